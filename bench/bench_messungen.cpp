@@ -1,0 +1,224 @@
+// Loading and saving the diary file against plain C++ baselines.
+#include "core/Form1.h"
+#include "core/Messungen.h"
+#include "core/controls/Grid.h"
+#include "core/util/AppPaths.h"
+#include "core/util/Dialogs.h"
+#include "core/util/TextFile.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+QByteArray makeDiary(int rows)
+{
+    QRandomGenerator rng(4711);
+    const char* notes[] = {"", "", "", "Spaziergang", "Grippe<ZEILENUMBRUCH>müde", "Geburtstag, Kuchen",
+                           "Sport: Fußball", "Übelkeit<ZEILENUMBRUCH>früh ins Bett"};
+    const char* insulin[] = {"", "Normalinsulin", "Langwirksames Analoginsulin"};
+    QDate day(2026, 12, 1);
+    QString text;
+    text.reserve(rows * 140);
+    for (int i = 0; i < rows; ++i, day = day.addDays(-1)) {
+        QStringList f;
+        f << day.toString(QStringLiteral("dd.MM.yyyy"));
+        for (int k = 0; k < 5; ++k)
+            f << (rng.bounded(6) == 0 ? QString() : QString::number(60 + rng.bounded(200)));
+        f << QStringLiteral("%1,%2").arg(70 + rng.bounded(20)).arg(rng.bounded(10));
+        f << QString::fromUtf8(notes[rng.bounded(8)]);
+        for (int k = 0; k < 5; ++k) {
+            const bool on = k == 0 || rng.bounded(4) == 0;
+            f << (on ? QString::number(110 + rng.bounded(50)) : QString())
+              << (on ? QString::number(70 + rng.bounded(25)) : QString())
+              << (on ? QString::number(55 + rng.bounded(40)) : QString());
+        }
+        for (int k = 0; k < 5; ++k)
+            f << (k % 2 == 0 ? QString::number(4 + rng.bounded(12)) : QString());
+        for (int k = 0; k < 5; ++k)
+            f << QString::fromUtf8(insulin[k % 2 == 0 ? 1 + rng.bounded(2) : 0]);
+        for (int k = 0; k < 5; ++k)
+            f << (k < 3 ? QStringLiteral("%1,5").arg(rng.bounded(6)) : QString());
+        text += f.join(QLatin1Char(';'));
+        text += QLatin1String("\r\n");
+    }
+    return TextFile::encode(text);
+}
+
+double loadOurs(const QString& path, GridModel* keep = nullptr)
+{
+    QElapsedTimer t;
+    t.start();
+    GridModel grid;
+    grid.LockRedraw(true);
+    Messungen::addColumns(grid, {QStringLiteral("Morgens"), QStringLiteral("Vormittags"), QStringLiteral("Mittags"),
+                                 QStringLiteral("Nachmittags"), QStringLiteral("Abends")});
+    Messungen::load(grid, path, {180.0, 70.0}, {255u, 16711680u, 0u});
+    grid.LockRedraw(false);
+    grid.setCurrentRow(1);
+    const double ms = t.nsecsElapsed() / 1e6;
+    if (keep) {
+        keep->LockRedraw(true);
+        Messungen::addColumns(*keep, {QStringLiteral("M"), QStringLiteral("V"), QStringLiteral("Mi"),
+                                      QStringLiteral("N"), QStringLiteral("A")});
+        Messungen::load(*keep, path, {180.0, 70.0}, {255u, 16711680u, 0u});
+        keep->LockRedraw(false);
+    }
+    return ms;
+}
+
+double loadRaw(const std::string& path)
+{
+    QElapsedTimer t;
+    t.start();
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::vector<std::string>> rows;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        std::vector<std::string> fields;
+        fields.reserve(38);
+        size_t from = 0;
+        for (;;) {
+            const size_t at = line.find(';', from);
+            fields.emplace_back(line, from, at == std::string::npos ? std::string::npos : at - from);
+            if (at == std::string::npos)
+                break;
+            from = at + 1;
+        }
+        rows.push_back(std::move(fields));
+    }
+    return t.nsecsElapsed() / 1e6;
+}
+
+double saveRaw(const std::string& path, const QByteArray& bytes)
+{
+    QElapsedTimer t;
+    t.start();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || ::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size() || ::fsync(fd) != 0)
+        std::perror("raw save");
+    ::close(fd);
+    return t.nsecsElapsed() / 1e6;
+}
+
+template <class F>
+double median(int runs, F f)
+{
+    std::vector<double> v;
+    for (int i = 0; i < runs; ++i)
+        v.push_back(f());
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double peakRssMbOfLoad(const QString& path)
+{
+    // A fresh process, so nothing of this one's memory is counted.
+    const QByteArray file = path.toLocal8Bit();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execl("/proc/self/exe", "bench_messungen", "--load", file.constData(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::string(argv[1]) == "--load") {
+        QCoreApplication app(argc, argv);
+        loadOurs(QString::fromLocal8Bit(argv[2]));
+        return 0;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    double loadPer1000Small = 0, loadPer1000Large = 0, peak = 0;
+    for (int rows : {3650, 36500, 365000}) {
+        const QString path = dir.filePath(QStringLiteral("messungen_%1.dat").arg(rows));
+        const QByteArray bytes = makeDiary(rows);
+        TextFile::writeAtomic(path, bytes);
+        const int runs = rows >= 365000 ? 3 : 7;
+        const double ours = median(runs, [&] { return loadOurs(path); });
+        const double raw = median(runs, [&] { return loadRaw(path.toStdString()); });
+        if (rows == 3650)
+            loadPer1000Small = ours / 3.65;
+        if (rows == 365000) {
+            loadPer1000Large = ours / 365.0;
+            peak = peakRssMbOfLoad(path);
+        }
+        if (rows == 36500) {
+            GridModel grid;
+            loadOurs(path, &grid);
+            const QString out = dir.filePath(QStringLiteral("saved.dat"));
+            const double save = median(runs, [&] {
+                QElapsedTimer t;
+                t.start();
+                Messungen::save(grid, out);
+                return t.nsecsElapsed() / 1e6;
+            });
+            const double saveBase = median(runs, [&] { return saveRaw(dir.filePath(QStringLiteral("raw.dat")).toStdString(), bytes); });
+            std::printf("load_ratio_36500: %.2f\n", ours / raw);
+            std::printf("save_ratio_36500: %.2f\n", save / saveBase);
+        }
+    }
+    // The diary tab's commands on a ten-year diary, through the real main window.
+    {
+        AppPaths::setBaseFolder(dir.path());
+        QDir().mkpath(dir.filePath(QStringLiteral("daten")));
+        AppPaths::installDefaults();
+        TextFile::writeAtomic(AppPaths::dataFile(QStringLiteral("messungen.dat")), makeDiary(36500));
+        TestDialogs dialogs;
+        Form1 main;
+        main.Form_Load();
+        auto timed = [](auto f) {
+            QElapsedTimer t;
+            t.start();
+            f();
+            return t.nsecsElapsed() / 1e6;
+        };
+        const double plain = median(7, [&] { return timed([&] { main.Messungen_speichern(); }); });
+        const QString day = QStringLiteral("17.12.2026\t120\t\t140\t\t98\t81,5\tNotiz");
+        const double add = median(7, [&] {
+            return timed([&] {
+                main.Grid1->AddRow(day, 1);
+                main.Grid1->setCurrentRow(1);
+                main.Messungen_speichern();
+            });
+        });
+        dialogs.queueAnswer(Dialogs::Yes);
+        const double deleteAll = timed([&] { main.Command8_ButtonMenuClick(QStringLiteral("alle_loeschen")); });
+        if (main.Grid1->RowCount() != 0)
+            std::printf("delete_all failed\n");
+        std::printf("add_day_ms_36500: %.2f\n", add);
+        std::printf("add_day_ratio_36500: %.2f\n", add / plain);
+        std::printf("delete_all_ms_36500: %.2f\n", deleteAll);
+        std::printf("delete_all_ratio_36500: %.2f\n", deleteAll / plain);
+        main.hide();
+    }
+    std::printf("load_ms_per_1000_rows_3650: %.2f\n", loadPer1000Small);
+    std::printf("load_ms_per_1000_rows_365000: %.2f\n", loadPer1000Large);
+    std::printf("peak_rss_mb_365000: %.1f\n", peak);
+    return 0;
+}

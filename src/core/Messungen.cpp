@@ -1,0 +1,112 @@
+#include "core/Messungen.h"
+
+#include "core/Einstellungen.h"
+#include "core/util/AppPaths.h"
+#include "core/util/Numbers.h"
+
+namespace Messungen {
+
+const QStringList& keys()
+{
+    static const QStringList k = [] {
+        QStringList l{QStringLiteral("messDatum"),   QStringLiteral("messMorgens"),     QStringLiteral("messVormittags"),
+                      QStringLiteral("messMittags"), QStringLiteral("messNachmittags"), QStringLiteral("messAbends"),
+                      QStringLiteral("messGewicht"), QStringLiteral("messSonstiges")};
+        for (int i = 1; i <= 5; ++i)
+            l << QStringLiteral("messBlut_sys%1").arg(i) << QStringLiteral("messBlut_dia%1").arg(i)
+              << QStringLiteral("messPuls_%1").arg(i);
+        for (const char* prefix : {"messIE_", "messIT_", "messBE_"})
+            for (int i = 1; i <= 5; ++i)
+                l << QString::fromLatin1(prefix) + QString::number(i);
+        return l;
+    }();
+    return k;
+}
+
+const QStringList& glucoseKeys()
+{
+    static const QStringList k = keys().mid(1, 5);
+    return k;
+}
+
+QString path()
+{
+    return AppPaths::dataFile(QStringLiteral("messungen.dat"));
+}
+
+Limits Limits::fromSettings()
+{
+    return Limits{Numbers::parse(Einstellungen::line(Einstellungen::Hoechster)),
+                  Numbers::parse(Einstellungen::line(Einstellungen::Niedrigster))};
+}
+
+void addColumns(GridModel& grid, const QStringList& names)
+{
+    QList<RecordFile::ColumnSpec> columns;
+    const QStringList& k = keys();
+    columns.append({"messDatum", QStringLiteral("Datum"), 2350});
+    static const QByteArray latin[] = {"messMorgens", "messVormittags", "messMittags", "messNachmittags", "messAbends"};
+    for (int i = 0; i < 5; ++i)
+        columns.append({latin[i].constData(), names.value(i), 1000});
+    columns.append({"messGewicht", QStringLiteral("Gewicht"), 1700});
+    columns.append({"messSonstiges", QStringLiteral("Sonstiges"), 1715});
+    static const QList<QByteArray> rest = [&] {
+        QList<QByteArray> l;
+        for (int i = 8; i < FieldCount; ++i)
+            l << k.at(i).toLatin1();
+        return l;
+    }();
+    for (int i = 8; i < FieldCount; ++i) {
+        const QString key = k.at(i);
+        QString caption;
+        const int n = key.right(1).toInt();
+        if (key.startsWith(QLatin1String("messBlut_sys")))
+            caption = QStringLiteral("Sys%1").arg(n);
+        else if (key.startsWith(QLatin1String("messBlut_dia")))
+            caption = QStringLiteral("Dia%1").arg(n);
+        else if (key.startsWith(QLatin1String("messPuls_")))
+            caption = QStringLiteral("Puls%1").arg(n);
+        else
+            caption = key.mid(4, 2) + QString::number(n); // IE, IT, BE
+        columns.append({rest.at(i - 8).constData(), caption, 100});
+    }
+    RecordFile::addColumns(grid, columns);
+}
+
+void colourRow(GridModel& grid, int row, const Limits& limits, const Grenzwertfarben& colours)
+{
+    for (int i = 0; i < 5; ++i) {
+        const int col = i + 2;
+        if (grid.cellColor(row, col))
+            grid.clearCellColor(row, col);
+        if (!limits.hoechster || !limits.niedrigster)
+            continue;
+        const QString cell = grid.CellText(row, col);
+        if (cell.isEmpty())
+            continue;
+        const auto value = Numbers::parse(cell);
+        if (!value)
+            continue;
+        std::optional<quint32> colour;
+        if (*value > *limits.hoechster)
+            colour = colours.hoch;
+        else if (*value < *limits.niedrigster)
+            colour = colours.niedrig;
+        else
+            colour = colours.normal;
+        grid.setCellColor(row, col, colour.value_or(0));
+    }
+}
+
+void load(GridModel& grid, const QString& filePath, const Limits& limits, const Grenzwertfarben& colours)
+{
+    RecordFile::load(grid, filePath, QStringLiteral("messDatum"),
+                     [&](int row) { colourRow(grid, row, limits, colours); });
+}
+
+void save(const GridModel& grid, const QString& filePath)
+{
+    RecordFile::save(grid, filePath);
+}
+
+} // namespace Messungen

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <QValidator>
+
+class QWidget;
+
+// Which characters a box takes from the keyboard, the clipboard or a drop. Data files are
+// Windows-1252 text with ";" and TAB between fields and one record a line, so a box refuses
+// what its file could not hold instead of storing something that comes back changed.
+class InputFilter {
+public:
+    // Separators and other characters the box's file cannot store (e.g. ";\t").
+    void setRefused(const QString& chars) { m_refused = chars; }
+    const QString& refused() const { return m_refused; }
+    // Characters Windows-1252 cannot hold; on by default.
+    void setRefuseUnencodable(bool on) { m_unencodable = on; }
+    bool refusesUnencodable() const { return m_unencodable; }
+    // Line breaks (CR, LF) in one-line boxes and table cells.
+    void setRefuseLineBreaks(bool on) { m_lineBreaks = on; }
+
+    // Length of the refused character at text[i] (2 for a surrogate pair), 0 if it is taken.
+    int refusedAt(const QString& text, qsizetype i) const;
+    // text without its refused characters; *first (if given) gets the first one dropped.
+    // *pos (if given) is a position in text and is moved to the same place in the result.
+    QString filtered(const QString& text, QString* first = nullptr, int* pos = nullptr) const;
+
+    // "Das Zeichen „;“ kann hier nicht gespeichert werden."
+    static QString hint(const QString& character);
+    // Shows the hint as a tooltip below the widget.
+    static void showHint(QWidget* at, const QString& character);
+
+private:
+    QString m_refused;
+    bool m_unencodable = true;
+    bool m_lineBreaks = false;
+};
+
+// Applies an InputFilter to what the user types or pastes into a QLineEdit: refused
+// characters are dropped and reported through refused().
+class RefusingValidator : public QValidator {
+    Q_OBJECT
+public:
+    RefusingValidator(const InputFilter* filter, QObject* parent);
+    State validate(QString& input, int& pos) const override;
+
+signals:
+    void refused(const QString& character) const;
+
+private:
+    const InputFilter* m_filter;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+#include <string>
+
+// A run-time failure with its classic error number and a German description,
+// as the error window and the error message box show them.
+class AppError : public std::exception {
+public:
+    AppError(int number, QString description);
+    explicit AppError(int number); // description from the table of classic errors
+
+    int number() const noexcept { return m_number; }
+    const QString& description() const noexcept { return m_description; }
+    const char* what() const noexcept override { return m_what.c_str(); }
+
+    // German description of a classic error number ("" for an unknown one).
+    static QString describe(int number);
+
+    // Common error numbers.
+    enum : int {
+        InvalidCall = 5,
+        Overflow = 6,
+        OutOfRange = 9,
+        DivisionByZero = 11,
+        TypeMismatch = 13,
+        FileNotFound = 53,
+        FileAlreadyOpen = 55,
+        DeviceIO = 57,
+        FileExists = 58,
+        DiskFull = 61,
+        InputPastEnd = 62,
+        PermissionDenied = 70,
+        PathFileAccess = 75,
+        PathNotFound = 76,
+    };
+
+private:
+    int m_number;
+    QString m_description;
+    std::string m_what;
+};

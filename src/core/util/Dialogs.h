@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class QWidget;
+class QDialog;
+class QPrinter;
+
+// The one way the program asks the user something in a standard dialog or runs a
+// window modal. Production shows the real Qt dialogs; tests install TestDialogs,
+// which records every call and returns scripted answers, so every window runs headless.
+class Dialogs {
+public:
+    enum Icon { NoIcon, Information, Question, Warning, Critical };
+    enum Button { NoButton = 0, Ok = 0x1, Cancel = 0x2, Yes = 0x4, No = 0x8, Retry = 0x10, Abort = 0x20, Ignore = 0x40 };
+
+    virtual ~Dialogs() = default;
+
+    // A message box; returns the button pressed (Cancel/No when closed by Esc).
+    virtual int message(QWidget* parent, Icon icon, const QString& title, const QString& text,
+                        int buttons = Ok, int defaultButton = NoButton) = 0;
+    virtual QString openFileName(QWidget* parent, const QString& caption, const QString& dir,
+                                 const QString& filter) = 0;
+    virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& dir,
+                                 const QString& filter) = 0;
+    virtual QString existingDirectory(QWidget* parent, const QString& caption, const QString& dir) = 0;
+    virtual std::optional<QColor> color(QWidget* parent, const QColor& initial, const QString& title) = 0;
+    virtual std::optional<QFont> font(QWidget* parent, const QFont& initial, const QString& title) = 0;
+    // The printer choice; false when the user cancelled it.
+    virtual bool printDialog(QWidget* parent, QPrinter* printer) = 0;
+    // Runs a window modal and returns its result code (QDialog::Accepted/Rejected or done(n)).
+    virtual int exec(QDialog* dialog) = 0;
+
+    static Dialogs& instance();
+    // Installs another implementation (tests); nullptr restores the Qt one. Not owned.
+    static void install(Dialogs* dialogs);
+};
+
+// Test double: records every call and answers from scripts.
+class TestDialogs : public Dialogs {
+public:
+    struct Message {
+        Icon icon;
+        QString title;
+        QString text;
+        int buttons;
+    };
+
+    TestDialogs();
+    ~TestDialogs() override;
+
+    // Queued answers for the next message boxes; when the queue is empty the
+    // answer is Ok if offered, else Yes, else the first offered button.
+    void queueAnswer(int button) { m_answers.push_back(button); }
+    void queueFileName(const QString& name) { m_fileNames.push_back(name); }
+    void queueColor(std::optional<QColor> c) { m_colors.push_back(c); }
+    void queueFont(std::optional<QFont> f) { m_fonts.push_back(f); }
+    void setPrintAccepted(bool accepted) { m_printAccepted = accepted; }
+
+    // A handler runs a modal window by objectName instead of a real event loop: it
+    // may fill boxes and click buttons; its return value is the result when the
+    // handler did not close the dialog itself. Without a handler exec() returns Rejected
+    // after closing the window.
+    using ExecHandler = std::function<int(QDialog*)>;
+    void onExec(const QString& objectName, ExecHandler handler) { m_handlers.push_back({objectName, std::move(handler)}); }
+
+    QList<Message> messages;
+    QStringList execs; // objectName of each window run modal
+    int printDialogs = 0;
+
+    int message(QWidget* parent, Icon icon, const QString& title, const QString& text, int buttons,
+                int defaultButton) override;
+    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override;
+    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override;
+    QString existingDirectory(QWidget*, const QString&, const QString&) override;
+    std::optional<QColor> color(QWidget*, const QColor&, const QString&) override;
+    std::optional<QFont> font(QWidget*, const QFont&, const QString&) override;
+    bool printDialog(QWidget*, QPrinter*) override;
+    int exec(QDialog* dialog) override;
+
+private:
+    QList<int> m_answers;
+    QStringList m_fileNames;
+    QList<std::optional<QColor>> m_colors;
+    QList<std::optional<QFont>> m_fonts;
+    bool m_printAccepted = true;
+    QList<QPair<QString, ExecHandler>> m_handlers;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Seals short secrets (the mail password) so that only the same user on the same machine can
+// open them again: libsodium's secretbox with a 32-byte key kept in a per-user key file
+// (mode 0600) in the user's config folder, never in the data folder, so a copied data folder
+// or backup carries no usable password.
+//
+// The key file is made on the first seal. A key file that is not a regular file of ours,
+// that others may read or write, or that has the wrong size is treated as lost: nothing is
+// opened with it, and the next seal replaces it by a fresh key (the user then types the
+// password once more). Fixing its mode instead would keep a key others may already have copied.
+class SecretBox {
+public:
+    explicit SecretBox(QString keyFile = defaultKeyFile());
+
+    // "<config>/glycora/mail.key" unless a test set another place.
+    static QString defaultKeyFile();
+    // Tests: keep the key here instead of the user's config folder; "" restores the default.
+    static void setDefaultKeyFile(const QString& path);
+
+    const QString& keyFile() const { return m_keyFile; }
+
+    // Random nonce followed by the ciphertext. Creates (or replaces an unusable) key file.
+    // Throws AppError when libsodium or the key file fails.
+    QByteArray seal(const QByteArray& plain) const;
+    // False when there is no usable key or the data do not authenticate with it.
+    bool open(const QByteArray& sealed, QByteArray* plain) const;
+
+private:
+    QString m_keyFile;
+};

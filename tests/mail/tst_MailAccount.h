@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class TestMailAccount : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void roundTrip_data();
+    void roundTrip();
+    void fileModesOwnerOnly();
+    void clearTextPasswordIsSealedOnSave();
+    void unreadablePassword_data();
+    void unreadablePassword();
+    void exposedKeyIsReplacedOnSave();
+    void recordOfSevenLines_data();
+    void recordOfSevenLines();
+    void authFlag_data();
+    void authFlag();
+    void missingOrUnreadableFile();
+    void refusedField_data();
+    void refusedField();
+    void failedWriteKeepsOldFile_data();
+    void failedWriteKeepsOldFile();
+    void readOnlyFolderKeepsOldFile();
+
+private:
+    QString mailPath() const;
+    QString keyPath() const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
