@@ -3,6 +3,7 @@
 #include "core/Einstellungen.h"
 #include "core/util/AppPaths.h"
 #include "core/util/Numbers.h"
+#include "core/util/TextFile.h"
 
 namespace Messungen {
 
@@ -75,22 +76,29 @@ void addColumns(GridModel& grid, const QStringList& names)
 
 void colourRow(GridModel& grid, int row, const Limits& limits, const Grenzwertfarben& colours)
 {
+    // One scan of the stored row for the five glucose cells, which follow the date.
+    const QByteArray& text = grid.storedRow(row);
+    QByteArrayView cells[5];
+    qsizetype from = text.indexOf('\t');
+    for (int i = 0; i < 5 && from >= 0; ++i) {
+        const qsizetype tab = text.indexOf('\t', from + 1);
+        cells[i] = QByteArrayView(text).sliced(from + 1, (tab < 0 ? text.size() : tab) - from - 1);
+        from = tab;
+    }
+    std::optional<double> values[5];
+    for (int i = 0; i < 5; ++i)
+        if (!cells[i].isEmpty())
+            values[i] = Numbers::parse(QStringView(TextFile::decode(cells[i].data(), cells[i].size())));
     for (int i = 0; i < 5; ++i) {
         const int col = i + 2;
         if (grid.cellColor(row, col))
             grid.clearCellColor(row, col);
-        if (!limits.hoechster || !limits.niedrigster)
-            continue;
-        const QString cell = grid.CellText(row, col);
-        if (cell.isEmpty())
-            continue;
-        const auto value = Numbers::parse(cell);
-        if (!value)
+        if (!limits.hoechster || !limits.niedrigster || !values[i])
             continue;
         std::optional<quint32> colour;
-        if (*value > *limits.hoechster)
+        if (*values[i] > *limits.hoechster)
             colour = colours.hoch;
-        else if (*value < *limits.niedrigster)
+        else if (*values[i] < *limits.niedrigster)
             colour = colours.niedrig;
         else
             colour = colours.normal;

@@ -7,6 +7,8 @@
 #include <QDate>
 #include <QFileInfo>
 
+#include <cstring>
+
 namespace RecordFile {
 
 void addColumns(GridModel& grid, const QList<ColumnSpec>& columns)
@@ -15,85 +17,111 @@ void addColumns(GridModel& grid, const QList<ColumnSpec>& columns)
         grid.AddColumn(QString::fromLatin1(c.key), c.caption, c.widthTwips, 2, true, 1);
 }
 
+namespace {
+// Kept apart with plain locals so the compiler vectorises it.
+int tabsToSemicolons(char* p, qsizetype n)
+{
+    int tabs = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const bool tab = p[i] == '\t';
+        tabs += tab;
+        p[i] = tab ? ';' : p[i];
+    }
+    return tabs;
+}
+void semicolonsToTabs(char* p, qsizetype n)
+{
+    for (qsizetype i = 0; i < n; ++i)
+        p[i] = p[i] == ';' ? '\t' : p[i];
+}
+} // namespace
+
 QString normaliseDate(const QString& cell)
 {
     if (cell.isEmpty())
         return cell;
-    if (cell.size() == 10 && cell.at(2) == QLatin1Char('.') && cell.at(5) == QLatin1Char('.')) {
-        bool allDigits = true;
-        for (int i : {0, 1, 3, 4, 6, 7, 8, 9})
-            allDigits = allDigits && cell.at(i).isDigit() && cell.at(i).unicode() < 128;
-        if (allDigits) {
-            const int d = cell.mid(0, 2).toInt();
-            const int m = cell.mid(3, 2).toInt();
-            const int y = cell.mid(6, 4).toInt();
-            if (QDate::isValid(y, m, d))
-                return cell;
-        }
-    }
-    return Numbers::reformatDate(cell);
+    return isPlainDate(QByteArrayView(cell.toLatin1())) ? cell : Numbers::reformatDate(cell);
+}
+
+bool isPlainDate(QByteArrayView cell)
+{
+    if (cell.size() != 10 || cell[2] != '.' || cell[5] != '.')
+        return false;
+    for (int i : {0, 1, 3, 4, 6, 7, 8, 9})
+        if (cell[i] < '0' || cell[i] > '9')
+            return false;
+    auto number = [&](int at, int digits) {
+        int n = 0;
+        for (int i = 0; i < digits; ++i)
+            n = n * 10 + (cell[at + i] - '0');
+        return n;
+    };
+    return QDate::isValid(number(6, 4), number(3, 2), number(0, 2));
 }
 
 void load(GridModel& grid, const QString& path, const QString& dateKey, const std::function<void(int row)>& perRow)
 {
     const QByteArray bytes = TextFile::readBytes(path); // 53 for a missing file: nothing to protect
     TextFile::setLoadIncomplete(path, true);
-    const QString text = TextFile::decode(bytes);
     const int dateCol = dateKey.isEmpty() ? 0 : grid.columnNumber(dateKey);
 
-    // Count lines first so the table grows once.
-    grid.reserveRows(int(grid.RowCount() + text.count(QLatin1Char('\n')) + 1));
-    QString line;
-    qsizetype from = 0;
-    const qsizetype size = text.size();
-    while (from < size) {
-        qsizetype at = text.indexOf(QLatin1Char('\n'), from);
-        const qsizetype next = at < 0 ? size : at + 1;
-        qsizetype end = at < 0 ? size : at;
-        if (at >= 0 && end > from && text.at(end - 1) == QLatin1Char('\r'))
-            --end;
-        line = text.mid(from, end - from);
-        line.replace(QLatin1Char(';'), QLatin1Char('\t'));
-        const int row = grid.AddRow(line);
+    const char* data = bytes.constData();
+    const char* const end = data + bytes.size();
+    grid.reserveRows(int(grid.RowCount() + bytes.count('\n') + 1));
+    while (data < end) {
+        const char* lf = static_cast<const char*>(std::memchr(data, '\n', size_t(end - data)));
+        const char* next = lf ? lf + 1 : end;
+        const char* stop = lf ? lf : end;
+        if (lf && stop > data && stop[-1] == '\r')
+            --stop;
+        // The table keeps the file's bytes, with TAB between the cells.
+        QByteArray line(data, stop - data);
+        semicolonsToTabs(line.data(), line.size());
+        const int row = grid.appendStoredRow(std::move(line));
         if (dateCol > 0) {
-            const QString cell = grid.CellText(row, dateCol);
-            const QString formatted = normaliseDate(cell);
-            if (formatted != cell)
-                grid.setCellText(row, dateCol, formatted);
+            const QByteArray& stored = grid.storedRow(row);
+            const qsizetype tab = stored.indexOf('\t');
+            if (dateCol != 1 || !isPlainDate(QByteArrayView(stored).first(tab < 0 ? stored.size() : tab))) {
+                const QString cell = grid.CellText(row, dateCol);
+                const QString formatted = normaliseDate(cell);
+                if (formatted != cell)
+                    grid.setCellText(row, dateCol, formatted);
+            }
         }
         if (perRow)
             perRow(row);
-        from = next;
+        data = next;
     }
     TextFile::setLoadIncomplete(path, false);
 }
 
-QByteArray serialise(const GridModel& grid)
-{
-    QByteArray out;
-    const int rows = grid.RowCount();
-    qsizetype estimate = 0;
-    for (int r = 1; r <= std::min(rows, 64); ++r)
-        estimate += grid.RowText(r).size() + 2;
-    if (rows > 0)
-        out.reserve(estimate / std::min(rows, 64) * rows * 11 / 10 + 64);
-    for (int r = 1; r <= rows; ++r) {
-        const qsizetype start = out.size();
-        TextFile::encodeAppend(out, grid.RowText(r));
-        char* p = out.data() + start;
-        char* e = out.data() + out.size();
-        for (; p != e; ++p)
-            if (*p == '\t')
-                *p = ';';
-        out.append("\r\n", 2);
-    }
-    return out;
-}
 
 void save(const GridModel& grid, const QString& path)
 {
     TextFile::checkSavable(path);
-    TextFile::writeAtomic(path, serialise(grid));
+    TextFile::AtomicWriter writer(path);
+    // Lines go out in pieces through one reused buffer, so a large table costs no second copy.
+    constexpr qsizetype piece = 256 * 1024;
+    QByteArray out;
+    out.reserve(piece + 4096);
+    const int rows = grid.RowCount();
+    const int fields = grid.ColumnCount();
+    for (int r = 1; r <= rows; ++r) {
+        const QByteArray& row = grid.storedRow(r);
+        const qsizetype start = out.size();
+        const qsizetype n = row.size();
+        out.append(row);
+        const int tabs = tabsToSemicolons(out.data() + start, n);
+        if (tabs < fields - 1) // a row from before the last columns were added
+            out.append(fields - 1 - tabs, ';');
+        out.append("\r\n", 2);
+        if (out.size() >= piece) {
+            writer.write(out.constData(), out.size());
+            out.resize(0);
+        }
+    }
+    writer.write(out.constData(), out.size());
+    writer.commit();
 }
 
 } // namespace RecordFile

@@ -3,6 +3,7 @@
 #include "core/controls/GridModel.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <functional>
@@ -25,12 +26,11 @@ void addColumns(GridModel& grid, const QList<ColumnSpec>& columns);
 void load(GridModel& grid, const QString& path, const QString& dateKey,
           const std::function<void(int row)>& perRow = {});
 
-// The file's bytes for the whole table.
-QByteArray serialise(const GridModel& grid);
 // Writes the whole table atomically; refuses (55) while the last load was incomplete.
 void save(const GridModel& grid, const QString& path);
 
 // A date cell in dd.MM.yyyy: fast path for cells that already are.
 QString normaliseDate(const QString& cell);
+bool isPlainDate(QByteArrayView cell);
 
 } // namespace RecordFile

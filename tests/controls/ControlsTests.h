@@ -50,6 +50,7 @@ private slots:
     void refusedCharactersInCell();
     void keyPressAndActivation();
     void cellToolTip();
+    void destroyedWhileEditing();
     void largeTableShows();
 };
 
@@ -78,4 +79,5 @@ private slots:
     void loadSaveRoundTrip();
     void loadMissingFile();
     void colours();
+    void destroyedWithFocus();
 };

@@ -102,7 +102,7 @@ void GridTest::init()
 
 void GridTest::cleanup()
 {
-    delete g_grid;
+    delete g_grid; // may be null
     g_grid = nullptr;
 }
 
@@ -529,6 +529,18 @@ void GridTest::cellToolTip()
     QHelpEvent help2(QEvent::ToolTip, pos2, grid().viewport()->mapToGlobal(pos2));
     QApplication::sendEvent(grid().viewport(), &help2);
     QCOMPARE(asked.last(), (QList<int>{1, 2}));
+}
+
+void GridTest::destroyedWhileEditing()
+{
+    weightTable({"03.01.2013\t80"});
+    bool reported = false;
+    connect(&grid(), &Grid::RowAdded, this, [&reported] { reported = true; });
+    grid().BeginNewRow("kgDatum");
+    typeText(focused(), "01.02.2013");
+    delete g_grid; // a window closing while a row is typed
+    g_grid = nullptr;
+    QVERIFY(!reported);
 }
 
 void GridTest::largeTableShows()

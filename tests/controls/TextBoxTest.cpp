@@ -78,7 +78,7 @@ void TextBoxTest::init()
 
 void TextBoxTest::cleanup()
 {
-    delete g_box;
+    delete g_box; // may be null
     g_box = nullptr;
     delete g_dir;
     g_dir = nullptr;
@@ -458,4 +458,17 @@ void TextBoxTest::colours()
     QCOMPARE(box().editor()->palette().color(QPalette::Text), QColor(255, 0, 0));
     box().setDisplayColor(QColor(0, 128, 0));
     QCOMPARE(box().DisplayColor(), quint32(0x008000));
+}
+
+void TextBoxTest::destroyedWithFocus()
+{
+    box().setRefusedCharacters(";");
+    box().setText("a;b"); // written by the program, so kept
+    bool lost = false;
+    connect(&box(), &TextBox::LostFocus, this, [&lost] { lost = true; });
+    box().setFocus();
+    QTRY_VERIFY(box().editor()->hasFocus());
+    delete g_box;
+    g_box = nullptr;
+    QVERIFY(!lost);
 }

@@ -144,7 +144,17 @@ Grid::Grid(QWidget* parent) : QTableView(parent), m_model(new GridModel(this)), 
     connect(this, &QAbstractItemView::doubleClicked, this, &Grid::activate);
 }
 
-Grid::~Grid() = default;
+Grid::~Grid()
+{
+    // An open cell editor dies with the view's children, after this object's members: what
+    // it commits or filters then must not reach the table or the window.
+    m_delegate->blockSignals(true);
+    QLineEdit* line = qobject_cast<QLineEdit*>(m_openEditor.data());
+    if (auto* combo = qobject_cast<QComboBox*>(m_openEditor.data()))
+        line = combo->lineEdit();
+    if (line)
+        line->setValidator(nullptr);
+}
 
 void Grid::setDisplayOptions(bool on)
 {

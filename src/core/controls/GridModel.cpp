@@ -1,6 +1,7 @@
 #include "core/controls/GridModel.h"
 
 #include "core/util/AppError.h"
+#include "core/util/TextFile.h"
 
 #include <QColor>
 #include <QDate>
@@ -145,14 +146,12 @@ void GridModel::setColumnWidth(const QString& key, int widthTwips)
     setColumnWidth(requireColumn(key), widthTwips);
 }
 
-QString GridModel::normalised(const QString& tabText) const
+QByteArray GridModel::normalised(QByteArray text) const
 {
-    const qsizetype tabs = tabText.count(QLatin1Char('\t'));
+    const qsizetype tabs = text.count('\t');
     const qsizetype wanted = std::max<qsizetype>(0, m_columns.size() - 1);
-    if (tabs >= wanted)
-        return tabText;
-    QString text = tabText;
-    text.append(QString(wanted - tabs, QLatin1Char('\t')));
+    if (tabs < wanted)
+        text.append(wanted - tabs, '\t');
     return text;
 }
 
@@ -164,7 +163,7 @@ int GridModel::AddRow(const QString& tabText, int position)
         Changing changing(m_changing);
         if (!m_locked)
             beginInsertRows(QModelIndex(), row, row);
-        m_rows.insert(row, Row{normalised(tabText), {}});
+        m_rows.insert(row, Row{normalised(TextFile::encode(tabText)), {}});
         if (!m_locked)
             endInsertRows();
     }
@@ -173,23 +172,35 @@ int GridModel::AddRow(const QString& tabText, int position)
     return row + 1;
 }
 
+int GridModel::appendStoredRow(QByteArray&& tabBytes)
+{
+    const int row = int(m_rows.size());
+    Changing changing(m_changing);
+    if (!m_locked)
+        beginInsertRows(QModelIndex(), row, row);
+    m_rows.append(Row{normalised(std::move(tabBytes)), {}});
+    if (!m_locked)
+        endInsertRows();
+    return row + 1;
+}
+
 void GridModel::reserveRows(int count)
 {
     m_rows.reserve(count);
 }
 
-std::pair<qsizetype, qsizetype> GridModel::cellSpan(const QString& text, int col, int columnCount)
+std::pair<qsizetype, qsizetype> GridModel::cellSpan(const QByteArray& text, int col, int columnCount)
 {
     qsizetype start = 0;
     for (int c = 1; c < col; ++c) {
-        const qsizetype tab = text.indexOf(QLatin1Char('\t'), start);
+        const qsizetype tab = text.indexOf('\t', start);
         if (tab < 0)
             return {text.size(), -1};
         start = tab + 1;
     }
     if (col >= columnCount) // the last cell keeps any surplus fields
         return {start, text.size() - start};
-    const qsizetype tab = text.indexOf(QLatin1Char('\t'), start);
+    const qsizetype tab = text.indexOf('\t', start);
     return {start, (tab < 0 ? text.size() : tab) - start};
 }
 
@@ -197,24 +208,24 @@ QString GridModel::CellText(int row, int col) const
 {
     checkRow(row);
     checkColumn(col);
-    const QString& text = m_rows.at(row - 1).text;
+    const QByteArray& text = m_rows.at(row - 1).text;
     const auto [start, length] = cellSpan(text, col, int(m_columns.size()));
-    return length < 0 ? QString() : text.mid(start, length);
+    return length < 0 ? QString() : TextFile::decode(text.constData() + start, length);
 }
 
 void GridModel::setCellText(int row, int col, const QString& value)
 {
     checkRow(row);
     checkColumn(col);
-    QString& text = m_rows[row - 1].text;
+    QByteArray& text = m_rows[row - 1].text;
     auto [start, length] = cellSpan(text, col, int(m_columns.size()));
     if (length < 0) { // a row added before this column existed
         text = normalised(text);
         std::tie(start, length) = cellSpan(text, col, int(m_columns.size()));
     }
     // A TAB would split the cell in two and shift every later field of the row.
-    QString cell = value;
-    cell.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    QByteArray cell = TextFile::encode(value);
+    cell.replace('\t', ' ');
     text.replace(start, length, cell);
     cellChanged(row, col);
 }
@@ -232,13 +243,19 @@ void GridModel::setCellByKey(int row, const QString& key, const QString& text)
 QString GridModel::RowText(int row) const
 {
     checkRow(row);
-    return normalised(m_rows.at(row - 1).text);
+    return TextFile::decode(normalised(m_rows.at(row - 1).text));
+}
+
+const QByteArray& GridModel::storedRow(int row) const
+{
+    checkRow(row);
+    return m_rows.at(row - 1).text;
 }
 
 void GridModel::setRowText(int row, const QString& tabText)
 {
     checkRow(row);
-    m_rows[row - 1].text = normalised(tabText);
+    m_rows[row - 1].text = normalised(TextFile::encode(tabText));
     if (!m_locked && !m_columns.isEmpty())
         emit dataChanged(index(row - 1, 0), index(row - 1, int(m_columns.size()) - 1));
 }

@@ -66,6 +66,11 @@ public:
     void setCellByKey(int row, const QString& key, const QString& text);
     // All cells of the row, hidden ones included, joined by TAB.
     QString RowText(int row) const;
+    // The row as stored: its cells joined by TAB in Windows-1252, without the padding of a
+    // row that was added before some of the columns existed. Cheap: no copy.
+    const QByteArray& storedRow(int row) const;
+    // Appends a row already in the stored form (record file loaders).
+    int appendStoredRow(QByteArray&& tabBytes);
     void setRowText(int row, const QString& tabText);
 
     // Colour as &H00BBGGRR; shown as the cell's text colour.
@@ -116,7 +121,7 @@ signals:
 
 private:
     struct Row {
-        QString text;                                     // cells joined by TAB
+        QByteArray text;                                  // Windows-1252 cells joined by TAB
         std::vector<std::pair<quint16, quint32>> colours; // (column, &H00BBGGRR), few per row
     };
 
@@ -125,8 +130,8 @@ private:
     void moveCurrentTo(int row);
     void checkColumn(int col) const;
     // Start and length of cell col (1-based) in a row text; length -1 when the cell is missing.
-    static std::pair<qsizetype, qsizetype> cellSpan(const QString& text, int col, int columnCount);
-    QString normalised(const QString& tabText) const;
+    static std::pair<qsizetype, qsizetype> cellSpan(const QByteArray& text, int col, int columnCount);
+    QByteArray normalised(QByteArray text) const;
     void cellChanged(int row, int col);
 
     QList<Column> m_columns;

@@ -113,6 +113,20 @@ TextBox::TextBox(QWidget* parent) : QWidget(parent)
     buildEditor(false);
 }
 
+TextBox::~TextBox()
+{
+    // The field would otherwise outlive the filter and this object's state: its focus-out
+    // during destruction runs the validator and the focus handling.
+    for (QWidget* field : {static_cast<QWidget*>(m_line), static_cast<QWidget*>(m_plain)})
+        if (field)
+            field->removeEventFilter(this);
+    if (m_line)
+        m_line->setValidator(nullptr);
+    delete m_popup;
+    delete m_line;
+    delete m_plain;
+}
+
 QWidget* TextBox::editor() const
 {
     return m_plain ? static_cast<QWidget*>(m_plain) : static_cast<QWidget*>(m_line);

@@ -40,6 +40,7 @@ class TextBox : public QWidget {
     Q_OBJECT
 public:
     explicit TextBox(QWidget* parent = nullptr);
+    ~TextBox() override;
 
     QString Text() const;
     void setText(const QString& text);

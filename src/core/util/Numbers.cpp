@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -145,6 +146,47 @@ bool matchDateTime(const QString& text, QDate& date, QTime& time)
 } // namespace
 
 namespace Numbers {
+
+namespace {
+// Digits with at most one decimal comma and an optional minus: the form nearly every stored
+// value has. Parsed without building strings; anything else takes the general path.
+bool parseSimple(QStringView text, double& value)
+{
+    char buffer[32];
+    qsizetype n = 0;
+    bool digits = false;
+    bool comma = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            digits = true;
+            buffer[n++] = char(c);
+        } else if (c == u',' && !comma) {
+            comma = true;
+            buffer[n++] = '.';
+        } else if (c == u'-' && i == 0) {
+            buffer[n++] = '-';
+        } else {
+            return false;
+        }
+        if (n >= qsizetype(sizeof buffer) - 1)
+            return false;
+    }
+    if (!digits)
+        return false;
+    const auto [end, ec] = std::from_chars(buffer, buffer + n, value);
+    return ec == std::errc() && end == buffer + n && std::isfinite(value);
+}
+} // namespace
+
+std::optional<double> parse(QStringView text, bool acceptDotDecimal)
+{
+    double fast = 0;
+    if (!text.isEmpty() && text.front() != QLatin1Char(' ') && text.back() != QLatin1Char(' ')
+        && parseSimple(text, fast))
+        return fast;
+    return parse(text.toString(), acceptDotDecimal);
+}
 
 std::optional<double> parse(const QString& text, bool acceptDotDecimal)
 {

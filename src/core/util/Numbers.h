@@ -17,6 +17,7 @@ namespace Numbers {
 // is read as a decimal point ("1.5"), for values people type the English way.
 // Empty text, junk and values beyond the double range give nullopt.
 std::optional<double> parse(const QString& text, bool acceptDotDecimal = false);
+std::optional<double> parse(QStringView text, bool acceptDotDecimal = false);
 
 // parse(), or error 13 (type mismatch) for text that is no number.
 double toDouble(const QString& text, bool acceptDotDecimal = false);

@@ -161,37 +161,58 @@ QStringList splitLines(const QString& text)
     return lines;
 }
 
-void writeAtomic(const QString& path, const QByteArray& bytes)
+AtomicWriter::AtomicWriter(const QString& path) : m_file(std::make_unique<QSaveFile>(path))
 {
     const QFileInfo info(path);
     if (!info.dir().exists())
         throw AppError(AppError::PathNotFound);
     if (info.isDir())
         throw AppError(AppError::PathFileAccess);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw AppError(file.error() == QFileDevice::PermissionsError ? AppError::PermissionDenied
-                                                                     : AppError::PathFileAccess);
+    if (!m_file->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw AppError(m_file->error() == QFileDevice::PermissionsError ? AppError::PermissionDenied
+                                                                        : AppError::PathFileAccess);
+}
+
+AtomicWriter::~AtomicWriter()
+{
+    if (!m_committed)
+        m_file->cancelWriting();
+}
+
+void AtomicWriter::write(const char* data, qsizetype size)
+{
     errno = 0;
-    if (file.write(bytes) != bytes.size()) {
+    if (m_file->write(data, size) != size) {
         const int err = errno;
-        file.cancelWriting();
+        m_file->cancelWriting();
         throw AppError(err == ENOSPC ? AppError::DiskFull : AppError::DeviceIO);
     }
-    // QSaveFile buffers; a failed flush would still be renamed over the old file by commit().
+}
+
+void AtomicWriter::commit()
+{
+    // A failed flush would still be renamed over the old file by commit().
     errno = 0;
-    if (!file.flush()) {
+    if (!m_file->flush()) {
         const int err = errno;
-        file.cancelWriting();
+        m_file->cancelWriting();
         throw AppError(err == ENOSPC ? AppError::DiskFull : AppError::DeviceIO);
     }
     errno = 0;
-    if (!file.commit()) {
+    if (!m_file->commit()) {
         const int err = errno;
         throw AppError(err == ENOSPC ? AppError::DiskFull
                        : err == EACCES || err == EPERM ? AppError::PermissionDenied
                                                        : AppError::DeviceIO);
     }
+    m_committed = true;
+}
+
+void writeAtomic(const QString& path, const QByteArray& bytes)
+{
+    AtomicWriter writer(path);
+    writer.write(bytes.constData(), bytes.size());
+    writer.commit();
 }
 
 void writeLines(const QString& path, const QStringList& lines)

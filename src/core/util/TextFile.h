@@ -4,6 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class QSaveFile;
+
 // All reading and writing of data files: Windows-1252 text with CR LF line ends,
 // written whole and atomically. Failures are thrown as AppError.
 namespace TextFile {
@@ -30,6 +34,22 @@ QStringList splitCrLf(const QString& text);
 // Lines of a line or record file: split at LF with one CR before it dropped, so files with
 // LF-only line ends read too; the empty piece after a final line end is not a line.
 QStringList splitLines(const QString& text);
+
+// A whole-file write in pieces: a temporary file in the same folder, synced and renamed over
+// the old file by commit(); dropped without commit() the old file stays as it was.
+class AtomicWriter {
+public:
+    explicit AtomicWriter(const QString& path); // throws AppError
+    ~AtomicWriter();
+    AtomicWriter(const AtomicWriter&) = delete;
+    AtomicWriter& operator=(const AtomicWriter&) = delete;
+    void write(const char* data, qsizetype size); // throws AppError
+    void commit();                                // throws AppError
+
+private:
+    std::unique_ptr<QSaveFile> m_file;
+    bool m_committed = false;
+};
 
 // Writes the bytes to path through a temporary file in the same folder, synced and renamed
 // over the old file; on failure the old file stays as it was. Throws AppError.
