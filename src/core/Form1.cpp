@@ -412,77 +412,67 @@ void Form1::applyStyles()
     menuBar()->setStyleSheet(menuStyle >= 4 ? QStringLiteral("QMenuBar { background: #eef3fa; }") : QString());
 }
 
-void Form1::Messungen_laden()
+void Form1::tabelleLaden(Grid* grid, const std::function<void(GridModel&)>& fill)
 {
-    const QString file = Messungen::path();
-    GridModel& grid = *Grid1->model();
+    GridModel& model = *grid->model();
     try {
         WaitCursor wait;
         struct Unlock {
             GridModel& g;
             ~Unlock() { g.LockRedraw(false); }
-        } unlock{grid};
-        grid.LockRedraw(true);
-        QStringList names;
-        for (int i = 1; i <= 5; ++i)
-            names << Einstellungen::line(i);
-        if (grid.ColumnCount() == 0)
-            Messungen::addColumns(grid, names);
-        grid.setCellEditing(false);
-        Messungen::load(grid, file, Messungen::Limits::fromSettings(), grenzwertfarben);
+        } unlock{model};
+        model.LockRedraw(true);
+        model.setCellEditing(false);
+        fill(model);
     } catch (const AppError& e) {
         Fehler_anzeigen(e, this);
         return;
     }
-    Grid1->RefreshGrid();
-    Grid1->setCurrentRow(1);
+    grid->RefreshGrid();
+    grid->setCurrentRow(1);
     QDir().mkpath(AppPaths::baseFolder() + QStringLiteral("/report"));
+}
+
+void Form1::tabelleSpeichern(Grid* grid, const std::function<void(const GridModel&)>& save)
+{
+    try {
+        WaitCursor wait;
+        save(*grid->model());
+    } catch (const AppError& e) {
+        Fehler_anzeigen(e, this);
+    }
+    grid->RefreshGrid();
+}
+
+void Form1::Messungen_laden()
+{
+    tabelleLaden(Grid1, [this](GridModel& model) {
+        QStringList names;
+        for (int i = 1; i <= 5; ++i)
+            names << Einstellungen::line(i);
+        if (model.ColumnCount() == 0)
+            Messungen::addColumns(model, names);
+        Messungen::load(model, Messungen::path(), Messungen::Limits::fromSettings(), grenzwertfarben);
+    });
 }
 
 void Form1::Messungen_speichern()
 {
-    try {
-        WaitCursor wait;
-        Messungen::save(*Grid1->model(), Messungen::path());
-    } catch (const AppError& e) {
-        Fehler_anzeigen(e, this);
-    }
-    Grid1->RefreshGrid();
+    tabelleSpeichern(Grid1, [](const GridModel& model) { Messungen::save(model, Messungen::path()); });
 }
 
 void Form1::Laborwerte_laden()
 {
-    const QString file = Laborwerte::path();
-    GridModel& grid = *Grid2->model();
-    try {
-        WaitCursor wait;
-        struct Unlock {
-            GridModel& g;
-            ~Unlock() { g.LockRedraw(false); }
-        } unlock{grid};
-        grid.LockRedraw(true);
-        if (grid.ColumnCount() == 0)
-            Laborwerte::addColumns(grid);
-        grid.setCellEditing(false);
-        Laborwerte::load(grid, file);
-    } catch (const AppError& e) {
-        Fehler_anzeigen(e, this);
-        return;
-    }
-    Grid2->RefreshGrid();
-    Grid2->setCurrentRow(1);
-    QDir().mkpath(AppPaths::baseFolder() + QStringLiteral("/report"));
+    tabelleLaden(Grid2, [](GridModel& model) {
+        if (model.ColumnCount() == 0)
+            Laborwerte::addColumns(model);
+        Laborwerte::load(model, Laborwerte::path());
+    });
 }
 
 void Form1::Laborwerte_speichern()
 {
-    try {
-        WaitCursor wait;
-        Laborwerte::save(*Grid2->model(), Laborwerte::path());
-    } catch (const AppError& e) {
-        Fehler_anzeigen(e, this);
-    }
-    Grid2->RefreshGrid();
+    tabelleSpeichern(Grid2, [](const GridModel& model) { Laborwerte::save(model, Laborwerte::path()); });
 }
 
 void Form1::runDayDialog(bool editMode)

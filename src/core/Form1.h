@@ -98,6 +98,9 @@ private:
     void buildWelcomePage(QWidget* page);
     void buildStatisticsPage(QWidget* page);
     void buildMenus();
+    // Fills a table from its file, or reports why not; the table is then painted once.
+    void tabelleLaden(Grid* grid, const std::function<void(GridModel&)>& fill);
+    void tabelleSpeichern(Grid* grid, const std::function<void(const GridModel&)>& save);
     void buildDiaryPage(QWidget* page);
     // Runs the day dialog for a new day or the current one, then saves the table.
     void runDayDialog(bool editMode);

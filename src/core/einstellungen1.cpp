@@ -29,8 +29,6 @@
 
 namespace {
 
-constexpr quint32 kHeaderLeft = 0x00E2A981;  // RGB(129,169,226)
-constexpr quint32 kHeaderRight = 0x00FEEDDD; // RGB(221,237,254)
 
 // Captions of lines 1 to 16 for the message that names a line that cannot be stored.
 const char16_t* const kLineCaptions[16] = {
@@ -67,19 +65,9 @@ QLabel* textLabel(const QString& text, QWidget* parent)
 // The page header: bold Verdana 9, centred, on the blue gradient.
 QWidget* headerBar(const QString& text, QWidget* parent)
 {
-    auto* bar = new GradientFooter(parent);
+    auto* bar = new SectionBar(text, QColor(129, 169, 226), QColor(221, 237, 254), parent);
     bar->setObjectName(QStringLiteral("header"));
-    auto* label = new QLabel(text, bar);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignCenter);
-    QFont font(QStringLiteral("Verdana"));
-    font.setPointSize(9);
-    font.setBold(true);
-    label->setFont(font);
-    auto* layout = new QVBoxLayout(bar);
-    layout->setContentsMargins(twips(60), twips(30), twips(60), twips(30));
-    layout->addWidget(label);
-    Verlauf_zeichnen(bar, kHeaderLeft, kHeaderRight, 0);
+    bar->setContentsMargins(twips(60), twips(30), twips(60), twips(30));
     return bar;
 }
 

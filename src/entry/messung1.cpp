@@ -81,32 +81,9 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent* event)
     QLabel::mouseReleaseEvent(event);
 }
 
-GradientBar::GradientBar(const QString& text, const QColor& from, const QColor& to, QWidget* parent)
-    : QLabel(text, parent), m_from(from), m_to(to)
-{
-    QFont f(QStringLiteral("Verdana"));
-    f.setPointSize(9);
-    f.setBold(true);
-    setFont(f);
-    setAlignment(Qt::AlignCenter);
-}
-
-void GradientBar::paintEvent(QPaintEvent* event)
-{
-    {
-        QPainter p(this);
-        QLinearGradient g(rect().topLeft(), rect().topRight());
-        g.setColorAt(0, m_from);
-        g.setColorAt(1, m_to);
-        p.fillRect(rect(), g);
-    }
-    QLabel::paintEvent(event);
-}
-
 } // namespace DayDialog
 
 using DayDialog::ClickLabel;
-using DayDialog::GradientBar;
 
 messung1::messung1(GridModel* table, QWidget* parent) : DialogFrame(parent, true, true), m_table(table)
 {
@@ -151,7 +128,7 @@ void messung1::buildBody()
     const QColor barTo(221, 236, 254);
 
     const auto bar = [&](const char* name, const QString& text, int y) {
-        auto* g = new GradientBar(text, barFrom, barTo, b);
+        auto* g = new SectionBar(text, barFrom, barTo, b);
         g->setObjectName(QLatin1String(name));
         g->setGeometry(0, twips(y - kBannerHeight), width, twips(330));
         return g;

@@ -9,6 +9,7 @@
 class GridModel;
 class QPushButton;
 class TextBox;
+class SectionBar;
 
 // Parts of the day dialog; in their own namespace, since other dialogs have look-alikes.
 namespace DayDialog {
@@ -27,18 +28,6 @@ protected:
 };
 
 // A caption bar painted with a gradient (the dialog's section bars).
-class GradientBar : public QLabel {
-    Q_OBJECT
-public:
-    GradientBar(const QString& text, const QColor& from, const QColor& to, QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QColor m_from;
-    QColor m_to;
-};
 
 } // namespace DayDialog
 
@@ -114,9 +103,9 @@ public:
     TextBox* messBE4 = nullptr;
     TextBox* messBE5 = nullptr;
 
-    DayDialog::GradientBar* roLabel4 = nullptr;
-    DayDialog::GradientBar* roLabel1 = nullptr;
-    DayDialog::GradientBar* roLabel2 = nullptr;
+    SectionBar* roLabel4 = nullptr;
+    SectionBar* roLabel1 = nullptr;
+    SectionBar* roLabel2 = nullptr;
     QLabel* Label2_1 = nullptr;
     QLabel* Label2_6 = nullptr;
     QLabel* Label2_2 = nullptr;

@@ -143,3 +143,26 @@ qint16 Farbe16(qint32 v)
         throw AppError(AppError::Overflow);
     return qint16(r);
 }
+
+SectionBar::SectionBar(const QString& text, const QColor& from, const QColor& to, QWidget* parent)
+    : QLabel(text, parent), m_from(from), m_to(to)
+{
+    QFont f(QStringLiteral("Verdana"));
+    f.setPointSize(9);
+    f.setBold(true);
+    setFont(f);
+    setTextFormat(Qt::PlainText);
+    setAlignment(Qt::AlignCenter);
+}
+
+void SectionBar::paintEvent(QPaintEvent* event)
+{
+    {
+        QPainter p(this);
+        QLinearGradient g(rect().topLeft(), rect().topRight());
+        g.setColorAt(0, m_from);
+        g.setColorAt(1, m_to);
+        p.fillRect(rect(), g);
+    }
+    QLabel::paintEvent(event);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QLabel>
 #include <QWidget>
 
 // Colours are stored the classic way, 0x00BBGGRR (red in the low byte); a value whose top byte
@@ -8,6 +9,21 @@
 QColor oleColour(quint32 value);
 
 // A widget that paints a two-colour gradient over its whole area (the dialogs' footer).
+// A bold Verdana 9 caption centred on a left-to-right gradient: the section bars and page
+// headers of the dialogs.
+class SectionBar : public QLabel {
+    Q_OBJECT
+public:
+    SectionBar(const QString& text, const QColor& from, const QColor& to, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor m_from;
+    QColor m_to;
+};
+
 class GradientFooter : public QWidget {
     Q_OBJECT
 public:
