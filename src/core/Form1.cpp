@@ -79,6 +79,10 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     layout->setContentsMargins(tw(120), tw(60), tw(120), tw(60));
     sevTabStrip1 = new QTabWidget(central);
     sevTabStrip1->setObjectName(QStringLiteral("sevTabStrip1"));
+    // All six tabs stay in view; long captions are shortened rather than scrolled.
+    sevTabStrip1->setUsesScrollButtons(false);
+    sevTabStrip1->setElideMode(Qt::ElideRight);
+    sevTabStrip1->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 4px 5px; }"));
     layout->addWidget(sevTabStrip1);
     setCentralWidget(central);
 
@@ -203,15 +207,15 @@ void Form1::buildWelcomePage(QWidget* page)
     Picture1->setGeometry(0, 0, tw(10095), tw(6555));
     Picture1->setPixmap(Artwork::welcome(Picture1->size()));
 
-    Label3 = label(Picture1, QStringLiteral("Label3"), QStringLiteral("Version:"), 600, 3000, 1200, 285);
-    Label4 = label(Picture1, QStringLiteral("Label4"), QString(), 1800, 3000, 2000, 285);
+    Label3 = label(Picture1, QStringLiteral("Label3"), QStringLiteral("Version:"), 600, 3600, 1200, 285);
+    Label4 = label(Picture1, QStringLiteral("Label4"), QString(), 1800, 3600, 2000, 285);
     QFont bold = Label4->font();
     bold.setBold(true);
     Label4->setFont(bold);
-    Label6 = label(Picture1, QStringLiteral("Label6"), QStringLiteral("Nächste Blutabnahme:"), 600, 3720, 2800, 285);
-    Label7 = label(Picture1, QStringLiteral("Label7"), QStringLiteral("n/v"), 600, 4020, 2800, 900);
-    Label5 = label(Picture1, QStringLiteral("Label5"), QStringLiteral("Nächste Besprechung:"), 3600, 3720, 2800, 285);
-    Label8 = label(Picture1, QStringLiteral("Label8"), QStringLiteral("n/v"), 3600, 4020, 2800, 900);
+    Label6 = label(Picture1, QStringLiteral("Label6"), QStringLiteral("Nächste Blutabnahme:"), 600, 4200, 2800, 285);
+    Label7 = label(Picture1, QStringLiteral("Label7"), QStringLiteral("n/v"), 600, 4500, 2800, 900);
+    Label5 = label(Picture1, QStringLiteral("Label5"), QStringLiteral("Nächste Besprechung:"), 3600, 4200, 2800, 285);
+    Label8 = label(Picture1, QStringLiteral("Label8"), QStringLiteral("n/v"), 3600, 4500, 2800, 900);
     for (QLabel* l : {Label6, Label5})
         l->setFont(bold);
     for (QLabel* l : {Label7, Label8}) {
