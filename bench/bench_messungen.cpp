@@ -126,6 +126,20 @@ double median(int runs, F f)
     return v[v.size() / 2];
 }
 
+// Ours and the baseline taken turn about, so both meet the same state of disk and cache.
+template <class F, class G>
+std::pair<double, double> medianPair(int runs, F ours, G baseline)
+{
+    std::vector<double> a, b;
+    for (int i = 0; i < runs; ++i) {
+        a.push_back(ours());
+        b.push_back(baseline());
+    }
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    return {a[a.size() / 2], b[b.size() / 2]};
+}
+
 double peakRssMbOfLoad(const QString& path)
 {
     // A fresh process, so nothing of this one's memory is counted.
@@ -160,8 +174,8 @@ int main(int argc, char** argv)
         const QByteArray bytes = makeDiary(rows);
         TextFile::writeAtomic(path, bytes);
         const int runs = rows >= 365000 ? 3 : 7;
-        const double ours = median(runs, [&] { return loadOurs(path); });
-        const double raw = median(runs, [&] { return loadRaw(path.toStdString()); });
+        const auto [ours, raw] =
+            medianPair(runs, [&] { return loadOurs(path); }, [&] { return loadRaw(path.toStdString()); });
         if (rows == 3650)
             loadPer1000Small = ours / 3.65;
         if (rows == 365000) {
@@ -172,13 +186,16 @@ int main(int argc, char** argv)
             GridModel grid;
             loadOurs(path, &grid);
             const QString out = dir.filePath(QStringLiteral("saved.dat"));
-            const double save = median(runs, [&] {
-                QElapsedTimer t;
-                t.start();
-                Messungen::save(grid, out);
-                return t.nsecsElapsed() / 1e6;
-            });
-            const double saveBase = median(runs, [&] { return saveRaw(dir.filePath(QStringLiteral("raw.dat")).toStdString(), bytes); });
+            const QString rawPath = dir.filePath(QStringLiteral("raw.dat"));
+            const auto [save, saveBase] = medianPair(
+                9,
+                [&] {
+                    QElapsedTimer t;
+                    t.start();
+                    Messungen::save(grid, out);
+                    return t.nsecsElapsed() / 1e6;
+                },
+                [&] { return saveRaw(rawPath.toStdString(), bytes); });
             std::printf("load_ratio_36500: %.2f\n", ours / raw);
             std::printf("save_ratio_36500: %.2f\n", save / saveBase);
         }
