@@ -1,4 +1,5 @@
 #include "ControlsTests.h"
+#include "TestFiles.h"
 
 #include "core/controls/TextBox.h"
 #include "core/util/AppError.h"
@@ -33,19 +34,6 @@ TextBox& box()
 QString tempPath(const QString& name)
 {
     return g_dir->filePath(name);
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // One key press per character (a surrogate pair is one character), as a keyboard or an
@@ -259,7 +247,7 @@ void TextBoxTest::pickList()
     box().setFloskelDatei(path);
     QVERIFY(box().button()->isVisible());
     // Read when the list opens, not when it was set.
-    writeBytes(path, "Normalinsulin\r\nMischinsulin\r\nVerz\xF6gerungsinsulin\r\n");
+    TestFiles::writeFile(path, "Normalinsulin\r\nMischinsulin\r\nVerz\xF6gerungsinsulin\r\n");
     QSignalSpy clicked(&box(), &TextBox::ButtonClick);
     QSignalSpy changed(&box(), &TextBox::TextChanged);
     QTest::mouseClick(box().button(), Qt::LeftButton);
@@ -392,22 +380,22 @@ void TextBoxTest::loadSaveRoundTrip()
 {
     const QByteArray bytes = "Gr\xFC\xDF" "e\r\n\xC4rger mit \xDF und \x80\r\n\r\nEnde";
     const QString source = tempPath("vorlage.html");
-    writeBytes(source, bytes);
+    TestFiles::writeFile(source, bytes);
     box().setMultiLine(true);
     box().setText("vorher");
     box().LoadFile(source);
     QCOMPARE(box().Text(), QString("Grüße\nÄrger mit ß und €\n\nEnde"));
     const QString target = tempPath("bericht.html");
-    writeBytes(target, "old content that is longer than the new one .................................");
+    TestFiles::writeFile(target, "old content that is longer than the new one .................................");
     box().SaveFile(target);
-    QCOMPARE(readBytes(target), bytes);
+    QCOMPARE(TestFiles::readFile(target), bytes);
 
     box().setMultiLine(false);
-    writeBytes(source, "M\xFCller");
+    TestFiles::writeFile(source, "M\xFCller");
     box().LoadFile(source);
     QCOMPARE(box().Text(), QString("Müller"));
     box().SaveFile(target);
-    QCOMPARE(readBytes(target), QByteArray("M\xFCller"));
+    QCOMPARE(TestFiles::readFile(target), QByteArray("M\xFCller"));
 
     int number = 0;
     try {

@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "core/Einstellungen.h"
 #include "core/Form1.h"
 #include "core/Messungen.h"
@@ -29,20 +30,8 @@
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
+using TestFiles::readFile;
+using TestFiles::writeFile;
 
 QByteArray settingsFile(const QStringList& first16)
 {

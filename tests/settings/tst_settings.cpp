@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "core/Einstellungen.h"
 #include "core/Form1.h"
 #include "core/controls/Grid.h"
@@ -30,13 +31,6 @@ namespace {
 QString data(const QString& name)
 {
     return AppPaths::dataFile(name);
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
 }
 
 // The file's bytes, or a mark for a folder or a missing file, so that "unchanged" covers those too.
@@ -133,7 +127,7 @@ class SettingsTest : public QObject {
             return nullptr;
         QStringList lines = kSettings;
         lines[5] = line6;
-        writeFile(Einstellungen::path(), settingsBytes(lines));
+        TestFiles::writeFile(Einstellungen::path(), settingsBytes(lines));
         auto main = std::make_unique<Form1>();
         main->Form_Load();
         dialogs.messages.clear();
@@ -212,7 +206,7 @@ private slots:
 
     void loadsBothFilesIntoTheControls()
     {
-        writeFile(Einstellungen::path(), settingsBytes(kSettings));
+        TestFiles::writeFile(Einstellungen::path(), settingsBytes(kSettings));
         Mailkonto_speichern(MailAccount::defaultPath(), sampleAccount());
         TestDialogs dialogs;
         einstellungen1 d(nullptr);
@@ -253,7 +247,7 @@ private slots:
         QStringList lines = kSettings;
         lines[5] = line6;
         lines[15] = line16;
-        writeFile(Einstellungen::path(), settingsBytes(lines));
+        TestFiles::writeFile(Einstellungen::path(), settingsBytes(lines));
         TestDialogs dialogs;
         einstellungen1 d(nullptr);
         QTEST(d.Check_Spalten->isChecked(), "spalten");
@@ -266,8 +260,8 @@ private slots:
     void shortAndLongFiles()
     {
         // Three settings lines and three mail lines: what is there is filled, the rest stays empty.
-        writeFile(Einstellungen::path(), "A\r\nB\r\nC\r\n");
-        writeFile(MailAccount::defaultPath(), "Name\r\nFirma\r\nname@example.de\r\n");
+        TestFiles::writeFile(Einstellungen::path(), "A\r\nB\r\nC\r\n");
+        TestFiles::writeFile(MailAccount::defaultPath(), "Name\r\nFirma\r\nname@example.de\r\n");
         TestDialogs dialogs;
         {
             einstellungen1 d(nullptr);
@@ -284,7 +278,7 @@ private slots:
             QCOMPARE(d.mailkonto(), a);
         }
         // Two mail records: the first one wins, nothing is run together.
-        writeFile(MailAccount::defaultPath(), "N1\r\nF1\r\nE1\r\nS1\r\n 0 \r\nB1\r\nP1\r\n"
+        TestFiles::writeFile(MailAccount::defaultPath(), "N1\r\nF1\r\nE1\r\nS1\r\n 0 \r\nB1\r\nP1\r\n"
                                               "N2\r\nF2\r\nE2\r\nS2\r\n 1 \r\nB2\r\nP2\r\n");
         einstellungen1 d(nullptr);
         MailAccount first;
@@ -311,7 +305,7 @@ private slots:
         QFETCH(bool, untick);
         QStringList older = kSettings;
         older[15] = QStringLiteral("<Zeile 16>");
-        writeFile(Einstellungen::path(), settingsBytes(older));
+        TestFiles::writeFile(Einstellungen::path(), settingsBytes(older));
         Mailkonto_speichern(MailAccount::defaultPath(), sampleAccount());
         TestDialogs dialogs;
         einstellungen1 d(nullptr);
@@ -350,7 +344,7 @@ private slots:
     void passwordIsStoredProtected()
     {
         // A password an older edition kept in clear is read, and sealed by the next save.
-        writeFile(MailAccount::defaultPath(), "N\r\nF\r\nE\r\nS\r\n 1 \r\nB\r\nKlartext\r\n");
+        TestFiles::writeFile(MailAccount::defaultPath(), "N\r\nF\r\nE\r\nS\r\n 1 \r\nB\r\nKlartext\r\n");
         TestDialogs dialogs;
         {
             einstellungen1 d(nullptr);
@@ -369,7 +363,7 @@ private slots:
 
     void passwordThatCannotBeOpenedGivesOneHint()
     {
-        writeFile(MailAccount::defaultPath(), "N\r\nF\r\nE\r\nS\r\n 1 \r\nB\r\nenc1:AAAAAAAA\r\n");
+        TestFiles::writeFile(MailAccount::defaultPath(), "N\r\nF\r\nE\r\nS\r\n 1 \r\nB\r\nenc1:AAAAAAAA\r\n");
         TestDialogs dialogs;
         einstellungen1 d(nullptr);
         QCOMPARE(dialogs.messages.size(), 1);
@@ -422,7 +416,7 @@ private slots:
         // The stored mode is three columns, but loading it into the box is no click.
         QStringList lines = kSettings;
         lines[5] = QStringLiteral(" 1 ");
-        writeFile(Einstellungen::path(), settingsBytes(lines));
+        TestFiles::writeFile(Einstellungen::path(), settingsBytes(lines));
         const QByteArray settingsBefore = snapshot(Einstellungen::path());
         const QByteArray mailBefore = snapshot(MailAccount::defaultPath());
         Grid* grid = main->Grid1;
@@ -580,7 +574,7 @@ private slots:
         // The same guarantee without a window: the settings are put back byte for byte.
         const QString settings = Einstellungen::path();
         const QByteArray old = "alt\r\n<Zeile 16>\r\n";
-        writeFile(settings, old);
+        TestFiles::writeFile(settings, old);
         const QString mail = AppPaths::dataFile(QStringLiteral("fehlt/mail.dat"));
         QVERIFY_THROWS_EXCEPTION(AppError, EinstellungenDialog::speichern(settings, kSettings, mail, sampleAccount()));
         QCOMPARE(snapshot(settings), old);
