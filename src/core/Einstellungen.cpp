@@ -52,14 +52,6 @@ std::optional<quint32> Farbtabelle(const QString& word)
     return std::nullopt;
 }
 
-QStringList farbwoerter()
-{
-    QStringList words;
-    for (const Word& w : kColours)
-        words << QString::fromUtf16(w.word);
-    return words;
-}
-
 std::optional<int> tabStyle(const QString& word) { return lookup(kTabs, word); }
 std::optional<int> menuStyle(const QString& word) { return lookup(kMenus, word); }
 std::optional<int> toolbarStyle(const QString& word) { return lookup(kToolbars, word); }

@@ -26,7 +26,6 @@ QString line(int n); // Zeile_lesen on the settings file
 
 // Colour number (&H00BBGGRR) of a colour word; exact comparison.
 std::optional<quint32> Farbtabelle(const QString& word);
-QStringList farbwoerter();
 // Style values of the tab strip, menu bar and toolbar words; nullopt for any other text.
 std::optional<int> tabStyle(const QString& word);
 std::optional<int> menuStyle(const QString& word);

@@ -489,7 +489,8 @@ void Form1::runDayDialog(bool editMode)
             if (row > 0 && row <= Grid1->RowCount())
                 dialog.fuellen(row);
         } else {
-            dialog.mess_Datum->setText(Numbers::formatDate(Clock::today()));
+            // The date box keeps the date of the date-and-time text.
+            dialog.mess_Datum->setText(Numbers::formatDateTime(Clock::now()));
         }
         dialog.setMode(editMode);
         Dialogs::instance().exec(&dialog);

@@ -8,21 +8,21 @@ namespace {
 const QList<RecordFile::ColumnSpec>& columns()
 {
     static const QList<RecordFile::ColumnSpec> c{
-        {"labDatum", QStringLiteral("Datum"), 2000},
-        {"labArzt", QStringLiteral("Arzt"), 3000},
-        {"labGewicht", QStringLiteral("Gewicht in kg"), 1150},
-        {"labGroesse", QStringLiteral("Größe in cm"), 1715},
-        {"labSYS", QStringLiteral("Systole"), 1715},
-        {"labDIA", QStringLiteral("Diastole"), 1715},
-        {"labPuls", QStringLiteral("Puls"), 1715},
-        {"labCholesterin", QStringLiteral("Cholesterin"), 1715},
-        {"labHDL", QStringLiteral("HDL"), 1715},
-        {"labLDL", QStringLiteral("LDL"), 1715},
-        {"labTryglyceride", QStringLiteral("Tryglyceride"), 1715},
-        {"labKreatinin", QStringLiteral("Serum-Kreatinin "), 1715},
-        {"labHbA1c", QStringLiteral("HbA1c"), 1715},
-        {"labSonstiges", QStringLiteral("Sonstiges"), 1715},
-        {"labBZnuechtern", QStringLiteral("BZ nüchtern"), 1715},
+        {QStringLiteral("labDatum"), QStringLiteral("Datum"), 2000},
+        {QStringLiteral("labArzt"), QStringLiteral("Arzt"), 3000},
+        {QStringLiteral("labGewicht"), QStringLiteral("Gewicht in kg"), 1150},
+        {QStringLiteral("labGroesse"), QStringLiteral("Größe in cm"), 1715},
+        {QStringLiteral("labSYS"), QStringLiteral("Systole"), 1715},
+        {QStringLiteral("labDIA"), QStringLiteral("Diastole"), 1715},
+        {QStringLiteral("labPuls"), QStringLiteral("Puls"), 1715},
+        {QStringLiteral("labCholesterin"), QStringLiteral("Cholesterin"), 1715},
+        {QStringLiteral("labHDL"), QStringLiteral("HDL"), 1715},
+        {QStringLiteral("labLDL"), QStringLiteral("LDL"), 1715},
+        {QStringLiteral("labTryglyceride"), QStringLiteral("Tryglyceride"), 1715},
+        {QStringLiteral("labKreatinin"), QStringLiteral("Serum-Kreatinin "), 1715},
+        {QStringLiteral("labHbA1c"), QStringLiteral("HbA1c"), 1715},
+        {QStringLiteral("labSonstiges"), QStringLiteral("Sonstiges"), 1715},
+        {QStringLiteral("labBZnuechtern"), QStringLiteral("BZ nüchtern"), 1715},
     };
     return c;
 }
@@ -33,7 +33,7 @@ const QStringList& keys()
     static const QStringList k = [] {
         QStringList l;
         for (const auto& c : columns())
-            l << QString::fromLatin1(c.key);
+            l << c.key;
         return l;
     }();
     return k;

@@ -43,33 +43,26 @@ Limits Limits::fromSettings()
 
 void addColumns(GridModel& grid, const QStringList& names)
 {
-    QList<RecordFile::ColumnSpec> columns;
     const QStringList& k = keys();
-    columns.append({"messDatum", QStringLiteral("Datum"), 2350});
-    static const QByteArray latin[] = {"messMorgens", "messVormittags", "messMittags", "messNachmittags", "messAbends"};
+    QList<RecordFile::ColumnSpec> columns{{k.at(0), QStringLiteral("Datum"), 2350}};
     for (int i = 0; i < 5; ++i)
-        columns.append({latin[i].constData(), names.value(i), 1000});
-    columns.append({"messGewicht", QStringLiteral("Gewicht"), 1700});
-    columns.append({"messSonstiges", QStringLiteral("Sonstiges"), 1715});
-    static const QList<QByteArray> rest = [&] {
-        QList<QByteArray> l;
-        for (int i = 8; i < FieldCount; ++i)
-            l << k.at(i).toLatin1();
-        return l;
-    }();
+        columns.append({k.at(i + 1), names.value(i), 1000});
+    columns.append({k.at(6), QStringLiteral("Gewicht"), 1700});
+    columns.append({k.at(7), QStringLiteral("Sonstiges"), 1715});
+    // Sys1, Dia1, Puls1 ... IE1 ... IT1 ... BE1 ...: the key's name part and its number.
     for (int i = 8; i < FieldCount; ++i) {
-        const QString key = k.at(i);
+        const QString& key = k.at(i);
+        const QString n = key.right(1);
         QString caption;
-        const int n = key.right(1).toInt();
         if (key.startsWith(QLatin1String("messBlut_sys")))
-            caption = QStringLiteral("Sys%1").arg(n);
+            caption = QStringLiteral("Sys") + n;
         else if (key.startsWith(QLatin1String("messBlut_dia")))
-            caption = QStringLiteral("Dia%1").arg(n);
+            caption = QStringLiteral("Dia") + n;
         else if (key.startsWith(QLatin1String("messPuls_")))
-            caption = QStringLiteral("Puls%1").arg(n);
+            caption = QStringLiteral("Puls") + n;
         else
-            caption = key.mid(4, 2) + QString::number(n); // IE, IT, BE
-        columns.append({rest.at(i - 8).constData(), caption, 100});
+            caption = key.mid(4, 2) + n;
+        columns.append({key, caption, 100});
     }
     RecordFile::addColumns(grid, columns);
 }

@@ -14,7 +14,7 @@ namespace RecordFile {
 void addColumns(GridModel& grid, const QList<ColumnSpec>& columns)
 {
     for (const ColumnSpec& c : columns)
-        grid.AddColumn(QString::fromLatin1(c.key), c.caption, c.widthTwips, 2, true, 1);
+        grid.AddColumn(c.key, c.caption, c.widthTwips, 2, true, 1);
 }
 
 namespace {

@@ -12,7 +12,7 @@
 namespace RecordFile {
 
 struct ColumnSpec {
-    const char* key;
+    QString key;
     QString caption;
     int widthTwips;
 };

@@ -162,29 +162,6 @@ private slots:
         }
     }
 
-    void plain_data()
-    {
-        QTest::addColumn<double>("value");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("whole") << 25.0 << "25";
-        QTest::newRow("half") << 2.5 << "2,5";
-        QTest::newRow("two places") << 8.25 << "8,25";
-        QTest::newRow("below one") << 0.25 << "0,25";
-        QTest::newRow("negative") << -8.25 << "-8,25";
-        QTest::newRow("zero") << 0.0 << "0";
-        QTest::newRow("binary noise") << 0.1 + 0.2 << "0,3";
-        QTest::newRow("15 digits") << 123456789012345.0 << "123456789012345";
-        QTest::newRow("hundreds") << 100.0 << "100";
-        QTest::newRow("big") << 1e15 << "1E+15";
-        QTest::newRow("tiny") << 1.5e-7 << "1,5E-07";
-    }
-    void plain()
-    {
-        QFETCH(double, value);
-        QFETCH(QString, expected);
-        QCOMPARE(Numbers::plain(value), expected);
-    }
-
     void toWhole_data()
     {
         QTest::addColumn<double>("value");
@@ -277,13 +254,6 @@ private slots:
         QCOMPARE(got.has_value(), expected.isValid());
         if (got)
             QCOMPARE(*got, expected);
-    }
-
-    void parseDateTime()
-    {
-        QCOMPARE(Numbers::parseDateTime("25.11.2012 14:33:12").value(),
-                 QDateTime(QDate(2012, 11, 25), QTime(14, 33, 12)));
-        QCOMPARE(Numbers::parseDateTime("25.11.2012").value(), QDateTime(QDate(2012, 11, 25), QTime(0, 0)));
     }
 
     void reformatDate_data()

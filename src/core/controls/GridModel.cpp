@@ -252,14 +252,6 @@ const QByteArray& GridModel::storedRow(int row) const
     return m_rows.at(row - 1).text;
 }
 
-void GridModel::setRowText(int row, const QString& tabText)
-{
-    checkRow(row);
-    m_rows[row - 1].text = normalised(TextFile::encode(tabText));
-    if (!m_locked && !m_columns.isEmpty())
-        emit dataChanged(index(row - 1, 0), index(row - 1, int(m_columns.size()) - 1));
-}
-
 void GridModel::CellColor(int row, const QString& key, quint32 bgr)
 {
     setCellColor(row, requireColumn(key), bgr);

@@ -71,7 +71,6 @@ public:
     const QByteArray& storedRow(int row) const;
     // Appends a row already in the stored form (record file loaders).
     int appendStoredRow(QByteArray&& tabBytes);
-    void setRowText(int row, const QString& tabText);
 
     // Colour as &H00BBGGRR; shown as the cell's text colour.
     void CellColor(int row, const QString& key, quint32 bgr);

@@ -347,41 +347,6 @@ QString format(double value, const QString& pattern)
     return out;
 }
 
-QString plain(double value)
-{
-    if (!std::isfinite(value))
-        throw AppError(AppError::Overflow);
-    if (value == 0)
-        return QStringLiteral("0");
-    char buf[40];
-    const int len = std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
-    QString d;
-    int i = 0;
-    for (; i < len && buf[i] != 'e'; ++i)
-        if (buf[i] != '.')
-            d.append(QLatin1Char(buf[i]));
-    const int exponent = std::atoi(buf + i + 1);
-    while (d.size() > 1 && d.endsWith(QLatin1Char('0')))
-        d.chop(1);
-    QString out = value < 0 ? QStringLiteral("-") : QString();
-    if (exponent >= 15 || exponent < -5) {
-        out += d.left(1);
-        if (d.size() > 1)
-            out += QLatin1Char(',') + d.mid(1);
-        out += (exponent < 0 ? QStringLiteral("E-") : QStringLiteral("E+"))
-               + QStringLiteral("%1").arg(std::abs(exponent), 2, 10, QLatin1Char('0'));
-        return out;
-    }
-    if (exponent < 0) {
-        out += QStringLiteral("0,") + QString(-exponent - 1, QLatin1Char('0')) + d;
-    } else if (d.size() <= exponent + 1) {
-        out += d + QString(exponent + 1 - d.size(), QLatin1Char('0'));
-    } else {
-        out += d.left(exponent + 1) + QLatin1Char(',') + d.mid(exponent + 1);
-    }
-    return out;
-}
-
 QString numberText(qint64 n)
 {
     return TextFile::numberText(n);
@@ -404,15 +369,6 @@ QString formatDateTime(const QDateTime& when)
     if (when.time() == QTime(0, 0))
         return formatDate(when.date());
     return formatDate(when.date()) + QLatin1Char(' ') + when.time().toString(QStringLiteral("hh:mm:ss"));
-}
-
-std::optional<QDateTime> parseDateTime(const QString& text)
-{
-    QDate date;
-    QTime time;
-    if (!matchDateTime(text, date, time))
-        return std::nullopt;
-    return QDateTime(date, time);
 }
 
 std::optional<QDate> parseDate(const QString& text)

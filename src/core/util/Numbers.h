@@ -42,10 +42,6 @@ qint32 toInt32(const QString& text);
 // "-" unless it rounds to zero. Error 5 for another pattern, error 6 for infinity or NaN.
 QString format(double value, const QString& pattern);
 
-// The plain decimal text of a number: up to 15 significant digits, decimal comma, no grouping,
-// no trailing zeros (25, 2,5, 0,25, -8,25); very large or tiny values in the form 1,5E+20.
-QString plain(double value);
-
 // " n ": the number text of line files (see TextFile::numberText).
 QString numberText(qint64 n);
 
@@ -61,8 +57,6 @@ QString formatDateTime(const QDateTime& when);
 // optionally followed by blanks and a time of day h:mm or h:mm:ss. Blanks around are ignored.
 // nullopt for an impossible date (31.02.2014), an impossible time, or any other text.
 std::optional<QDate> parseDate(const QString& text);
-// The date with its time of day, when there is one (otherwise midnight); nullopt as parseDate.
-std::optional<QDateTime> parseDateTime(const QString& text);
 // A table cell that reads as a date becomes "dd.MM.yyyy" (a time of day is dropped); any other
 // cell, the empty one included, stays as it is.
 QString reformatDate(const QString& cell);
