@@ -1,10 +1,10 @@
 // Loading and saving the diary file against plain C++ baselines.
-#include "core/Form1.h"
-#include "core/Messungen.h"
-#include "core/controls/Grid.h"
-#include "core/util/AppPaths.h"
-#include "core/util/Dialogs.h"
-#include "core/util/TextFile.h"
+#include "gui/core/Form1.h"
+#include "base/core/Messungen.h"
+#include "gui/widgets/Grid.h"
+#include "base/util/AppPaths.h"
+#include "gui/widgets/Dialogs.h"
+#include "base/util/TextFile.h"
 
 #include <QApplication>
 #include <QDir>

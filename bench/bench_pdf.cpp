@@ -2,7 +2,7 @@
 // and measures the writer's peak memory against the size of what it wrote.
 // Figures go to stdout as "name: value"; run details go to stderr.
 
-#include "print/pdf/clsPDF.h"
+#include "pdf/clsPDF.h"
 
 #include <hpdf.h>
 

@@ -1,8 +1,8 @@
-#include "core/frmSplash.h"
-#include "core/Fehler.h"
-#include "core/Form1.h"
-#include "core/util/AppPaths.h"
-#include "core/util/Dialogs.h"
+#include "gui/core/frmSplash.h"
+#include "gui/core/Fehler.h"
+#include "gui/core/Form1.h"
+#include "base/util/AppPaths.h"
+#include "gui/widgets/Dialogs.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <QMetaType>
 
-#include "print/pdf/clsPDF.h"
+#include "pdf/clsPDF.h"
 
 #include <functional>
 

@@ -1,0 +1,560 @@
+#include "base/core/GridModel.h"
+
+#include "base/util/AppError.h"
+#include "base/util/TextFile.h"
+
+#include <QColor>
+#include <QDate>
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+// Marks a structural change for the time of its notifications.
+class Changing {
+public:
+    explicit Changing(bool& flag) : m_flag(flag), m_old(flag) { flag = true; }
+    ~Changing() { m_flag = m_old; }
+    Changing(const Changing&) = delete;
+    Changing& operator=(const Changing&) = delete;
+
+private:
+    bool& m_flag;
+    bool m_old;
+};
+
+} // namespace
+
+GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void GridModel::LockRedraw(bool lock)
+{
+    if (lock == m_locked)
+        return;
+    m_locked = lock;
+    if (lock)
+        beginResetModel();
+    else
+        endResetModel();
+}
+
+void GridModel::AddColumn(const QString& key, const QString& caption, int widthTwips, int, bool visible, int type)
+{
+    if (m_keys.contains(key))
+        throw AppError(AppError::InvalidCall, QStringLiteral("Der Spaltenschlüssel %1 ist bereits vergeben.").arg(key));
+    const int col = int(m_columns.size());
+    if (!m_locked)
+        beginInsertColumns(QModelIndex(), col, col);
+    m_columns.append(Column{key, caption, widthTwips, visible, type});
+    m_keys.insert(key, col + 1);
+    if (!m_locked)
+        endInsertColumns();
+    emit columnsChanged();
+}
+
+int GridModel::columnNumber(const QString& key) const
+{
+    return m_keys.value(key, 0);
+}
+
+int GridModel::requireColumn(const QString& key) const
+{
+    const int col = columnNumber(key);
+    if (col == 0)
+        throw AppError(AppError::OutOfRange);
+    return col;
+}
+
+void GridModel::checkRow(int row) const
+{
+    if (row < 1 || row > m_rows.size())
+        throw AppError(AppError::OutOfRange);
+}
+
+void GridModel::checkColumn(int col) const
+{
+    if (col < 1 || col > m_columns.size())
+        throw AppError(AppError::OutOfRange);
+}
+
+QString GridModel::ColumnKey(int col) const
+{
+    checkColumn(col);
+    return m_columns.at(col - 1).key;
+}
+
+int GridModel::ColumnType(int col) const
+{
+    checkColumn(col);
+    return m_columns.at(col - 1).type;
+}
+
+QString GridModel::ColumnCaption(int col) const
+{
+    checkColumn(col);
+    return m_columns.at(col - 1).caption;
+}
+
+void GridModel::setColumnCaption(int col, const QString& caption)
+{
+    checkColumn(col);
+    m_columns[col - 1].caption = caption;
+    if (!m_locked)
+        emit headerDataChanged(Qt::Horizontal, col - 1, col - 1);
+    emit columnsChanged();
+}
+
+void GridModel::setColumnCaption(const QString& key, const QString& caption)
+{
+    setColumnCaption(requireColumn(key), caption);
+}
+
+bool GridModel::ColumnVisible(int col) const
+{
+    checkColumn(col);
+    return m_columns.at(col - 1).visible;
+}
+
+void GridModel::setColumnVisible(int col, bool visible)
+{
+    checkColumn(col);
+    m_columns[col - 1].visible = visible;
+    emit columnsChanged();
+}
+
+void GridModel::setColumnVisible(const QString& key, bool visible)
+{
+    setColumnVisible(requireColumn(key), visible);
+}
+
+int GridModel::columnWidth(int col) const
+{
+    checkColumn(col);
+    return m_columns.at(col - 1).widthTwips;
+}
+
+void GridModel::setColumnWidth(int col, int widthTwips)
+{
+    checkColumn(col);
+    m_columns[col - 1].widthTwips = widthTwips;
+    emit columnsChanged();
+}
+
+void GridModel::setColumnWidth(const QString& key, int widthTwips)
+{
+    setColumnWidth(requireColumn(key), widthTwips);
+}
+
+QByteArray GridModel::normalised(QByteArray text) const
+{
+    const qsizetype tabs = text.count('\t');
+    const qsizetype wanted = std::max<qsizetype>(0, m_columns.size() - 1);
+    if (tabs < wanted)
+        text.append(wanted - tabs, '\t');
+    return text;
+}
+
+int GridModel::AddRow(const QString& tabText, int position)
+{
+    const int count = int(m_rows.size());
+    const int row = (position >= 1 && position <= count) ? position - 1 : count; // 0-based
+    {
+        Changing changing(m_changing);
+        if (!m_locked)
+            beginInsertRows(QModelIndex(), row, row);
+        m_rows.insert(row, Row{normalised(TextFile::encode(tabText)), {}});
+        if (!m_locked)
+            endInsertRows();
+    }
+    if (m_currentRow > row) // the same row stays current, one further down
+        moveCurrentTo(m_currentRow + 1);
+    return row + 1;
+}
+
+int GridModel::appendStoredRow(QByteArray&& tabBytes)
+{
+    const int row = int(m_rows.size());
+    Changing changing(m_changing);
+    if (!m_locked)
+        beginInsertRows(QModelIndex(), row, row);
+    m_rows.append(Row{normalised(std::move(tabBytes)), {}});
+    if (!m_locked)
+        endInsertRows();
+    return row + 1;
+}
+
+void GridModel::reserveRows(int count)
+{
+    m_rows.reserve(count);
+}
+
+std::pair<qsizetype, qsizetype> GridModel::cellSpan(const QByteArray& text, int col, int columnCount)
+{
+    qsizetype start = 0;
+    for (int c = 1; c < col; ++c) {
+        const qsizetype tab = text.indexOf('\t', start);
+        if (tab < 0)
+            return {text.size(), -1};
+        start = tab + 1;
+    }
+    if (col >= columnCount) // the last cell keeps any surplus fields
+        return {start, text.size() - start};
+    const qsizetype tab = text.indexOf('\t', start);
+    return {start, (tab < 0 ? text.size() : tab) - start};
+}
+
+QString GridModel::CellText(int row, int col) const
+{
+    checkRow(row);
+    checkColumn(col);
+    const QByteArray& text = m_rows.at(row - 1).text;
+    const auto [start, length] = cellSpan(text, col, int(m_columns.size()));
+    return length < 0 ? QString() : TextFile::decode(text.constData() + start, length);
+}
+
+void GridModel::setCellText(int row, int col, const QString& value)
+{
+    checkRow(row);
+    checkColumn(col);
+    QByteArray& text = m_rows[row - 1].text;
+    auto [start, length] = cellSpan(text, col, int(m_columns.size()));
+    if (length < 0) { // a row added before this column existed
+        text = normalised(text);
+        std::tie(start, length) = cellSpan(text, col, int(m_columns.size()));
+    }
+    // A TAB would split the cell in two and shift every later field of the row.
+    QByteArray cell = TextFile::encode(value);
+    cell.replace('\t', ' ');
+    text.replace(start, length, cell);
+    cellChanged(row, col);
+}
+
+QString GridModel::CellByKey(int row, const QString& key) const
+{
+    return CellText(row, requireColumn(key));
+}
+
+void GridModel::setCellByKey(int row, const QString& key, const QString& text)
+{
+    setCellText(row, requireColumn(key), text);
+}
+
+QString GridModel::RowText(int row) const
+{
+    checkRow(row);
+    return TextFile::decode(normalised(m_rows.at(row - 1).text));
+}
+
+const QByteArray& GridModel::storedRow(int row) const
+{
+    checkRow(row);
+    return m_rows.at(row - 1).text;
+}
+
+void GridModel::CellColor(int row, const QString& key, quint32 bgr)
+{
+    setCellColor(row, requireColumn(key), bgr);
+}
+
+void GridModel::setCellColor(int row, int col, quint32 bgr)
+{
+    checkRow(row);
+    checkColumn(col);
+    auto& colours = m_rows[row - 1].colours;
+    for (auto& [c, value] : colours)
+        if (c == col) {
+            value = bgr;
+            cellChanged(row, col);
+            return;
+        }
+    colours.emplace_back(quint16(col), bgr);
+    cellChanged(row, col);
+}
+
+std::optional<quint32> GridModel::cellColor(int row, int col) const
+{
+    checkRow(row);
+    for (const auto& [c, value] : m_rows.at(row - 1).colours)
+        if (c == col)
+            return value;
+    return std::nullopt;
+}
+
+void GridModel::clearCellColor(int row, int col)
+{
+    checkRow(row);
+    auto& colours = m_rows[row - 1].colours;
+    colours.erase(std::remove_if(colours.begin(), colours.end(), [col](const auto& p) { return p.first == col; }),
+                  colours.end());
+    cellChanged(row, col);
+}
+
+void GridModel::setCurrentRow(int row)
+{
+    if (row < 0 || row > m_rows.size())
+        row = m_rows.isEmpty() ? 0 : std::clamp(row, 1, int(m_rows.size()));
+    if (row == m_currentRow)
+        return;
+    moveCurrentTo(row);
+}
+
+void GridModel::moveCurrentTo(int row)
+{
+    m_currentRow = row;
+    emit CurrentRowChanged(row);
+}
+
+void GridModel::DeleteRow()
+{
+    if (m_currentRow > 0 && m_currentRow <= m_rows.size())
+        removeRowAt(m_currentRow);
+}
+
+void GridModel::removeRowAt(int row)
+{
+    checkRow(row);
+    {
+        Changing changing(m_changing);
+        if (!m_locked)
+            beginRemoveRows(QModelIndex(), row - 1, row - 1);
+        m_rows.removeAt(row - 1);
+        if (!m_locked)
+            endRemoveRows();
+    }
+    const int old = m_currentRow;
+    int current = old;
+    if (current > row || current > m_rows.size())
+        --current;
+    if (current == 0 && !m_rows.isEmpty())
+        current = 1;
+    // Deleting the current row puts another row under the cursor even when the number stays.
+    if (current != old || old == row)
+        moveCurrentTo(current);
+}
+
+void GridModel::removeRowsAt(QList<int> rows)
+{
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    if (rows.isEmpty())
+        return;
+    for (int r : rows)
+        checkRow(r);
+    if (rows.size() == 1) {
+        removeRowAt(rows.first());
+        return;
+    }
+    if (!m_locked)
+        beginResetModel();
+    QList<Row> kept;
+    kept.reserve(m_rows.size() - rows.size());
+    qsizetype next = 0;
+    const int old = m_currentRow;
+    int current = 0;
+    bool currentGone = false;
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (next < rows.size() && rows.at(next) == i + 1) {
+            ++next;
+            if (i + 1 == old)
+                currentGone = true;
+            continue;
+        }
+        kept.append(std::move(m_rows[i]));
+        if (i + 1 == old)
+            current = int(kept.size());
+    }
+    m_rows = std::move(kept);
+    if (current == 0 && !m_rows.isEmpty()) // the row after the first deleted one
+        current = std::min(rows.first(), int(m_rows.size()));
+    m_currentRow = current; // final before the views reset, so they show the right row
+    if (!m_locked)
+        endResetModel();
+    if (current != old || currentGone)
+        emit CurrentRowChanged(current);
+}
+
+void GridModel::clearRows()
+{
+    const int old = m_currentRow;
+    if (!m_locked)
+        beginResetModel();
+    m_rows.clear();
+    m_currentRow = 0;
+    if (!m_locked)
+        endResetModel();
+    if (old != 0)
+        emit CurrentRowChanged(0);
+}
+
+void GridModel::setSortColumn(int col, SortKind kind, Qt::SortOrder order)
+{
+    checkColumn(col);
+    m_sortColumn = col;
+    m_sortKind = kind;
+    m_sortOrder = order;
+}
+
+void GridModel::setSortColumn(const QString& key, SortKind kind, Qt::SortOrder order)
+{
+    setSortColumn(requireColumn(key), kind, order);
+}
+
+qint64 GridModel::dayNumber(const QString& text)
+{
+    // Hand-written: QDate::fromString per row would dominate the sort of a long table.
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && text.at(i).isSpace())
+        ++i;
+    int parts[3] = {0, 0, 0};
+    int digits[3] = {0, 0, 0};
+    for (int p = 0; p < 3; ++p) {
+        while (i < n && text.at(i).isDigit() && text.at(i).unicode() < 128 && digits[p] < 5) {
+            parts[p] = parts[p] * 10 + (text.at(i).unicode() - '0');
+            ++digits[p];
+            ++i;
+        }
+        if (digits[p] == 0)
+            return 0;
+        if (p < 2) {
+            if (i >= n || text.at(i) != QLatin1Char('.'))
+                return 0;
+            ++i;
+        }
+    }
+    if (i < n && !text.at(i).isSpace())
+        return 0;
+    if (digits[0] > 2 || digits[1] > 2 || (digits[2] != 2 && digits[2] != 4))
+        return 0;
+    int year = parts[2];
+    if (digits[2] == 2)
+        year += year < 30 ? 2000 : 1900;
+    const QDate day(year, parts[1], parts[0]);
+    return day.isValid() ? day.toJulianDay() : 0;
+}
+
+void GridModel::Resort()
+{
+    if (m_sortColumn < 1 || m_sortColumn > m_columns.size() || m_rows.size() < 2)
+        return;
+    struct Key {
+        int group; // 0 a day, 1 other text, 2 empty
+        qint64 day;
+        QString text;
+    };
+    const int n = int(m_rows.size());
+    std::vector<Key> keys(n);
+    for (int i = 0; i < n; ++i) {
+        QString cell = CellText(i + 1, m_sortColumn);
+        const qint64 day = m_sortKind == SortKind::Date ? dayNumber(cell) : 0;
+        const int group = day != 0 ? 0 : (cell.trimmed().isEmpty() ? 2 : 1);
+        keys[i] = Key{group, day, group == 1 ? std::move(cell) : QString()};
+    }
+    const bool descending = m_sortOrder == Qt::DescendingOrder;
+    std::vector<int> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const Key& x = keys[a];
+        const Key& y = keys[b];
+        if (x.group != y.group)
+            return x.group < y.group; // days first, empty cells last, in either direction
+        int c = 0;
+        if (x.group == 0)
+            c = x.day < y.day ? -1 : (x.day > y.day ? 1 : 0);
+        else if (x.group == 1)
+            c = x.text.compare(y.text);
+        return descending ? c > 0 : c < 0;
+    });
+
+    Changing changing(m_changing);
+    if (!m_locked)
+        emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<int> newRow(n); // old 0-based row -> new 0-based row
+    QList<Row> sorted;
+    sorted.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        newRow[order[i]] = i;
+        sorted.append(std::move(m_rows[order[i]]));
+    }
+    m_rows = std::move(sorted);
+    if (!m_locked) {
+        const QModelIndexList from = persistentIndexList();
+        QModelIndexList to;
+        to.reserve(from.size());
+        for (const QModelIndex& i : from)
+            to.append(index(newRow[i.row()], i.column()));
+        changePersistentIndexList(from, to);
+        emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    }
+    m_changing = false;
+    if (m_currentRow > 0 && newRow[m_currentRow - 1] + 1 != m_currentRow)
+        moveCurrentTo(newRow[m_currentRow - 1] + 1);
+}
+
+int GridModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int GridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant GridModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= m_columns.size())
+        return {};
+    const int row = index.row() + 1;
+    const int col = index.column() + 1;
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return CellText(row, col);
+    case Qt::ForegroundRole:
+        if (const auto c = cellColor(row, col))
+            return toQColor(*c);
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Horizontal)
+        return section < m_columns.size() ? m_columns.at(section).caption : QVariant();
+    return section + 1;
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index) | Qt::ItemNeverHasChildren;
+    if (m_cellEditing)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid())
+        return false;
+    setCellText(index.row() + 1, index.column() + 1, value.toString());
+    return true;
+}
+
+void GridModel::cellChanged(int row, int col)
+{
+    if (!m_locked) {
+        const QModelIndex i = index(row - 1, col - 1);
+        emit dataChanged(i, i);
+    }
+}
+
+QColor GridModel::toQColor(quint32 bgr)
+{
+    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+}

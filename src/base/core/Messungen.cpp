@@ -1,0 +1,113 @@
+#include "base/core/Messungen.h"
+
+#include "base/core/Einstellungen.h"
+#include "base/util/AppPaths.h"
+#include "base/util/Numbers.h"
+#include "base/util/TextFile.h"
+
+namespace Messungen {
+
+const QStringList& keys()
+{
+    static const QStringList k = [] {
+        QStringList l{QStringLiteral("messDatum"),   QStringLiteral("messMorgens"),     QStringLiteral("messVormittags"),
+                      QStringLiteral("messMittags"), QStringLiteral("messNachmittags"), QStringLiteral("messAbends"),
+                      QStringLiteral("messGewicht"), QStringLiteral("messSonstiges")};
+        for (int i = 1; i <= 5; ++i)
+            l << QStringLiteral("messBlut_sys%1").arg(i) << QStringLiteral("messBlut_dia%1").arg(i)
+              << QStringLiteral("messPuls_%1").arg(i);
+        for (const char* prefix : {"messIE_", "messIT_", "messBE_"})
+            for (int i = 1; i <= 5; ++i)
+                l << QString::fromLatin1(prefix) + QString::number(i);
+        return l;
+    }();
+    return k;
+}
+
+const QStringList& glucoseKeys()
+{
+    static const QStringList k = keys().mid(1, 5);
+    return k;
+}
+
+QString path()
+{
+    return AppPaths::dataFile(QStringLiteral("messungen.dat"));
+}
+
+Limits Limits::fromSettings()
+{
+    return Limits{Numbers::parse(Einstellungen::line(Einstellungen::Hoechster)),
+                  Numbers::parse(Einstellungen::line(Einstellungen::Niedrigster))};
+}
+
+void addColumns(GridModel& grid, const QStringList& names)
+{
+    const QStringList& k = keys();
+    QList<RecordFile::ColumnSpec> columns{{k.at(0), QStringLiteral("Datum"), 2350}};
+    for (int i = 0; i < 5; ++i)
+        columns.append({k.at(i + 1), names.value(i), 1000});
+    columns.append({k.at(6), QStringLiteral("Gewicht"), 1700});
+    columns.append({k.at(7), QStringLiteral("Sonstiges"), 1715});
+    // Sys1, Dia1, Puls1 ... IE1 ... IT1 ... BE1 ...: the key's name part and its number.
+    for (int i = 8; i < FieldCount; ++i) {
+        const QString& key = k.at(i);
+        const QString n = key.right(1);
+        QString caption;
+        if (key.startsWith(QLatin1String("messBlut_sys")))
+            caption = QStringLiteral("Sys") + n;
+        else if (key.startsWith(QLatin1String("messBlut_dia")))
+            caption = QStringLiteral("Dia") + n;
+        else if (key.startsWith(QLatin1String("messPuls_")))
+            caption = QStringLiteral("Puls") + n;
+        else
+            caption = key.mid(4, 2) + n;
+        columns.append({key, caption, 100});
+    }
+    RecordFile::addColumns(grid, columns);
+}
+
+void colourRow(GridModel& grid, int row, const Limits& limits, const Grenzwertfarben& colours)
+{
+    // One scan of the stored row for the five glucose cells, which follow the date.
+    const QByteArray& text = grid.storedRow(row);
+    QByteArrayView cells[5];
+    qsizetype from = text.indexOf('\t');
+    for (int i = 0; i < 5 && from >= 0; ++i) {
+        const qsizetype tab = text.indexOf('\t', from + 1);
+        cells[i] = QByteArrayView(text).sliced(from + 1, (tab < 0 ? text.size() : tab) - from - 1);
+        from = tab;
+    }
+    std::optional<double> values[5];
+    for (int i = 0; i < 5; ++i)
+        if (!cells[i].isEmpty())
+            values[i] = Numbers::parse(QStringView(TextFile::decode(cells[i].data(), cells[i].size())));
+    for (int i = 0; i < 5; ++i) {
+        const int col = i + 2;
+        if (grid.cellColor(row, col))
+            grid.clearCellColor(row, col);
+        if (!limits.hoechster || !limits.niedrigster || !values[i])
+            continue;
+        std::optional<quint32> colour;
+        if (*values[i] > *limits.hoechster)
+            colour = colours.hoch;
+        else if (*values[i] < *limits.niedrigster)
+            colour = colours.niedrig;
+        else
+            colour = colours.normal;
+        grid.setCellColor(row, col, colour.value_or(0));
+    }
+}
+
+void load(GridModel& grid, const QString& filePath, const Limits& limits, const Grenzwertfarben& colours)
+{
+    RecordFile::load(grid, filePath, QStringLiteral("messDatum"),
+                     [&](int row) { colourRow(grid, row, limits, colours); });
+}
+
+void save(const GridModel& grid, const QString& filePath)
+{
+    RecordFile::save(grid, filePath);
+}
+
+} // namespace Messungen

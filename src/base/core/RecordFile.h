@@ -1,0 +1,36 @@
+#pragma once
+
+#include "base/core/GridModel.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <functional>
+
+// Record files: one table row a line, fields joined by ";", Windows-1252, CR LF.
+namespace RecordFile {
+
+struct ColumnSpec {
+    QString key;
+    QString caption;
+    int widthTwips;
+};
+
+void addColumns(GridModel& grid, const QList<ColumnSpec>& columns);
+
+// Appends one row per line of the file. The date cell (dateKey, may be empty) is
+// re-formatted to dd.MM.yyyy; perRow runs for each new row. Throws AppError; on any
+// failure after the file was found the file is marked not savable, so a partial table
+// never overwrites it. A missing file throws 53 and leaves nothing marked.
+void load(GridModel& grid, const QString& path, const QString& dateKey,
+          const std::function<void(int row)>& perRow = {});
+
+// Writes the whole table atomically; refuses (55) while the last load was incomplete.
+void save(const GridModel& grid, const QString& path);
+
+// A date cell in dd.MM.yyyy: fast path for cells that already are.
+QString normaliseDate(const QString& cell);
+bool isPlainDate(QByteArrayView cell);
+
+} // namespace RecordFile

@@ -1,0 +1,215 @@
+#include "base/mail/MailAccount.h"
+
+#include "base/util/AppError.h"
+#include "base/util/AppPaths.h"
+#include "base/util/TextFile.h"
+#include "base/mail/SecretBox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <sodium.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kLines = 7;
+
+// Every password the Windows edition sealed with the system's data protection starts with
+// this blob header (version 1 and the provider's GUID) in Base64. No key here opens it, and
+// taking it for a clear-text password would send Base64 garbage to the server.
+const QLatin1String kWindowsProtected("AQAAANCMnd8BFdERjHoAwE/Cl+");
+
+QString lostPasswordHint()
+{
+    return QStringLiteral("Das gespeicherte Passwort konnte nicht entschlüsselt werden. "
+                          "Bitte geben Sie es neu ein.");
+}
+
+void revealPassword(const QString& line, MailAccountLoad& result)
+{
+    if (line.isEmpty())
+        return;
+    const QLatin1String marker(MailAccount::kSealedMarker);
+    if (!line.startsWith(marker)) {
+        if (line.startsWith(kWindowsProtected)) {
+            result.passwordLost = true;
+            return;
+        }
+        result.account.passwort = line;
+        result.passwordInClear = true;
+        return;
+    }
+    const auto decoded = QByteArray::fromBase64Encoding(line.mid(marker.size()).toLatin1(),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+    QByteArray plain;
+    if (!decoded || !SecretBox().open(*decoded, &plain)) {
+        result.passwordLost = true;
+        return;
+    }
+    result.account.passwort = QString::fromUtf8(plain);
+    sodium_memzero(plain.data(), size_t(plain.size()));
+}
+
+QString sealPassword(const QString& password)
+{
+    if (password.isEmpty())
+        return QString();
+    QByteArray plain = password.toUtf8();
+    const QByteArray sealed = SecretBox().seal(plain);
+    sodium_memzero(plain.data(), size_t(plain.size()));
+    return QLatin1String(MailAccount::kSealedMarker) + QString::fromLatin1(sealed.toBase64());
+}
+
+int errorNumber(int err)
+{
+    return (err == EACCES || err == EPERM) ? AppError::PermissionDenied
+           : err == ENOSPC                 ? AppError::DiskFull
+                                           : AppError::PathFileAccess;
+}
+
+// QSaveFile makes its temporary file 0600 when the target exists and then copies the target's
+// mode; for a new target it would use the umask (often world-readable). So the target is made
+// to exist with mode 0600 first, and the atomic write never has a moment open to others.
+// Returns whether an empty placeholder was created (to be removed if the write fails).
+bool makeOwnerOnly(const QString& path)
+{
+    const QFileInfo info(path);
+    if ((info.exists() && !info.isFile()) || !info.dir().exists())
+        return false; // the write itself reports a folder or a missing path
+    const QByteArray native = QFile::encodeName(path);
+    bool created = false;
+    if (!info.exists()) {
+        const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            created = true;
+        } else if (errno != EEXIST) {
+            throw AppError(errorNumber(errno));
+        }
+    }
+    if (::chmod(native.constData(), 0600) != 0) {
+        const int err = errno;
+        if (created)
+            ::unlink(native.constData());
+        throw AppError(errorNumber(err));
+    }
+    return created;
+}
+
+} // namespace
+
+QString MailAccount::defaultPath()
+{
+    return AppPaths::dataFile(QStringLiteral("mail.dat"));
+}
+
+QString MailAccount::invalidFieldMessage(const MailAccount& account)
+{
+    struct Field {
+        const char16_t* caption;
+        const QString& text;
+        bool codePage; // stored as Windows-1252 text; the sealed password holds any character
+    };
+    const Field fields[] = {
+        {u"Ihr Name", account.name, true},
+        {u"Ihr Firmenname", account.firma, true},
+        {u"Ihre E-Mail", account.email, true},
+        {u"SMTP-Server", account.smtp, true},
+        {u"Benutzername", account.benutzername, true},
+        {u"Passwort", account.passwort, false},
+    };
+    for (const Field& field : fields) {
+        const QString caption = QString::fromUtf16(field.caption);
+        const QString& text = field.text;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+                return QStringLiteral("Das Feld „%1“ enthält einen Zeilenumbruch. "
+                                      "Bitte geben Sie den Wert in einer Zeile ein.")
+                    .arg(caption);
+            if (field.codePage && !TextFile::canEncode(c)) {
+                const bool pair = c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+                return QStringLiteral("Das Feld „%1“ enthält das Zeichen „%2“, das nicht gespeichert "
+                                      "werden kann. Bitte ersetzen Sie es.")
+                    .arg(caption, text.mid(i, pair ? 2 : 1));
+            }
+        }
+    }
+    return QString();
+}
+
+MailAccountLoad Mailkonto_laden(const QString& path)
+{
+    MailAccountLoad result;
+    const QFileInfo info(path);
+    if (!info.exists())
+        return result;
+    QStringList lines;
+    try {
+        lines = TextFile::splitLines(TextFile::readText(path));
+    } catch (const AppError& e) {
+        result.readFailed = true;
+        result.hint = QStringLiteral("Das E-Mail-Konto konnte nicht gelesen werden (%1): %2")
+                          .arg(e.description(), info.fileName());
+        return result;
+    }
+    // One record only: a longer file is not run together into the fields.
+    lines = lines.mid(0, kLines);
+    while (lines.size() < kLines)
+        lines.append(QString());
+
+    MailAccount& account = result.account;
+    account.name = lines.at(0);
+    account.firma = lines.at(1);
+    account.email = lines.at(2);
+    account.smtp = lines.at(3);
+    bool isNumber = false;
+    const int flag = lines.at(4).trimmed().toInt(&isNumber);
+    account.auth = isNumber && flag == 1; // the composer logs in only for exactly 1
+    account.benutzername = lines.at(5);
+    revealPassword(lines.at(6), result);
+    if (result.passwordLost)
+        result.hint = lostPasswordHint();
+    return result;
+}
+
+MailAccountLoad Mailkonto_laden()
+{
+    return Mailkonto_laden(MailAccount::defaultPath());
+}
+
+void Mailkonto_speichern(const QString& path, const MailAccount& account)
+{
+    const QString problem = MailAccount::invalidFieldMessage(account);
+    if (!problem.isEmpty())
+        throw AppError(AppError::InvalidCall, problem);
+
+    const QStringList lines{account.name,
+                            account.firma,
+                            account.email,
+                            account.smtp,
+                            TextFile::numberText(account.auth ? 1 : 0),
+                            account.benutzername,
+                            sealPassword(account.passwort)};
+
+    const bool placeholder = makeOwnerOnly(path);
+    try {
+        TextFile::writeLines(path, lines);
+    } catch (...) {
+        if (placeholder)
+            QFile::remove(path);
+        throw;
+    }
+}
+
+void Mailkonto_speichern(const MailAccount& account)
+{
+    Mailkonto_speichern(MailAccount::defaultPath(), account);
+}

@@ -1,0 +1,204 @@
+#include "base/mail/SecretBox.h"
+
+#include "base/util/AppError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <sodium.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr qsizetype kKeyBytes = crypto_secretbox_KEYBYTES;
+constexpr qsizetype kNonceBytes = crypto_secretbox_NONCEBYTES;
+constexpr qsizetype kMacBytes = crypto_secretbox_MACBYTES;
+
+QString& keyFileOverride()
+{
+    static QString path;
+    return path;
+}
+
+bool sodiumReady()
+{
+    // Thread-safe once-only start; sodium_init itself may be called again, but need not be.
+    static const bool ready = sodium_init() >= 0;
+    return ready;
+}
+
+// The key in memory, wiped when it goes.
+struct Key {
+    unsigned char bytes[kKeyBytes];
+    Key() { sodium_memzero(bytes, sizeof bytes); }
+    ~Key() { sodium_memzero(bytes, sizeof bytes); }
+    Key(const Key&) = delete;
+    Key& operator=(const Key&) = delete;
+};
+
+enum class KeyState { Missing, Usable, Unusable };
+
+bool readFully(int fd, unsigned char* into, size_t size)
+{
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::read(fd, into + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
+bool writeFully(int fd, const unsigned char* from, size_t size)
+{
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd, from + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
+// Only a regular file of ours, closed to everyone else and of the right size, is a key.
+KeyState readKey(const QString& path, Key& key)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? KeyState::Missing : KeyState::Unusable;
+    KeyState state = KeyState::Unusable;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
+        && (st.st_mode & 077) == 0 && st.st_size == kKeyBytes
+        && readFully(fd, key.bytes, kKeyBytes))
+        state = KeyState::Usable;
+    ::close(fd);
+    return state;
+}
+
+[[noreturn]] void throwKeyError(int err, const QString& path)
+{
+    const int number = (err == EACCES || err == EPERM) ? AppError::PermissionDenied
+                       : err == ENOSPC                 ? AppError::DiskFull
+                                                       : AppError::PathFileAccess;
+    throw AppError(number, QStringLiteral("Der Schlüssel zum Schutz des E-Mail-Passworts konnte nicht "
+                                          "angelegt werden (%1): %2")
+                               .arg(AppError::describe(number), QDir::toNativeSeparators(path)));
+}
+
+// Writes a fresh key beside its final name (mkstemp makes it 0600 from the start), then puts it
+// in place in one step: link() when there was none, so two programs starting together cannot
+// overwrite each other's key; rename() when an unusable one is replaced.
+void createKey(const QString& path, bool replace, Key& key)
+{
+    const QFileInfo info(path);
+    const QString folder = info.absolutePath();
+    if (!QDir(folder).exists()) {
+        errno = 0;
+        QDir().mkpath(QFileInfo(folder).absolutePath());
+        QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (!QDir(folder).exists())
+            throwKeyError(errno, path);
+    }
+
+    QByteArray tmp = QFile::encodeName(folder + QStringLiteral("/.mail.key.XXXXXX"));
+    const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+    if (fd < 0)
+        throwKeyError(errno, path);
+    randombytes_buf(key.bytes, kKeyBytes);
+    const bool written = writeFully(fd, key.bytes, kKeyBytes) && ::fsync(fd) == 0;
+    const int writeErr = errno;
+    ::close(fd);
+    if (!written) {
+        ::unlink(tmp.constData());
+        throwKeyError(writeErr, path);
+    }
+
+    const QByteArray native = QFile::encodeName(path);
+    if (replace) {
+        if (::rename(tmp.constData(), native.constData()) != 0) {
+            const int err = errno;
+            ::unlink(tmp.constData());
+            throwKeyError(err, path);
+        }
+        return;
+    }
+    const int linked = ::link(tmp.constData(), native.constData());
+    const int err = errno;
+    ::unlink(tmp.constData());
+    if (linked == 0)
+        return;
+    // Someone made the key in the meantime: use theirs.
+    if (err == EEXIST && readKey(path, key) == KeyState::Usable)
+        return;
+    throwKeyError(err, path);
+}
+
+} // namespace
+
+SecretBox::SecretBox(QString keyFile) : m_keyFile(std::move(keyFile)) {}
+
+QString SecretBox::defaultKeyFile()
+{
+    if (!keyFileOverride().isEmpty())
+        return keyFileOverride();
+    QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (config.isEmpty())
+        config = QDir::homePath() + QStringLiteral("/.config");
+    return config + QStringLiteral("/glycora/mail.key");
+}
+
+void SecretBox::setDefaultKeyFile(const QString& path)
+{
+    keyFileOverride() = path;
+}
+
+QByteArray SecretBox::seal(const QByteArray& plain) const
+{
+    if (!sodiumReady())
+        throw AppError(AppError::InvalidCall,
+                       QStringLiteral("Die Verschlüsselung für das E-Mail-Passwort steht nicht zur Verfügung."));
+    Key key;
+    const KeyState state = readKey(m_keyFile, key);
+    if (state != KeyState::Usable)
+        createKey(m_keyFile, state == KeyState::Unusable, key);
+
+    QByteArray sealed(kNonceBytes + kMacBytes + plain.size(), Qt::Uninitialized);
+    auto* out = reinterpret_cast<unsigned char*>(sealed.data());
+    randombytes_buf(out, kNonceBytes);
+    crypto_secretbox_easy(out + kNonceBytes, reinterpret_cast<const unsigned char*>(plain.constData()),
+                          quint64(plain.size()), out, key.bytes);
+    return sealed;
+}
+
+bool SecretBox::open(const QByteArray& sealed, QByteArray* plain) const
+{
+    if (sealed.size() < kNonceBytes + kMacBytes || !sodiumReady())
+        return false;
+    Key key;
+    if (readKey(m_keyFile, key) != KeyState::Usable)
+        return false;
+    const auto* in = reinterpret_cast<const unsigned char*>(sealed.constData());
+    QByteArray out(sealed.size() - kNonceBytes - kMacBytes, Qt::Uninitialized);
+    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(out.data()), in + kNonceBytes,
+                                   quint64(sealed.size() - kNonceBytes), in, key.bytes)
+        != 0)
+        return false;
+    if (plain)
+        *plain = out;
+    return true;
+}

@@ -1,0 +1,94 @@
+#include "base/util/AppPaths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+namespace {
+
+QString g_base;
+
+bool writableFolder(const QString& folder)
+{
+    if (!QDir().mkpath(folder))
+        return false;
+    QTemporaryFile probe(folder + QStringLiteral("/.probe-XXXXXX"));
+    return probe.open();
+}
+
+} // namespace
+
+namespace AppPaths {
+
+QString programFolder()
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+QString resolve()
+{
+    if (!g_base.isEmpty())
+        return g_base;
+    const QString beside = programFolder();
+    if (writableFolder(beside + QStringLiteral("/daten"))) {
+        g_base = beside;
+    } else {
+        g_base = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        QDir().mkpath(g_base + QStringLiteral("/daten"));
+    }
+    return g_base;
+}
+
+QString baseFolder()
+{
+    return resolve();
+}
+
+QString dataFolder()
+{
+    return resolve() + QStringLiteral("/daten");
+}
+
+QString dataFile(const QString& relative)
+{
+    return dataFolder() + QLatin1Char('/') + relative;
+}
+
+QString floskelFile(const QString& name)
+{
+    return dataFolder() + QStringLiteral("/floskeln/") + name;
+}
+
+void setBaseFolder(const QString& folder)
+{
+    g_base = folder;
+}
+
+bool installDefaults(QString* error)
+{
+    const QString target = dataFolder();
+    const QString source = QStringLiteral(":/defaults");
+    QDirIterator it(source, QDir::Files, QDirIterator::Subdirectories);
+    bool ok = true;
+    while (it.hasNext()) {
+        const QString from = it.next();
+        const QString relative = from.mid(source.size() + 1);
+        const QString to = target + QLatin1Char('/') + relative;
+        if (QFileInfo::exists(to))
+            continue;
+        if (!QDir().mkpath(QFileInfo(to).absolutePath()) || !QFile::copy(from, to)) {
+            ok = false;
+            if (error)
+                *error = QStringLiteral("Die Datei %1 konnte nicht angelegt werden.").arg(to);
+            continue;
+        }
+        QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    }
+    return ok;
+}
+
+} // namespace AppPaths

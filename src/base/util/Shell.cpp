@@ -1,0 +1,84 @@
+#include "base/util/Shell.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QProcess>
+
+namespace {
+
+class DesktopShell : public Shell {
+public:
+    bool openUrl(const QUrl& url) override
+    {
+        return isAllowedUrl(url) && QDesktopServices::openUrl(url);
+    }
+    bool openPath(const QString& path) override
+    {
+        if (path.isEmpty() || !QFileInfo::exists(path))
+            return false;
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    }
+    bool startProgram(const QString& program, const QStringList& arguments) override
+    {
+        const QFileInfo info(program);
+        if (!info.isAbsolute() || !info.isFile() || !info.isExecutable())
+            return false;
+        return QProcess::startDetached(program, arguments, info.absolutePath());
+    }
+};
+
+DesktopShell g_desktopShell;
+Shell* g_shell = nullptr;
+
+} // namespace
+
+bool Shell::isAllowedUrl(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid())
+        return false;
+    if (scheme == QLatin1String("mailto"))
+        return !url.path().isEmpty();
+    return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
+}
+
+Shell& Shell::instance()
+{
+    return g_shell ? *g_shell : static_cast<Shell&>(g_desktopShell);
+}
+
+void Shell::install(Shell* shell)
+{
+    g_shell = shell;
+}
+
+TestShell::TestShell()
+{
+    Shell::install(this);
+}
+
+TestShell::~TestShell()
+{
+    if (&Shell::instance() == this)
+        Shell::install(nullptr);
+}
+
+bool TestShell::openUrl(const QUrl& url)
+{
+    if (!isAllowedUrl(url))
+        return false;
+    urls.append(url);
+    return result;
+}
+
+bool TestShell::openPath(const QString& path)
+{
+    paths.append(path);
+    return result;
+}
+
+bool TestShell::startProgram(const QString& program, const QStringList&)
+{
+    programs.append(program);
+    return result;
+}

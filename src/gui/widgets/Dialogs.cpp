@@ -1,0 +1,172 @@
+#include "gui/widgets/Dialogs.h"
+
+#include <QColorDialog>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace {
+
+class QtDialogs : public Dialogs {
+public:
+    int message(QWidget* parent, Icon icon, const QString& title, const QString& text, int buttons,
+                int defaultButton) override
+    {
+        static const QPair<int, QMessageBox::StandardButton> map[] = {
+            {Ok, QMessageBox::Ok},       {Cancel, QMessageBox::Cancel}, {Yes, QMessageBox::Yes},
+            {No, QMessageBox::No},       {Retry, QMessageBox::Retry},   {Abort, QMessageBox::Abort},
+            {Ignore, QMessageBox::Ignore}};
+        QMessageBox box(parent);
+        box.setWindowTitle(title);
+        box.setText(text);
+        switch (icon) {
+        case Information: box.setIcon(QMessageBox::Information); break;
+        case Question: box.setIcon(QMessageBox::Question); break;
+        case Warning: box.setIcon(QMessageBox::Warning); break;
+        case Critical: box.setIcon(QMessageBox::Critical); break;
+        default: break;
+        }
+        QMessageBox::StandardButtons std;
+        for (const auto& [ours, qt] : map)
+            if (buttons & ours)
+                std |= qt;
+        box.setStandardButtons(std);
+        for (const auto& [ours, qt] : map)
+            if (defaultButton == ours)
+                box.setDefaultButton(qt);
+        const int pressed = box.exec();
+        for (const auto& [ours, qt] : map)
+            if (pressed == qt)
+                return ours;
+        return (buttons & Cancel) ? Cancel : (buttons & No) ? No : Ok;
+    }
+    QString openFileName(QWidget* p, const QString& c, const QString& d, const QString& f) override
+    {
+        return QFileDialog::getOpenFileName(p, c, d, f);
+    }
+    QString saveFileName(QWidget* p, const QString& c, const QString& d, const QString& f) override
+    {
+        return QFileDialog::getSaveFileName(p, c, d, f);
+    }
+    QString existingDirectory(QWidget* p, const QString& c, const QString& d) override
+    {
+        return QFileDialog::getExistingDirectory(p, c, d);
+    }
+    std::optional<QColor> color(QWidget* p, const QColor& initial, const QString& title) override
+    {
+        const QColor c = QColorDialog::getColor(initial, p, title);
+        if (!c.isValid())
+            return std::nullopt;
+        return c;
+    }
+    std::optional<QFont> font(QWidget* p, const QFont& initial, const QString& title) override
+    {
+        bool ok = false;
+        const QFont f = QFontDialog::getFont(&ok, initial, p, title);
+        if (!ok)
+            return std::nullopt;
+        return f;
+    }
+    bool printDialog(QWidget* p, QPrinter* printer) override
+    {
+        QPrintDialog dlg(printer, p);
+        return dlg.exec() == QDialog::Accepted;
+    }
+    int exec(QDialog* dialog) override { return dialog->exec(); }
+};
+
+QtDialogs g_qtDialogs;
+Dialogs* g_current = nullptr;
+
+} // namespace
+
+Dialogs& Dialogs::instance()
+{
+    return g_current ? *g_current : static_cast<Dialogs&>(g_qtDialogs);
+}
+
+void Dialogs::install(Dialogs* dialogs)
+{
+    g_current = dialogs;
+}
+
+TestDialogs::TestDialogs()
+{
+    Dialogs::install(this);
+}
+
+TestDialogs::~TestDialogs()
+{
+    if (&Dialogs::instance() == this)
+        Dialogs::install(nullptr);
+}
+
+int TestDialogs::message(QWidget*, Icon icon, const QString& title, const QString& text, int buttons, int)
+{
+    messages.append({icon, title, text, buttons});
+    if (!m_answers.isEmpty())
+        return m_answers.takeFirst();
+    if (buttons & Ok)
+        return Ok;
+    if (buttons & Yes)
+        return Yes;
+    for (int b = 1; b <= Ignore; b <<= 1)
+        if (buttons & b)
+            return b;
+    return Ok;
+}
+
+QString TestDialogs::openFileName(QWidget*, const QString&, const QString&, const QString&)
+{
+    return m_fileNames.isEmpty() ? QString() : m_fileNames.takeFirst();
+}
+
+QString TestDialogs::saveFileName(QWidget*, const QString&, const QString&, const QString&)
+{
+    return m_fileNames.isEmpty() ? QString() : m_fileNames.takeFirst();
+}
+
+QString TestDialogs::existingDirectory(QWidget*, const QString&, const QString&)
+{
+    return m_fileNames.isEmpty() ? QString() : m_fileNames.takeFirst();
+}
+
+std::optional<QColor> TestDialogs::color(QWidget*, const QColor&, const QString&)
+{
+    return m_colors.isEmpty() ? std::nullopt : m_colors.takeFirst();
+}
+
+std::optional<QFont> TestDialogs::font(QWidget*, const QFont&, const QString&)
+{
+    return m_fonts.isEmpty() ? std::nullopt : m_fonts.takeFirst();
+}
+
+bool TestDialogs::printDialog(QWidget*, QPrinter*)
+{
+    ++printDialogs;
+    return m_printAccepted;
+}
+
+int TestDialogs::exec(QDialog* dialog)
+{
+    execs.append(dialog->objectName());
+    for (int i = 0; i < m_handlers.size(); ++i) {
+        if (m_handlers[i].first == dialog->objectName()) {
+            ExecHandler handler = m_handlers.takeAt(i).second;
+            dialog->setResult(-1);
+            dialog->show();
+            const int fromHandler = handler(dialog);
+            // A handler that clicked a closing button has set the result already.
+            const int result = dialog->result() != -1 ? dialog->result() : fromHandler;
+            if (dialog->isVisible())
+                dialog->done(result);
+            return result;
+        }
+    }
+    dialog->show();
+    dialog->reject();
+    return QDialog::Rejected;
+}

@@ -1,0 +1,98 @@
+#include "gui/widgets/Help.h"
+
+#include "base/util/ShellExe.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+QPointer<HelpWindow> HelpWindow::s_instance;
+
+namespace {
+
+const QString kHelpFolder = QStringLiteral(":/help");
+
+QString startPage(const QString& folder)
+{
+    return folder + QStringLiteral("/index.html");
+}
+
+} // namespace
+
+QString Hilfedatei(int n)
+{
+    return n == 1 ? kHelpFolder : QString();
+}
+
+void Hilfe_anzeigen(int n, int contextId)
+{
+    const QString folder = Hilfedatei(n);
+    if (folder.isEmpty())
+        return;
+    QString page = folder + QStringLiteral("/kontext_%1.html").arg(contextId);
+    if (!QFile::exists(page))
+        page = startPage(folder);
+    HelpWindow::instance()->showPage(page);
+}
+
+void Hilfe_Startseite()
+{
+    HelpWindow::instance()->showPage(startPage(Hilfedatei(1)));
+}
+
+HelpWindow::HelpWindow() : QWidget(nullptr, Qt::Window)
+{
+    setObjectName(QStringLiteral("Hilfe"));
+    setWindowTitle(QStringLiteral("Glycora - Hilfe"));
+    // A help window left open must not keep the program alive after the main window closed.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    resize(680, 560);
+    m_browser = new QTextBrowser(this);
+    m_browser->setObjectName(QStringLiteral("browser"));
+    m_browser->setOpenLinks(false);
+    connect(m_browser, &QTextBrowser::anchorClicked, this, &HelpWindow::onAnchor);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_browser);
+    if (auto* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &QObject::deleteLater);
+}
+
+HelpWindow* HelpWindow::instance()
+{
+    if (!s_instance)
+        s_instance = new HelpWindow();
+    return s_instance;
+}
+
+HelpWindow* HelpWindow::existing()
+{
+    return s_instance;
+}
+
+void HelpWindow::destroyInstance()
+{
+    delete s_instance.data();
+}
+
+void HelpWindow::showPage(const QString& resourcePath)
+{
+    m_browser->setSource(QUrl(QStringLiteral("qrc") + resourcePath));
+    show();
+    raise();
+    activateWindow();
+}
+
+void HelpWindow::onAnchor(const QUrl& url)
+{
+    // Pages of the help stay in the window; web and mail links go to the desktop.
+    if (url.scheme() == QLatin1String("qrc") || url.isRelative()) {
+        const QUrl target = m_browser->source().resolved(url);
+        if (target.scheme() == QLatin1String("qrc") && QFile::exists(QLatin1Char(':') + target.path())) {
+            m_browser->setSource(target);
+        }
+        return;
+    }
+    Web_aufrufen(url.toString());
+}

@@ -1,0 +1,84 @@
+#include "gui/widgets/InputFilter.h"
+
+#include "base/util/TextFile.h"
+
+#include <QToolTip>
+#include <QWidget>
+
+#include <algorithm>
+
+int InputFilter::refusedAt(const QString& text, qsizetype i) const
+{
+    const QChar c = text.at(i);
+    if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+        return m_unencodable ? 2 : 0;
+    if (m_lineBreaks && (c == QLatin1Char('\r') || c == QLatin1Char('\n')))
+        return 1;
+    if (m_refused.contains(c))
+        return 1;
+    if (m_unencodable && !TextFile::canEncode(c))
+        return 1;
+    return 0;
+}
+
+QString InputFilter::filtered(const QString& text, QString* first, int* pos) const
+{
+    QString out;
+    bool dropped = false;
+    const int oldPos = pos ? *pos : 0;
+    int newPos = oldPos;
+    for (qsizetype i = 0; i < text.size();) {
+        const int n = refusedAt(text, i);
+        if (n == 0) {
+            if (dropped)
+                out.append(text.at(i));
+            ++i;
+            continue;
+        }
+        if (!dropped) {
+            out = text.left(i);
+            dropped = true;
+            if (first)
+                *first = text.mid(i, n);
+        }
+        if (pos && i < oldPos)
+            newPos -= std::min<int>(n, oldPos - int(i));
+        i += n;
+    }
+    if (pos)
+        *pos = newPos;
+    return dropped ? out : text;
+}
+
+QString InputFilter::hint(const QString& character)
+{
+    QString name = character;
+    if (character == QLatin1String("\t"))
+        name = QStringLiteral("Tabulator");
+    else if (character == QLatin1String("\r") || character == QLatin1String("\n"))
+        name = QStringLiteral("Zeilenumbruch");
+    return QStringLiteral("Das Zeichen „%1“ kann hier nicht gespeichert werden.").arg(name);
+}
+
+void InputFilter::showHint(QWidget* at, const QString& character)
+{
+    if (!at)
+        return;
+    QToolTip::showText(at->mapToGlobal(QPoint(0, at->height())), hint(character), at);
+}
+
+RefusingValidator::RefusingValidator(const InputFilter* filter, QObject* parent)
+    : QValidator(parent), m_filter(filter)
+{
+}
+
+QValidator::State RefusingValidator::validate(QString& input, int& pos) const
+{
+    QString first;
+    const QString clean = m_filter->filtered(input, &first, &pos);
+    if (!first.isEmpty()) {
+        input = clean;
+        emit refused(first);
+    }
+    return Acceptable;
+}

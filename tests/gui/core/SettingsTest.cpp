@@ -1,0 +1,582 @@
+#include "TestMain.h"
+#include "TestFiles.h"
+#include "base/core/Einstellungen.h"
+#include "gui/core/Form1.h"
+#include "gui/widgets/Grid.h"
+#include "gui/widgets/TextBox.h"
+#include "gui/core/einstellungen1.h"
+#include "base/util/AppError.h"
+#include "base/util/AppPaths.h"
+#include "gui/widgets/Dialogs.h"
+#include "base/util/TextFile.h"
+#include "base/mail/MailAccount.h"
+#include "base/mail/SecretBox.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// The file's bytes, or a mark for a folder or a missing file, so that "unchanged" covers those too.
+QByteArray snapshot(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return "<folder>";
+    if (!info.exists())
+        return "<missing>";
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return "<unreadable>";
+    return f.readAll();
+}
+
+QByteArray crlf(const QStringList& lines)
+{
+    QByteArray out;
+    for (const QString& l : lines)
+        out += TextFile::encode(l) + "\r\n";
+    return out;
+}
+
+// The 64-line file as the dialog writes it.
+QByteArray settingsBytes(const QStringList& first16)
+{
+    return crlf(Einstellungen::fileLines(first16, Einstellungen::Hersteller_Webadresse()));
+}
+
+const QStringList kSettings{QStringLiteral("Früh"),      QStringLiteral("Vormittag"),   QStringLiteral("Mittag"),
+                            QStringLiteral("Nachmittag"), QStringLiteral("Abend"),      QStringLiteral(" 1 "),
+                            QStringLiteral("180,5"),     QStringLiteral("70"),          QStringLiteral("rot"),
+                            QStringLiteral("blau"),      QStringLiteral("grün"),        QStringLiteral("XP-Style"),
+                            QStringLiteral("Office 2007"), QStringLiteral("Flat-Style"), QStringLiteral("mmol/dl"),
+                            QStringLiteral(" 0 ")};
+
+MailAccount sampleAccount()
+{
+    MailAccount a;
+    a.name = QStringLiteral("Jürgen Müßig");
+    a.firma = QStringLiteral("Bäckerei Größe");
+    a.email = QStringLiteral("juergen@example.de");
+    a.smtp = QStringLiteral("smtp.example.de");
+    a.auth = true;
+    a.benutzername = QStringLiteral("jmuessig");
+    a.passwort = QStringLiteral("Geheim€123");
+    return a;
+}
+
+QStringList boxTexts(const einstellungen1& d)
+{
+    const QList<TextBox*> boxes{d.spalte_Morgens, d.spalte_Vormittags, d.spalte_Mittags, d.spalte_Nachmittags,
+                                d.spalte_Abends,  d.wert_Hoechster,    d.wert_Niedrigster, d.hoechste_Farbe,
+                                d.niedrigste_Farbe, d.normale_Farbe,   d.Style_Tabs,     d.Style_Menue,
+                                d.Style_Leiste,   d.Mess_Einheit};
+    QStringList texts;
+    for (TextBox* b : boxes)
+        texts << b->Text();
+    return texts;
+}
+
+// Lines 1-16 without 6 and 16: the text boxes' lines in the order of boxTexts.
+QStringList textLines(const QStringList& first16)
+{
+    QStringList out = first16.mid(0, 5) + first16.mid(6, 9);
+    return out;
+}
+
+int visibleFrame(const einstellungen1& d)
+{
+    int shown = 0;
+    for (int i = 0; i < d.Frames.size(); ++i) {
+        if (d.Frames[i]->isVisibleTo(&d)) {
+            if (shown)
+                return -1; // more than one
+            shown = i + 1;
+        }
+    }
+    return shown;
+}
+
+} // namespace
+
+class SettingsTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    // A main window loaded on the shipped defaults, with settings line 6 as given.
+    std::unique_ptr<Form1> loadedMain(TestDialogs& dialogs, const QString& line6 = QStringLiteral(" 0 "))
+    {
+        if (!AppPaths::installDefaults())
+            return nullptr;
+        QStringList lines = kSettings;
+        lines[5] = line6;
+        TestFiles::writeFile(Einstellungen::path(), settingsBytes(lines));
+        auto main = std::make_unique<Form1>();
+        main->Form_Load();
+        dialogs.messages.clear();
+        return main;
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        AppPaths::setBaseFolder(m_dir->path());
+        QVERIFY(QDir().mkpath(m_dir->path() + QStringLiteral("/daten")));
+        SecretBox::setDefaultKeyFile(m_dir->path() + QStringLiteral("/key/mail.key"));
+    }
+
+    void cleanup()
+    {
+        SecretBox::setDefaultKeyFile(QString());
+        m_dir.reset();
+    }
+
+    void windowAndTexts()
+    {
+        TestDialogs dialogs;
+        einstellungen1 d(nullptr);
+        QCOMPARE(d.objectName(), QStringLiteral("einstellungen1"));
+        QCOMPARE(d.windowTitle(), QStringLiteral("Einstellungen"));
+        QCOMPARE(d.size(), QSize(twips(8430), twips(6120)));
+        QVERIFY(d.banner() && !d.footer());
+        QCOMPARE(d.bannerTitle()->text(), QStringLiteral("Programmeinstellungen"));
+        QVERIFY(d.bannerHint()->text().startsWith(QStringLiteral("Hier können Sie Einstellungen am Programm")));
+        QCOMPARE(d.Command1->text(), QStringLiteral("&OK"));
+        QCOMPARE(d.Command2->text(), QStringLiteral("&Abbrechen"));
+
+        QCOMPARE(d.OutBar1_offeneGruppe(), 1);
+        const QStringList groups{QStringLiteral("Tabelle: Messungen"), QStringLiteral("E-Mail"), QStringLiteral("Styles"),
+                                 QStringLiteral("Sonstiges")};
+        QCOMPARE(d.OutBar1_Gruppen.size(), 4);
+        for (int g = 0; g < 4; ++g) {
+            QCOMPARE(d.OutBar1_Gruppen[g]->text(), groups[g]);
+            QVERIFY(d.OutBar1_Gruppen[g]->font().bold());
+        }
+        auto* item = d.findChild<QToolButton*>(QStringLiteral("OutBar1_2_1"));
+        QVERIFY(item->isVisibleTo(&d) == false);
+        d.OutBar1_Gruppen[1]->click();
+        QCOMPARE(d.OutBar1_offeneGruppe(), 2);
+        QVERIFY(item->isVisibleTo(&d));
+        QVERIFY(!d.findChild<QToolButton*>(QStringLiteral("OutBar1_1_1"))->isVisibleTo(&d));
+        QCOMPARE(d.findChild<QToolButton*>(QStringLiteral("OutBar1_1_3"))->property("key").toString(),
+                 QStringLiteral("anzahlspalten"));
+        QCOMPARE(d.findChild<QToolButton*>(QStringLiteral("OutBar1_4_1"))->text(), QStringLiteral("&Auto. Updateprüfung"));
+
+        // The page texts as the user knows them, slips included.
+        QStringList labels;
+        for (QLabel* l : d.findChildren<QLabel*>())
+            labels << l->text();
+        for (const QString& text : {QStringLiteral("Tabellenüberschrift änern"),
+                                    QStringLiteral("SMTP: E-Mail-Konto (Postausgangsserver)"),
+                                    QStringLiteral("5 oder 3 Messungen anzeigen"), QStringLiteral("Style der Iconleiste"),
+                                    QStringLiteral("Farbe für den Normalwert:"), QStringLiteral("Postausgangsserver:")})
+            QVERIFY2(labels.contains(text), qPrintable(text));
+        QVERIFY(labels.join(QLatin1Char('|')).contains(QStringLiteral("aus der unteren Checkbix.")));
+        QCOMPARE(static_cast<QGroupBox*>(d.Frames[3])->title(), QStringLiteral("SMTP-Konto"));
+        QCOMPARE(static_cast<QGroupBox*>(d.Frames[4])->title(), QStringLiteral("Styles"));
+
+        QCOMPARE(d.Style_Leiste->FloskelTitel(), QStringLiteral("Inconleiste-Style"));
+        QCOMPARE(d.Style_Leiste->FloskelDatei(), AppPaths::floskelFile(QStringLiteral("style_leiste.dat")));
+        QCOMPARE(d.Style_Tabs->FloskelTitel(), QStringLiteral("Tab-Style"));
+        QCOMPARE(d.Style_Menue->FloskelDatei(), AppPaths::floskelFile(QStringLiteral("style_menue.dat")));
+        QCOMPARE(d.hoechste_Farbe->FloskelDatei(), AppPaths::floskelFile(QStringLiteral("farben.dat")));
+        QCOMPARE(d.normale_Farbe->FloskelTitel(), QStringLiteral("Farbe"));
+        QCOMPARE(d.Mess_Einheit->FloskelDatei(), AppPaths::floskelFile(QStringLiteral("messeinheit.dat")));
+        QVERIFY(d.wert_Hoechster->FloskelDatei().isEmpty() && d.spalte_Morgens->FloskelDatei().isEmpty());
+    }
+
+    void loadsBothFilesIntoTheControls()
+    {
+        TestFiles::writeFile(Einstellungen::path(), settingsBytes(kSettings));
+        Mailkonto_speichern(MailAccount::defaultPath(), sampleAccount());
+        TestDialogs dialogs;
+        einstellungen1 d(nullptr);
+        QCOMPARE(boxTexts(d), textLines(kSettings));
+        QVERIFY(d.Check_Spalten->isChecked());
+        QVERIFY(!d.Check_Update->isChecked());
+        QCOMPARE(d.mailkonto(), sampleAccount());
+        QCOMPARE(d.einstellungszeilen(), kSettings);
+        QCOMPARE(visibleFrame(d), 1);
+        QVERIFY(dialogs.messages.isEmpty());
+
+        // The password only ever shows as stars.
+        QLineEdit* pw = d.assiPasswort->lineEdit();
+        QCOMPARE(pw->echoMode(), QLineEdit::Password);
+        d.show();
+        QCOMPARE(pw->displayText(), QString(sampleAccount().passwort.size(), QLatin1Char('*')));
+    }
+
+    void flagLines_data()
+    {
+        QTest::addColumn<QString>("line6");
+        QTest::addColumn<QString>("line16");
+        QTest::addColumn<bool>("spalten");
+        QTest::addColumn<bool>("update");
+        QTest::newRow("number text") << " 1 " << " 0 " << true << false;
+        QTest::newRow("without blanks") << "1" << "1" << true << true;
+        QTest::newRow("older layout") << " 0 " << "<Zeile 16>" << false << true;
+        QTest::newRow("empty") << "" << "" << false << true;
+        QTest::newRow("junk") << "ja" << "x1" << false << true;
+        QTest::newRow("other numbers") << " 2 " << "-1" << false << true;
+        QTest::newRow("decimal") << "1,0" << "1,0" << false << true;
+    }
+
+    void flagLines()
+    {
+        QFETCH(QString, line6);
+        QFETCH(QString, line16);
+        QStringList lines = kSettings;
+        lines[5] = line6;
+        lines[15] = line16;
+        TestFiles::writeFile(Einstellungen::path(), settingsBytes(lines));
+        TestDialogs dialogs;
+        einstellungen1 d(nullptr);
+        QTEST(d.Check_Spalten->isChecked(), "spalten");
+        QTEST(d.Check_Update->isChecked(), "update");
+        // The loading went on past the line.
+        QCOMPARE(d.Mess_Einheit->Text(), kSettings[14]);
+        QVERIFY(dialogs.messages.isEmpty());
+    }
+
+    void shortAndLongFiles()
+    {
+        // Three settings lines and three mail lines: what is there is filled, the rest stays empty.
+        TestFiles::writeFile(Einstellungen::path(), "A\r\nB\r\nC\r\n");
+        TestFiles::writeFile(MailAccount::defaultPath(), "Name\r\nFirma\r\nname@example.de\r\n");
+        TestDialogs dialogs;
+        {
+            einstellungen1 d(nullptr);
+            QStringList expected(14);
+            expected[0] = QStringLiteral("A");
+            expected[1] = QStringLiteral("B");
+            expected[2] = QStringLiteral("C");
+            QCOMPARE(boxTexts(d), expected);
+            QVERIFY(!d.Check_Spalten->isChecked() && d.Check_Update->isChecked());
+            MailAccount a;
+            a.name = QStringLiteral("Name");
+            a.firma = QStringLiteral("Firma");
+            a.email = QStringLiteral("name@example.de");
+            QCOMPARE(d.mailkonto(), a);
+        }
+        // Two mail records: the first one wins, nothing is run together.
+        TestFiles::writeFile(MailAccount::defaultPath(), "N1\r\nF1\r\nE1\r\nS1\r\n 0 \r\nB1\r\nP1\r\n"
+                                              "N2\r\nF2\r\nE2\r\nS2\r\n 1 \r\nB2\r\nP2\r\n");
+        einstellungen1 d(nullptr);
+        MailAccount first;
+        first.name = QStringLiteral("N1");
+        first.firma = QStringLiteral("F1");
+        first.email = QStringLiteral("E1");
+        first.smtp = QStringLiteral("S1");
+        first.benutzername = QStringLiteral("B1");
+        first.passwort = QStringLiteral("P1");
+        QCOMPARE(d.mailkonto(), first);
+        QVERIFY(dialogs.messages.isEmpty());
+    }
+
+    void olderLayoutIsRewrittenInTheCurrentOne_data()
+    {
+        QTest::addColumn<bool>("untick");
+        QTest::addColumn<QString>("line16");
+        QTest::newRow("kept ticked") << false << " 1 ";
+        QTest::newRow("unticked") << true << " 0 ";
+    }
+
+    void olderLayoutIsRewrittenInTheCurrentOne()
+    {
+        QFETCH(bool, untick);
+        QStringList older = kSettings;
+        older[15] = QStringLiteral("<Zeile 16>");
+        TestFiles::writeFile(Einstellungen::path(), settingsBytes(older));
+        Mailkonto_speichern(MailAccount::defaultPath(), sampleAccount());
+        TestDialogs dialogs;
+        einstellungen1 d(nullptr);
+        QVERIFY(d.Check_Update->isChecked());
+        QCOMPARE(d.mailkonto(), sampleAccount());
+        if (untick)
+            d.Check_Update->click();
+        d.show();
+        d.Command1->click();
+        QVERIFY(dialogs.messages.isEmpty());
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QVERIFY(!d.isVisible());
+        QStringList expected = kSettings;
+        QFETCH(QString, line16);
+        expected[15] = line16;
+        QCOMPARE(snapshot(Einstellungen::path()), settingsBytes(expected));
+        QCOMPARE(Mailkonto_laden(MailAccount::defaultPath()).account, sampleAccount());
+    }
+
+    void okWithoutAnyFileCreatesBoth()
+    {
+        TestDialogs dialogs;
+        einstellungen1 d(nullptr);
+        QCOMPARE(boxTexts(d), QStringList(14));
+        QVERIFY(!d.Check_Spalten->isChecked() && d.Check_Update->isChecked());
+        QCOMPARE(d.mailkonto(), MailAccount());
+        QVERIFY(d.Einstellungen_speichern());
+        QVERIFY(dialogs.messages.isEmpty());
+        QStringList expected(16);
+        expected[5] = QStringLiteral(" 0 ");
+        expected[15] = QStringLiteral(" 1 ");
+        QCOMPARE(snapshot(Einstellungen::path()), settingsBytes(expected));
+        QCOMPARE(snapshot(MailAccount::defaultPath()), QByteArray("\r\n\r\n\r\n\r\n 0 \r\n\r\n\r\n"));
+    }
+
+    void passwordIsStoredProtected()
+    {
+        // A password an older edition kept in clear is read, and sealed by the next save.
+        TestFiles::writeFile(MailAccount::defaultPath(), "N\r\nF\r\nE\r\nS\r\n 1 \r\nB\r\nKlartext\r\n");
+        TestDialogs dialogs;
+        {
+            einstellungen1 d(nullptr);
+            QCOMPARE(d.assiPasswort->Text(), QStringLiteral("Klartext"));
+            d.assiPasswort->setText(QStringLiteral("Neu€Geheim"));
+            QVERIFY(d.Einstellungen_speichern());
+        }
+        const QByteArray stored = snapshot(MailAccount::defaultPath());
+        QVERIFY(!stored.contains("Klartext") && !stored.contains("Geheim"));
+        QVERIFY(stored.split('\n').at(6).startsWith(MailAccount::kSealedMarker));
+        einstellungen1 again(nullptr);
+        QCOMPARE(again.assiPasswort->Text(), QStringLiteral("Neu€Geheim"));
+        QVERIFY(again.chkAUTH->isChecked());
+        QVERIFY(dialogs.messages.isEmpty());
+    }
+
+    void passwordThatCannotBeOpenedGivesOneHint()
+    {
+        TestFiles::writeFile(MailAccount::defaultPath(), "N\r\nF\r\nE\r\nS\r\n 1 \r\nB\r\nenc1:AAAAAAAA\r\n");
+        TestDialogs dialogs;
+        einstellungen1 d(nullptr);
+        QCOMPARE(dialogs.messages.size(), 1);
+        QCOMPARE(dialogs.messages[0].icon, Dialogs::Information);
+        QCOMPARE(dialogs.messages[0].text, Mailkonto_laden(MailAccount::defaultPath()).hint);
+        QVERIFY(d.assiPasswort->Text().isEmpty());
+        QCOMPARE(d.assiSMTP->Text(), QStringLiteral("S"));
+        QVERIFY(d.chkAUTH->isChecked());
+    }
+
+    void navigation_data()
+    {
+        QTest::addColumn<int>("group");
+        QTest::addColumn<int>("item");
+        QTest::addColumn<int>("frame");
+        QTest::newRow("Bezeichnung") << 1 << 1 << 2;
+        QTest::newRow("Werte u. Farben") << 1 << 2 << 3;
+        QTest::newRow("Spaltenanzahl") << 1 << 3 << 6;
+        QTest::newRow("SMTP-Konto") << 2 << 1 << 4;
+        QTest::newRow("Aussehen") << 3 << 1 << 5;
+        QTest::newRow("Updateprüfung") << 4 << 1 << 7;
+        // Pairs without a page leave the page shown before (Frame7 from the first click).
+        QTest::newRow("no item 4") << 1 << 4 << 7;
+        QTest::newRow("no item 2") << 2 << 2 << 7;
+        QTest::newRow("no group 5") << 5 << 1 << 7;
+        QTest::newRow("nothing") << 0 << 0 << 7;
+    }
+
+    void navigation()
+    {
+        QFETCH(int, group);
+        QFETCH(int, item);
+        TestDialogs dialogs;
+        einstellungen1 d(nullptr);
+        QCOMPARE(visibleFrame(d), 1);
+        d.OutBar1_ItemClick(4, 1);
+        d.OutBar1_ItemClick(group, item);
+        QTEST(visibleFrame(d), "frame");
+        // The bar's own buttons lead to the same pages.
+        d.findChild<QToolButton*>(QStringLiteral("OutBar1_2_1"))->click();
+        QCOMPARE(visibleFrame(d), 4);
+    }
+
+    void columnModeActsAtOnceAndCancelWritesNothing()
+    {
+        TestDialogs dialogs;
+        std::unique_ptr<Form1> main = loadedMain(dialogs);
+        QVERIFY(main);
+        Mailkonto_speichern(MailAccount::defaultPath(), sampleAccount());
+        // The stored mode is three columns, but loading it into the box is no click.
+        QStringList lines = kSettings;
+        lines[5] = QStringLiteral(" 1 ");
+        TestFiles::writeFile(Einstellungen::path(), settingsBytes(lines));
+        const QByteArray settingsBefore = snapshot(Einstellungen::path());
+        const QByteArray mailBefore = snapshot(MailAccount::defaultPath());
+        Grid* grid = main->Grid1;
+        auto widths = [grid](int count) {
+            QList<int> w;
+            for (int col = 1; col <= count; ++col)
+                w << grid->ColumnWidth(col);
+            return w;
+        };
+        const QList<int> five{2350, 1000, 1000, 1000, 1000, 1000, 1700, 1715};
+        QCOMPARE(widths(8), five);
+
+        auto d = std::make_unique<einstellungen1>(main.get());
+        QVERIFY(d->Check_Spalten->isChecked());
+        QVERIFY(grid->ColumnVisible(3) && grid->ColumnVisible(5));
+
+        d->Check_Spalten->click(); // unticked: five columns
+        QVERIFY(grid->ColumnVisible(3) && grid->ColumnVisible(5));
+        QCOMPARE(widths(8), five);
+        d->Check_Spalten->click(); // ticked: three columns at once
+        QVERIFY(!grid->ColumnVisible(3) && !grid->ColumnVisible(5));
+        QVERIFY(grid->ColumnVisible(2) && grid->ColumnVisible(4) && grid->ColumnVisible(6));
+        QCOMPARE(widths(6), (QList<int>{2900, 1500, 1500, 1500, 1700, 1715}));
+
+        d->show();
+        d->Command2->click();
+        QCOMPARE(d->result(), int(QDialog::Rejected));
+        QVERIFY(!grid->ColumnVisible(3) && !grid->ColumnVisible(5));
+
+        // Esc and the close box write nothing either.
+        d = std::make_unique<einstellungen1>(main.get());
+        d->spalte_Morgens->setText(QStringLiteral("geändert"));
+        d->show();
+        QTest::keyClick(d.get(), Qt::Key_Escape);
+        QVERIFY(!d->isVisible());
+        d = std::make_unique<einstellungen1>(main.get());
+        d->chkAUTH->setChecked(false);
+        d->show();
+        d->close();
+        QCOMPARE(d->result(), int(QDialog::Rejected));
+
+        QCOMPARE(snapshot(Einstellungen::path()), settingsBefore);
+        QCOMPARE(snapshot(MailAccount::defaultPath()), mailBefore);
+        QVERIFY(dialogs.messages.isEmpty());
+    }
+
+    void okSetsColumnCaptionsAndStyles()
+    {
+        TestDialogs dialogs;
+        std::unique_ptr<Form1> main = loadedMain(dialogs);
+        QVERIFY(main);
+        const int toolbarBefore = main->toolbarStyle;
+        QCOMPARE(toolbarBefore, 1); // "Flat-Style"
+        const QString statistikBefore = main->lblStatistik[3]->text();
+
+        einstellungen1 d(main.get());
+        const QStringList names{QStringLiteral("06:00"), QStringLiteral("09:00"), QStringLiteral("12:00"),
+                                QStringLiteral("16:00"), QStringLiteral("20:00")};
+        const QList<TextBox*> boxes{d.spalte_Morgens, d.spalte_Vormittags, d.spalte_Mittags, d.spalte_Nachmittags,
+                                    d.spalte_Abends};
+        for (int i = 0; i < 5; ++i)
+            boxes[i]->setText(names[i]);
+        d.Style_Tabs->setText(QStringLiteral("Vista-Style"));
+        d.Style_Menue->setText(QStringLiteral("Office 2003"));
+        d.Style_Leiste->setText(QStringLiteral("xp-style"));
+        d.show();
+        d.Command1->click();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QVERIFY(dialogs.messages.isEmpty());
+
+        const QStringList keys{QStringLiteral("messMorgens"), QStringLiteral("messVormittags"),
+                               QStringLiteral("messMittags"), QStringLiteral("messNachmittags"),
+                               QStringLiteral("messAbends")};
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(main->Grid1->ColumnCaption(keys[i]), names[i]);
+        QCOMPARE(main->tabStyle, 2);
+        QCOMPARE(main->menuStyle, 3);
+        QCOMPARE(main->toolbarStyle, toolbarBefore); // "xp-style" is no toolbar word
+        QCOMPARE(Einstellungen::line(Einstellungen::StyleLeiste), QStringLiteral("xp-style"));
+        QCOMPARE(Einstellungen::line(Einstellungen::NameMorgens), QStringLiteral("06:00"));
+        // The evaluation tab takes the names at the next start.
+        QCOMPARE(main->lblStatistik[3]->text(), statistikBefore);
+    }
+
+    void failedSaveKeepsFilesAndDialog_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::newRow("settings file is a folder") << 0;
+        QTest::newRow("mail file is a folder") << 1;
+        QTest::newRow("mail file is a folder, no settings before") << 2;
+        QTest::newRow("line break in a mail field") << 3;
+        QTest::newRow("character not in Windows-1252 in a mail field") << 4;
+        QTest::newRow("line break in a settings field") << 5;
+    }
+
+    void failedSaveKeepsFilesAndDialog()
+    {
+        QFETCH(int, fault);
+        TestDialogs dialogs;
+        std::unique_ptr<Form1> main = loadedMain(dialogs);
+        QVERIFY(main);
+        Mailkonto_speichern(MailAccount::defaultPath(), sampleAccount());
+        const QString settings = Einstellungen::path();
+        const QString mail = MailAccount::defaultPath();
+        if (fault == 0) {
+            QVERIFY(QFile::remove(settings));
+            QVERIFY(QDir().mkdir(settings));
+        } else if (fault == 1 || fault == 2) {
+            QVERIFY(QFile::remove(mail));
+            QVERIFY(QDir().mkdir(mail));
+            if (fault == 2)
+                QVERIFY(QFile::remove(settings));
+        }
+        const QByteArray settingsBefore = snapshot(settings);
+        const QByteArray mailBefore = snapshot(mail);
+        const QString captionBefore = main->Grid1->ColumnCaption(QStringLiteral("messMorgens"));
+        const int tabStyleBefore = main->tabStyle;
+
+        einstellungen1 d(main.get());
+        // A mail file that cannot be read is named once while loading; the dialog opens all the same.
+        QCOMPARE(dialogs.messages.size(), fault == 1 || fault == 2 ? 1 : 0);
+        if (!dialogs.messages.isEmpty())
+            QCOMPARE(dialogs.messages[0].icon, Dialogs::Information);
+        dialogs.messages.clear();
+        d.spalte_Morgens->setText(QStringLiteral("Neu"));
+        d.Style_Tabs->setText(QStringLiteral("Vista-Style"));
+        if (fault == 3)
+            d.assiSMTP->setText(QStringLiteral("smtp.example.de\r\nRCPT TO:<x@example.org>"));
+        else if (fault == 4)
+            d.assiName->setText(QStringLiteral("Ωmega"));
+        else if (fault == 5)
+            d.spalte_Abends->setText(QStringLiteral("Abends\nspät"));
+        d.show();
+        d.Command1->click();
+
+        QCOMPARE(dialogs.messages.size(), 1);
+        QCOMPARE(dialogs.messages[0].icon, Dialogs::Critical);
+        QCOMPARE(dialogs.messages[0].title, QStringLiteral("Fehler - Error"));
+        if (fault >= 3)
+            QVERIFY(dialogs.messages[0].text.contains(QStringLiteral("Fehler-Nr.:\n5\n")));
+        QVERIFY(d.isVisible());
+        QVERIFY(d.result() != QDialog::Accepted);
+        QCOMPARE(d.spalte_Morgens->Text(), QStringLiteral("Neu"));
+        QCOMPARE(snapshot(settings), settingsBefore);
+        QCOMPARE(snapshot(mail), mailBefore);
+        QCOMPARE(main->Grid1->ColumnCaption(QStringLiteral("messMorgens")), captionBefore);
+        QCOMPARE(main->tabStyle, tabStyleBefore);
+        // No temporary files are left behind.
+        QCOMPARE(QDir(AppPaths::dataFolder()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("einstellungen")),
+                 fault == 0 || fault == 2 ? QStringList() : QStringList{QStringLiteral("einstellungen.dat")});
+    }
+
+    void pureSaveRestoresSettingsWhenMailFails()
+    {
+        // The same guarantee without a window: the settings are put back byte for byte.
+        const QString settings = Einstellungen::path();
+        const QByteArray old = "alt\r\n<Zeile 16>\r\n";
+        TestFiles::writeFile(settings, old);
+        const QString mail = AppPaths::dataFile(QStringLiteral("fehlt/mail.dat"));
+        QVERIFY_THROWS_EXCEPTION(AppError, EinstellungenDialog::speichern(settings, kSettings, mail, sampleAccount()));
+        QCOMPARE(snapshot(settings), old);
+        QVERIFY(!QFileInfo::exists(mail));
+    }
+};
+
+GLYCORA_TEST(SettingsTest)
+#include "SettingsTest.moc"

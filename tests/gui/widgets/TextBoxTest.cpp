@@ -1,0 +1,465 @@
+#include "TestMain.h"
+#include "ControlsTests.h"
+#include "TestFiles.h"
+
+#include "gui/widgets/TextBox.h"
+#include "base/util/AppError.h"
+#include "base/util/Clock.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QToolTip>
+
+namespace {
+
+TextBox* g_box = nullptr;
+QTemporaryDir* g_dir = nullptr;
+
+TextBox& box()
+{
+    return *g_box;
+}
+
+QString tempPath(const QString& name)
+{
+    return g_dir->filePath(name);
+}
+
+// One key press per character (a surrogate pair is one character), as a keyboard or an
+// input method delivers them, also for characters no key of the test keyboard has.
+void typeText(QWidget* w, const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const int n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString ch = text.mid(i, n);
+        i += n - 1;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, ch);
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, ch);
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+} // namespace
+
+void TextBoxTest::init()
+{
+    g_dir = new QTemporaryDir;
+    QVERIFY(g_dir->isValid());
+    g_box = new TextBox;
+    g_box->setObjectName("sevBox");
+    g_box->resize(300, 80);
+    g_box->show();
+    QVERIFY(QTest::qWaitForWindowActive(g_box));
+}
+
+void TextBoxTest::cleanup()
+{
+    delete g_box; // may be null
+    g_box = nullptr;
+    delete g_dir;
+    g_dir = nullptr;
+    Clock::setFixed(QDateTime());
+}
+
+void TextBoxTest::textChangedOnlyOnRealChange_data()
+{
+    QTest::addColumn<bool>("multiLine");
+    QTest::addColumn<int>("maxLength");
+    QTest::addColumn<QString>("initial");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<int>("changes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("same text") << false << 0 << "7,5" << "7,5" << 0 << "7,5";
+    QTest::newRow("other text") << false << 0 << "7,5" << "7,6" << 1 << "7,6";
+    QTest::newRow("emptied") << false << 0 << "7,5" << "" << 1 << "";
+    QTest::newRow("empty stays empty") << false << 0 << "" << "" << 0 << "";
+    QTest::newRow("cut to the same date") << false << 10 << "25.11.2012" << "25.11.2012 14:33" << 0 << "25.11.2012";
+    QTest::newRow("multi-line same") << true << 0 << "a\nb" << "a\nb" << 0 << "a\nb";
+    QTest::newRow("multi-line same with CR LF") << true << 0 << "a\r\nb" << "a\r\nb" << 0 << "a\nb";
+    QTest::newRow("multi-line other") << true << 0 << "a\nb" << "a\nc" << 1 << "a\nc";
+}
+
+void TextBoxTest::textChangedOnlyOnRealChange()
+{
+    QFETCH(bool, multiLine);
+    QFETCH(int, maxLength);
+    QFETCH(QString, initial);
+    QFETCH(QString, written);
+    QFETCH(int, changes);
+    QFETCH(QString, text);
+    box().setMultiLine(multiLine);
+    box().setMaxLength(maxLength);
+    box().setText(initial);
+    QSignalSpy changed(&box(), &TextBox::TextChanged);
+    box().setText(written);
+    QCOMPARE(changed.count(), changes);
+    QCOMPARE(box().Text(), text);
+}
+
+void TextBoxTest::typingReportsChange()
+{
+    for (bool multiLine : {false, true}) {
+        box().setMultiLine(multiLine);
+        box().setText("");
+        QSignalSpy changed(&box(), &TextBox::TextChanged);
+        QTest::keyClicks(box().editor(), "82");
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(box().Text(), QString("82"));
+    }
+}
+
+void TextBoxTest::insertText_data()
+{
+    QTest::addColumn<bool>("multiLine");
+    QTest::addColumn<QString>("initial");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<bool>("caretEachTime");
+    QTest::addColumn<QStringList>("inserts");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caretAfter");
+    QTest::newRow("protocol lines on top") << true << "alt\n" << 0 << true << QStringList{"eins\r\n", "zwei\r\n"}
+                                           << "zwei\neins\nalt\n" << 5;
+    QTest::newRow("emptied box appends") << true << "" << 0 << false
+                                         << QStringList{"<tr>", "<td>1</td>", "</tr>\r\n", "<tr>"}
+                                         << "<tr><td>1</td></tr>\n<tr>" << 24;
+    QTest::newRow("inside a line") << false << "abef" << 2 << false << QStringList{"c", "d"} << "abcdef" << 4;
+    QTest::newRow("one-line emptied box appends") << false << "" << 0 << false << QStringList{"a", "b"} << "ab" << 2;
+    QTest::newRow("caret beyond the end") << false << "ab" << 99 << false << QStringList{"c"} << "abc" << 3;
+}
+
+void TextBoxTest::insertText()
+{
+    QFETCH(bool, multiLine);
+    QFETCH(QString, initial);
+    QFETCH(int, caret);
+    QFETCH(bool, caretEachTime);
+    QFETCH(QStringList, inserts);
+    QFETCH(QString, text);
+    QFETCH(int, caretAfter);
+    box().setMultiLine(multiLine);
+    box().setText(initial);
+    QCOMPARE(box().CaretPosition(), 0);
+    box().setCaretPosition(caret);
+    QSignalSpy changed(&box(), &TextBox::TextChanged);
+    for (const QString& s : inserts) {
+        if (caretEachTime)
+            box().setCaretPosition(caret);
+        box().InsertText(s);
+    }
+    QCOMPARE(box().Text(), text);
+    QCOMPARE(box().CaretPosition(), caretAfter);
+    QCOMPARE(changed.count(), inserts.size());
+    box().InsertText("");
+    QCOMPARE(changed.count(), inserts.size());
+}
+
+void TextBoxTest::insertManyIsFast()
+{
+    // The report builds its tables in hidden boxes, row by row.
+    TextBox hidden;
+    hidden.setMultiLine(true);
+    hidden.setText("");
+    const QString row = "<tr><td>01.02.2013</td><td>123</td><td>80,5</td></tr>\r\n";
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < 40000; ++i)
+        hidden.InsertText(row);
+    const QString text = hidden.Text();
+    const qint64 ms = timer.elapsed();
+    QCOMPARE(text.size(), (row.size() - 1) * 40000);
+    QVERIFY2(ms < 5000, qPrintable(QString("took %1 ms").arg(ms)));
+}
+
+void TextBoxTest::timeMask()
+{
+    box().setMask("##:##");
+    QCOMPARE(box().Text(), QString());
+    QSignalSpy changed(&box(), &TextBox::TextChanged);
+    QTest::keyClicks(box().editor(), "ab");
+    QCOMPARE(box().Text(), QString());
+    QCOMPARE(changed.count(), 0);
+    box().setCaretPosition(0);
+    QTest::keyClicks(box().editor(), "0730");
+    QCOMPARE(box().Text(), QString("07:30"));
+    box().setText("");
+    QCOMPARE(box().Text(), QString());
+    box().setText("12:45");
+    QCOMPARE(box().Text(), QString("12:45"));
+}
+
+void TextBoxTest::dateBox()
+{
+    TextBoxSettings::instance().DateFormat = "yyyy-MM-dd";
+    Datumsformat_setzen();
+    QCOMPARE(TextBoxSettings::instance().DateFormat, QString("dd.MM.yyyy"));
+    box().setFormat(2);
+    QVERIFY(box().isDateBox());
+    QVERIFY(box().button()->isVisible());
+    QCOMPARE(box().maxLength(), 10);
+    box().setText("25.11.2012 14:33:12"); // a new day's date and time keep the date
+    QCOMPARE(box().Text(), QString("25.11.2012"));
+}
+
+void TextBoxTest::calendarWritesDate()
+{
+    Datumsformat_setzen();
+    Clock::setFixed(QDateTime(QDate(2013, 2, 1), QTime(10, 0)));
+    box().setFormat(2);
+    QSignalSpy clicked(&box(), &TextBox::ButtonClick);
+    QTest::mouseClick(box().button(), Qt::LeftButton);
+    QVERIFY(box().calendar());
+    QCOMPARE(box().calendar()->selectedDate(), QDate(2013, 2, 1)); // empty box: today
+    box().calendar()->parentWidget()->close();
+    QTRY_VERIFY(!box().calendar());
+
+    box().setText("15.03.2012");
+    QSignalSpy changed(&box(), &TextBox::TextChanged);
+    QTest::mouseClick(box().button(), Qt::LeftButton);
+    QCalendarWidget* calendar = box().calendar();
+    QVERIFY(calendar);
+    QCOMPARE(calendar->selectedDate(), QDate(2012, 3, 15));
+    calendar->setSelectedDate(QDate(2012, 3, 20));
+    auto* days = calendar->findChild<QTableView*>();
+    QVERIFY(days);
+    QTest::keyClick(days, Qt::Key_Return);
+    QCOMPARE(box().Text(), QString("20.03.2012"));
+    QCOMPARE(changed.count(), 1);
+    QTRY_VERIFY(!box().calendar());
+    QCOMPARE(clicked.count(), 0);
+}
+
+void TextBoxTest::pickList()
+{
+    const QString path = tempPath("insulintherapie.dat");
+    box().setFloskelTitel("Insulin");
+    box().setFloskelDatei(path);
+    QVERIFY(box().button()->isVisible());
+    // Read when the list opens, not when it was set.
+    TestFiles::writeFile(path, "Normalinsulin\r\nMischinsulin\r\nVerz\xF6gerungsinsulin\r\n");
+    QSignalSpy clicked(&box(), &TextBox::ButtonClick);
+    QSignalSpy changed(&box(), &TextBox::TextChanged);
+    QTest::mouseClick(box().button(), Qt::LeftButton);
+    QListWidget* list = box().pickList();
+    QVERIFY(list);
+    QCOMPARE(list->count(), 3);
+    QCOMPARE(list->window()->findChild<QLabel*>("floskelTitel")->text(), QString("Insulin"));
+    QListWidgetItem* item = list->item(2);
+    QCOMPARE(item->text(), QString("Verzögerungsinsulin"));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+    QCOMPARE(box().Text(), QString("Verzögerungsinsulin"));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(clicked.count(), 0);
+    QTRY_VERIFY(!box().pickList());
+
+    // A locked box offers no list.
+    box().setLocked(true);
+    QTest::mouseClick(box().button(), Qt::LeftButton);
+    QVERIFY(!box().pickList());
+}
+
+void TextBoxTest::pickListMissingFile()
+{
+    box().setText("bleibt");
+    box().setFloskelTitel("Anrede");
+    box().setFloskelDatei(tempPath("fehlt/anrede.dat"));
+    QTest::mouseClick(box().button(), Qt::LeftButton);
+    QVERIFY(box().pickList());
+    QCOMPARE(box().pickList()->count(), 0);
+    QCOMPARE(box().Text(), QString("bleibt"));
+}
+
+void TextBoxTest::buttonClick()
+{
+    QVERIFY(!box().button()->isVisible());
+    box().setShowButton(true);
+    box().setToolTipButton("Ordner öffnen");
+    box().setLocked(true); // read-only boxes still report their button
+    QSignalSpy clicked(&box(), &TextBox::ButtonClick);
+    QTest::mouseClick(box().button(), Qt::LeftButton);
+    QCOMPARE(clicked.count(), 1);
+    QVERIFY(!box().pickList());
+    QVERIFY(!box().calendar());
+}
+
+void TextBoxTest::refusedTyped_data()
+{
+    QTest::addColumn<bool>("multiLine");
+    QTest::addColumn<QString>("refused");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("dropped");
+    QTest::newRow("separator") << false << ";\t" << "82;5" << "825" << ";";
+    QTest::newRow("not in Windows-1252") << false << "" << "aŁb€" << "ab€" << "Ł";
+    QTest::newRow("character outside the basic plane") << false << "" << "a😀b" << "ab" << "😀";
+    QTest::newRow("multi-line separator") << true << ";" << "x;y" << "xy" << ";";
+    QTest::newRow("multi-line not in Windows-1252") << true << "" << "Grüße→" << "Grüße" << "→";
+    QTest::newRow("nothing refused") << false << ";" << "äöü ß €" << "äöü ß €" << "";
+}
+
+void TextBoxTest::refusedTyped()
+{
+    QFETCH(bool, multiLine);
+    QFETCH(QString, refused);
+    QFETCH(QString, typed);
+    QFETCH(QString, text);
+    QFETCH(QString, dropped);
+    box().setMultiLine(multiLine);
+    box().setRefusedCharacters(refused);
+    QSignalSpy refusedSpy(&box(), &TextBox::inputRefused);
+    QSignalSpy changed(&box(), &TextBox::TextChanged);
+    typeText(box().editor(), typed);
+    QCOMPARE(box().Text(), text);
+    QCOMPARE(changed.count(), int(text.size()));
+    QCOMPARE(refusedSpy.count(), dropped.isEmpty() ? 0 : 1);
+    if (!dropped.isEmpty()) {
+        QCOMPARE(refusedSpy.at(0).at(0).value<QChar>(), dropped.at(0));
+        QCOMPARE(QToolTip::text(), QString("Das Zeichen „%1“ kann hier nicht gespeichert werden.").arg(dropped));
+    }
+}
+
+void TextBoxTest::refusedPasted_data()
+{
+    QTest::addColumn<bool>("multiLine");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QChar>("first");
+    QTest::newRow("one line: separators and line breaks go") << false << "x;y\r\nzŁ" << "xyz" << QChar(';');
+    QTest::newRow("multi-line keeps line breaks") << true << "a\r\nb;c\nd" << "a\nbc\nd" << QChar(';');
+    QTest::newRow("clean text") << true << "Müller\nStraße" << "Müller\nStraße" << QChar();
+}
+
+void TextBoxTest::refusedPasted()
+{
+    QFETCH(bool, multiLine);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, text);
+    QFETCH(QChar, first);
+    box().setMultiLine(multiLine);
+    box().setRefusedCharacters(";\t");
+    QSignalSpy refusedSpy(&box(), &TextBox::inputRefused);
+    QApplication::clipboard()->setText(clipboard);
+    if (QApplication::clipboard()->text() != clipboard)
+        QSKIP("no clipboard on this platform");
+    if (multiLine)
+        box().textEdit()->paste();
+    else
+        box().lineEdit()->paste();
+    QCOMPARE(box().Text(), text);
+    QCOMPARE(refusedSpy.count(), first.isNull() ? 0 : 1);
+    if (!first.isNull())
+        QCOMPARE(refusedSpy.at(0).at(0).value<QChar>(), first);
+}
+
+void TextBoxTest::multiLineKeepsLineBreaks()
+{
+    box().setMultiLine(true);
+    QTest::keyClicks(box().editor(), "a");
+    QTest::keyClick(box().editor(), Qt::Key_Return);
+    QTest::keyClicks(box().editor(), "b");
+    QCOMPARE(box().Text(), QString("a\nb"));
+    box().setText("x\r\ny\rz\n");
+    QCOMPARE(box().Text(), QString("x\ny\nz\n"));
+    // Switching the kind of box keeps the text.
+    box().setMultiLine(false);
+    QCOMPARE(box().Text(), QString("x\ny\nz\n"));
+}
+
+void TextBoxTest::loadSaveRoundTrip()
+{
+    const QByteArray bytes = "Gr\xFC\xDF" "e\r\n\xC4rger mit \xDF und \x80\r\n\r\nEnde";
+    const QString source = tempPath("vorlage.html");
+    TestFiles::writeFile(source, bytes);
+    box().setMultiLine(true);
+    box().setText("vorher");
+    box().LoadFile(source);
+    QCOMPARE(box().Text(), QString("Grüße\nÄrger mit ß und €\n\nEnde"));
+    const QString target = tempPath("bericht.html");
+    TestFiles::writeFile(target, "old content that is longer than the new one .................................");
+    box().SaveFile(target);
+    QCOMPARE(TestFiles::readFile(target), bytes);
+
+    box().setMultiLine(false);
+    TestFiles::writeFile(source, "M\xFCller");
+    box().LoadFile(source);
+    QCOMPARE(box().Text(), QString("Müller"));
+    box().SaveFile(target);
+    QCOMPARE(TestFiles::readFile(target), QByteArray("M\xFCller"));
+
+    int number = 0;
+    try {
+        box().SaveFile(tempPath("fehlt/bericht.html"));
+    } catch (const AppError& e) {
+        number = e.number();
+    }
+    QVERIFY(number != 0);
+}
+
+void TextBoxTest::loadMissingFile()
+{
+    box().setText("bleibt");
+    int number = 0;
+    try {
+        box().LoadFile(tempPath("fehlt.txt"));
+    } catch (const AppError& e) {
+        number = e.number();
+    }
+    QCOMPARE(number, 53);
+    QCOMPARE(box().Text(), QString("bleibt"));
+}
+
+void TextBoxTest::colours()
+{
+    QLineEdit other(box().window());
+    other.show();
+    other.setFocus();
+    QTRY_VERIFY(other.hasFocus());
+    box().setDisplayColor(0x0000FF); // red
+    QCOMPARE(box().DisplayColor(), quint32(0x0000FF));
+    QCOMPARE(box().editor()->palette().color(QPalette::Text), QColor(255, 0, 0));
+    const QColor normalBase = box().editor()->palette().color(QPalette::Base);
+
+    QSignalSpy lost(&box(), &TextBox::LostFocus);
+    box().setFocus();
+    QTRY_VERIFY(box().editor()->hasFocus());
+    QCOMPARE(box().backColorFocus(), quint32(8454143));
+    QCOMPARE(box().editor()->palette().color(QPalette::Base), QColor(255, 255, 128));
+    QCOMPARE(box().editor()->palette().color(QPalette::Text), QColor(255, 0, 0));
+    box().setForeColorFocus(0xFF0000); // blue while focused
+    QCOMPARE(box().editor()->palette().color(QPalette::Text), QColor(0, 0, 255));
+
+    other.setFocus();
+    QTRY_VERIFY(other.hasFocus());
+    QCOMPARE(lost.count(), 1);
+    QCOMPARE(box().editor()->palette().color(QPalette::Base), normalBase);
+    QCOMPARE(box().editor()->palette().color(QPalette::Text), QColor(255, 0, 0));
+    box().setDisplayColor(QColor(0, 128, 0));
+    QCOMPARE(box().DisplayColor(), quint32(0x008000));
+}
+
+void TextBoxTest::destroyedWithFocus()
+{
+    box().setRefusedCharacters(";");
+    box().setText("a;b"); // written by the program, so kept
+    bool lost = false;
+    connect(&box(), &TextBox::LostFocus, this, [&lost] { lost = true; });
+    box().setFocus();
+    QTRY_VERIFY(box().editor()->hasFocus());
+    delete g_box;
+    g_box = nullptr;
+    QVERIFY(!lost);
+}
+
+GLYCORA_TEST(TextBoxTest)
