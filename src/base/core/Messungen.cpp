@@ -35,12 +35,6 @@ QString path()
     return AppPaths::dataFile(QStringLiteral("messungen.dat"));
 }
 
-Limits Limits::fromSettings()
-{
-    return Limits{Numbers::parse(Einstellungen::line(Einstellungen::Hoechster)),
-                  Numbers::parse(Einstellungen::line(Einstellungen::Niedrigster))};
-}
-
 void addColumns(GridModel& grid, const QStringList& names)
 {
     const QStringList& k = keys();
@@ -86,16 +80,9 @@ void colourRow(GridModel& grid, int row, const Limits& limits, const Grenzwertfa
         const int col = i + 2;
         if (grid.cellColor(row, col))
             grid.clearCellColor(row, col);
-        if (!limits.hoechster || !limits.niedrigster || !values[i])
-            continue;
-        std::optional<quint32> colour;
-        if (*values[i] > *limits.hoechster)
-            colour = colours.hoch;
-        else if (*values[i] < *limits.niedrigster)
-            colour = colours.niedrig;
-        else
-            colour = colours.normal;
-        grid.setCellColor(row, col, colour.value_or(0));
+        const auto einstufung = GlucoseRules::einstufen(values[i], limits, GlucoseRules::Grenzen::Streng);
+        if (const auto colour = GlucoseRules::farbe(einstufung, colours))
+            grid.setCellColor(row, col, *colour);
     }
 }
 

@@ -71,39 +71,4 @@ QString join(const QStringList& fields)
     return all.join(QLatin1Char('\t'));
 }
 
-Einstufung einstufen(const QString& value, const Messungen::Limits& limits)
-{
-    if (!limits.hoechster || !limits.niedrigster)
-        return Einstufung::Keine;
-    const auto v = Numbers::parse(value);
-    if (!v)
-        return Einstufung::Keine;
-    if (*v >= *limits.hoechster)
-        return Einstufung::Hoch;
-    if (*v <= *limits.niedrigster)
-        return Einstufung::Niedrig;
-    return Einstufung::Normal;
-}
-
-Messungen::Grenzwertfarben farben(const QString& hoch, const QString& niedrig, const QString& normal)
-{
-    return Messungen::Grenzwertfarben{Einstellungen::Farbtabelle(hoch), Einstellungen::Farbtabelle(niedrig),
-                                      Einstellungen::Farbtabelle(normal)};
-}
-
-std::optional<quint32> farbe(Einstufung einstufung, const Messungen::Grenzwertfarben& f)
-{
-    switch (einstufung) {
-    case Einstufung::Hoch:
-        return f.hoch.value_or(0);
-    case Einstufung::Niedrig:
-        return f.niedrig.value_or(0);
-    case Einstufung::Normal:
-        return f.normal.value_or(0);
-    case Einstufung::Keine:
-        break;
-    }
-    return std::nullopt;
-}
-
 } // namespace Messzeile

@@ -33,17 +33,4 @@ QString fieldToNote(const QString& field);
 // The 38 fields joined by TAB (37 TABs); missing fields are empty.
 QString join(const QStringList& fields);
 
-// How a glucose value is marked in the dialog. The dialog counts a value on a limit as out of
-// range (>= upper: high, <= lower: low). Values are compared as typed, with their decimals.
-// A value or a limit that is not a number gets no mark, nor does an empty box.
-enum class Einstufung { Keine, Hoch, Niedrig, Normal };
-Einstufung einstufen(const QString& value, const Messungen::Limits& limits);
-
-// The three colour words (settings lines 9, 10, 11) as colours; a word that is not in the
-// colour table (exact, case-sensitive) leaves its colour unset, which shows as black.
-Messungen::Grenzwertfarben farben(const QString& hoch, const QString& niedrig, const QString& normal);
-
-// The colour for a mark, as &H00BBGGRR; nullopt for Keine (the box keeps its own colour).
-std::optional<quint32> farbe(Einstufung einstufung, const Messungen::Grenzwertfarben& farben);
-
 } // namespace Messzeile

@@ -8,14 +8,21 @@
 
 #include <functional>
 
+class DiaryPage;
 class Grid;
+class LabPage;
+class MailPage;
+class PersonPage;
 class QFrame;
+class QMenu;
 class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QToolBar;
 class QToolButton;
+class StatisticsPage;
+class WelcomePage;
 class hinweis_arzttermin;
 
 // The main window: owns the diary's tables and runs the load sequence and the quit.
@@ -60,6 +67,14 @@ public:
     int toolbarStyle = 1;
 
     QTabWidget* sevTabStrip1 = nullptr;
+    // The six tabs, each its own page; the pointers below are their controls.
+    WelcomePage* welcomePage = nullptr;
+    PersonPage* personPage = nullptr;
+    DiaryPage* diaryPage = nullptr;
+    LabPage* labPage = nullptr;
+    MailPage* mailPage = nullptr;
+    StatisticsPage* statisticsPage = nullptr;
+
     QLabel* Picture1 = nullptr;
     QLabel* Label3 = nullptr;
     QLabel* Label4 = nullptr;
@@ -95,13 +110,11 @@ private:
     // Runs one load step; a failing step is reported and the load goes on.
     void step(const std::function<void()>& work);
     void applyStyles();
-    void buildWelcomePage(QWidget* page);
-    void buildStatisticsPage(QWidget* page);
     void buildMenus();
     // Fills a table from its file, or reports why not; the table is then painted once.
     void tabelleLaden(Grid* grid, const std::function<void(GridModel&)>& fill);
     void tabelleSpeichern(Grid* grid, const std::function<void(const GridModel&)>& save);
-    void buildDiaryPage(QWidget* page);
+    void wireDiaryPage();
     // Runs the day dialog for a new day or the current one, then saves the table.
     void runDayDialog(bool editMode);
 

@@ -2,8 +2,8 @@
 
 #include "base/core/Einstellungen.h"
 #include "gui/core/Fehler.h"
-#include "gui/core/Form1.h"
-#include "gui/widgets/Grid.h"
+#include "base/core/GlucoseRules.h"
+#include "base/core/GridModel.h"
 #include "gui/widgets/TextBox.h"
 #include "base/util/AppError.h"
 #include "base/util/AppPaths.h"
@@ -165,7 +165,8 @@ void speichern(const QString& settingsPath, const QStringList& first16, const QS
 
 } // namespace EinstellungenDialog
 
-einstellungen1::einstellungen1(Form1* main, QWidget* parent) : DialogFrame(parent, true, false), m_main(main)
+einstellungen1::einstellungen1(GridModel* messungen, QWidget* parent)
+    : DialogFrame(parent, true, false), m_messungen(messungen)
 {
     setObjectName(QStringLiteral("einstellungen1"));
     setWindowTitle(QStringLiteral("Einstellungen"));
@@ -551,23 +552,8 @@ void einstellungen1::Check_Spalten_Click()
 {
     guarded(
         [this] {
-            if (!m_main || !m_main->Grid1)
-                return;
-            Grid* grid = m_main->Grid1;
-            if (Check_Spalten->isChecked()) {
-                grid->setColumnVisible(3, false);
-                grid->setColumnVisible(5, false);
-                const int widths[] = {2900, 1500, 1500, 1500, 1700, 1715};
-                for (int col = 1; col <= 6; ++col)
-                    grid->setColumnWidth(col, widths[col - 1]);
-            } else {
-                grid->setColumnVisible(3, true);
-                grid->setColumnVisible(5, true);
-                const int widths[] = {2350, 1000, 1000, 1000, 1000, 1000, 1700, 1715};
-                for (int col = 1; col <= 8; ++col)
-                    grid->setColumnWidth(col, widths[col - 1]);
-            }
-            grid->RefreshGrid();
+            if (m_messungen)
+                GlucoseRules::spaltenSetzen(*m_messungen, Check_Spalten->isChecked());
         },
         ReportKind::Window, this);
 }
@@ -620,17 +606,15 @@ bool einstellungen1::Einstellungen_speichern()
             return false;
         guarded(
             [this] {
-                if (!m_main)
-                    return;
-                if (m_main->Grid1) {
+                if (m_messungen) {
                     const std::pair<const char*, TextBox*> columns[] = {
                         {"messMorgens", spalte_Morgens},         {"messVormittags", spalte_Vormittags},
                         {"messMittags", spalte_Mittags},         {"messNachmittags", spalte_Nachmittags},
                         {"messAbends", spalte_Abends}};
                     for (const auto& [key, box] : columns)
-                        m_main->Grid1->setColumnCaption(QString::fromLatin1(key), box->Text());
+                        m_messungen->setColumnCaption(QString::fromLatin1(key), box->Text());
                 }
-                m_main->Styles_setzen(Style_Tabs->Text(), Style_Menue->Text(), Style_Leiste->Text());
+                emit stylesGeaendert(Style_Tabs->Text(), Style_Menue->Text(), Style_Leiste->Text());
             },
             ReportKind::Box, this);
     }

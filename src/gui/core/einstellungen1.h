@@ -9,7 +9,7 @@
 
 #include <optional>
 
-class Form1;
+class GridModel;
 class QCheckBox;
 class QGroupBox;
 class QPushButton;
@@ -42,13 +42,15 @@ void speichern(const QString& settingsPath, const QStringList& first16, const QS
 } // namespace EinstellungenDialog
 
 // The settings dialog: settings lines 1 to 16 and the mail account, on seven pages chosen in
-// the navigation bar on the left. "&OK" writes both files and pushes the column names and the
-// styles to the main window; "&Abbrechen", Esc and the close box write nothing.
+// the navigation bar on the left. The column mode acts on the diary table at once; "&OK" writes
+// both files, renames the table's glucose columns and announces the styles;
+// "&Abbrechen", Esc and the close box write nothing.
 class einstellungen1 : public DialogFrame {
     Q_OBJECT
 public:
-    // Without a main window (tests of the files alone) nothing is pushed to a table or style.
-    explicit einstellungen1(Form1* main, QWidget* parent = nullptr);
+    // The diary table whose columns the dialog changes; without one (tests of the files alone)
+    // no table is touched.
+    explicit einstellungen1(GridModel* messungen, QWidget* parent = nullptr);
     ~einstellungen1() override;
 
     // Navigation item click; group and item count from 1. Pairs without a page do nothing.
@@ -102,13 +104,17 @@ public:
     QPushButton* Command1 = nullptr; // "&OK"
     QPushButton* Command2 = nullptr; // "&Abbrechen"
 
+signals:
+    // After "&OK" has written the files: the three style words of the tab strip, menu and toolbar.
+    void stylesGeaendert(const QString& tabs, const QString& menue, const QString& leiste);
+
 private:
     void buildNavigation(QWidget* area);
     void buildPages(QWidget* area);
     void Form_Load();
     void showPage(int frame); // 1..7
 
-    QPointer<Form1> m_main;
+    QPointer<GridModel> m_messungen;
     QVector<QWidget*> m_gruppenInhalt;
     int m_offeneGruppe = 0;
 };

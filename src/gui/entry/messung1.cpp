@@ -39,7 +39,7 @@ constexpr int kRowY[5] = {3240, 3720, 4200, 4680, 5160};
 constexpr int kHeadY = 2835;
 constexpr int kBoxHeight = 285;
 
-QRect twipsRect(int x, int y, int w, int h)
+QRect bodyRect(int x, int y, int w, int h)
 {
     return QRect(twips(x), twips(y - kBannerHeight), twips(w), twips(h));
 }
@@ -97,7 +97,7 @@ messung1::messung1(GridModel* table, QWidget* parent) : DialogFrame(parent, true
     buildBody();
     buildFooter();
 
-    // Load step.
+    // The date format and the insulin pick lists, as the window loads.
     Datumsformat_setzen();
     const QString pickList = AppPaths::floskelFile(QStringLiteral("insulintherapie.dat"));
     for (TextBox* b : {mess_IT1, mess_IT2, mess_IT3, mess_IT4, mess_IT5}) {
@@ -141,7 +141,7 @@ void messung1::buildBody()
     const auto makeBox = [&](const QString& name, int x, int y, int w, int h) {
         auto* box = new TextBox(b);
         box->setObjectName(name);
-        box->setGeometry(twipsRect(x, y, w, h));
+        box->setGeometry(bodyRect(x, y, w, h));
         box->setRefusedCharacters(refused);
         box->setBackColorFocus(kFocusBack);
         return box;
@@ -174,7 +174,7 @@ void messung1::buildBody()
         auto* l = new QLabel(text, b);
         if (!name.isEmpty())
             l->setObjectName(name);
-        l->setGeometry(twipsRect(x, y, w, kBoxHeight));
+        l->setGeometry(bodyRect(x, y, w, kBoxHeight));
         l->setAlignment(align | Qt::AlignVCenter);
         return l;
     };
@@ -210,7 +210,7 @@ void messung1::buildBody()
     const auto image = [&](const char* name, int x, int number) {
         auto* l = new ClickLabel(b);
         l->setObjectName(QLatin1String(name));
-        l->setGeometry(twipsRect(x, 2842, 240, 240));
+        l->setGeometry(bodyRect(x, 2842, 240, 240));
         l->setPixmap(icon);
         l->setToolTip(QStringLiteral("Erklärung"));
         l->setCursor(Qt::WhatsThisCursor);
@@ -385,9 +385,7 @@ void messung1::Farben_laden()
     m_farben = {};
     guarded(
         [this] {
-            m_farben = Messzeile::farben(Einstellungen::line(Einstellungen::FarbeHoch),
-                                         Einstellungen::line(Einstellungen::FarbeNiedrig),
-                                         Einstellungen::line(Einstellungen::FarbeNormal));
+            m_farben = GlucoseRules::Grenzwertfarben::fromSettings();
         },
         ReportKind::Box, this);
 }
@@ -398,7 +396,8 @@ void messung1::Werte_einfaerben()
         const Messungen::Limits limits = Messungen::Limits::fromSettings();
         for (int k = 1; k <= 5; ++k) {
             TextBox* g = glucoseBox(k);
-            const auto colour = Messzeile::farbe(Messzeile::einstufen(g->Text(), limits), m_farben);
+            const auto colour = GlucoseRules::farbe(
+                GlucoseRules::einstufen(g->Text(), limits, GlucoseRules::Grenzen::Einschliesslich), m_farben);
             // A box without a mark shows its own blue again, not a colour left from before.
             g->setDisplayColor(colour.value_or(kBlue));
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/widgets/Twips.h"
+
 #include <QDialog>
 #include <QIcon>
 
@@ -7,12 +9,6 @@ class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class GradientFooter;
-
-// Window sizes and places are given in twips: 15 twips to a pixel (96 dpi).
-constexpr int twips(int t)
-{
-    return (t >= 0 ? t + 7 : t - 7) / 15;
-}
 
 // The common look of the program's dialogs: an optional white banner at the top (`Picture1`
 // with icon `Image1`, bold title `Label3`, line `Line1`, blue hint `Label4`), the dialog's own

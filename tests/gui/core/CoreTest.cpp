@@ -522,6 +522,12 @@ private slots:
         main.Command8->menu()->triggered(all);
         QCOMPARE(main.Grid1->RowCount(), 0);
         QCOMPARE(readFile(file).size(), 0);
+
+        // With no day left, "Messung bearbeiten" and opening a row open nothing.
+        const int runs = dialogs.execs.size();
+        main.Command10->click();
+        emit main.Grid1->RowOpened(1, 1);
+        QCOMPARE(dialogs.execs.size(), runs);
     }
 
     void labTableRoundTrip()

@@ -29,6 +29,14 @@
 
 namespace {
 
+// The settings dialog as the main window opens it: on the diary table, its styles to the window.
+std::unique_ptr<einstellungen1> settingsDialog(Form1& main)
+{
+    auto d = std::make_unique<einstellungen1>(main.Grid1->model());
+    QObject::connect(d.get(), &einstellungen1::stylesGeaendert, &main, &Form1::Styles_setzen);
+    return d;
+}
+
 // The file's bytes, or a mark for a folder or a missing file, so that "unchanged" covers those too.
 QByteArray snapshot(const QString& path)
 {
@@ -425,7 +433,7 @@ private slots:
         const QList<int> five{2350, 1000, 1000, 1000, 1000, 1000, 1700, 1715};
         QCOMPARE(widths(8), five);
 
-        auto d = std::make_unique<einstellungen1>(main.get());
+        auto d = settingsDialog(*main);
         QVERIFY(d->Check_Spalten->isChecked());
         QVERIFY(grid->ColumnVisible(3) && grid->ColumnVisible(5));
 
@@ -443,12 +451,12 @@ private slots:
         QVERIFY(!grid->ColumnVisible(3) && !grid->ColumnVisible(5));
 
         // Esc and the close box write nothing either.
-        d = std::make_unique<einstellungen1>(main.get());
+        d = settingsDialog(*main);
         d->spalte_Morgens->setText(QStringLiteral("geändert"));
         d->show();
         QTest::keyClick(d.get(), Qt::Key_Escape);
         QVERIFY(!d->isVisible());
-        d = std::make_unique<einstellungen1>(main.get());
+        d = settingsDialog(*main);
         d->chkAUTH->setChecked(false);
         d->show();
         d->close();
@@ -468,7 +476,8 @@ private slots:
         QCOMPARE(toolbarBefore, 1); // "Flat-Style"
         const QString statistikBefore = main->lblStatistik[3]->text();
 
-        einstellungen1 d(main.get());
+        auto dialog = settingsDialog(*main);
+        einstellungen1& d = *dialog;
         const QStringList names{QStringLiteral("06:00"), QStringLiteral("09:00"), QStringLiteral("12:00"),
                                 QStringLiteral("16:00"), QStringLiteral("20:00")};
         const QList<TextBox*> boxes{d.spalte_Morgens, d.spalte_Vormittags, d.spalte_Mittags, d.spalte_Nachmittags,
@@ -531,7 +540,8 @@ private slots:
         const QString captionBefore = main->Grid1->ColumnCaption(QStringLiteral("messMorgens"));
         const int tabStyleBefore = main->tabStyle;
 
-        einstellungen1 d(main.get());
+        auto dialog = settingsDialog(*main);
+        einstellungen1& d = *dialog;
         // A mail file that cannot be read is named once while loading; the dialog opens all the same.
         QCOMPARE(dialogs.messages.size(), fault == 1 || fault == 2 ? 1 : 0);
         if (!dialogs.messages.isEmpty())

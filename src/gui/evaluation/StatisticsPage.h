@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QVector>
+#include <QWidget>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+
+// Tab 6: the evaluation's figures, bars and the "&Auswerten" button.
+class StatisticsPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit StatisticsPage(QWidget* parent = nullptr);
+
+    QVector<QLabel*> lblStatistik; // index as on the page, 0..31
+    QVector<QFrame*> Shape1;       // 0..4 per measuring time, 5 all values
+    QVector<QFrame*> Line1;
+    QFrame* Line2 = nullptr;       // the dashed marker
+    QPushButton* Command5 = nullptr;
+};
