@@ -1,4 +1,6 @@
 #include "TestMain.h"
+#include "Fixtures.h"
+#include "GuiFixtures.h"
 #include "TestFiles.h"
 #include "base/core/Einstellungen.h"
 #include "gui/core/Form1.h"
@@ -34,22 +36,7 @@ namespace {
 using TestFiles::readFile;
 using TestFiles::writeFile;
 
-QByteArray settingsFile(const QStringList& first16)
-{
-    QByteArray out;
-    for (const QString& l : Einstellungen::fileLines(first16, Einstellungen::Hersteller_Webadresse())) {
-        out += TextFile::encode(l);
-        out += "\r\n";
-    }
-    return out;
-}
-
-const QStringList kDefaults{QStringLiteral("Morgens"), QStringLiteral("Vormittags"), QStringLiteral("Mittags"),
-                            QStringLiteral("Nachmittags"), QStringLiteral("Abends"), QStringLiteral(" 0 "),
-                            QStringLiteral("180"), QStringLiteral("70"), QStringLiteral("rot"),
-                            QStringLiteral("blau"), QStringLiteral("schwarz"), QStringLiteral("XP-Style"),
-                            QStringLiteral("Office 2007"), QStringLiteral("Flat-Style"), QStringLiteral("mg/dl"),
-                            QStringLiteral(" 0 ")};
+const QStringList& kDefaults = Fixtures::defaultSettings();
 
 QString row38(const QString& date, const QStringList& glucose, const QString& rest = QString())
 {
@@ -95,7 +82,7 @@ private slots:
     {
         QVERIFY(AppPaths::installDefaults());
         const QByteArray shipped = readFile(data(QStringLiteral("einstellungen.dat")));
-        QCOMPARE(shipped, settingsFile(kDefaults));
+        QCOMPARE(shipped, Fixtures::settingsBytes(kDefaults));
         const QStringList lines = TextFile::splitLines(TextFile::decode(shipped));
         QCOMPARE(lines.size(), 64);
         for (int n : {61, 62, 63, 64})
@@ -408,15 +395,12 @@ private slots:
         QStringList lines = kDefaults;
         lines[5] = QStringLiteral("x");
         lines[15] = QStringLiteral("<Zeile 16>");
-        writeFile(data(QStringLiteral("einstellungen.dat")), settingsFile(lines));
+        writeFile(data(QStringLiteral("einstellungen.dat")), Fixtures::settingsBytes(lines));
         writeFile(data(QStringLiteral("messungen.dat")), "17.12.2026;100\r\n");
         writeFile(data(QStringLiteral("laborwerte.dat")), QByteArray());
         TestDialogs dialogs;
-        QStringList numbers;
-        dialogs.onExec(QStringLiteral("Fehler"), [&](QDialog* d) {
-            numbers << d->findChild<QLabel*>(QStringLiteral("Fehlernummer"))->text();
-            return 0;
-        });
+        ErrorWindowCapture errors(dialogs);
+        const QStringList& numbers = errors.numbers;
         Form1 main;
         main.Form_Load();
         QCOMPARE(numbers, QStringList{QStringLiteral("13")});
@@ -435,11 +419,8 @@ private slots:
         QVERIFY(AppPaths::installDefaults());
         QFile::remove(data(QStringLiteral("messungen.dat")));
         TestDialogs dialogs;
-        QStringList numbers;
-        dialogs.onExec(QStringLiteral("Fehler"), [&](QDialog* d) {
-            numbers << d->findChild<QLabel*>(QStringLiteral("Fehlernummer"))->text();
-            return 0;
-        });
+        ErrorWindowCapture errors(dialogs);
+        const QStringList& numbers = errors.numbers;
         Form1 main;
         main.Form_Load();
         QCOMPARE(numbers, QStringList{QStringLiteral("53")});
@@ -563,7 +544,7 @@ private slots:
     {
         QStringList lines = kDefaults;
         lines[5] = QStringLiteral(" 1 ");
-        writeFile(data(QStringLiteral("einstellungen.dat")), settingsFile(lines));
+        writeFile(data(QStringLiteral("einstellungen.dat")), Fixtures::settingsBytes(lines));
         writeFile(data(QStringLiteral("messungen.dat")), QByteArray());
         TestDialogs dialogs;
         Form1 main;

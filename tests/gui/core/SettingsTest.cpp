@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "Fixtures.h"
 #include "TestFiles.h"
 #include "base/core/Einstellungen.h"
 #include "gui/core/Form1.h"
@@ -37,33 +38,9 @@ std::unique_ptr<einstellungen1> settingsDialog(Form1& main)
     return d;
 }
 
-// The file's bytes, or a mark for a folder or a missing file, so that "unchanged" covers those too.
-QByteArray snapshot(const QString& path)
-{
-    const QFileInfo info(path);
-    if (info.isDir())
-        return "<folder>";
-    if (!info.exists())
-        return "<missing>";
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return f.readAll();
-}
-
-QByteArray crlf(const QStringList& lines)
-{
-    QByteArray out;
-    for (const QString& l : lines)
-        out += TextFile::encode(l) + "\r\n";
-    return out;
-}
-
-// The 64-line file as the dialog writes it.
-QByteArray settingsBytes(const QStringList& first16)
-{
-    return crlf(Einstellungen::fileLines(first16, Einstellungen::Hersteller_Webadresse()));
-}
+using Fixtures::crlf;
+using Fixtures::settingsBytes;
+using Fixtures::snapshot;
 
 const QStringList kSettings{QStringLiteral("Früh"),      QStringLiteral("Vormittag"),   QStringLiteral("Mittag"),
                             QStringLiteral("Nachmittag"), QStringLiteral("Abend"),      QStringLiteral(" 1 "),
@@ -72,18 +49,7 @@ const QStringList kSettings{QStringLiteral("Früh"),      QStringLiteral("Vormit
                             QStringLiteral("Office 2007"), QStringLiteral("Flat-Style"), QStringLiteral("mmol/dl"),
                             QStringLiteral(" 0 ")};
 
-MailAccount sampleAccount()
-{
-    MailAccount a;
-    a.name = QStringLiteral("Jürgen Müßig");
-    a.firma = QStringLiteral("Bäckerei Größe");
-    a.email = QStringLiteral("juergen@example.de");
-    a.smtp = QStringLiteral("smtp.example.de");
-    a.auth = true;
-    a.benutzername = QStringLiteral("jmuessig");
-    a.passwort = QStringLiteral("Geheim€123");
-    return a;
-}
+using Fixtures::sampleAccount;
 
 QStringList boxTexts(const einstellungen1& d)
 {
