@@ -316,6 +316,8 @@ QString format(double value, const QString& pattern)
         decimals = 1, leadingZero = true, fixedDecimals = true, comma = true;
     } else if (pattern == QLatin1String("#.##")) {
         decimals = 2, comma = true;
+    } else if (pattern == QLatin1String("0")) {
+        decimals = 0, leadingZero = true;
     } else if (pattern == QLatin1String("#")) {
         decimals = 0;
     } else if (pattern == QLatin1String("###,##")) {

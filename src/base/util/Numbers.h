@@ -34,7 +34,7 @@ qint32 toInt32(double v);
 qint16 toInt16(const QString& text);
 qint32 toInt32(const QString& text);
 
-// Writes value with one of the number patterns "0.00", "0.0", "#.##", "#", "###,##"
+// Writes value with one of the number patterns "0.00", "0.0", "0", "#.##", "#", "###,##"
 // ("0" a digit always written, "#" one written only when significant, "." the decimal comma,
 // "," between digit places "." grouping). The value is first taken to 15 significant decimal
 // digits, then rounded half away from zero, so 2.675 gives "2,68". "#.##" always writes the

@@ -6,6 +6,7 @@
 #include "gui/core/PersonPage.h"
 #include "gui/core/WelcomePage.h"
 #include "gui/evaluation/StatisticsPage.h"
+#include "gui/evaluation/statistik1.h"
 #include "gui/mail/MailPage.h"
 #include "base/core/Einstellungen.h"
 #include "base/core/GlucoseRules.h"
@@ -118,6 +119,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     Line1 = statisticsPage->Line1;
     Line2 = statisticsPage->Line2;
     Command5 = statisticsPage->Command5;
+    connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
     sevTabStrip1->addTab(statisticsPage, QStringLiteral("&Statistik"));
 
     sevTabStrip1->setCurrentIndex(0);
@@ -386,6 +388,22 @@ void Form1::einstellungen_oeffnen()
         connect(&dialog, &einstellungen1::stylesGeaendert, this, &Form1::Styles_setzen);
         Dialogs::instance().exec(&dialog);
     }, ReportKind::Window, this);
+}
+
+void Form1::Command5_Click()
+{
+    Command5->setEnabled(false);
+    guarded([this] {
+        if (!m_statistik) {
+            m_statistik = new statistik1(Grid1->model(), statisticsPage, this);
+            connect(m_statistik, &statistik1::finished, this, [this] { Command5->setEnabled(true); });
+        }
+        m_statistik->show();
+        m_statistik->raise();
+        m_statistik->start();
+    }, ReportKind::Window, this);
+    if (!m_statistik)
+        Command5->setEnabled(true);
 }
 
 void Form1::Spalten_anpassen()

@@ -24,6 +24,7 @@ class QToolButton;
 class StatisticsPage;
 class WelcomePage;
 class hinweis_arzttermin;
+class statistik1;
 
 // The main window: owns the diary's tables and runs the load sequence and the quit.
 class Form1 : public QMainWindow {
@@ -46,6 +47,8 @@ public:
     void Command8_Click();  // delete the current day (or the selected days)
     void Command8_ButtonMenuClick(const QString& key);
     void einstellungen_oeffnen();
+    // "&Auswerten": disabled until the evaluation is over.
+    void Command5_Click();
     void Einstellungen_anwenden();
     void Spalten_anpassen();
     void Startzaehler_Hinweis();
@@ -118,6 +121,7 @@ private:
     // Runs the day dialog for a new day or the current one, then saves the table.
     void runDayDialog(bool editMode);
 
+    QPointer<statistik1> m_statistik;
     bool m_loaded = false;
     bool m_quitting = false;
     bool m_counted = false;

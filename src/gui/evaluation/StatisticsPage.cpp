@@ -88,3 +88,27 @@ StatisticsPage::StatisticsPage(QWidget* parent) : QWidget(parent)
     Command5->setFont(boldFont);
     Command5->setGeometry(twips(7920), twips(6000), twips(2055), twips(615));
 }
+
+void StatisticsPage::anzeigen(const Auswertung::Anzeige& a)
+{
+    lblStatistik[26]->setText(a.tage);
+    lblStatistik[27]->setText(a.leer);
+    lblStatistik[28]->setText(a.gefuellt);
+    for (int k = 0; k < 5; ++k)
+        lblStatistik[9 + k]->setText(a.anzahl[k]);
+    if (a.mitMitteln) {
+        for (int k = 0; k < 5; ++k) {
+            lblStatistik[15 + k]->setText(a.mittel[k]);
+            Shape1[k]->resize(twips(a.balken[k]), Shape1[k]->height());
+        }
+        lblStatistik[30]->setText(a.einheit);
+        Shape1[5]->resize(twips(a.gesamtBalken), Shape1[5]->height());
+        lblStatistik[23]->setText(a.gesamtMittel);
+    }
+    lblStatistik[22]->setText(a.gesamtAnzahl);
+    lblStatistik[25]->setText(a.hba1c);
+    lblStatistik[29]->setText(a.hinweis);
+    const int x = Shape1[5]->x() + Shape1[5]->width();
+    Line2->move(x, Line2->y());
+    Line2->show();
+}

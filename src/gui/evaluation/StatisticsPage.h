@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/evaluation/Auswertung.h"
+
 #include <QVector>
 #include <QWidget>
 
@@ -12,6 +14,11 @@ class StatisticsPage : public QWidget {
     Q_OBJECT
 public:
     explicit StatisticsPage(QWidget* parent = nullptr);
+
+    // The results of an evaluation: counts always; averages, unit and bars only when the
+    // unit is known, else those keep what they showed. The dashed marker moves to the end
+    // of the overall bar.
+    void anzeigen(const Auswertung::Anzeige& anzeige);
 
     QVector<QLabel*> lblStatistik; // index as on the page, 0..31
     QVector<QFrame*> Shape1;       // 0..4 per measuring time, 5 all values

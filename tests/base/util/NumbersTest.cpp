@@ -105,6 +105,9 @@ private slots:
         QTest::newRow("zero #.##") << 0.0 << "#.##" << ",";
         QTest::newRow("zero #") << 0.0 << "#" << "";
         QTest::newRow("below half #") << 0.4 << "#" << "";
+        QTest::newRow("zero 0") << 0.0 << "0" << "0";
+        QTest::newRow("below half 0") << 0.4 << "0" << "0";
+        QTest::newRow("half away 0") << 122.5 << "0" << "123";
         QTest::newRow("zero ###,##") << 0.0 << "###,##" << "";
         QTest::newRow("10 #.##") << 10.0 << "#.##" << "10,";
         QTest::newRow("11.1 #.##") << 11.1 << "#.##" << "11,1";

@@ -1,0 +1,90 @@
+#include "base/evaluation/Auswertung.h"
+
+#include "base/core/Messungen.h"
+#include "base/util/AppError.h"
+#include "base/util/Numbers.h"
+
+#include <cmath>
+
+namespace Auswertung {
+
+std::optional<Ergebnis> zaehlen(const GridModel& messungen, const Fortschritt& fortschritt)
+{
+    const int rows = messungen.RowCount();
+    if (rows == 0)
+        throw AppError(AppError::DivisionByZero);
+    const QStringList& keys = Messungen::glucoseKeys();
+
+    Ergebnis e;
+    e.tage = rows;
+    std::array<double, 5> summe{};
+    double total = 0;
+    for (int row = 1; row <= rows; ++row) {
+        for (int k = 0; k < 5; ++k) {
+            const QString text = messungen.CellByKey(row, keys.at(k));
+            if (text.isEmpty()) {
+                ++e.leer;
+                continue;
+            }
+            ++e.gefuellt;
+            ++e.anzahl[k];
+            const double value = Numbers::toDouble(text);
+            summe[k] += value;
+            total += value;
+        }
+        if (fortschritt && !fortschritt(row, rows, e.leer, e.gefuellt))
+            return std::nullopt;
+    }
+    if (e.gefuellt == 0)
+        throw AppError(AppError::Overflow);
+    e.gesamt = total / e.gefuellt;
+    for (int k = 0; k < 5; ++k)
+        e.mittel[k] = e.anzahl[k] ? summe[k] / e.anzahl[k] : 0.0;
+    return e;
+}
+
+Einheit einheit(const QString& line15)
+{
+    if (line15 == QLatin1String("mg/dl"))
+        return Einheit::MgDl;
+    if (line15 == QLatin1String("mmol/dl") || line15 == QLatin1String("mmol/l"))
+        return Einheit::Mmol;
+    return Einheit::Andere;
+}
+
+QString hba1c(double gesamt, Einheit einheit)
+{
+    const double mgdl = einheit == Einheit::Mmol ? gesamt * MmolFaktor : gesamt;
+    const qint16 v = Numbers::toInt16(mgdl + 86);
+    return Numbers::format(v / 33.3, QStringLiteral("#.##")) + QLatin1Char('%');
+}
+
+Anzeige anzeige(const Ergebnis& e, const QString& line15)
+{
+    const Einheit unit = einheit(line15);
+    Anzeige a;
+    a.tage = QString::number(e.tage);
+    a.leer = QString::number(e.leer);
+    a.gefuellt = QString::number(e.gefuellt);
+    a.gesamtAnzahl = a.gefuellt;
+    for (int k = 0; k < 5; ++k)
+        a.anzahl[k] = QString::number(e.anzahl[k]);
+    a.hba1c = hba1c(e.gesamt, unit);
+    a.hinweis = QStringLiteral("(ergibt sich aus allen Messungen)");
+    if (unit != Einheit::Andere) {
+        const bool mmol = unit == Einheit::Mmol;
+        const QString pattern = mmol ? QStringLiteral("0.00") : QStringLiteral("0");
+        const double faktor = mmol ? 200 : 20;
+        a.mitMitteln = true;
+        a.einheit = line15;
+        for (int k = 0; k < 5; ++k) {
+            a.mittel[k] = Numbers::format(e.mittel[k], pattern);
+            a.balken[k] = int(std::lround(e.mittel[k] * faktor));
+        }
+        a.gesamtMittel = Numbers::format(e.gesamt, pattern);
+        a.gesamtBalken = int(std::lround(e.gesamt * faktor));
+    }
+    return a;
+}
+
+} // namespace Auswertung

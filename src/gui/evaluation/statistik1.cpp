@@ -1,0 +1,138 @@
+#include "gui/evaluation/statistik1.h"
+
+#include "base/core/Einstellungen.h"
+#include "base/evaluation/Auswertung.h"
+#include "gui/core/Fehler.h"
+#include "gui/evaluation/StatisticsPage.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QTimer>
+
+statistik1::statistik1(const GridModel* messungen, StatisticsPage* page, QWidget* owner)
+    : DialogFrame(owner, true, true), m_messungen(messungen), m_page(page)
+{
+    setObjectName(QStringLiteral("statistik1"));
+    setWindowTitle(QStringLiteral("Statistik"));
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setModal(false);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setBanner(style()->standardIcon(QStyle::SP_FileDialogDetailedView),
+              QStringLiteral("Auswertung der eingegebenen Messergebnisse"),
+              QStringLiteral("Es werden die eingegebenen Messwerte erfasst und daraus wird ein Durchschnittswert "
+                             "ermittelt."));
+
+    auto* grid = new QGridLayout(body());
+    QFont bold = font();
+    bold.setBold(true);
+    auto boldLabel = [&](const QString& name, const QString& text, const char* colour) {
+        auto* l = new QLabel(text, body());
+        l->setObjectName(name);
+        l->setFont(bold);
+        if (colour)
+            l->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(colour)));
+        return l;
+    };
+    Label5 = boldLabel(QStringLiteral("Label5"), QStringLiteral("Statistik wird erstellt...bitte warten!"), nullptr);
+    Label1 = boldLabel(QStringLiteral("Label1"), QStringLiteral("n/v"), "#ff0000");
+    Label2 = boldLabel(QStringLiteral("Label2"), QStringLiteral("n/v"), "#008000");
+    Label6_0 = new QLabel(QStringLiteral("Erkannte Messeinheit:"), body());
+    Label6_0->setObjectName(QStringLiteral("Label6_0"));
+    Label6_1 = boldLabel(QStringLiteral("Label6_1"), QStringLiteral("n/v"), "#0000ff");
+    ProgressBar1a = new QProgressBar(body());
+    ProgressBar1a->setObjectName(QStringLiteral("ProgressBar1a"));
+    ProgressBar1a->setRange(0, 100);
+    ProgressBar1a->setTextVisible(false);
+    ProgressBar1a->hide();
+    grid->addWidget(Label5, 0, 0);
+    grid->addWidget(Label1, 0, 1);
+    grid->addWidget(Label2, 0, 2);
+    grid->addWidget(ProgressBar1a, 1, 0, 1, 3);
+    grid->addWidget(Label6_0, 2, 0);
+    grid->addWidget(Label6_1, 2, 1, 1, 2);
+
+    Command2 = addFooterButton(QStringLiteral("&Abbrechen"), QStringLiteral("Command2"));
+    connect(Command2, &QPushButton::clicked, this, [this] {
+        cancel();
+        close();
+    });
+    setFixedSizeTwips(8340, 2520);
+}
+
+void statistik1::start()
+{
+    m_cancelled = false;
+    QTimer::singleShot(0, this, [this] { run(); });
+}
+
+void statistik1::cancel()
+{
+    m_cancelled = true;
+    if (!m_running)
+        emit finished();
+}
+
+void statistik1::closeEvent(QCloseEvent* event)
+{
+    // Closing during a run stops it like "&Abbrechen"; the run itself reports the end.
+    if (m_running)
+        m_cancelled = true;
+    else if (!m_cancelled)
+        cancel();
+    event->accept();
+}
+
+void statistik1::run()
+{
+    if (m_running || m_cancelled)
+        return;
+    m_running = true;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    QPointer<statistik1> self(this);
+    bool done = false;
+    const bool ok = guarded(
+        [&] {
+            const QString unit = Einstellungen::line(Einstellungen::Einheit);
+            Label6_1->setText(unit);
+            ProgressBar1a->show();
+            // The window stays alive without a fixed wait per row: events are let through
+            // a few times a second, and the bar moves only when its value changes.
+            QElapsedTimer sinceEvents;
+            sinceEvents.start();
+            const auto ergebnis = Auswertung::zaehlen(*m_messungen, [&](int row, int rows, int leer, int gefuellt) {
+                const int percent = int(qint64(row) * 100 / rows);
+                if (percent != ProgressBar1a->value() || row == rows || sinceEvents.elapsed() >= 40) {
+                    ProgressBar1a->setValue(percent);
+                    Label1->setText(QString::number(leer));
+                    Label2->setText(QString::number(gefuellt));
+                    QCoreApplication::processEvents();
+                    sinceEvents.restart();
+                }
+                return self && !m_cancelled;
+            });
+            if (!self || !ergebnis)
+                return;
+            Label1->setText(QString::number(ergebnis->leer));
+            Label2->setText(QString::number(ergebnis->gefuellt));
+            const Auswertung::Anzeige anzeige = Auswertung::anzeige(*ergebnis, unit);
+            if (m_page)
+                m_page->anzeigen(anzeige);
+            done = true;
+        },
+        ReportKind::Window, this);
+    QGuiApplication::restoreOverrideCursor();
+    if (!self)
+        return;
+    m_running = false;
+    emit finished();
+    // A failed run stays open with its progress until the user closes it.
+    if (ok && (done || m_cancelled))
+        close();
+}
