@@ -11,8 +11,6 @@ namespace Auswertung {
 std::optional<Ergebnis> zaehlen(const GridModel& messungen, const Fortschritt& fortschritt)
 {
     const int rows = messungen.RowCount();
-    if (rows == 0)
-        throw AppError(AppError::DivisionByZero);
     const QStringList& keys = Messungen::glucoseKeys();
 
     Ergebnis e;
@@ -35,11 +33,11 @@ std::optional<Ergebnis> zaehlen(const GridModel& messungen, const Fortschritt& f
         if (fortschritt && !fortschritt(row, rows, e.leer, e.gefuellt))
             return std::nullopt;
     }
-    if (e.gefuellt == 0)
-        throw AppError(AppError::Overflow);
-    e.gesamt = total / e.gefuellt;
+    if (e.gefuellt)
+        e.gesamt = total / e.gefuellt;
     for (int k = 0; k < 5; ++k)
-        e.mittel[k] = e.anzahl[k] ? summe[k] / e.anzahl[k] : 0.0;
+        if (e.anzahl[k])
+            e.mittel[k] = summe[k] / e.anzahl[k];
     return e;
 }
 
@@ -69,7 +67,8 @@ Anzeige anzeige(const Ergebnis& e, const QString& line15)
     a.gesamtAnzahl = a.gefuellt;
     for (int k = 0; k < 5; ++k)
         a.anzahl[k] = QString::number(e.anzahl[k]);
-    a.hba1c = hba1c(e.gesamt, unit);
+    const QString nv = QStringLiteral("n/v");
+    a.hba1c = e.gesamt ? hba1c(*e.gesamt, unit) : nv;
     a.hinweis = QStringLiteral("(ergibt sich aus allen Messungen)");
     if (unit != Einheit::Andere) {
         const bool mmol = unit == Einheit::Mmol;
@@ -77,12 +76,14 @@ Anzeige anzeige(const Ergebnis& e, const QString& line15)
         const double faktor = mmol ? 200 : 20;
         a.mitMitteln = true;
         a.einheit = line15;
+        auto mittel = [&](const std::optional<double>& m) { return m ? Numbers::format(*m, pattern) : nv; };
+        auto balken = [&](const std::optional<double>& m) { return m ? int(std::lround(*m * faktor)) : 0; };
         for (int k = 0; k < 5; ++k) {
-            a.mittel[k] = Numbers::format(e.mittel[k], pattern);
-            a.balken[k] = int(std::lround(e.mittel[k] * faktor));
+            a.mittel[k] = mittel(e.mittel[k]);
+            a.balken[k] = balken(e.mittel[k]);
         }
-        a.gesamtMittel = Numbers::format(e.gesamt, pattern);
-        a.gesamtBalken = int(std::lround(e.gesamt * faktor));
+        a.gesamtMittel = mittel(e.gesamt);
+        a.gesamtBalken = balken(e.gesamt);
     }
     return a;
 }

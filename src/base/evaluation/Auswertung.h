@@ -17,16 +17,16 @@ struct Ergebnis {
     int leer = 0;     // glucose fields whose text is empty
     int gefuellt = 0; // all other glucose fields
     std::array<int, 5> anzahl{};
-    std::array<double, 5> mittel{}; // 0 for a measuring time without values
-    double gesamt = 0;              // the average of all values
+    std::array<std::optional<double>, 5> mittel{}; // none for a measuring time without values
+    std::optional<double> gesamt;                  // the average of all values
 };
 
 // Called after each row with the row number, the row count and the counts so far; false cancels.
 using Fortschritt = std::function<bool(int row, int rows, int leer, int gefuellt)>;
 
 // Reads the five glucose cells of every row, newest first. Only the empty text is empty: a
-// filled field that is no number fails with 13, an empty table with 11, a table without any
-// value with 6. nullopt when cancelled.
+// filled field that is no number fails with 13. An empty table, or one without any value, has
+// no averages. nullopt when cancelled.
 std::optional<Ergebnis> zaehlen(const GridModel& messungen, const Fortschritt& fortschritt = {});
 
 // The unit word of settings line 15, exact: "mg/dl", or "mmol/dl" and the shipped "mmol/l".
@@ -46,6 +46,7 @@ struct Anzeige {
     QString tage, leer, gefuellt, gesamtAnzahl, hba1c, hinweis;
     std::array<QString, 5> anzahl;
     // Averages, unit and bars only for a known unit; otherwise the tab keeps what it showed.
+    // "n/v" and a bar of width 0 where there is no value to average.
     bool mitMitteln = false;
     std::array<QString, 5> mittel;
     QString gesamtMittel, einheit;

@@ -44,12 +44,13 @@ private slots:
         QCOMPARE(e->leer, 11);
         QCOMPARE(e->gefuellt, 4);
         QCOMPARE(e->anzahl, (std::array<int, 5>{2, 0, 0, 1, 1}));
-        QCOMPARE(e->mittel, (std::array<double, 5>{115, 0, 0, 120, 140}));
-        QCOMPARE(e->gesamt, 122.5);
+        using M = std::optional<double>;
+        QCOMPARE(e->mittel, (std::array<M, 5>{M(115), M(), M(), M(120), M(140)}));
+        QCOMPARE(e->gesamt, M(122.5));
         const Anzeige a = anzeige(*e, QStringLiteral("mg/dl"));
         QVERIFY(a.mitMitteln);
         QCOMPARE(a.gesamtMittel, QStringLiteral("123"));
-        QCOMPARE(a.mittel[1], QStringLiteral("0"));
+        QCOMPARE(a.mittel[1], QStringLiteral("n/v")); // no value: no average, not 0
         QCOMPARE(a.balken[1], 0);
         QCOMPARE(a.balken[0], 2300);
         QCOMPARE(a.hba1c, QStringLiteral("6,25%")); // 208.5 rounds to the even 208
@@ -82,7 +83,7 @@ private slots:
         e.tage = 1;
         e.gefuellt = 1;
         e.anzahl = {1, 0, 0, 0, 0};
-        e.mittel = {7.5, 0, 0, 0, 0};
+        e.mittel = {7.5, {}, {}, {}, {}};
         e.gesamt = 7.5;
         const Anzeige mmol = anzeige(e, QStringLiteral("mmol/dl"));
         QCOMPARE(mmol.gesamtBalken, 1500);
@@ -96,14 +97,24 @@ private slots:
         }
     }
 
-    void failures()
+    void tablesWithoutValues()
     {
         GridModel empty;
         fill(empty, {});
-        QCOMPARE(errorOf(empty), int(AppError::DivisionByZero));
         GridModel blank;
         fill(blank, {{"", "", "", "", ""}});
-        QCOMPARE(errorOf(blank), int(AppError::Overflow));
+        for (const GridModel* grid : {&empty, &blank}) {
+            const auto e = zaehlen(*grid);
+            QVERIFY(e && !e->gesamt);
+            const Anzeige a = anzeige(*e, QStringLiteral("mg/dl"));
+            QCOMPARE(a.hba1c, QStringLiteral("n/v"));
+            QCOMPARE(a.gesamtMittel, QStringLiteral("n/v"));
+            QCOMPARE(a.gesamtBalken, 0);
+        }
+    }
+
+    void failures()
+    {
         GridModel blanks; // a text of blanks is filled, and no number
         fill(blanks, {{"100", " ", "", "", ""}});
         QCOMPARE(errorOf(blanks), int(AppError::TypeMismatch));

@@ -89,16 +89,29 @@ private slots:
         QCOMPARE(main->lblStatistik[25]->text(), QStringLiteral("5,59%"));
     }
 
-    void emptyTableIsReportedOnce()
+    void emptyTableShowsNoAverages()
     {
         TestDialogs dialogs;
         ErrorWindowCapture errors(dialogs);
         auto main = mainWindow(QByteArray(), QStringLiteral("mg/dl"));
         main->Command5->click();
         QTRY_VERIFY(main->Command5->isEnabled());
-        QCOMPARE(errors.numbers, QStringList{QStringLiteral("11")});
+        QVERIFY(errors.numbers.isEmpty());
+        QCOMPARE(main->lblStatistik[26]->text(), QStringLiteral("0"));
+        QCOMPARE(main->lblStatistik[23]->text(), QStringLiteral("n/v"));
+        QCOMPARE(main->lblStatistik[25]->text(), QStringLiteral("n/v"));
+    }
+
+    void failedRunIsReportedOnce()
+    {
+        TestDialogs dialogs;
+        ErrorWindowCapture errors(dialogs);
+        auto main = mainWindow("17.12.2026;100;;;;\r\n16.12.2026;viel;;;;\r\n", QStringLiteral("mg/dl"));
+        main->Command5->click();
+        QTRY_VERIFY(main->Command5->isEnabled());
+        QCOMPARE(errors.numbers, QStringList{QStringLiteral("13")});
         QCOMPARE(main->lblStatistik[26]->text(), QStringLiteral("n/v"));
-        // The failed run's window stays open; activating it starts nothing more.
+        // The failed run's window stays open; nothing starts again by itself.
         auto* window = main->findChild<statistik1*>();
         QVERIFY(window && window->isVisible());
         QApplication::processEvents();
