@@ -1,0 +1,145 @@
+#include "gui/evaluation/export_excel.h"
+
+#include "base/core/Einstellungen.h"
+#include "base/evaluation/ExcelExport.h"
+#include "base/util/AppError.h"
+#include "base/util/Shell.h"
+#include "gui/widgets/Dialogs.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+
+QStringList zeitNamen()
+{
+    QStringList names;
+    for (int i = Einstellungen::NameMorgens; i <= Einstellungen::NameAbends; ++i)
+        names << Einstellungen::line(i);
+    return names;
+}
+
+} // namespace
+
+export_excel::export_excel(const GridModel* messungen, std::function<const GridModel*()> weights, QWidget* parent)
+    : DialogFrame(parent, true, true), m_messungen(messungen), m_weights(std::move(weights))
+{
+    setObjectName(QStringLiteral("export_excel"));
+    setWindowTitle(QStringLiteral("Export der Messdaten zu Excel"));
+    setBanner(style()->standardIcon(QStyle::SP_FileDialogContentsView),
+              QStringLiteral("Übertragung der Messdaten in eine Excel-Tabelle"),
+              QStringLiteral("Bitte wählen Sie hier die Daten aus, welche Sie in eine Tabelle exportieren möchten. "
+                             "Der Export startet, sobald sie auf den Button \"Daten -> Excel\" klicken."));
+    auto* layout = new QVBoxLayout(body());
+    xpOption1 = new QRadioButton(QStringLiteral("Blutzuckerwerte"), body());
+    xpOption1->setObjectName(QStringLiteral("xpOption1"));
+    xpOption1->setChecked(true);
+    xpOption2 = new QRadioButton(QStringLiteral("Gewichtsdaten"), body());
+    xpOption2->setObjectName(QStringLiteral("xpOption2"));
+    xpOption3 = new QRadioButton(QStringLiteral("Blutdruckwerte"), body());
+    xpOption3->setObjectName(QStringLiteral("xpOption3"));
+    auto* options = new QHBoxLayout;
+    for (QRadioButton* o : {xpOption1, xpOption2, xpOption3})
+        options->addWidget(o);
+    layout->addLayout(options);
+    xpProgress1 = new QProgressBar(body());
+    xpProgress1->setObjectName(QStringLiteral("xpProgress1"));
+    xpProgress1->setRange(0, 100);
+    xpProgress1->setValue(0);
+    xpProgress1->setTextVisible(false);
+    layout->addWidget(xpProgress1);
+
+    Command2 = addFooterButton(QStringLiteral("&Abbrechen"), QStringLiteral("Command2"));
+    Command1 = addFooterButton(QStringLiteral("Daten -> &Excel"), QStringLiteral("Command1"), true);
+    QFont bold = Command1->font();
+    bold.setBold(true);
+    Command1->setFont(bold);
+    connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Command1, &QPushButton::clicked, this, [this] { Export_starten(); });
+    setFixedSizeTwips(7095, 2970);
+}
+
+void export_excel::Export_starten()
+{
+    const std::pair<QRadioButton*, bool (export_excel::*)()> exports[] = {
+        {xpOption1, &export_excel::Export_Blutzucker},
+        {xpOption2, &export_excel::Export_Gewicht},
+        {xpOption3, &export_excel::Export_Blutdruck}};
+    for (const auto& [option, run] : exports) {
+        if (!option->isChecked())
+            continue;
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        xpProgress1->setValue(0);
+        Command1->setEnabled(false);
+        (this->*run)();
+        Command1->setEnabled(true);
+        QGuiApplication::restoreOverrideCursor();
+    }
+}
+
+namespace {
+
+// The bar moves once per row; events go through a few times a second.
+ExcelExport::Fortschritt progressTo(QProgressBar* bar)
+{
+    auto since = std::make_shared<QElapsedTimer>();
+    since->start();
+    return [bar, since](int row, int rows) {
+        bar->setValue(int(qint64(row) * 100 / rows));
+        if (since->elapsed() >= 40 || row == rows) {
+            QCoreApplication::processEvents();
+            since->restart();
+        }
+    };
+}
+
+} // namespace
+
+bool export_excel::exportieren(const QString& fileName, const std::function<ExcelExport::Blatt()>& sheet)
+{
+    try {
+        const ExcelExport::Blatt blatt = sheet();
+        // Nothing to export fails before a folder is made for it.
+        if (blatt.zeilen <= 0)
+            throw AppError(AppError::DivisionByZero);
+        const QString path = ExcelExport::neueDatei(fileName);
+        ExcelExport::schreiben(path, blatt, progressTo(xpProgress1));
+        if (!Shell::instance().openPath(path))
+            throw AppError(AppError::PathFileAccess,
+                           QStringLiteral("Die Tabelle %1 konnte nicht geöffnet werden.").arg(path));
+        return true;
+    } catch (const AppError& e) {
+        Dialogs::instance().message(this, Dialogs::Critical, QStringLiteral("Glycora"),
+                                    QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName()
+                                        + QStringLiteral("   ") + QString::number(e.number()) + QStringLiteral("\r\n")
+                                        + e.description());
+        return false;
+    }
+}
+
+bool export_excel::Export_Blutzucker()
+{
+    return exportieren(QStringLiteral("Blutzuckerwerte.xlsx"),
+                       [this] { return ExcelExport::blutzucker(*m_messungen, zeitNamen()); });
+}
+
+bool export_excel::Export_Gewicht()
+{
+    return exportieren(QStringLiteral("Gewichtsdaten.xlsx"), [this] {
+        const GridModel* weights = m_weights ? m_weights() : nullptr;
+        return weights ? ExcelExport::gewicht(*weights) : ExcelExport::Blatt{};
+    });
+}
+
+bool export_excel::Export_Blutdruck()
+{
+    return exportieren(QStringLiteral("Blutdruckwerte.xlsx"),
+                       [this] { return ExcelExport::blutdruck(*m_messungen, zeitNamen()); });
+}

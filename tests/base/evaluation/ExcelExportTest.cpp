@@ -1,0 +1,111 @@
+#include "TestMain.h"
+
+#include "base/core/Messungen.h"
+#include "base/evaluation/ExcelExport.h"
+#include "base/util/AppError.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// The workbook's first sheet read back by Python's zip and XML readers: one line a cell,
+// "A1 s Datum" (s text, n number), in sheet order.
+QStringList cellsOf(const QString& xlsx)
+{
+    static const char* script = R"PY(
+import sys, zipfile, xml.etree.ElementTree as ET
+ns = {'m': 'http://schemas.openxmlformats.org/spreadsheetml/2006/main'}
+z = zipfile.ZipFile(sys.argv[1])
+shared = []
+if 'xl/sharedStrings.xml' in z.namelist():
+    for si in ET.fromstring(z.read('xl/sharedStrings.xml')).findall('m:si', ns):
+        shared.append(''.join(t.text or '' for t in si.iter('{%s}t' % ns['m'])))
+root = ET.fromstring(z.read('xl/worksheets/sheet1.xml'))
+for c in root.iter('{%s}c' % ns['m']):
+    t = c.get('t', 'n')
+    if t == 'inlineStr':
+        v = ''.join(x.text or '' for x in c.iter('{%s}t' % ns['m'])); t = 's'
+    elif t == 's':
+        v = shared[int(c.find('m:v', ns).text)]
+    else:
+        v = c.find('m:v', ns).text
+    assert c.find('m:f', ns) is None, 'formula'
+    sys.stdout.buffer.write(('%s %s %s\n' % (c.get('r'), t, v)).encode('utf-8'))
+)PY";
+    QProcess p;
+    p.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(script), xlsx});
+    if (!p.waitForFinished(20000) || p.exitCode() != 0)
+        return {QStringLiteral("python failed: ") + QString::fromUtf8(p.readAllStandardError())};
+    return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+const QStringList kNames{QStringLiteral("Früh"), QStringLiteral("Vormittag"), QStringLiteral("Mittag"),
+                         QStringLiteral("Nachmittag"), QStringLiteral("Abend")};
+
+} // namespace
+
+class ExcelExportTest : public QObject {
+    Q_OBJECT
+private slots:
+    void glucoseAndBloodPressure()
+    {
+        GridModel grid;
+        Messungen::addColumns(grid, kNames);
+        QStringList day(38);
+        day[0] = QStringLiteral("17.12.2026");
+        day[1] = QStringLiteral("120");
+        day[3] = QStringLiteral("=HYPERLINK(\"x\")");
+        day[6] = QStringLiteral("75,5");
+        day[8] = QStringLiteral("120");
+        day[9] = QStringLiteral("80");
+        day[10] = QStringLiteral("70");
+        grid.AddRow(day.join(QLatin1Char('\t')));
+        QStringList older(38);
+        older[0] = QStringLiteral("16.12.2026");
+        grid.AddRow(older.join(QLatin1Char('\t')));
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("bz.xlsx"));
+        QList<int> progress;
+        ExcelExport::schreiben(file, ExcelExport::blutzucker(grid, kNames), [&](int row, int rows) {
+            QCOMPARE(rows, 2);
+            progress << row;
+        });
+        QCOMPARE(progress, (QList<int>{1, 2}));
+        const QStringList cells = cellsOf(file);
+        QCOMPARE(cells.mid(0, 7), (QStringList{"A1 s Datum", "B1 s Früh", "C1 s Vormittag", "D1 s Mittag",
+                                               "E1 s Nachmittag", "F1 s Abend", "G1 s Gewicht"}));
+        QVERIFY(cells.contains(QStringLiteral("A2 n 46373"))); // 17.12.2026 as a date serial
+        QVERIFY(cells.contains(QStringLiteral("B2 n 120")));
+        QVERIFY(cells.contains(QStringLiteral("D2 s =HYPERLINK(\"x\")"))); // text, never a formula
+        QVERIFY(cells.contains(QStringLiteral("G2 n 75.5")));
+        QVERIFY(cells.contains(QStringLiteral("A3 n 46372")));
+        QCOMPARE(cells.size(), 7 + 4 + 1);
+
+        const QString bp = dir.filePath(QStringLiteral("rr.xlsx"));
+        ExcelExport::schreiben(bp, ExcelExport::blutdruck(grid, kNames));
+        const QStringList bpCells = cellsOf(bp);
+        QVERIFY(bpCells.contains(QStringLiteral("B2 s 120 / 80 Puls: 70")));
+        QVERIFY(bpCells.contains(QStringLiteral("D3 s  /  Puls: ")));
+        QCOMPARE(bpCells.first(), QStringLiteral("A1 s Datum"));
+    }
+
+    void weightAndEmptyTable()
+    {
+        GridModel weights;
+        weights.AddColumn(QStringLiteral("kgDatum"), QStringLiteral("Datum"), 1000);
+        weights.AddColumn(QStringLiteral("kgGewicht"), QStringLiteral("kg"), 1000);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("kg.xlsx"));
+        QVERIFY_THROWS_EXCEPTION(AppError, ExcelExport::schreiben(file, ExcelExport::gewicht(weights)));
+        QVERIFY(!QFile::exists(file));
+        weights.AddRow(QStringLiteral("01.02.2026\t80,2"));
+        ExcelExport::schreiben(file, ExcelExport::gewicht(weights));
+        QCOMPARE(cellsOf(file), (QStringList{"A1 s Datum", "B1 s Gewicht in kg", "A2 n 46054", "B2 n 80.2"}));
+    }
+};
+
+GLYCORA_TEST(ExcelExportTest)
+#include "ExcelExportTest.moc"

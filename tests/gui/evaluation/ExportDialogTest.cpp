@@ -1,0 +1,61 @@
+#include "TestMain.h"
+
+#include "Fixtures.h"
+#include "TestFiles.h"
+#include "base/core/Messungen.h"
+#include "base/util/AppPaths.h"
+#include "base/util/Shell.h"
+#include "gui/evaluation/export_excel.h"
+#include "gui/widgets/Dialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class ExportDialogTest : public QObject {
+    Q_OBJECT
+private slots:
+    void exportsAndOpensTheWorkbook()
+    {
+        QTemporaryDir dir;
+        AppPaths::setBaseFolder(dir.path());
+        QDir().mkpath(dir.filePath(QStringLiteral("daten")));
+        TestFiles::writeFile(dir.filePath(QStringLiteral("daten/einstellungen.dat")),
+                             Fixtures::settingsBytes(Fixtures::defaultSettings()));
+        GridModel diary;
+        Messungen::addColumns(diary, Fixtures::defaultSettings().mid(0, 5));
+        diary.AddRow(QStringLiteral("17.12.2026\t100"));
+        GridModel weights;
+        weights.AddColumn(QStringLiteral("kgDatum"), QStringLiteral("Datum"), 1000);
+        weights.AddColumn(QStringLiteral("kgGewicht"), QStringLiteral("kg"), 1000);
+
+        TestDialogs dialogs;
+        TestShell shell;
+        export_excel d(&diary, [&] { return &weights; });
+        QVERIFY(d.xpOption1->isChecked());
+        d.Command1->click();
+        QCOMPARE(shell.paths.size(), 1);
+        QVERIFY(shell.paths[0].endsWith(QStringLiteral("/Blutzuckerwerte.xlsx")));
+        QVERIFY(QFile::exists(shell.paths[0]));
+        QCOMPARE(d.xpProgress1->value(), 100);
+        QVERIFY(dialogs.messages.isEmpty());
+        QVERIFY(shell.programs.isEmpty());
+
+        // The empty weight list: the box names the program, error 11 and its text; nothing opens.
+        d.xpOption2->setChecked(true);
+        d.Command1->click();
+        QCOMPARE(shell.paths.size(), 1);
+        QCOMPARE(dialogs.messages.size(), 1);
+        QCOMPARE(dialogs.messages[0].icon, Dialogs::Critical);
+        QVERIFY(dialogs.messages[0].text.endsWith(QStringLiteral("   11\r\nDivision durch Null")));
+        QVERIFY(d.Command1->isEnabled());
+        QDir(QFileInfo(shell.paths[0]).absolutePath()).removeRecursively();
+    }
+};
+
+GLYCORA_TEST(ExportDialogTest)
+#include "ExportDialogTest.moc"
