@@ -1,0 +1,244 @@
+#include "base/evaluation/Bericht.h"
+
+namespace Bericht {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString cell(const GridModel& grid, int row, const QString& key)
+{
+    return html(grid.CellByKey(row, key));
+}
+
+QString tableStart(const char* width)
+{
+    return QStringLiteral("<table border=\"1\" cellpadding=\"0\" cellspacing=\"0\" style=\"border-collapse: collapse\" "
+                          "bordercolor=\"#111111\" width=\"%1\">")
+        .arg(QLatin1String(width));
+}
+
+QString headCell(const char* width, const QString& text)
+{
+    return QStringLiteral(" <td width=\"%1\" align=\"center\"><b><font face=\"Arial\">").arg(QLatin1String(width))
+           + text + QStringLiteral("</font></b></td>");
+}
+
+QString dataCell(const char* width, const QString& text)
+{
+    return QStringLiteral(" <td width=\"%1\" align=\"center\"><font face=\"Arial\">").arg(QLatin1String(width)) + text
+           + QStringLiteral("</font></td>");
+}
+
+} // namespace
+
+QString html(const QString& value)
+{
+    QString out;
+    out.reserve(value.size());
+    for (const QChar c : value) {
+        switch (c.unicode()) {
+        case '<': out += QLatin1String("&lt;"); break;
+        case '>': out += QLatin1String("&gt;"); break;
+        case '&': out += QLatin1String("&amp;"); break;
+        case '"': out += QLatin1String("&quot;"); break;
+        case '\'': out += QLatin1String("&#39;"); break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+QString tabelleMesswerte(const GridModel& m, const QStringList& names)
+{
+    QStringList head{tableStart("100%"), QStringLiteral("<tr>"), headCell("16%", QStringLiteral("Datum"))};
+    for (int k = 0; k < 5; ++k)
+        head << headCell("14%", html(names.value(k)));
+    head << headCell("14%", QStringLiteral("Gewicht")) << QStringLiteral("</tr>");
+    QString out = head.join(kCrLf);
+    const int rows = m.RowCount();
+    for (int row = 1; row <= rows; ++row) {
+        QStringList r{QStringLiteral("<tr>"), dataCell("16%", cell(m, row, QStringLiteral("messDatum")))};
+        for (const char* key : {"messMorgens", "messVormittags", "messMittags", "messNachmittags", "messAbends",
+                                "messGewicht"})
+            r << dataCell("14%", cell(m, row, QString::fromLatin1(key)));
+        r << QStringLiteral("</tr>");
+        out += r.join(kCrLf);
+    }
+    return out + QStringLiteral("</table>");
+}
+
+QString tabelleMedis(const GridModel& g)
+{
+    const QString inner = QStringLiteral("border-right-style: solid; border-right-width: 1; border-top-style: none; "
+                                         "border-top-width: medium; border-bottom-style: none; border-bottom-width: medium");
+    const QString headInner = QStringLiteral(" <td width=\"20%\" align=\"center\" style=\"") + inner
+                              + QStringLiteral("\" height=\"19\">");
+    const QString headTags[5] = {
+        QStringLiteral(" <td width=\"20%\" align=\"center\" style=\"border-left-style: none; border-left-width: medium; ")
+            + inner + QStringLiteral("\" height=\"19\">"),
+        headInner, headInner, headInner,
+        QStringLiteral(" <td width=\"20%\" align=\"center\" style=\"border-right-style: none; border-right-width: medium; "
+                       "border-top-style: none; border-top-width: medium; border-bottom-style: none; "
+                       "border-bottom-width: medium\" height=\"19\">")};
+    const QString titles[5] = {
+        QStringLiteral("   <b><font face=\"Arial\">Medikament</font></b></div>"),
+        QStringLiteral("  <b><font face=\"Arial\">Arzneiform</font></b></div>"),
+        QStringLiteral("  <b><font face=\"Arial\">Dosis Morgens</font></b></div>"),
+        QStringLiteral("  <b><font face=\"Arial\">Dosis Mittags</font></b></div>"),
+        QStringLiteral("  <b><font face=\"Arial\">Dosis Abends</font></b></div>")};
+    QStringList head{QStringLiteral("<table border=\"1\" cellpadding=\"0\" cellspacing=\"0\" style=\"border-collapse: "
+                                    "collapse; border-width: 0\" bordercolor=\"#111111\" width=\"100%\" align=\"left\" "
+                                    "height=\"43\">"),
+                     QStringLiteral("<tr>")};
+    for (int c = 0; c < 5; ++c)
+        head << headTags[c]
+             << QStringLiteral(" <div style=\"border-bottom-style: solid; border-bottom-width: 1; padding-bottom: 1\">")
+             << titles[c] << QStringLiteral(" </td>");
+    head << QStringLiteral("</tr>");
+
+    const QString rowInner = QStringLiteral(" <td width=\"20%\" style=\"") + inner + QStringLiteral("\" height=\"20\">");
+    const QString rowTags[5] = {
+        QStringLiteral(" <td width=\"20%\" style=\"border-left: medium none #111111; ") + inner
+            + QStringLiteral("\" height=\"20\">"),
+        rowInner, rowInner,
+        QStringLiteral(" <td width=\"20%\" style=\"") + inner + QStringLiteral("\" height=\"20\" align=\"center\">"),
+        QStringLiteral(" <td width=\"20%\" style=\"border-right: medium none #111111; border-top-style: none; "
+                       "border-top-width: medium; border-bottom-style: none; border-bottom-width: medium\" "
+                       "height=\"20\" align=\"center\">")};
+    const QString plain = QStringLiteral("  <font face=\"Arial\">");
+    const QString centred = QStringLiteral("  <p align=\"center\"><font face=\"Arial\">");
+    const QString prefixes[5] = {plain, centred, centred, plain, plain};
+    const char* keys[5] = {"mehrMedikament", "mehrArzneiform", "mehrMorgens", "mehrMittags", "mehrAbends"};
+
+    QString out = head.join(kCrLf);
+    const int rows = g.RowCount();
+    for (int row = 1; row <= rows; ++row) {
+        QStringList r{QStringLiteral("<tr>")};
+        for (int c = 0; c < 5; ++c)
+            r << rowTags[c] << prefixes[c] + cell(g, row, QString::fromLatin1(keys[c])) + QStringLiteral("</font></td>");
+        r << QStringLiteral("</tr>");
+        out += r.join(kCrLf);
+    }
+    return out + QStringLiteral("</table>");
+}
+
+QString tabelleBlutdruck(const GridModel& m, const QStringList& names)
+{
+    QStringList head{tableStart("100%"), QStringLiteral("<tr>"), headCell("16%", QStringLiteral("Datum")),
+                     headCell("16%", html(names.value(0)))};
+    for (int k = 1; k < 5; ++k)
+        head << headCell("17%", html(names.value(k)));
+    head << QStringLiteral("</tr>");
+    QString out = head.join(kCrLf);
+    const int rows = m.RowCount();
+    for (int row = 1; row <= rows; ++row) {
+        QStringList r{QStringLiteral("<tr>"),
+                      QStringLiteral(" <td width=\"16%\" align=\"center\"><font face=\"Arial\">")
+                          + cell(m, row, QStringLiteral("messDatum")) + QStringLiteral("<br>"),
+                      QStringLiteral("Puls:</font></td>")};
+        for (int k = 1; k <= 5; ++k) {
+            const QString open = k == 1   ? QStringLiteral(" <td width=\"16%\" align=\"center\"><font face=\"Arial\">")
+                                 : k == 4 ? QStringLiteral("<td width=\"17%\" align=\"center\"><font face=\"Arial\">")
+                                          : QStringLiteral(" <td width=\"17%\" align=\"center\"><font face=\"Arial\">");
+            r << open + cell(m, row, QStringLiteral("messBlut_sys%1").arg(k)) + QStringLiteral(" / ")
+                     + cell(m, row, QStringLiteral("messBlut_dia%1").arg(k)) + QStringLiteral("<br>")
+              << cell(m, row, QStringLiteral("messPuls_%1").arg(k)) + QStringLiteral("</font></td>");
+        }
+        r << QStringLiteral("</tr>");
+        out += r.join(kCrLf);
+    }
+    return out + QStringLiteral("</table>");
+}
+
+QString tabelleGewicht(const GridModel& g)
+{
+    QString out = QStringList{tableStart("50%"), QStringLiteral("<tr>"), headCell("50%", QStringLiteral("Datum")),
+                              headCell("50%", QStringLiteral("Gewicht in kg")), QStringLiteral("</tr>")}
+                      .join(kCrLf);
+    const int rows = g.RowCount();
+    for (int row = 1; row <= rows; ++row)
+        out += QStringList{QStringLiteral("<tr>"),
+                           QStringLiteral(" ") + dataCell("50%", cell(g, row, QStringLiteral("kgDatum"))),
+                           dataCell("50%", cell(g, row, QStringLiteral("kgGewicht"))), QStringLiteral("</tr>")}
+                   .join(kCrLf);
+    return out + QStringLiteral("</table>");
+}
+
+QString platzhalter(const QString& name)
+{
+    return QStringLiteral("&lt;") + name + QStringLiteral("&gt;");
+}
+
+QString ausfuellen(const QString& vorlage, const QList<QPair<QString, QString>>& values)
+{
+    QHash<QString, const QString*> byName;
+    for (const auto& [name, value] : values)
+        if (!byName.contains(name))
+            byName.insert(name, &value);
+    static const QString open = QStringLiteral("&lt;");
+    static const QString close = QStringLiteral("&gt;");
+    QString out;
+    out.reserve(vorlage.size());
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype start = vorlage.indexOf(open, from);
+        if (start < 0)
+            break;
+        const qsizetype nameStart = start + open.size();
+        const qsizetype end = vorlage.indexOf(close, nameStart);
+        if (end < 0)
+            break;
+        // The nearest "&lt;" before the "&gt;" opens the name: "&lt;&lt;B0&gt;" still finds B0.
+        const qsizetype inner = vorlage.lastIndexOf(open, end);
+        const qsizetype realStart = inner > start ? inner : start;
+        const QString name = vorlage.mid(realStart + open.size(), end - realStart - open.size());
+        const auto it = byName.constFind(name);
+        out += QStringView(vorlage).mid(from, realStart - from);
+        if (it != byName.constEnd())
+            out += **it;
+        else
+            out += QStringView(vorlage).mid(realStart, end + close.size() - realStart);
+        from = end + close.size();
+    }
+    out += QStringView(vorlage).mid(from);
+    return out;
+}
+
+QList<QPair<QString, QString>> werte(const Daten& d)
+{
+    static const char* patient[15] = {"Patient_Anrede",  "Patient_Vorname",    "Patient_Nachname", "Patient_Strasse",
+                                      "Patient_PLZ",     "Patient_Wohnort",    "Patient_Telefon",  "Patient_Fax",
+                                      "Patient_Mobil",   "Patient_eMail",      "Patient_Geburtstag", "Patient_Seit",
+                                      "Patient_Typ",     "Patient_Medikation", "Patient_Dosis"};
+    // hausarzt.dat line of each doctor placeholder: e-mail is line 12, the web address line 11.
+    static const std::pair<const char*, int> arzt[12] = {
+        {"Arzt_Anrede", 1}, {"Arzt_Vorname", 2}, {"Arzt_Nachname", 3}, {"Arzt_Facharzt", 4},
+        {"Arzt_Strasse", 5}, {"Arzt_PLZ", 6},    {"Arzt_Ort", 7},      {"Arzt_Telefon", 8},
+        {"Arzt_Fax", 9},     {"Arzt_Mobil", 10}, {"Arzt_eMail", 12},   {"Arzt_Internet", 11}};
+    static const char* notfall[9] = {"Notfall_Anrede", "Notfall_Vorname", "Notfall_Nachname",
+                                     "Notfall_Strasse", "Notfall_PLZ",     "Notfall_Ort",
+                                     "Notfall_Telefon", "Notfall_Arbeit",  "Notfall_Mobil"};
+    QList<QPair<QString, QString>> out;
+    for (int i = 0; i < 15; ++i)
+        out.append({QString::fromLatin1(patient[i]), html(d.patient.value(i))});
+    for (const auto& [name, line] : arzt)
+        out.append({QString::fromLatin1(name), html(d.arzt.value(line - 1))});
+    for (int i = 0; i < 9; ++i)
+        out.append({QString::fromLatin1(notfall[i]), html(d.notfall.value(i))});
+    for (int k = 0; k < 13; ++k)
+        out.append({QStringLiteral("B%1").arg(k), d.begleit.value(k) ? QStringLiteral("1") : QStringLiteral("0")});
+    out.append({QStringLiteral("Krankheiten_Sonstige"), html(d.sonstige)});
+    out.append({QStringLiteral("MESSWERTE"), d.messwerte});
+    out.append({QStringLiteral("MEDIS"), d.medis});
+    out.append({QStringLiteral("BLUTDRUCKTABELLE"), d.blutdruck});
+    out.append({QStringLiteral("GEWICHT"), d.gewicht});
+    return out;
+}
+
+QString stempel(const QDateTime& when)
+{
+    return when.toString(QStringLiteral("ddMMyyyy_HHmmss"));
+}
+
+} // namespace Bericht
