@@ -1,5 +1,12 @@
 #include "base/evaluation/Bericht.h"
 
+#include "base/util/AppError.h"
+#include "base/util/TextFile.h"
+
+#include <QDir>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
 namespace Bericht {
 
 namespace {
@@ -239,6 +246,39 @@ QList<QPair<QString, QString>> werte(const Daten& d)
 QString stempel(const QDateTime& when)
 {
     return when.toString(QStringLiteral("ddMMyyyy_HHmmss"));
+}
+
+QString erstellen(const Daten& daten, const QString& vorlagePfad, const QString& anlagenOrdner,
+                  const QDateTime& jetzt, const std::function<void(int)>& progress)
+{
+    int percent = 0;
+    auto advance = [&](int by) {
+        percent = std::min(100, percent + by);
+        if (progress)
+            progress(percent);
+    };
+    const QByteArray raw = TextFile::readBytes(vorlagePfad);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString vorlage = utf8.decode(raw);
+    const bool isUtf8 = !utf8.hasError();
+    if (!isUtf8)
+        vorlage = TextFile::decode(raw);
+    auto encode = [&](const QString& text) {
+        return isUtf8 ? text.toUtf8() : TextFile::encode(text);
+    };
+    advance(25);
+    const QString stamp = stempel(jetzt);
+    if (!QDir().mkpath(anlagenOrdner))
+        throw AppError(AppError::PathNotFound, QStringLiteral("Der Ordner %1 fehlt.").arg(anlagenOrdner));
+    const QString* tables[4] = {&daten.messwerte, &daten.medis, &daten.blutdruck, &daten.gewicht};
+    for (int i = 0; i < 4; ++i) {
+        TextFile::writeAtomic(QDir(anlagenOrdner).filePath(QString::fromLatin1(TabellenDateien[i])), encode(*tables[i]));
+        advance(20);
+    }
+    const QString report = QDir(anlagenOrdner).filePath(stamp + QStringLiteral(".html"));
+    TextFile::writeAtomic(report, encode(ausfuellen(vorlage, werte(daten))));
+    advance(20);
+    return report;
 }
 
 } // namespace Bericht

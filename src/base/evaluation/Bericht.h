@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The report for the doctor: four HTML tables from the diary and the lists, and the template
 // filled with the patient's, the doctor's and the emergency contact's data.
 namespace Bericht {
@@ -44,5 +46,15 @@ QList<QPair<QString, QString>> werte(const Daten& daten);
 
 // "ddMMyyyy_hhmmss".
 QString stempel(const QDateTime& when);
+
+// The table files beside the reports, rewritten on every run.
+inline constexpr const char* TabellenDateien[4] = {"werte_.html", "medis_.html", "blutdruck_.html", "gewicht_.html"};
+
+// One run: reads the template (UTF-8, or Windows-1252 for a template that is not valid UTF-8),
+// writes the four table files and the report "<stamp>.html" into the folder in the template's
+// encoding, and returns the report's path. progress gets 25 after the template, then 20 after
+// each table and after the report. Throws AppError (53 for a missing template).
+QString erstellen(const Daten& daten, const QString& vorlagePfad, const QString& anlagenOrdner,
+                  const QDateTime& jetzt, const std::function<void(int)>& progress = {});
 
 } // namespace Bericht

@@ -2,7 +2,15 @@
 
 #include "base/core/Messungen.h"
 #include "base/evaluation/Bericht.h"
+#include "base/util/AppError.h"
 
+#include "TestFiles.h"
+#include "base/util/TextFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -127,6 +135,63 @@ private slots:
                                      "&lt;patient_vorname&gt; praxis@example.de/www.praxis.de 10 &lt;1 "
                                      "&lt;Unbekannt&gt; <table></table></p>"));
         QCOMPARE(Bericht::werte(d).size(), 54);
+    }
+
+    void runWritesReportAndTables()
+    {
+        QTemporaryDir dir;
+        const QString tpl = dir.filePath(QStringLiteral("vorlage.html"));
+        QVERIFY(QFile::copy(QStringLiteral(":/defaults/vorlagen/patienteninformation.html"), tpl));
+        const QString anlagen = dir.filePath(QStringLiteral("daten/anlagen"));
+        GridModel grid;
+        Messungen::addColumns(grid, kNames);
+        grid.AddRow(QStringLiteral("17.12.2026\t100"));
+        Bericht::Daten d;
+        d.patient = QStringList(15, QStringLiteral("Jürgen <&>"));
+        d.begleit = QList<bool>(13, true);
+        d.messwerte = Bericht::tabelleMesswerte(grid, kNames);
+        d.blutdruck = Bericht::tabelleBlutdruck(grid, kNames);
+        QList<int> steps;
+        const QString report = Bericht::erstellen(d, tpl, anlagen, QDateTime(QDate(2013, 3, 5), QTime(14, 7, 9)),
+                                                  [&](int p) { steps << p; });
+        QCOMPARE(steps, (QList<int>{25, 45, 65, 85, 100, 100}));
+        QCOMPARE(report, anlagen + QStringLiteral("/05032013_140709.html"));
+        const QString text = QString::fromUtf8(TestFiles::readFile(report));
+        QVERIFY(text.contains(QStringLiteral("Jürgen &lt;&amp;&gt;")));
+        QVERIFY2(!text.contains(QStringLiteral("&lt;Patient_")) && !text.contains(QStringLiteral("&lt;B"))
+                     && !text.contains(QStringLiteral("&lt;Arzt_")) && !text.contains(QStringLiteral("&lt;MEDIS")),
+                 "every placeholder of the shipped template is filled");
+        QCOMPARE(TestFiles::readFile(anlagen + QStringLiteral("/werte_.html")), d.messwerte.toUtf8());
+        QCOMPARE(TestFiles::readFile(anlagen + QStringLiteral("/medis_.html")), QByteArray());
+
+        // Well-formed: every table, row, cell and block element that opens also closes, in order.
+        static const char* check = R"PY(
+import sys
+from html.parser import HTMLParser
+class P(HTMLParser):
+    def __init__(self):
+        super().__init__(); self.stack = []
+    def handle_starttag(self, tag, a):
+        if tag in ('table','tr','td','div','h1','h2','body','html','head','style','title'): self.stack.append(tag)
+    def handle_endtag(self, tag):
+        if tag in ('table','tr','td','div','h1','h2','body','html','head','style','title'):
+            assert self.stack and self.stack[-1] == tag, (tag, self.stack[-3:])
+            self.stack.pop()
+p = P(); p.feed(open(sys.argv[1], encoding='utf-8').read()); p.close()
+assert not p.stack, p.stack
+)PY";
+        QProcess py;
+        py.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(check), report});
+        QVERIFY(py.waitForFinished(20000));
+        QVERIFY2(py.exitCode() == 0, py.readAllStandardError().constData());
+
+        // A template of the Windows edition in its code page gets a report in the same code page.
+        TestFiles::writeFile(tpl, TextFile::encode(QStringLiteral("<p>&lt;Patient_Vorname&gt; Größe</p>")));
+        const QString old = Bericht::erstellen(d, tpl, anlagen, QDateTime(QDate(2013, 3, 5), QTime(14, 7, 10)));
+        QCOMPARE(TestFiles::readFile(old), TextFile::encode(QStringLiteral("<p>Jürgen &lt;&amp;&gt; Größe</p>")));
+
+        QVERIFY_THROWS_EXCEPTION(AppError, Bericht::erstellen(d, dir.filePath(QStringLiteral("fehlt.html")), anlagen,
+                                                              QDateTime::currentDateTime()));
     }
 
     void stamp()
