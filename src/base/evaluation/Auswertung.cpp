@@ -12,6 +12,10 @@ std::optional<Ergebnis> zaehlen(const GridModel& messungen, const Fortschritt& f
 {
     const int rows = messungen.RowCount();
     const QStringList& keys = Messungen::glucoseKeys();
+    std::array<int, 5> columns{};
+    for (int k = 0; k < 5; ++k)
+        if ((columns[k] = messungen.columnNumber(keys.at(k))) == 0)
+            throw AppError(AppError::OutOfRange);
 
     Ergebnis e;
     e.tage = rows;
@@ -19,14 +23,17 @@ std::optional<Ergebnis> zaehlen(const GridModel& messungen, const Fortschritt& f
     double total = 0;
     for (int row = 1; row <= rows; ++row) {
         for (int k = 0; k < 5; ++k) {
-            const QString text = messungen.CellByKey(row, keys.at(k));
+            const QString text = messungen.CellText(row, columns[k]);
             if (text.isEmpty()) {
                 ++e.leer;
                 continue;
             }
             ++e.gefuellt;
             ++e.anzahl[k];
-            const double value = Numbers::toDouble(text);
+            const auto number = Numbers::parse(QStringView(text));
+            if (!number)
+                throw AppError(AppError::TypeMismatch);
+            const double value = *number;
             summe[k] += value;
             total += value;
         }

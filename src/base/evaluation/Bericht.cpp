@@ -4,6 +4,9 @@
 #include "base/util/TextFile.h"
 
 #include <QDir>
+
+#include <algorithm>
+#include <array>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -13,9 +16,38 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString cell(const GridModel& grid, int row, const QString& key)
+// Column numbers of the keys, looked up once per table; error 9 for a missing key.
+template <std::size_t N>
+std::array<int, N> columnsOf(const GridModel& grid, const std::array<const char*, N>& keys)
 {
-    return html(grid.CellByKey(row, key));
+    std::array<int, N> out{};
+    for (std::size_t i = 0; i < N; ++i)
+        if ((out[i] = grid.columnNumber(QString::fromLatin1(keys[i]))) == 0)
+            throw AppError(AppError::OutOfRange);
+    return out;
+}
+
+void appendHtml(QString& out, const QString& value)
+{
+    // Most cells are plain numbers and dates: one append without a look at each character.
+    const bool plain = std::none_of(value.begin(), value.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u == '<' || u == '>' || u == '&' || u == '"' || u == '\'';
+    });
+    if (plain) {
+        out += value;
+        return;
+    }
+    for (const QChar c : value) {
+        switch (c.unicode()) {
+        case '<': out += QLatin1String("&lt;"); break;
+        case '>': out += QLatin1String("&gt;"); break;
+        case '&': out += QLatin1String("&amp;"); break;
+        case '"': out += QLatin1String("&quot;"); break;
+        case '\'': out += QLatin1String("&#39;"); break;
+        default: out += c;
+        }
+    }
 }
 
 QString tableStart(const char* width)
@@ -31,10 +63,40 @@ QString headCell(const char* width, const QString& text)
            + text + QStringLiteral("</font></b></td>");
 }
 
-QString dataCell(const char* width, const QString& text)
+// One row's cells as views of the table's stored bytes, split once.
+class RowCells {
+public:
+    RowCells(const GridModel& grid, int row)
+    {
+        const QByteArray& text = grid.storedRow(row);
+        qsizetype from = 0;
+        while (true) {
+            const qsizetype tab = text.indexOf('\t', from);
+            m_cells.push_back(QByteArrayView(text).sliced(from, (tab < 0 ? text.size() : tab) - from));
+            if (tab < 0)
+                break;
+            from = tab + 1;
+        }
+    }
+    // 1-based column; a column the row has no cell for is empty.
+    QByteArrayView operator[](int col) const
+    {
+        return col >= 1 && col <= int(m_cells.size()) ? m_cells[col - 1] : QByteArrayView();
+    }
+
+private:
+    std::vector<QByteArrayView> m_cells;
+};
+
+void appendCell(QString& out, QByteArrayView cell)
 {
-    return QStringLiteral(" <td width=\"%1\" align=\"center\"><font face=\"Arial\">").arg(QLatin1String(width)) + text
-           + QStringLiteral("</font></td>");
+    const bool plain = std::all_of(cell.begin(), cell.end(), [](char c) {
+        return uchar(c) < 0x80 && c != '<' && c != '>' && c != '&' && c != '"' && c != '\'';
+    });
+    if (plain)
+        out += QLatin1StringView(cell.data(), cell.size());
+    else
+        appendHtml(out, TextFile::decode(cell.data(), cell.size()));
 }
 
 } // namespace
@@ -43,16 +105,7 @@ QString html(const QString& value)
 {
     QString out;
     out.reserve(value.size());
-    for (const QChar c : value) {
-        switch (c.unicode()) {
-        case '<': out += QLatin1String("&lt;"); break;
-        case '>': out += QLatin1String("&gt;"); break;
-        case '&': out += QLatin1String("&amp;"); break;
-        case '"': out += QLatin1String("&quot;"); break;
-        case '\'': out += QLatin1String("&#39;"); break;
-        default: out += c;
-        }
-    }
+    appendHtml(out, value);
     return out;
 }
 
@@ -63,14 +116,21 @@ QString tabelleMesswerte(const GridModel& m, const QStringList& names)
         head << headCell("14%", html(names.value(k)));
     head << headCell("14%", QStringLiteral("Gewicht")) << QStringLiteral("</tr>");
     QString out = head.join(kCrLf);
+    const auto cols = columnsOf<7>(m, {"messDatum", "messMorgens", "messVormittags", "messMittags", "messNachmittags",
+                                       "messAbends", "messGewicht"});
     const int rows = m.RowCount();
+    out.reserve(out.size() + qsizetype(rows) * 480);
     for (int row = 1; row <= rows; ++row) {
-        QStringList r{QStringLiteral("<tr>"), dataCell("16%", cell(m, row, QStringLiteral("messDatum")))};
-        for (const char* key : {"messMorgens", "messVormittags", "messMittags", "messNachmittags", "messAbends",
-                                "messGewicht"})
-            r << dataCell("14%", cell(m, row, QString::fromLatin1(key)));
-        r << QStringLiteral("</tr>");
-        out += r.join(kCrLf);
+        const RowCells cells(m, row);
+        out += QLatin1String("<tr>\r\n <td width=\"16%\" align=\"center\"><font face=\"Arial\">");
+        appendCell(out, cells[cols[0]]);
+        out += QLatin1String("</font></td>");
+        for (int c = 1; c < 7; ++c) {
+            out += QLatin1String("\r\n <td width=\"14%\" align=\"center\"><font face=\"Arial\">");
+            appendCell(out, cells[cols[c]]);
+            out += QLatin1String("</font></td>");
+        }
+        out += QLatin1String("\r\n</tr>");
     }
     return out + QStringLiteral("</table>");
 }
@@ -116,16 +176,19 @@ QString tabelleMedis(const GridModel& g)
     const QString plain = QStringLiteral("  <font face=\"Arial\">");
     const QString centred = QStringLiteral("  <p align=\"center\"><font face=\"Arial\">");
     const QString prefixes[5] = {plain, centred, centred, plain, plain};
-    const char* keys[5] = {"mehrMedikament", "mehrArzneiform", "mehrMorgens", "mehrMittags", "mehrAbends"};
+    const auto cols = columnsOf<5>(g, {"mehrMedikament", "mehrArzneiform", "mehrMorgens", "mehrMittags", "mehrAbends"});
 
     QString out = head.join(kCrLf);
     const int rows = g.RowCount();
     for (int row = 1; row <= rows; ++row) {
-        QStringList r{QStringLiteral("<tr>")};
-        for (int c = 0; c < 5; ++c)
-            r << rowTags[c] << prefixes[c] + cell(g, row, QString::fromLatin1(keys[c])) + QStringLiteral("</font></td>");
-        r << QStringLiteral("</tr>");
-        out += r.join(kCrLf);
+        const RowCells cells(g, row);
+        out += QLatin1String("<tr>");
+        for (int c = 0; c < 5; ++c) {
+            out += kCrLf + rowTags[c] + kCrLf + prefixes[c];
+            appendCell(out, cells[cols[c]]);
+            out += QLatin1String("</font></td>");
+        }
+        out += QLatin1String("\r\n</tr>");
     }
     return out + QStringLiteral("</table>");
 }
@@ -138,22 +201,30 @@ QString tabelleBlutdruck(const GridModel& m, const QStringList& names)
         head << headCell("17%", html(names.value(k)));
     head << QStringLiteral("</tr>");
     QString out = head.join(kCrLf);
+    const auto cols = columnsOf<16>(m, {"messDatum", "messBlut_sys1", "messBlut_dia1", "messPuls_1", "messBlut_sys2",
+                                        "messBlut_dia2", "messPuls_2", "messBlut_sys3", "messBlut_dia3", "messPuls_3",
+                                        "messBlut_sys4", "messBlut_dia4", "messPuls_4", "messBlut_sys5",
+                                        "messBlut_dia5", "messPuls_5"});
     const int rows = m.RowCount();
+    out.reserve(out.size() + qsizetype(rows) * 560);
     for (int row = 1; row <= rows; ++row) {
-        QStringList r{QStringLiteral("<tr>"),
-                      QStringLiteral(" <td width=\"16%\" align=\"center\"><font face=\"Arial\">")
-                          + cell(m, row, QStringLiteral("messDatum")) + QStringLiteral("<br>"),
-                      QStringLiteral("Puls:</font></td>")};
+        const RowCells cells(m, row);
+        out += QLatin1String("<tr>\r\n <td width=\"16%\" align=\"center\"><font face=\"Arial\">");
+        appendCell(out, cells[cols[0]]);
+        out += QLatin1String("<br>\r\nPuls:</font></td>");
         for (int k = 1; k <= 5; ++k) {
-            const QString open = k == 1   ? QStringLiteral(" <td width=\"16%\" align=\"center\"><font face=\"Arial\">")
-                                 : k == 4 ? QStringLiteral("<td width=\"17%\" align=\"center\"><font face=\"Arial\">")
-                                          : QStringLiteral(" <td width=\"17%\" align=\"center\"><font face=\"Arial\">");
-            r << open + cell(m, row, QStringLiteral("messBlut_sys%1").arg(k)) + QStringLiteral(" / ")
-                     + cell(m, row, QStringLiteral("messBlut_dia%1").arg(k)) + QStringLiteral("<br>")
-              << cell(m, row, QStringLiteral("messPuls_%1").arg(k)) + QStringLiteral("</font></td>");
+            out += k == 1   ? QLatin1String("\r\n <td width=\"16%\" align=\"center\"><font face=\"Arial\">")
+                   : k == 4 ? QLatin1String("\r\n<td width=\"17%\" align=\"center\"><font face=\"Arial\">")
+                            : QLatin1String("\r\n <td width=\"17%\" align=\"center\"><font face=\"Arial\">");
+            const int base = 1 + (k - 1) * 3;
+            appendCell(out, cells[cols[base]]);
+            out += QLatin1String(" / ");
+            appendCell(out, cells[cols[base + 1]]);
+            out += QLatin1String("<br>\r\n");
+            appendCell(out, cells[cols[base + 2]]);
+            out += QLatin1String("</font></td>");
         }
-        r << QStringLiteral("</tr>");
-        out += r.join(kCrLf);
+        out += QLatin1String("\r\n</tr>");
     }
     return out + QStringLiteral("</table>");
 }
@@ -163,12 +234,16 @@ QString tabelleGewicht(const GridModel& g)
     QString out = QStringList{tableStart("50%"), QStringLiteral("<tr>"), headCell("50%", QStringLiteral("Datum")),
                               headCell("50%", QStringLiteral("Gewicht in kg")), QStringLiteral("</tr>")}
                       .join(kCrLf);
+    const auto cols = columnsOf<2>(g, {"kgDatum", "kgGewicht"});
     const int rows = g.RowCount();
-    for (int row = 1; row <= rows; ++row)
-        out += QStringList{QStringLiteral("<tr>"),
-                           QStringLiteral(" ") + dataCell("50%", cell(g, row, QStringLiteral("kgDatum"))),
-                           dataCell("50%", cell(g, row, QStringLiteral("kgGewicht"))), QStringLiteral("</tr>")}
-                   .join(kCrLf);
+    for (int row = 1; row <= rows; ++row) {
+        const RowCells cells(g, row);
+        out += QLatin1String("<tr>\r\n  <td width=\"50%\" align=\"center\"><font face=\"Arial\">");
+        appendCell(out, cells[cols[0]]);
+        out += QLatin1String("</font></td>\r\n <td width=\"50%\" align=\"center\"><font face=\"Arial\">");
+        appendCell(out, cells[cols[1]]);
+        out += QLatin1String("</font></td>\r\n</tr>");
+    }
     return out + QStringLiteral("</table>");
 }
 
