@@ -2,6 +2,7 @@
 #include "gui/core/Fehler.h"
 #include "gui/core/Form1.h"
 #include "base/util/AppPaths.h"
+#include "gui/widgets/AppSetup.h"
 #include "gui/widgets/Dialogs.h"
 
 #include <QApplication>
@@ -13,6 +14,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Glycora"));
     QApplication::setOrganizationName(QStringLiteral("Glycora"));
     QApplication::setApplicationVersion(QStringLiteral(GLYCORA_VERSION));
+    installGermanTranslation(app);
+    applyProgramFont(app);
 
     AppPaths::resolve();
     QString error;

@@ -4,11 +4,11 @@
 #include "gui/core/Fehler.h"
 #include "gui/core/Form1.h"
 #include "base/util/Pause.h"
+#include "gui/widgets/Placement.h"
 
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
-#include <QScreen>
 
 namespace {
 double g_stepSeconds = 0.7;
@@ -57,8 +57,7 @@ frmSplash::frmSplash(QWidget* parent)
     lblFooter->setAlignment(Qt::AlignCenter);
     lblFooter->setGeometry(0, height() - 14, width(), 12);
 
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
 }
 
 Form1* frmSplash::laden()
@@ -83,6 +82,7 @@ Form1* frmSplash::laden()
         close();
         auto* main = new Form1;
         main->setAttribute(Qt::WA_DeleteOnClose);
+        centreOnScreen(main); // before the load, whose questions centre over it
         main->Form_Load();
         main->show();
         while (QGuiApplication::overrideCursor())

@@ -5,7 +5,9 @@
 class QLabel;
 class QPushButton;
 
-// The small modeless window that reminds of an appointment due today.
+// The small modeless window that reminds of an appointment due today. It shows centred over
+// its owner (on the screen while the owner is not shown yet); reminders open at the same time
+// stand side by side, so each can be read.
 class hinweis_arzttermin : public DialogFrame {
     Q_OBJECT
 public:
@@ -15,4 +17,11 @@ public:
     QLabel* lblTitel = nullptr;
     QLabel* lblText = nullptr;
     QPushButton* Command1 = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void arrange();
+    quint64 m_order; // reminders stand in the order they were made
 };

@@ -38,18 +38,13 @@ const char* const kBoxBorder = "QLineEdit { border: 1px solid rgb(127,157,185); 
 constexpr int kRowY[5] = {3240, 3720, 4200, 4680, 5160};
 constexpr int kHeadY = 2835;
 constexpr int kBoxHeight = 285;
+// The insulin boxes reach close to the bread units, beside their pick-list button, so that a
+// name like "Actrapid" reads whole.
+constexpr int kInsulinWidth = 7830 - 6840;
 
 QRect bodyRect(int x, int y, int w, int h)
 {
     return QRect(twips(x), twips(y - kBannerHeight), twips(w), twips(h));
-}
-
-QFont sansFont(double points, bool bold)
-{
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
 }
 
 QPixmap erklaerungPixmap(int size)
@@ -148,7 +143,9 @@ void messung1::buildBody()
     };
     const auto numberBox = [&](const QString& name, int x, int y, int w) {
         TextBox* box = makeBox(name, x, y, w, kBoxHeight);
-        box->setFont(sansFont(8.25, true));
+        QFont bold = box->font();
+        bold.setBold(true);
+        box->setFont(bold);
         box->setAlignment(2);
         box->setDisplayColor(kBlue);
         box->setForeColorFocus(kBlue);
@@ -158,7 +155,10 @@ void messung1::buildBody()
 
     // Date.
     mess_Datum = makeBox(QStringLiteral("mess_Datum"), 3450, 1700, 3255, 405);
-    mess_Datum->setFont(sansFont(13.5, true));
+    QFont dateFont = mess_Datum->font();
+    dateFont.setPointSizeF(13.5);
+    dateFont.setBold(true);
+    mess_Datum->setFont(dateFont);
     mess_Datum->setFormat(2);
     mess_Datum->setMaxLength(10);
     mess_Datum->setAlignment(2);
@@ -187,7 +187,7 @@ void messung1::buildBody()
     head(QStringLiteral("Blutdruck"), 3120, 4440 - 3120);
     head(QStringLiteral("Puls"), 5040, 615);
     head(QStringLiteral("IE"), 6000, 6470 - 6000);
-    head(QStringLiteral("Insulin"), 6840, 855);
+    head(QStringLiteral("Insulin"), 6840, kInsulinWidth);
     head(QStringLiteral("BE"), 7920, 8390 - 7920);
     head(QStringLiteral("Gewicht"), 8640, 840); // wider than its box, centred over it
 
@@ -246,7 +246,7 @@ void messung1::buildBody()
         dia[k] = numberBox(QStringLiteral("messBlut%1_dia").arg(n), 4080, y, 615);
         puls[k] = numberBox(QStringLiteral("messPuls%1").arg(n), 5040, y, 615);
         ie[k] = numberBox(QStringLiteral("messIE%1").arg(n), 6000, y, 615);
-        it[k] = makeBox(QStringLiteral("mess_IT%1").arg(n), 6840, y, 855, kBoxHeight);
+        it[k] = makeBox(QStringLiteral("mess_IT%1").arg(n), 6840, y, kInsulinWidth, kBoxHeight);
         it[k]->setAlignment(0);
         it[k]->lineEdit()->setStyleSheet(QLatin1String(kBoxBorder));
         it[k]->button()->setFixedSize(twips(240), twips(kBoxHeight)); // leaves room for the text
@@ -347,6 +347,10 @@ void messung1::setMode(bool editMode)
 {
     Command3->setVisible(editMode);
     Command1->setVisible(!editMode);
+    // A new day keeps the date of the date-and-time text its caller puts in the date box.
+    const QString day = mess_Datum->Text();
+    if (!editMode && day.size() > mess_Datum->maxLength())
+        mess_Datum->setText(day.left(mess_Datum->maxLength()));
 }
 
 bool messung1::editMode() const
@@ -358,6 +362,8 @@ void messung1::leeren()
 {
     for (TextBox* b : std::as_const(m_boxes))
         b->setText(QString());
+    m_filledRow = 0;
+    m_shown.clear();
 }
 
 void messung1::fuellen(int row)
@@ -365,10 +371,17 @@ void messung1::fuellen(int row)
     if (!m_table || row < 1 || row > m_table->RowCount())
         return;
     const int columns = m_table->ColumnCount();
+    m_shown.clear();
     for (int field = 1; field <= Messzeile::FieldCount; ++field) {
-        const QString cell = field <= columns ? m_table->CellText(row, field) : QString();
-        box(field)->setText(field == Messzeile::NoteField ? Messzeile::fieldToNote(cell) : cell);
+        QString cell = field <= columns ? m_table->CellText(row, field) : QString();
+        if (field == Messzeile::NoteField)
+            cell = Messzeile::fieldToNote(cell);
+        else if (field == Messzeile::FieldCount)
+            cell.replace(QLatin1Char('\t'), QLatin1Char(';')); // surplus fields, as the file has them
+        box(field)->setText(cell);
+        m_shown << box(field)->Text();
     }
+    m_filledRow = row;
 }
 
 QStringList messung1::felder() const
@@ -430,8 +443,11 @@ void messung1::Messung_editieren()
         written = guarded(
             [&] {
                 const QStringList fields = felder();
+                // A field the user left alone keeps its cell byte for byte.
+                const bool filled = row == m_filledRow && m_shown.size() == Messzeile::FieldCount;
                 for (int c = 1; c <= Messzeile::FieldCount; ++c)
-                    m_table->setCellText(row, c, fields.at(c - 1));
+                    if (!filled || box(c)->Text() != m_shown.at(c - 1))
+                        m_table->setCellText(row, c, fields.at(c - 1));
                 Messungen::colourRow(*m_table, row, Messungen::Limits::fromSettings(), m_farben);
             },
             ReportKind::Window, this);

@@ -41,14 +41,16 @@ public:
     explicit messung1(GridModel* table, QWidget* parent = nullptr);
     ~messung1() override;
 
-    // Shows "&Editieren" (edit mode) or "&Eintragen" (add mode), never both.
+    // Shows "&Editieren" (edit mode) or "&Eintragen" (add mode), never both. In add mode the
+    // date box keeps the date of a date-and-time text put there (its first ten characters).
     void setMode(bool editMode);
     bool editMode() const;
 
     // Empties all 38 boxes.
     void leeren();
-    // The boxes from a row of the table (the note's stored breaks become line breaks);
-    // nothing for a row that the table does not have.
+    // The boxes from a row of the table (the note's stored breaks become line breaks, surplus
+    // fields in the last cell show with ";" as in the file); nothing for a row that the table
+    // does not have. "&Editieren" then writes back only the fields the user changed.
     void fuellen(int row);
     // The 38 fields as they are stored (the note converted).
     QStringList felder() const;
@@ -135,5 +137,7 @@ private:
 
     GridModel* m_table;
     QList<TextBox*> m_boxes; // field order
+    int m_filledRow = 0;     // the row fuellen showed
+    QStringList m_shown;     // the boxes' texts as fuellen left them
     Messungen::Grenzwertfarben m_farben;
 };

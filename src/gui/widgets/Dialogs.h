@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QColor>
+#include <QCursor>
 #include <QFont>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -12,8 +14,10 @@ class QDialog;
 class QPrinter;
 
 // The one way the program asks the user something in a standard dialog or runs a
-// window modal. Production shows the real Qt dialogs; tests install TestDialogs,
-// which records every call and returns scripted answers, so every window runs headless.
+// window modal. Production shows the real Qt dialogs, under the normal pointer, a message
+// box or modal window centred over its owner (on the screen while the owner is not shown);
+// tests install TestDialogs, which records every call and returns scripted answers, so
+// every window runs headless.
 class Dialogs {
 public:
     enum Icon { NoIcon, Information, Question, Warning, Critical };
@@ -39,6 +43,20 @@ public:
     static Dialogs& instance();
     // Installs another implementation (tests); nullptr restores the Qt one. Not owned.
     static void install(Dialogs* dialogs);
+};
+
+// Sets the application's override pointers (the hourglass of a long run) aside while it
+// lives, so a question or window asks under the normal pointer and its fields keep their own;
+// the pointers come back when it ends. The production Dialogs hold one around every dialog.
+class NormalPointer {
+public:
+    NormalPointer();
+    ~NormalPointer();
+    NormalPointer(const NormalPointer&) = delete;
+    NormalPointer& operator=(const NormalPointer&) = delete;
+
+private:
+    QList<QCursor> m_setAside; // innermost first
 };
 
 // Test double: records every call and answers from scripts.

@@ -58,12 +58,21 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
         const QString text = index.data(Qt::EditRole).toString();
-        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        auto* combo = qobject_cast<QComboBox*>(editor);
+        QLineEdit* line = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(editor);
+        if (!line)
+            return;
+        // The cell's text goes in as it is; QLineEdit would run it through the validator,
+        // which is meant for what the user types.
+        const QValidator* validator = line->validator();
+        line->setValidator(nullptr);
+        if (combo) {
             combo->setCurrentIndex(combo->findText(text, Qt::MatchExactly));
             combo->setEditText(text);
-        } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        } else {
             line->setText(text);
         }
+        line->setValidator(validator);
     }
 
     void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
@@ -75,6 +84,30 @@ public:
     }
 
 protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!(option->state & QStyle::State_Selected))
+            return;
+        // Selected rows are tinted, not inverted: a cell keeps its own text colour, so a high or
+        // low value shows its colour in the current row too.
+        const QVariant own = index.data(Qt::ForegroundRole);
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            const QColor text = own.canConvert<QColor>() ? own.value<QColor>() : option->palette.color(group, QPalette::Text);
+            option->palette.setColor(group, QPalette::Highlight, selectionTint(option->palette, group));
+            option->palette.setColor(group, QPalette::HighlightedText, text);
+        }
+    }
+
+    static QColor selectionTint(const QPalette& palette, QPalette::ColorGroup group)
+    {
+        const QColor mark = palette.color(group, QPalette::Highlight);
+        const QColor base = palette.color(group, QPalette::Base);
+        const double share = group == QPalette::Active ? 0.28 : 0.18; // a quiet mark out of focus
+        const auto mix = [share](int a, int b) { return int(a * share + b * (1 - share) + 0.5); };
+        return QColor(mix(mark.red(), base.red()), mix(mark.green(), base.green()), mix(mark.blue(), base.blue()));
+    }
+
     bool eventFilter(QObject* object, QEvent* event) override
     {
         auto* editor = qobject_cast<QWidget*>(object);
@@ -195,9 +228,11 @@ void Grid::applyColumns()
     QHeaderView* header = horizontalHeader();
     for (int c = 1; c <= m_model->ColumnCount() && c <= header->count(); ++c) {
         const GridModel::Column& column = m_model->column(c);
-        if (column.visible)
-            header->resizeSection(c - 1, std::max(0, column.widthTwips / 15));
         setColumnHidden(c - 1, !column.visible);
+        // A column is never narrower than its head, so every caption reads whole, also a name
+        // the user chose in the settings.
+        if (column.visible)
+            header->resizeSection(c - 1, std::max(column.widthTwips / 15, header->sectionSizeHint(c - 1)));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/util/TextFile.h"
 
+#include <QLineEdit>
 #include <QToolTip>
 #include <QWidget>
 
@@ -70,15 +71,34 @@ void InputFilter::showHint(QWidget* at, const QString& character)
 RefusingValidator::RefusingValidator(const InputFilter* filter, QObject* parent)
     : QValidator(parent), m_filter(filter)
 {
+    if (auto* line = qobject_cast<QLineEdit*>(parent)) {
+        m_held = line->text();
+        connect(line, &QLineEdit::textChanged, this, [this](const QString& text) { m_held = text; });
+    }
 }
 
 QValidator::State RefusingValidator::validate(QString& input, int& pos) const
 {
+    // The edit replaced the middle of the held text: the common start and end stay unfiltered.
+    const qsizetype shorter = std::min(input.size(), m_held.size());
+    qsizetype head = 0;
+    while (head < shorter && input.at(head) == m_held.at(head))
+        ++head;
+    qsizetype tail = 0;
+    while (tail < shorter - head && input.at(input.size() - 1 - tail) == m_held.at(m_held.size() - 1 - tail))
+        ++tail;
+    const QString added = input.mid(head, input.size() - head - tail);
+    int at = std::clamp<int>(pos - int(head), 0, int(added.size()));
     QString first;
-    const QString clean = m_filter->filtered(input, &first, &pos);
-    if (!first.isEmpty()) {
-        input = clean;
-        emit refused(first);
-    }
+    const QString clean = m_filter->filtered(added, &first, &at);
+    if (first.isEmpty())
+        return Acceptable;
+    const int removed = int(added.size() - clean.size());
+    if (pos >= head + added.size())
+        pos -= removed;
+    else if (pos > head)
+        pos = int(head) + at;
+    input = input.left(head) + clean + input.right(tail);
+    emit refused(first);
     return Acceptable;
 }

@@ -37,10 +37,12 @@ private:
 };
 
 // Applies an InputFilter to what the user types or pastes into a QLineEdit: refused
-// characters are dropped and reported through refused().
+// characters are dropped and reported through refused(). Only the new part of an edit is
+// filtered: what the field held before (a text the program put there) stays as it is.
 class RefusingValidator : public QValidator {
     Q_OBJECT
 public:
+    // parent is the line edit the validator serves.
     RefusingValidator(const InputFilter* filter, QObject* parent);
     State validate(QString& input, int& pos) const override;
 
@@ -49,4 +51,5 @@ signals:
 
 private:
     const InputFilter* m_filter;
+    QString m_held; // the field's text before the edit being validated
 };

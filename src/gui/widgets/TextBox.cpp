@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QToolButton>
@@ -198,7 +199,7 @@ QString TextBox::Text() const
         return text;
     }
     const QString text = m_line->text();
-    if (!m_mask.isEmpty()) {
+    if (!m_line->inputMask().isEmpty()) {
         QString typed = text;
         for (QChar c : m_mask)
             if (c != QLatin1Char('#'))
@@ -217,12 +218,49 @@ void TextBox::setEditorText(const QString& text)
         m_programmatic = false;
         return;
     }
-    // Text the program writes is not filtered: only typing and pasting are.
+    // Text the program writes is shown and kept as it is: the refused characters, the maximum
+    // length and the mask govern only what the user types or pastes. A longer text caps
+    // typing at its own length; a text the mask cannot show lifts the mask while it is there.
     m_line->setValidator(nullptr);
+    const bool masked = !m_mask.isEmpty() && fitsMask(text);
+    if (masked != !m_line->inputMask().isEmpty())
+        m_line->setInputMask(masked ? qtInputMask() : QString());
+    applyMaxLength(text.size());
     m_line->setText(text);
     m_line->setCursorPosition(0);
-    if (m_mask.isEmpty())
+    if (!masked)
         m_line->setValidator(m_validator);
+}
+
+bool TextBox::fitsMask(const QString& text) const
+{
+    if (text.isEmpty())
+        return true;
+    if (text.size() != m_mask.size())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar m = m_mask.at(i);
+        const QChar c = text.at(i);
+        if (m == QLatin1Char('#') ? !(c.isDigit() || c == QLatin1Char(' ')) : c != m)
+            return false;
+    }
+    return true;
+}
+
+QString TextBox::qtInputMask() const
+{
+    QString qtMask = m_mask;
+    qtMask.replace(QLatin1Char('#'), QLatin1Char('9'));
+    return qtMask + QStringLiteral(";_");
+}
+
+void TextBox::applyMaxLength(qsizetype held)
+{
+    if (!m_line)
+        return;
+    const int design = m_maxLength > 0 ? m_maxLength : std::numeric_limits<int>::max();
+    // Never below what the box holds: QLineEdit would cut the text to fit.
+    m_line->setMaxLength(int(std::max<qsizetype>(design, held)));
 }
 
 void TextBox::setText(const QString& text)
@@ -240,6 +278,9 @@ void TextBox::setText(const QString& text)
 
 void TextBox::editorChanged()
 {
+    // A held text longer than the maximum length only ever shrinks by typing.
+    if (m_line && m_maxLength > 0 && m_line->maxLength() > m_maxLength)
+        applyMaxLength(m_line->text().size());
     const QString text = Text();
     if (text == m_lastText)
         return;
@@ -348,7 +389,7 @@ void TextBox::InsertText(const QString& text)
     m_line->setValidator(nullptr);
     m_line->deselect();
     m_line->insert(text);
-    if (m_mask.isEmpty())
+    if (m_line->inputMask().isEmpty())
         m_line->setValidator(m_validator);
 }
 
@@ -383,25 +424,18 @@ void TextBox::setMaxLength(int length)
 {
     m_maxLength = std::max(0, length);
     if (m_line)
-        m_line->setMaxLength(m_maxLength > 0 ? m_maxLength : std::numeric_limits<int>::max());
+        applyMaxLength(m_line->text().size());
 }
 
 void TextBox::setMask(const QString& mask)
 {
-    m_mask = mask;
-    if (!m_line)
+    if (!m_line) {
+        m_mask = mask;
         return;
-    const QString text = Text();
-    if (mask.isEmpty()) {
-        m_line->setInputMask(QString());
-        m_line->setValidator(m_validator);
-    } else {
-        QString qtMask = mask;
-        qtMask.replace(QLatin1Char('#'), QLatin1Char('9'));
-        m_line->setValidator(nullptr); // the mask admits digits only
-        m_line->setInputMask(qtMask + QStringLiteral(";_"));
     }
-    setEditorText(text);
+    const QString text = Text();
+    m_mask = mask;
+    setEditorText(text); // the mask admits digits only, so it takes the validator's place
     m_lastText = Text();
 }
 
@@ -552,7 +586,14 @@ void TextBox::openPickList()
     connect(list, &QListWidget::itemActivated, this, pick);
     QWidget* field = editor();
     m_popup->move(field->mapToGlobal(QPoint(0, field->height())));
-    m_popup->resize(std::max(field->width() + m_button->width(), 200), 220);
+    // Wide enough for the longest entry and the title, with room for the scroll bar.
+    int widest = title->fontMetrics().horizontalAdvance(m_floskelTitel);
+    for (const QString& entry : std::as_const(entries))
+        widest = std::max(widest, list->fontMetrics().horizontalAdvance(entry));
+    const int chrome = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1)
+                       + 2 * list->frameWidth() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list)
+                       + layout->contentsMargins().left() + layout->contentsMargins().right() + 8;
+    m_popup->resize(std::max({field->width() + m_button->width(), 200, widest + chrome}), 220);
     m_popup->show();
     list->setFocus();
 }
@@ -599,9 +640,11 @@ void TextBox::putUserText(const QString& text)
     if (m_locked)
         return;
     QString first;
-    const QString clean = m_filter.filtered(normalised(text), &first);
+    QString clean = m_filter.filtered(normalised(text), &first);
     if (!first.isEmpty())
         refuse(first);
+    if (m_line && m_maxLength > 0) // a pick is input like typing
+        clean.truncate(m_maxLength);
     setText(clean);
 }
 

@@ -31,6 +31,9 @@ void Datumsformat_setzen();
 // the right and a button at the right edge. The button opens the pick list (FloskelDatei, one
 // entry a line, read when it opens), or the calendar on date boxes, or else reports ButtonClick.
 //
+// A box shows and keeps whatever text the program gives it; its input rules (maximum length,
+// refused characters, mask) apply to what the user types or pastes.
+//
 // Text of multi-line boxes has "\n" line breaks (a written CR LF or lone CR becomes one);
 // LoadFile and SaveFile turn them into CR LF in the file. TextChanged is reported only when the
 // text really changed. Typed or pasted characters that the box cannot store are dropped with a
@@ -133,6 +136,9 @@ private:
     void editorChanged();
     void refuse(const QString& character);
     void setEditorText(const QString& text);
+    bool fitsMask(const QString& text) const;
+    QString qtInputMask() const;
+    void applyMaxLength(qsizetype held);
     QString normalised(const QString& text) const;
 
     QLabel* m_caption;

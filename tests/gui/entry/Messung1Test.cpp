@@ -1,7 +1,10 @@
 #include "TestMain.h"
+#include "TestFiles.h"
+#include "../widgets/TextFit.h"
 #include "base/core/Einstellungen.h"
 #include "base/core/Messungen.h"
 #include "base/core/GridModel.h"
+#include "gui/widgets/AppSetup.h"
 #include "gui/widgets/TextBox.h"
 #include "base/util/AppPaths.h"
 #include "gui/widgets/Dialogs.h"
@@ -250,6 +253,112 @@ private slots:
         QCOMPARE(m_grid.RowText(3), rowOf(QStringLiteral("r3_")));
         QCOMPARE(m_grid.RowCount(), 3);
         QCOMPARE(m_grid.CurrentRow(), 2);
+    }
+
+    void unchangedEditWritesTheRowBack_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("last");
+        QTest::newRow("long date, surplus fields in the last cell")
+            << QStringLiteral("01.02.2013 14:33:12") << QStringLiteral("a;b;c");
+        QTest::newRow("surplus fields as the file brings them")
+            << QStringLiteral("Anfang Februar 2013") << QStringLiteral("2\tx\ty");
+        QTest::newRow("blanks around") << QStringLiteral(" 01.02.2013 ") << QStringLiteral(" 3 ");
+    }
+
+    void unchangedEditWritesTheRowBack()
+    {
+        QFETCH(QString, date);
+        QFETCH(QString, last);
+        QStringList cells = rowOf(QStringLiteral("r_")).split(QLatin1Char('\t'));
+        cells[0] = date;
+        cells[7] = QStringLiteral("eins<ZEILENUMBRUCH>zwei");
+        cells[37] = last;
+        const QString row = cells.join(QLatin1Char('\t'));
+        m_grid.AddRow(row);
+        m_grid.setCurrentRow(1);
+
+        auto d = open();
+        d->fuellen(1);
+        QCOMPARE(d->mess_Datum->Text(), date); // shown whole
+        d->setMode(true);
+        QCOMPARE(d->mess_Datum->Text(), date);
+        d->Command3->click();
+        QVERIFY(!d->isVisible());
+        QCOMPARE(m_grid.RowText(1), row);
+
+        // A change to one box leaves the other fields as they were.
+        auto again = open();
+        again->fuellen(1);
+        again->setMode(true);
+        again->mess_Mittags->setText(QStringLiteral("99"));
+        again->Command3->click();
+        cells[3] = QStringLiteral("99");
+        QCOMPARE(m_grid.RowText(1), cells.join(QLatin1Char('\t')));
+    }
+
+    void editKeepsTheFileLineByteForByte()
+    {
+        // A day of 40 fields whose date the loader cannot read as a date.
+        QByteArray line = "Anfang Februar 2013;120;;95;;;80,5;Notiz";
+        for (int f = 9; f <= 38; ++f)
+            line += ";" + QByteArray::number(f);
+        line += ";mehr;noch mehr";
+        const QString path = Messungen::path();
+        TestFiles::writeFile(path, line + "\r\n");
+        Messungen::load(m_grid, path, Messungen::Limits::fromSettings(), {});
+        m_grid.setCurrentRow(1);
+
+        auto d = open();
+        d->fuellen(1);
+        QCOMPARE(d->messBE5->Text(), QStringLiteral("38;mehr;noch mehr"));
+        d->setMode(true);
+        d->Command3->click();
+        Messungen::save(m_grid, path);
+        QCOMPARE(TestFiles::readFile(path), line + "\r\n");
+
+        // Changing the last box keeps the surplus fields it shows.
+        auto again = open();
+        again->fuellen(1);
+        again->setMode(true);
+        again->messBE5->setText(QStringLiteral("4;mehr;noch mehr"));
+        again->Command3->click();
+        Messungen::save(m_grid, path);
+        QCOMPARE(TestFiles::readFile(path), QByteArray(line).replace(";38;", ";4;") + "\r\n");
+    }
+
+    void readsWhole()
+    {
+        // With the program's font every caption, head and value of a typical day reads whole.
+        const QFont before = QApplication::font();
+        applyProgramFont(*qApp);
+        writeSettings({QStringLiteral("Morgens"), QStringLiteral("Vormittags"), QStringLiteral("Mittags"),
+                       QStringLiteral("Nachmittags"), QStringLiteral("Abends"), QStringLiteral(" 0 "),
+                       QStringLiteral("180"), QStringLiteral("70"), QStringLiteral("rot"), QStringLiteral("blau"),
+                       QStringLiteral("schwarz")});
+        QStringList clipped;
+        for (bool editMode : {false, true}) {
+            auto d = open();
+            d->setMode(editMode);
+            d->mess_Datum->setText(QStringLiteral("28.12.2013"));
+            for (int k = 2; k <= 6; ++k)
+                d->box(k)->setText(QStringLiteral("388"));
+            d->mess_Gewicht->setText(QStringLiteral("128,5"));
+            for (int k = 1; k <= 5; ++k) {
+                d->box(8 + 3 * k - 2)->setText(QStringLiteral("188"));
+                d->box(8 + 3 * k - 1)->setText(QStringLiteral("108"));
+                d->box(8 + 3 * k)->setText(QStringLiteral("128"));
+                d->box(23 + k)->setText(QStringLiteral("28"));
+                d->box(28 + k)->setText(QStringLiteral("Actrapid"));
+                d->box(33 + k)->setText(QStringLiteral("12,5"));
+            }
+            d->mess_Sonstiges->setText(QStringLiteral("Nach dem Sport gemessen."));
+            QCoreApplication::processEvents();
+            clipped << TextFit::clipped(d.get());
+            TextFit::screenshot(d.get(), editMode ? QStringLiteral("messung1_edit") : QStringLiteral("messung1_add"));
+        }
+        QApplication::setFont(before);
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
     }
 
     void editWithoutCurrentRowWritesNothing()

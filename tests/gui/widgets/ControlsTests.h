@@ -28,6 +28,9 @@ private slots:
     void cellToolTip();
     void destroyedWhileEditing();
     void largeTableShows();
+    void currentRowKeepsCellColours();
+    void headsReadWhole();
+    void editKeepsWhatTheCellHeld();
 };
 
 class TextBoxTest : public QObject {
@@ -43,6 +46,10 @@ private slots:
     void insertManyIsFast();
     void timeMask();
     void dateBox();
+    void programTextKeptWhole_data();
+    void programTextKeptWhole();
+    void typingStillFollowsTheRules();
+    void pickIsInput();
     void calendarWritesDate();
     void pickList();
     void pickListMissingFile();

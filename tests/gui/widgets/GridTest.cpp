@@ -1,5 +1,6 @@
 #include "TestMain.h"
 #include "ControlsTests.h"
+#include "TextFit.h"
 
 #include "gui/widgets/Grid.h"
 
@@ -8,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QImage>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -570,6 +572,69 @@ void GridTest::largeTableShows()
     QCOMPARE(grid().currentIndex().row(), n - 1);
     QVERIFY2(ms < 8000, qPrintable(QString("took %1 ms").arg(ms)));
     qInfo("365,000 rows loaded and shown in %lld ms", ms);
+}
+
+void GridTest::currentRowKeepsCellColours()
+{
+    grid().AddColumn("datum", "Datum", 1500);
+    grid().AddColumn("morgens", "Morgens", 1000);
+    grid().AddColumn("abends", "Abends", 1000);
+    grid().AddRow("01.02.2013\t888\t888");
+    grid().AddRow("02.02.2013\t888\t888");
+    grid().CellColor(1, "morgens", 0x0000FF); // red, a high value
+    grid().CellColor(2, "morgens", 0x0000FF);
+    grid().setCurrentRow(1);
+    grid().setFocus();
+    QCoreApplication::processEvents();
+    const QImage shot = grid().viewport()->grab().toImage();
+    const auto cellRect = [](int row, int col) { return grid().visualRect(grid().model()->index(row - 1, col - 1)); };
+    const auto count = [&](const QRect& r, auto test) {
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                n += test(QColor(shot.pixel(x, y))) ? 1 : 0;
+        return n;
+    };
+    const auto red = [](const QColor& c) { return c.red() > 170 && c.green() < 100 && c.blue() < 100; };
+    const auto dark = [](const QColor& c) { return c.lightness() < 90; };
+    QVERIFY(count(cellRect(2, 2), red) > 0);
+    QVERIFY2(count(cellRect(1, 2), red) > 0, "the current row hides the cell's colour");
+    QVERIFY2(count(cellRect(1, 3), dark) > 0, "an uncoloured cell of the current row lost its dark text");
+    // The current row still stands out from the others.
+    const QPoint corner(3, 3);
+    QVERIFY(shot.pixel(cellRect(1, 3).topLeft() + corner) != shot.pixel(cellRect(2, 3).topLeft() + corner));
+    TextFit::screenshot(&grid(), "gridCurrentRow");
+}
+
+void GridTest::headsReadWhole()
+{
+    for (const char* caption : {"Vormittags", "Nachmittags", "Gewicht in kg", "Vor dem Schlafengehen"})
+        grid().AddColumn(caption, caption, 1000);
+    grid().AddColumn("breit", "B", 3000);
+    grid().AddRow("1\t2\t3\t4\t5");
+    QCoreApplication::processEvents();
+    VERIFY_READS_WHOLE(&grid());
+    QCOMPARE(grid().columnWidth(4), 200); // a wide column keeps its width
+    QCOMPARE(grid().ColumnWidth(1), 1000); // the table's own width stays as set
+    grid().setColumnCaption(5, "Bemerkung zum Tag mit einem langen Namen");
+    VERIFY_READS_WHOLE(&grid());
+    // A column hidden and shown again is measured again.
+    grid().setColumnVisible(2, false);
+    grid().setColumnVisible(2, true);
+    VERIFY_READS_WHOLE(&grid());
+    TextFit::screenshot(&grid(), "gridHeads");
+}
+
+void GridTest::editKeepsWhatTheCellHeld()
+{
+    // A separator that came with the data stays when the user types into the cell; a typed one
+    // is refused.
+    weightTable({"03.01.2013\ta;b"});
+    QVERIFY(grid().EditCell(1, 2));
+    QTest::keyClick(focused(), Qt::Key_End);
+    typeText(focused(), ";c");
+    QTest::keyClick(focused(), Qt::Key_Tab);
+    QCOMPARE(grid().CellText(1, 2), QString("a;bc"));
 }
 
 GLYCORA_TEST(GridTest)

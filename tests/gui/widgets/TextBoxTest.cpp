@@ -1,5 +1,6 @@
 #include "TestMain.h"
 #include "ControlsTests.h"
+#include "TextFit.h"
 #include "TestFiles.h"
 
 #include "gui/widgets/TextBox.h"
@@ -86,7 +87,8 @@ void TextBoxTest::textChangedOnlyOnRealChange_data()
     QTest::newRow("other text") << false << 0 << "7,5" << "7,6" << 1 << "7,6";
     QTest::newRow("emptied") << false << 0 << "7,5" << "" << 1 << "";
     QTest::newRow("empty stays empty") << false << 0 << "" << "" << 0 << "";
-    QTest::newRow("cut to the same date") << false << 10 << "25.11.2012" << "25.11.2012 14:33" << 0 << "25.11.2012";
+    QTest::newRow("longer than the maximum") << false << 10 << "25.11.2012" << "25.11.2012 14:33" << 1
+                                             << "25.11.2012 14:33";
     QTest::newRow("multi-line same") << true << 0 << "a\nb" << "a\nb" << 0 << "a\nb";
     QTest::newRow("multi-line same with CR LF") << true << 0 << "a\r\nb" << "a\r\nb" << 0 << "a\nb";
     QTest::newRow("multi-line other") << true << 0 << "a\nb" << "a\nc" << 1 << "a\nc";
@@ -209,8 +211,92 @@ void TextBoxTest::dateBox()
     QVERIFY(box().isDateBox());
     QVERIFY(box().button()->isVisible());
     QCOMPARE(box().maxLength(), 10);
-    box().setText("25.11.2012 14:33:12"); // a new day's date and time keep the date
-    QCOMPARE(box().Text(), QString("25.11.2012"));
+    box().setText("25.11.2012 14:33:12"); // what the program writes stays whole
+    QCOMPARE(box().Text(), QString("25.11.2012 14:33:12"));
+}
+
+void TextBoxTest::programTextKeptWhole_data()
+{
+    QTest::addColumn<int>("maxLength");
+    QTest::addColumn<QString>("refused");
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("beyond the maximum length") << 10 << "" << "" << "01.02.2013 14:33:12";
+    QTest::newRow("refused separators") << 0 << ";\t" << "" << "a;b\tc";
+    QTest::newRow("line break in a one-line box") << 0 << "" << "" << "a\nb";
+    QTest::newRow("not the mask's shape") << 0 << "" << "##:##" << "12:30 Uhr";
+    QTest::newRow("letters in a digit mask") << 0 << "" << "##:##" << "ab:cd";
+    QTest::newRow("the mask's shape") << 0 << "" << "##:##" << "07:15";
+}
+
+void TextBoxTest::programTextKeptWhole()
+{
+    QFETCH(int, maxLength);
+    QFETCH(QString, refused);
+    QFETCH(QString, mask);
+    QFETCH(QString, text);
+    box().setMaxLength(maxLength);
+    box().setRefusedCharacters(refused);
+    box().setMask(mask);
+    QSignalSpy refusedSpy(&box(), &TextBox::inputRefused);
+    box().setText(text);
+    QCOMPARE(box().Text(), text);
+    QCOMPARE(box().lineEdit()->text(), text);
+    QCOMPARE(refusedSpy.count(), 0);
+    // A box that shows a text writes back the same.
+    box().setText(box().Text());
+    QCOMPARE(box().Text(), text);
+}
+
+void TextBoxTest::typingStillFollowsTheRules()
+{
+    // A held text longer than the maximum: typing cannot make it longer, only shorter.
+    box().setMaxLength(10);
+    box().setText("01.02.2013 14:33");
+    box().setCaretPosition(16);
+    QTest::keyClicks(box().editor(), "x");
+    QCOMPARE(box().Text(), QString("01.02.2013 14:33"));
+    for (int i = 0; i < 6; ++i)
+        QTest::keyClick(box().editor(), Qt::Key_Backspace);
+    QCOMPARE(box().Text(), QString("01.02.2013"));
+    QTest::keyClicks(box().editor(), "9");
+    QCOMPARE(box().Text(), QString("01.02.2013"));
+    QTest::keyClick(box().editor(), Qt::Key_Backspace);
+    QTest::keyClicks(box().editor(), "45");
+    QCOMPARE(box().Text(), QString("01.02.2014"));
+
+    // Separators the program put there stay; typed ones are refused.
+    box().setMaxLength(0);
+    box().setRefusedCharacters(";");
+    box().setText("a;b");
+    box().setCaretPosition(3);
+    QSignalSpy refusedSpy(&box(), &TextBox::inputRefused);
+    QTest::keyClicks(box().editor(), ";c");
+    QCOMPARE(box().Text(), QString("a;bc"));
+    QCOMPARE(refusedSpy.count(), 1);
+
+    // A text the mask cannot show lifts it while it is there; a fitting one brings it back.
+    box().setMask("##:##");
+    box().setText("gegen Mittag");
+    QCOMPARE(box().Text(), QString("gegen Mittag"));
+    box().setText("");
+    box().setCaretPosition(0);
+    QTest::keyClicks(box().editor(), "ab0730");
+    QCOMPARE(box().Text(), QString("07:30"));
+}
+
+void TextBoxTest::pickIsInput()
+{
+    // A pick from the list is cut to the maximum length, as typing would be.
+    const QString path = tempPath("liste.dat");
+    TestFiles::writeFile(path, "Verz\xF6gerungsinsulin\r\n");
+    box().setFloskelDatei(path);
+    box().setMaxLength(8);
+    QTest::mouseClick(box().button(), Qt::LeftButton);
+    QListWidget* list = box().pickList();
+    QVERIFY(list);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    QCOMPARE(box().Text(), QString("Verzöger"));
 }
 
 void TextBoxTest::calendarWritesDate()
@@ -260,6 +346,19 @@ void TextBoxTest::pickList()
     QCOMPARE(item->text(), QString("Verzögerungsinsulin"));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
     QCOMPARE(box().Text(), QString("Verzögerungsinsulin"));
+    QTRY_VERIFY(!box().pickList());
+
+    // Long entries read whole: the list is as wide as they need.
+    TestFiles::writeFile(path, "Normalinsulin\r\nLangwirksames Analoginsulin (Basalinsulin am Abend)\r\n");
+    changed.clear();
+    QTest::mouseClick(box().button(), Qt::LeftButton);
+    list = box().pickList();
+    QVERIFY(list);
+    QTRY_VERIFY(list->isVisible());
+    VERIFY_READS_WHOLE(list->window());
+    TextFit::screenshot(list->window(), "pickList");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    QCOMPARE(box().Text(), QString("Langwirksames Analoginsulin (Basalinsulin am Abend)"));
     QCOMPARE(changed.count(), 1);
     QCOMPARE(clicked.count(), 0);
     QTRY_VERIFY(!box().pickList());

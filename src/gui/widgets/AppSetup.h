@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QFont>
+
+class QApplication;
+
+// What the program sets up once, before its first window. Tests call the same functions, so
+// they see the windows as the user does.
+
+// Loads Qt's own German texts, so standard buttons ("Ja", "Nein", "Abbrechen") and the file,
+// colour and print dialogs speak German. False when the translation is not installed; the
+// program then runs with Qt's English texts. Loading twice installs it once.
+bool installGermanTranslation(QApplication& app);
+
+// The program's text font in the given size: Liberation Sans, which has Arial's metrics, so
+// captions laid out for the classic 8-point sans font read whole.
+inline constexpr double programFontPoints = 8.25;
+QFont programFont(double points = programFontPoints, bool bold = false);
+
+// Makes programFont() the application font.
+void applyProgramFont(QApplication& app);

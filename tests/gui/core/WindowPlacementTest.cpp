@@ -1,0 +1,140 @@
+#include "TestMain.h"
+#include "../widgets/WhenModal.h"
+
+#include "gui/core/Fehler.h"
+#include "gui/core/frmSplash.h"
+#include "gui/core/hinweis_arzttermin.h"
+#include "gui/widgets/AppSetup.h"
+#include "gui/widgets/Dialogs.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+QRect screenArea()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+bool sameCentre(const QPoint& a, const QPoint& b)
+{
+    return (a - b).manhattanLength() <= 2;
+}
+
+QByteArray where(const QRect& r)
+{
+    return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toLatin1();
+}
+
+// The program's font for one test, and the font before it back afterwards.
+struct ProgramFont {
+    QFont before = QApplication::font();
+    ProgramFont() { applyProgramFont(*qApp); }
+    ~ProgramFont() { QApplication::setFont(before); }
+};
+
+} // namespace
+
+// Where the start-up windows, the reminders and the error window appear, and that they read whole.
+class WindowPlacementTest : public QObject {
+    Q_OBJECT
+private slots:
+    void remindersStandSideBySide_data()
+    {
+        QTest::addColumn<bool>("ownerShown");
+        QTest::newRow("owner not shown yet") << false;
+        QTest::newRow("owner shown") << true;
+    }
+
+    void remindersStandSideBySide()
+    {
+        QFETCH(bool, ownerShown);
+        QWidget owner;
+        owner.setGeometry(screenArea().left() + 30, screenArea().top() + 40, 697, 544);
+        if (ownerShown) {
+            owner.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        }
+        const QPoint centre = ownerShown ? owner.frameGeometry().center() : screenArea().center();
+
+        auto* first = new hinweis_arzttermin(&owner);
+        first->setReminder(QStringLiteral("Termin zur Blutabnahme"), QStringLiteral("Heute um 08:30 Uhr"));
+        first->show();
+        QVERIFY(sameCentre(first->frameGeometry().center(), centre));
+
+        // The way the main window shows a second one: a little lower, before it is shown.
+        auto* second = new hinweis_arzttermin(&owner);
+        second->setReminder(QStringLiteral("Termin zur Besprechung"), QStringLiteral("Heute um 10:00 Uhr"));
+        second->move(first->pos() + QPoint(0, 40));
+        second->show();
+        const QRect a = first->frameGeometry();
+        const QRect b = second->frameGeometry();
+        QVERIFY2(!a.intersects(b), where(a) + " " + where(b));
+        QVERIFY2(a.left() < b.left(), "the first reminder stands left of the second");
+        QVERIFY(sameCentre(a.united(b).center(), centre));
+        QVERIFY(screenArea().contains(a) && screenArea().contains(b));
+        delete first;
+        delete second;
+    }
+
+    void errorWindowCentred_data()
+    {
+        QTest::addColumn<bool>("withOwner");
+        QTest::newRow("no owner") << false;
+        QTest::newRow("owner not shown yet") << true;
+    }
+
+    void errorWindowCentred()
+    {
+        QFETCH(bool, withOwner);
+        QWidget owner; // the main window while it loads
+        QRect seen;
+        whenModalShows([&](QWidget* modal) { seen = modal->frameGeometry(); });
+        Fehler_anzeigen(AppError(53), withOwner ? &owner : nullptr);
+        QVERIFY(seen.isValid());
+        QVERIFY2(sameCentre(seen.center(), screenArea().center()), where(seen));
+    }
+
+    void startWindowsReadWhole()
+    {
+        const ProgramFont font;
+        {
+            frmSplash splash;
+            splash.Label2->setText(QStringLiteral("Einstellungen werden geöffnet..."));
+            splash.ProgressBar->show();
+            splash.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&splash));
+            QVERIFY(sameCentre(splash.frameGeometry().center(), screenArea().center()));
+            VERIFY_READS_WHOLE(&splash);
+            TextFit::screenshot(&splash, QStringLiteral("frmSplash"));
+        }
+        {
+            hinweis_arzttermin reminder(nullptr);
+            reminder.setAttribute(Qt::WA_DeleteOnClose, false);
+            reminder.setReminder(QStringLiteral("Termin zur Blutabnahme"), QStringLiteral("Heute um 08:30 Uhr"));
+            reminder.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&reminder));
+            VERIFY_READS_WHOLE(&reminder);
+            TextFit::screenshot(&reminder, QStringLiteral("hinweis_arzttermin"));
+        }
+        {
+            QStringList clipped;
+            whenModalShows([&](QWidget* modal) {
+                clipped = TextFit::clipped(modal);
+                TextFit::screenshot(modal, QStringLiteral("Fehler"));
+            });
+            Fehler_anzeigen(AppError(76, QStringLiteral("Pfad nicht gefunden: /home/anna/Glycora/daten/messungen.dat")));
+            QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
+        }
+    }
+};
+
+GLYCORA_TEST(WindowPlacementTest)
+
+#include "WindowPlacementTest.moc"
