@@ -14,9 +14,8 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Glycora"));
     QApplication::setApplicationVersion(QStringLiteral(GLYCORA_VERSION));
 
-    AppPaths::resolve();
     QString error;
-    if (!AppPaths::installDefaults(&error))
+    if (!AppPaths::prepareStart(&error))
         Fehlerbox_anzeigen(AppError::PathFileAccess, error);
 
     frmSplash splash;
