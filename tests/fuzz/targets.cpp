@@ -114,9 +114,32 @@ void roundTrip(const char* name, const uint8_t* data, size_t size, Columns colum
     FUZZ_CHECK(sameTable(first, second));
     save(second, twice);
     FUZZ_CHECK(fileBytes(once) == fileBytes(twice));
-    // Every saved line holds at least all fields and ends in CR LF.
-    const QByteArray saved = fileBytes(once);
-    FUZZ_CHECK(saved.count("\r\n") == first.RowCount());
+    // One row per line, and each line saved as it was read: its fields kept byte for byte
+    // (TAB read as a field separator too), padded to the full count, the date in dd.MM.yyyy.
+    const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
+    QList<QByteArray> lines = input.split('\n');
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    FUZZ_CHECK(first.RowCount() == lines.size());
+    QList<QByteArray> saved = fileBytes(once).split('\n');
+    FUZZ_CHECK(saved.size() == lines.size() + 1 && saved.last().isEmpty());
+    const int fields = first.ColumnCount();
+    for (qsizetype i = 0; i < lines.size() && i + 1 < saved.size(); ++i) {
+        QByteArray line = lines.at(i);
+        const bool lineEnd = i + 1 < lines.size() || input.endsWith('\n'); // a last line may have none
+        if (lineEnd && line.endsWith('\r'))
+            line.chop(1);
+        line.replace('\t', ';');
+        const qsizetype separators = line.count(';');
+        if (separators < fields - 1)
+            line.append(QByteArray(fields - 1 - separators, ';'));
+        line.append('\r');
+        const QByteArray& out = saved.at(i);
+        const qsizetype inDate = line.indexOf(';'), outDate = out.indexOf(';');
+        FUZZ_CHECK(line.mid(inDate) == out.mid(outDate));
+        const QString date = TextFile::decode(line.left(inDate));
+        FUZZ_CHECK(TextFile::decode(out.left(outDate)) == RecordFile::normaliseDate(date));
+    }
 }
 
 const QStringList& glucoseNames()
