@@ -330,6 +330,9 @@ int fuzz_mail(const uint8_t* data, size_t size)
         return 0; // refused before writing, as the dialogs do
     const QString saved = path + QStringLiteral(".1");
     Mailkonto_speichern(saved, first.account);
+    FUZZ_CHECK(TextFile::splitLines(TextFile::readText(saved)).size() == 7);
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+    FUZZ_CHECK(!(QFile::permissions(saved) & others));
     const MailAccountLoad second = Mailkonto_laden(saved);
     FUZZ_CHECK(second.account == first.account);
     FUZZ_CHECK(!second.passwordInClear && !second.passwordLost && !second.readFailed);
