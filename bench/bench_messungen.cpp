@@ -168,7 +168,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    double loadPer1000Small = 0, loadPer1000Large = 0, peak = 0;
+    double loadPer1000Small = 0, loadPer1000Large = 0, peak = 0, ratioSmall = 0, ratioLarge = 0;
     for (int rows : {3650, 36500, 365000}) {
         const QString path = dir.filePath(QStringLiteral("messungen_%1.dat").arg(rows));
         const QByteArray bytes = makeDiary(rows);
@@ -176,10 +176,15 @@ int main(int argc, char** argv)
         const int runs = rows >= 365000 ? 3 : 7;
         const auto [ours, raw] =
             medianPair(runs, [&] { return loadOurs(path); }, [&] { return loadRaw(path.toStdString()); });
-        if (rows == 3650)
+        if (rows == 3650) {
             loadPer1000Small = ours / 3.65;
+            ratioSmall = ours / raw;
+            std::printf("load_ratio_3650: %.2f\n", ratioSmall);
+        }
         if (rows == 365000) {
             loadPer1000Large = ours / 365.0;
+            ratioLarge = ours / raw;
+            std::printf("load_ratio_365000: %.2f\n", ratioLarge);
             peak = peakRssMbOfLoad(path);
         }
         if (rows == 36500) {
@@ -234,6 +239,8 @@ int main(int argc, char** argv)
         std::printf("delete_all_ratio_36500: %.2f\n", deleteAll / plain);
         main.hide();
     }
+    // Ours against the same baseline at a hundred times the rows: 1 is perfectly linear.
+    std::printf("load_linearity: %.2f\n", ratioLarge / ratioSmall);
     std::printf("load_ms_per_1000_rows_3650: %.2f\n", loadPer1000Small);
     std::printf("load_ms_per_1000_rows_365000: %.2f\n", loadPer1000Large);
     std::printf("peak_rss_mb_365000: %.1f\n", peak);

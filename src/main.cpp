@@ -17,9 +17,8 @@ int main(int argc, char** argv)
     installGermanTranslation(app);
     applyProgramFont(app);
 
-    AppPaths::resolve();
     QString error;
-    if (!AppPaths::installDefaults(&error))
+    if (!AppPaths::prepareStart(&error))
         Fehlerbox_anzeigen(AppError::PathFileAccess, error);
 
     frmSplash splash;

@@ -71,14 +71,27 @@ void setBaseFolder(const QString& folder)
 bool installDefaults(QString* error)
 {
     const QString target = dataFolder();
+    if (!QDir().mkpath(target)) {
+        if (error)
+            *error = QStringLiteral("Der Ordner %1 konnte nicht angelegt werden.").arg(target);
+        return false;
+    }
+    // Decided once, before anything is copied: a folder with nothing in it is a first start.
+    const bool newFolder =
+        QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).isEmpty();
     const QString source = QStringLiteral(":/defaults");
     QDirIterator it(source, QDir::Files, QDirIterator::Subdirectories);
     bool ok = true;
     while (it.hasNext()) {
         const QString from = it.next();
         const QString relative = from.mid(source.size() + 1);
+        // Top-level defaults are the data files and the settings: the user's own, never replaced
+        // behind their back once the folder is in use.
+        const bool dataFile = !relative.contains(QLatin1Char('/'));
+        if (dataFile && !newFolder)
+            continue;
         const QString to = target + QLatin1Char('/') + relative;
-        if (QFileInfo::exists(to))
+        if (QFileInfo::exists(to) || QFileInfo(to).isSymLink())
             continue;
         if (!QDir().mkpath(QFileInfo(to).absolutePath()) || !QFile::copy(from, to)) {
             ok = false;
@@ -89,6 +102,12 @@ bool installDefaults(QString* error)
         QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     }
     return ok;
+}
+
+bool prepareStart(QString* error)
+{
+    resolve();
+    return installDefaults(error);
 }
 
 } // namespace AppPaths

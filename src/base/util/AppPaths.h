@@ -19,8 +19,17 @@ QString resolve();
 // Tests: use this folder as the base folder; "daten" lies in it.
 void setBaseFolder(const QString& folder);
 
-// Copies every shipped default that is missing into the data folder; never overwrites.
+// Copies the shipped defaults that are missing into the data folder; never overwrites.
+// The empty data files and the default settings go only into a new data folder (one that
+// holds nothing yet): afterwards a missing data file stays missing, so its load reports it
+// and the first save creates it. Pick lists, the template and pictures (the defaults in
+// subfolders) are restored whenever they are missing.
 // Returns false (with a German message) when the folder cannot be made or filled.
 bool installDefaults(QString* error = nullptr);
+
+// What the program does before its first load: chooses the data folder (see resolve), makes
+// it if it does not exist, and installs the defaults. False (with a German message) when
+// the folder cannot be made or filled.
+bool prepareStart(QString* error = nullptr);
 
 } // namespace AppPaths

@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QProcess>
 
 namespace {
@@ -14,7 +15,7 @@ public:
     }
     bool openPath(const QString& path) override
     {
-        if (path.isEmpty() || !QFileInfo::exists(path))
+        if (path.isEmpty() || !QFileInfo::exists(path) || !isOpenableDocument(path))
             return false;
         return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
     }
@@ -40,6 +41,32 @@ bool Shell::isAllowedUrl(const QUrl& url)
     if (scheme == QLatin1String("mailto"))
         return !url.path().isEmpty();
     return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
+}
+
+bool Shell::isOpenableDocument(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return true;
+    // Types a desktop may hand to the loader or the shell instead of a viewer.
+    static const char* const kRun[] = {
+        "application/x-executable",      "application/x-sharedlib",   "application/x-pie-executable",
+        "application/x-shellscript",     "application/x-desktop",     "application/x-ms-dos-executable",
+        "application/x-msdownload",      "application/x-msi",         "application/x-perl",
+        "text/x-python",                 "text/x-python3",            "application/x-ruby",
+        "application/x-java-archive",    "application/vnd.appimage",  "application/x-csh",
+        "application/x-sh",              "application/x-bat",
+    };
+    const QMimeDatabase db;
+    for (const QMimeType& type : {db.mimeTypeForFile(info, QMimeDatabase::MatchDefault),
+                                  db.mimeTypeForFile(info, QMimeDatabase::MatchContent)}) {
+        for (const char* name : kRun) {
+            const QString run = QLatin1String(name);
+            if (type.inherits(run))
+                return false;
+        }
+    }
+    return true;
 }
 
 Shell& Shell::instance()

@@ -12,12 +12,17 @@ public:
 
     // Opens an http, https or mailto link in the default program; other schemes are refused.
     virtual bool openUrl(const QUrl& url) = 0;
-    // Opens a local file or folder with its default program.
+    // Opens an existing local file or folder with the desktop's program for its type; never
+    // runs it, whatever its mode bits. Programs, scripts and launchers are refused.
     virtual bool openPath(const QString& path) = 0;
     // Starts a program by absolute path, without a shell; false when it is missing or fails.
+    // Only for the program's own helpers (the updater), never for a document.
     virtual bool startProgram(const QString& program, const QStringList& arguments = {}) = 0;
 
     static bool isAllowedUrl(const QUrl& url);
+    // False for a file whose type the desktop would run rather than show (executables, shared
+    // libraries, shell scripts, .desktop launchers and the like), judged by its content and name.
+    static bool isOpenableDocument(const QString& path);
 
     static Shell& instance();
     static void install(Shell* shell); // nullptr restores the desktop one; not owned

@@ -2,7 +2,6 @@
 
 #include "base/util/Shell.h"
 
-#include <QFileInfo>
 #include <QUrl>
 
 bool Shell_ausfuehren(const QString& file, int showMode, const QString& verb)
@@ -12,9 +11,8 @@ bool Shell_ausfuehren(const QString& file, int showMode, const QString& verb)
         return false;
     if (file.isEmpty())
         return false;
-    const QFileInfo info(file);
-    if (info.isAbsolute() && info.isFile() && info.isExecutable())
-        return Shell::instance().startProgram(info.absoluteFilePath(), {});
+    // A document or folder is opened, never run: reports copied from Windows or lying on FAT,
+    // NTFS or SMB mounts carry the execute bit. Programs are started through startProgram.
     return Shell::instance().openPath(file);
 }
 

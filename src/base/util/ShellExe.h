@@ -2,10 +2,9 @@
 
 #include <QString>
 
-// Hands a file, folder or program to the desktop through the Shell seam: an absolute path of an
-// executable file is started as a program (no shell, no arguments), anything else is opened with
-// its default program. Only the verb "open" (or none) is known; showMode is left to the desktop.
-// True when the desktop took it.
+// Opens a document or folder with the desktop's program for it, through the Shell seam; it is
+// never run, whatever its mode bits (see Shell::openPath). Only the verb "open" (or none) is
+// known; showMode is left to the desktop. True when the desktop took it.
 bool Shell_ausfuehren(const QString& file, int showMode, const QString& verb);
 
 // Result codes of Web_aufrufen, in the manner of the classic shell: above 32 is success.

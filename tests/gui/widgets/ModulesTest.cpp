@@ -124,11 +124,11 @@ private slots:
         QVERIFY(Shell_ausfuehren(program, 1, QStringLiteral("open")));
         QVERIFY(Shell_ausfuehren(document, 1, QStringLiteral("open")));
         QVERIFY(Shell_ausfuehren(dir.path(), 1, QStringLiteral("open"))); // a folder is opened, not run
-        QCOMPARE(shell.programs, QStringList{program});
-        QCOMPARE(shell.paths, (QStringList{document, dir.path()}));
+        QVERIFY(shell.programs.isEmpty()); // "open" never runs a file, whatever its mode bits
+        QCOMPARE(shell.paths, (QStringList{program, document, dir.path()}));
 
         QVERIFY(!Shell_ausfuehren(document, 1, QStringLiteral("print")));
-        QCOMPARE(shell.paths.size(), 2);
+        QCOMPARE(shell.paths.size(), 3);
         shell.result = false;
         QVERIFY(!Shell_ausfuehren(document, 1, QStringLiteral("open")));
     }

@@ -1,0 +1,139 @@
+#include "TestMain.h"
+#include "TestFiles.h"
+#include "base/util/AppPaths.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Relative path -> bytes of every file below folder.
+QMap<QString, QByteArray> snapshot(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(path.mid(folder.size() + 1), TestFiles::readFile(path));
+    }
+    return files;
+}
+
+} // namespace
+
+// The start path main() takes before the first load, on a temporary base folder.
+class AppPathsTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString data(const QString& name) const { return AppPaths::dataFile(name); }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        AppPaths::setBaseFolder(m_dir->path());
+    }
+    void cleanup() { m_dir.reset(); }
+
+    void newFolderGetsEveryDefault_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<bool>("makeEmptyDaten");
+        QTest::newRow("no daten folder yet") << QString() << false;
+        QTest::newRow("empty daten folder") << QString() << true;
+        QTest::newRow("base folder does not exist") << QStringLiteral("neu/tief") << false;
+    }
+    void newFolderGetsEveryDefault()
+    {
+        QFETCH(QString, base);
+        QFETCH(bool, makeEmptyDaten);
+        if (!base.isEmpty())
+            AppPaths::setBaseFolder(m_dir->filePath(base));
+        if (makeEmptyDaten)
+            QVERIFY(QDir().mkpath(AppPaths::dataFolder()));
+
+        QString error;
+        QVERIFY2(AppPaths::prepareStart(&error), qPrintable(error));
+        QVERIFY(error.isEmpty());
+
+        const QMap<QString, QByteArray> shipped = snapshot(QStringLiteral(":/defaults"));
+        QVERIFY(shipped.contains(QStringLiteral("messungen.dat")));
+        QVERIFY(shipped.contains(QStringLiteral("laborwerte.dat")));
+        QVERIFY(shipped.contains(QStringLiteral("einstellungen.dat")));
+        QVERIFY(shipped.contains(QStringLiteral("floskeln/farben.dat")));
+        QCOMPARE(snapshot(AppPaths::dataFolder()), shipped);
+        // The copies are the user's files now: writable, unlike the resource they came from.
+        QVERIFY(QFileInfo(data(QStringLiteral("messungen.dat"))).isWritable());
+    }
+
+    // Later starts restore what the program ships for itself, never the user's data.
+    void laterStartRestoresOnlyShippedLists_data()
+    {
+        QTest::addColumn<QString>("removed");
+        QTest::addColumn<bool>("restored");
+        QTest::newRow("diary") << "messungen.dat" << false;
+        QTest::newRow("lab values") << "laborwerte.dat" << false;
+        QTest::newRow("settings") << "einstellungen.dat" << false;
+        QTest::newRow("start count") << "zaehler.dat" << false;
+        QTest::newRow("weight list") << "gewicht.dat" << false;
+        QTest::newRow("pick list") << "floskeln/farben.dat" << true;
+        QTest::newRow("all pick lists") << "floskeln" << true;
+    }
+    void laterStartRestoresOnlyShippedLists()
+    {
+        QFETCH(QString, removed);
+        QFETCH(bool, restored);
+        QVERIFY(AppPaths::prepareStart());
+        const QString path = data(removed);
+        const QMap<QString, QByteArray> before = snapshot(AppPaths::dataFolder());
+        if (QFileInfo(path).isDir())
+            QVERIFY(QDir(path).removeRecursively());
+        else
+            QVERIFY(QFile::remove(path));
+
+        QString error;
+        QVERIFY2(AppPaths::prepareStart(&error), qPrintable(error));
+        QCOMPARE(QFileInfo::exists(path), restored);
+        QMap<QString, QByteArray> expected = before;
+        if (!restored)
+            expected.remove(removed);
+        QCOMPARE(snapshot(AppPaths::dataFolder()), expected);
+    }
+
+    void nothingExistingIsOverwritten()
+    {
+        // A folder from another installation: the user's own files, and only some of them.
+        QVERIFY(QDir().mkpath(data(QStringLiteral("floskeln"))));
+        TestFiles::writeFile(data(QStringLiteral("einstellungen.dat")), "mein\r\n");
+        TestFiles::writeFile(data(QStringLiteral("floskeln/farben.dat")), "lila\r\n");
+        TestFiles::writeFile(data(QStringLiteral("zaehler.dat")), QByteArray());
+        QVERIFY(AppPaths::prepareStart());
+        QCOMPARE(TestFiles::readFile(data(QStringLiteral("einstellungen.dat"))), QByteArray("mein\r\n"));
+        QCOMPARE(TestFiles::readFile(data(QStringLiteral("floskeln/farben.dat"))), QByteArray("lila\r\n"));
+        QCOMPARE(TestFiles::readFile(data(QStringLiteral("zaehler.dat"))), QByteArray());
+        // Not a new folder: its missing data files stay missing, its missing pick lists come back.
+        QVERIFY(!QFile::exists(data(QStringLiteral("messungen.dat"))));
+        QVERIFY(!QFile::exists(data(QStringLiteral("laborwerte.dat"))));
+        QVERIFY(QFile::exists(data(QStringLiteral("floskeln/anrede.dat"))));
+    }
+
+    void folderThatCannotBeMadeIsReported()
+    {
+        const QString file = m_dir->filePath(QStringLiteral("eine_datei"));
+        TestFiles::writeFile(file, "x");
+        AppPaths::setBaseFolder(file); // "daten" would have to lie inside a file
+        QString error;
+        QVERIFY(!AppPaths::prepareStart(&error));
+        QVERIFY2(error.contains(QStringLiteral("daten")), qPrintable(error));
+    }
+};
+
+GLYCORA_TEST(AppPathsTest)
+
+#include "AppPathsTest.moc"
