@@ -3,6 +3,7 @@
 #include "base/util/AppError.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -87,7 +88,7 @@ struct Failures {
     std::atomic<bool> any{false};
     QMutex mutex;
     QHash<QString, int> byKey; // step number + '|' + path
-    std::function<void(const QString&)> beforeRename;
+    std::function<void(TextFile::Testing::Step, const QString&)> hook;
 };
 
 Failures& failures()
@@ -101,21 +102,25 @@ QString failureKey(TextFile::Testing::Step step, const QString& key)
     return QString::number(int(step)) + QLatin1Char('|') + key;
 }
 
-// The errno a test asked this step to fail with; 0 in normal runs.
-int injectedFailure(TextFile::Testing::Step step, const QString& key)
+// A step of reading or writing is about to run on the file at where: the test hook sees it, and
+// the errno a test asked the step to fail with comes back; 0 in normal runs.
+int reachStep(TextFile::Testing::Step step, const QString& key, const QByteArray& where)
 {
     Failures& f = failures();
     if (!f.any.load(std::memory_order_relaxed))
         return 0;
-    const QMutexLocker lock(&f.mutex);
-    if (const int err = f.byKey.value(failureKey(step, key)))
-        return err;
-    return f.byKey.value(failureKey(step, QString()));
-}
-
-const std::function<void(const QString&)>& beforeRename()
-{
-    return failures().beforeRename;
+    std::function<void(TextFile::Testing::Step, const QString&)> hook;
+    int err = 0;
+    {
+        const QMutexLocker lock(&f.mutex);
+        hook = f.hook;
+        err = f.byKey.value(failureKey(step, key));
+        if (!err)
+            err = f.byKey.value(failureKey(step, QString()));
+    }
+    if (hook)
+        hook(step, QFile::decodeName(where));
+    return err;
 }
 
 } // namespace
@@ -191,7 +196,7 @@ QByteArray readBytes(const QString& path)
     const QString key = normalPath(path);
     setReadFailed(key, true);
     const QByteArray native = QFile::encodeName(path);
-    int err = injectedFailure(Testing::Step::Read, key);
+    int err = reachStep(Testing::Step::Read, key, native);
     int fd = -1;
     if (!err) {
         fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
@@ -267,14 +272,17 @@ QString leftoverPath(const QString& path)
 
 int removeLeftovers(const QString& folder)
 {
-    const QDir dir(folder);
     int removed = 0;
-    const QStringList names = dir.entryList({QLatin1Char('*') + QLatin1String(kLeftoverSuffix)},
-                                            QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : names)
+    QDirIterator it(folder, {QLatin1Char('*') + QLatin1String(kLeftoverSuffix)},
+                    QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString name = it.fileName();
+        // Only the names our writes use: "." + the file's name + the suffix.
         if (name.startsWith(QLatin1Char('.')) && name.size() > int(sizeof kLeftoverSuffix)
-            && ::unlink(QFile::encodeName(dir.filePath(name)).constData()) == 0)
+            && ::unlink(QFile::encodeName(path).constData()) == 0)
             ++removed;
+    }
     return removed;
 }
 
@@ -309,7 +317,7 @@ AtomicWriter::AtomicWriter(const QString& path, FileMode mode)
     }
 
     m_key = normalPath(info.absoluteFilePath());
-    int err = injectedFailure(Testing::Step::CreateTemp, m_key);
+    int err = reachStep(Testing::Step::CreateTemp, m_key, m_temp);
     if (!err) {
         // What an earlier interrupted write of this file left goes first; the name is ours.
         ::unlink(m_temp.constData());
@@ -352,7 +360,7 @@ void AtomicWriter::write(const char* data, qsizetype size)
 {
     if (m_fd < 0)
         throw AppError(m_failure ? m_failure : AppError::InvalidCall);
-    if (const int err = injectedFailure(Testing::Step::Write, m_key))
+    if (const int err = reachStep(Testing::Step::Write, m_key, m_temp))
         fail(err, AppError::DeviceIO);
     while (size > 0) {
         const ssize_t n = ::write(m_fd, data, size_t(size));
@@ -370,7 +378,7 @@ void AtomicWriter::commit()
 {
     if (m_fd < 0)
         throw AppError(m_failure ? m_failure : AppError::InvalidCall);
-    if (const int err = injectedFailure(Testing::Step::Sync, m_key))
+    if (const int err = reachStep(Testing::Step::Sync, m_key, m_temp))
         fail(err, AppError::DeviceIO);
     if (::fsync(m_fd) != 0)
         fail(errno, AppError::DeviceIO);
@@ -382,13 +390,9 @@ void AtomicWriter::commit()
         m_failure = AppError::numberForErrno(err, AppError::DeviceIO);
         throw AppError::fromErrno(err, m_name, AppError::DeviceIO);
     }
-    err = injectedFailure(Testing::Step::Rename, m_key);
-    if (!err) {
-        if (const auto& hook = beforeRename())
-            hook(QFile::decodeName(m_temp));
-        if (::rename(m_temp.constData(), m_target.constData()) != 0)
-            err = errno;
-    }
+    err = reachStep(Testing::Step::Rename, m_key, m_temp);
+    if (!err && ::rename(m_temp.constData(), m_target.constData()) != 0)
+        err = errno;
     if (err) {
         ::unlink(m_temp.constData());
         m_failure = AppError::numberForErrno(err);
@@ -396,7 +400,9 @@ void AtomicWriter::commit()
     }
     // The rename is durable only once the folder is. A failure here is not reported: the new
     // content is already in place, and "not saved" would be the wrong message.
-    const int dir = ::open(m_folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = reachStep(Testing::Step::SyncFolder, m_key, m_folder) == 0
+                        ? ::open(m_folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                        : -1;
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
@@ -464,7 +470,7 @@ void failStep(Step step, const QString& path, int err)
         f.byKey.insert(key, err);
     else
         f.byKey.remove(key);
-    f.any = !f.byKey.isEmpty();
+    f.any = !f.byKey.isEmpty() || f.hook;
 }
 
 void clearFailures()
@@ -473,14 +479,15 @@ void clearFailures()
     const QMutexLocker lock(&f.mutex);
     f.byKey.clear();
     f.any = false;
-    f.beforeRename = nullptr;
+    f.hook = nullptr;
 }
 
-void setBeforeRename(std::function<void(const QString& tempPath)> hook)
+void setStepHook(std::function<void(Step step, const QString& path)> hook)
 {
     Failures& f = failures();
     const QMutexLocker lock(&f.mutex);
-    f.beforeRename = std::move(hook);
+    f.hook = std::move(hook);
+    f.any = !f.byKey.isEmpty() || f.hook;
 }
 
 } // namespace Testing

@@ -24,8 +24,9 @@ bool canEncode(QChar c);
 QChar firstUnstorable(const QString& text, const QString& separators = QStringLiteral(";\t"));
 
 // Whole file as bytes; throws 53 when missing, 76 when its folder is missing, 70/75/57 ... when
-// it cannot be read. A file that exists but cannot be read stays not savable (checkSavable) until
-// a later read of it succeeds: a table or record left empty by the failure never replaces it.
+// it cannot be read. After any failure but 53 (nothing there to protect) the file stays not
+// savable (checkSavable) until a later read of it succeeds: a table or record left empty by
+// the failure never replaces it.
 QByteArray readBytes(const QString& path);
 QString readText(const QString& path);
 
@@ -53,6 +54,7 @@ void forEachLine(const Char* data, qsizetype size, F&& f)
         p = lf ? lf + 1 : end;
     }
 }
+// The lines of a text, cut by forEachLine.
 QStringList splitLines(const QString& text);
 
 // How a written file's mode is set: Keep gives an existing file its own mode back and a new
@@ -94,8 +96,9 @@ void writeLines(const QString& path, const QStringList& lines, FileMode mode = F
 
 // The temporary file a write of path uses; a crash can leave at most this one beside it.
 QString leftoverPath(const QString& path);
-// Removes what interrupted writes left in the folder (".<name>.glycora-tmp"); the next write
-// of a file removes its own as well. Returns how many were removed. Meant for the start.
+// Removes what interrupted writes left in the folder and its subfolders (".<name>.glycora-tmp");
+// the next write of a file removes its own as well. Returns how many were removed. Meant for
+// the start, on the data folder, before any file is written.
 int removeLeftovers(const QString& folder);
 
 // " n ": the number text of line files.
@@ -110,14 +113,15 @@ bool lastReadFailed(const QString& path);
 // Throws error 55 when the file's last load did not complete or its last read failed.
 void checkSavable(const QString& path);
 
-// Test seams: a step of reading or writing fails with the given errno for the file (an empty
-// path: every file) until it is set to 0 again or clearFailures() runs; the hook runs when the
-// temporary file is complete and synced, right before it is renamed.
+// Test seams. The hook sees every step of reading and writing just before it runs, with the
+// file it runs on (the temporary file while writing, the folder for its sync); a step fails
+// with the given errno for the file (an empty path: every file) until it is set to 0 again or
+// clearFailures() runs, which also takes the hook away.
 namespace Testing {
-enum class Step { Read, CreateTemp, Write, Sync, Rename };
+enum class Step { Read, CreateTemp, Write, Sync, Rename, SyncFolder };
 void failStep(Step step, const QString& path, int err);
+void setStepHook(std::function<void(Step step, const QString& path)> hook);
 void clearFailures();
-void setBeforeRename(std::function<void(const QString& tempPath)> hook);
 } // namespace Testing
 
 } // namespace TextFile

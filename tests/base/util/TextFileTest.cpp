@@ -344,7 +344,10 @@ private slots:
             const pid_t child = ::fork();
             QVERIFY(child >= 0);
             if (child == 0) {
-                TextFile::Testing::setBeforeRename([](const QString&) { ::raise(SIGKILL); });
+                TextFile::Testing::setStepHook([](Step step, const QString&) {
+                    if (step == Step::Rename)
+                        ::raise(SIGKILL);
+                });
                 try {
                     TextFile::writeAtomic(path, fresh);
                 } catch (...) {
@@ -363,7 +366,12 @@ private slots:
         QCOMPARE(readRaw(leftover), fresh);
 
         if (atStart) {
-            QCOMPARE(TextFile::removeLeftovers(folder()), 1);
+            // Also in a subfolder (the pick lists).
+            QVERIFY(QDir().mkpath(file(QStringLiteral("floskeln"))));
+            writeRaw(file(QStringLiteral("floskeln/.farben.dat.glycora-tmp")), "halb");
+            QCOMPARE(TextFile::removeLeftovers(folder()), 2);
+            QVERIFY(!QFileInfo::exists(file(QStringLiteral("floskeln/.farben.dat.glycora-tmp"))));
+            QDir().rmdir(file(QStringLiteral("floskeln")));
         } else {
             TextFile::writeAtomic(path, "neu;3\r\n");
             QCOMPARE(readRaw(path), QByteArray("neu;3\r\n"));
@@ -373,6 +381,26 @@ private slots:
             QCOMPARE(readRaw(file(name)), QByteArray("fremd"));
         for (const QString& name : others)
             QFile::remove(file(name));
+    }
+
+    // The temporary file is complete on disk before the rename, and the rename is made durable
+    // by syncing the folder after it.
+    void stepsInOrder()
+    {
+        const QString path = file(QStringLiteral("termine.dat"));
+        QList<Step> steps;
+        QStringList where;
+        TextFile::Testing::setStepHook([&](Step step, const QString& at) {
+            steps.append(step);
+            where.append(at);
+        });
+        TextFile::writeLines(path, {QStringLiteral("05.03.2024")});
+        TextFile::readText(path);
+        TextFile::Testing::clearFailures();
+        QCOMPARE(steps, (QList<Step>{Step::CreateTemp, Step::Write, Step::Sync, Step::Rename, Step::SyncFolder,
+                                     Step::Read}));
+        const QString temp = TextFile::leftoverPath(path);
+        QCOMPARE(where, (QStringList{temp, temp, temp, temp, QFileInfo(path).absolutePath(), path}));
     }
 
     void linkStaysALink()
