@@ -1,24 +1,30 @@
 #include "pdf/PdfError.h"
 
-PdfError::PdfError(int number, const std::string& detail)
-    : std::runtime_error(detail.empty() ? describe(number) : describe(number) + ": " + detail)
+#include <cstring>
+
+namespace {
+
+std::string message(int number, int err, const std::string& detail)
+{
+    std::string text = err != 0 ? std::string(std::strerror(err)) : "error " + std::to_string(number);
+    if (!detail.empty())
+        text += ": " + detail;
+    return text;
+}
+
+} // namespace
+
+PdfError::PdfError(int number, int err, const std::string& detail)
+    : std::runtime_error(message(number, err, detail))
     , m_number(number)
+    , m_errno(err)
+    , m_detail(detail)
 {
 }
 
-std::string PdfError::describe(int number)
+PdfError::PdfError(int number, const std::string& detail) : PdfError(number, 0, detail) {}
+
+PdfError PdfError::fromErrno(int err, const std::string& detail)
 {
-    switch (number) {
-    case 5: return "Unzulässiger Prozeduraufruf oder ungültiges Argument";
-    case 6: return "Überlauf";
-    case 7: return "Nicht genügend Speicher";
-    case 9: return "Index außerhalb des gültigen Bereichs";
-    case 53: return "Datei nicht gefunden";
-    case 57: return "Fehler beim Ein-/Ausgabegerät";
-    case 61: return "Datenträger voll";
-    case 75: return "Fehler beim Zugriff auf Pfad/Datei";
-    case 76: return "Pfad nicht gefunden";
-    case 481: return "Ungültiges Bild";
-    default: return "Anwendungs- oder objektdefinierter Fehler";
-    }
+    return PdfError(0, err, detail);
 }

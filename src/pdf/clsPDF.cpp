@@ -5,9 +5,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,85 +69,66 @@ std::string localTimeStamp(const clsPDF::Clock& clock)
     return buf;
 }
 
-int errorForOpen(int err)
-{
-    switch (err) {
-    case ENOENT:
-    case ENOTDIR:
-        return 76;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-        return 61;
-    default:
-        return 75;
-    }
-}
+// The temporary file of a save: one fixed name per target, so an interrupted save leaves at most
+// one behind, which the next save of the same file removes (the program's data files use the
+// same pattern, and its start clears them from the data folder).
+constexpr const char* leftoverSuffix = ".glycora-tmp";
 
-int errorForWrite(int err)
-{
-    return (err == ENOSPC || err == EDQUOT || err == EFBIG) ? 61 : 57;
-}
-
-mode_t newFileMode()
-{
-    // The process umask, read without changing it (umask() would race other threads).
-    mode_t mask = 022;
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("Umask:", 0) == 0) {
-            mask = static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
-            break;
-        }
-    }
-    return 0666 & ~mask;
-}
-
-// Temp file in the target's folder, fsync, rename: the old file stays whole until
-// the new one is complete on disk.
+// Temp file in the target's folder, fsync, rename, fsync of the folder: the old file stays
+// whole until the new one is complete on disk, and the new one survives a power loss.
 void writeFileAtomically(const std::string& path, const ChunkedBuffer& data, std::size_t length)
 {
     if (path.empty())
         throw PdfError(75, "kein Dateiname");
-    const std::size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-
+    std::string target = path;
     struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        // A link stays a link: the file it points to is replaced.
+        if (char* real = ::realpath(path.c_str(), nullptr)) {
+            target = real;
+            std::free(real);
+        }
+    }
+    const std::size_t slash = target.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+
     if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         throw PdfError(76, path);
-    mode_t mode = 0;
-    if (::stat(path.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode))
+    bool exists = false;
+    if (::stat(target.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode))
             throw PdfError(75, path);
-        mode = st.st_mode & 07777;
-    } else {
-        mode = newFileMode();
+        // Checked by the mode bits as well, since the superuser may write anything.
+        if ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)
+            throw PdfError(75, path + " (schreibgeschützt)");
+        exists = true;
+    } else if (errno != ENOENT) {
+        throw PdfError::fromErrno(errno, path);
     }
 
-    std::string temp = path + ".tmp-XXXXXX";
-    const int fd = ::mkstemp(temp.data());
+    const std::string temp = folder + "/." + name + leftoverSuffix;
+    ::unlink(temp.c_str());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
-        throw PdfError(errorForOpen(errno), path);
+        throw PdfError::fromErrno(errno, path);
+    if (exists)
+        ::fchmod(fd, st.st_mode & 07777);
 
-    int failure = 0;
     int failErrno = 0;
-    auto fail = [&](int number) {
-        if (!failure) {
-            failure = number;
-            failErrno = errno;
-        }
+    auto fail = [&] {
+        if (!failErrno)
+            failErrno = errno ? errno : EIO;
     };
-    ::fchmod(fd, mode);
     off_t written = 0;
     off_t flushed = 0;
     data.forEachSpan(length, [&](const char* p, std::size_t n) {
-        while (n > 0 && !failure) {
+        while (n > 0 && !failErrno) {
             const ssize_t w = ::write(fd, p, n);
             if (w < 0) {
                 if (errno == EINTR)
                     continue;
-                fail(errorForWrite(errno));
+                fail();
                 break;
             }
             p += w;
@@ -155,23 +136,23 @@ void writeFileAtomically(const std::string& path, const ChunkedBuffer& data, std
             written += static_cast<off_t>(w);
         }
         // Start the disk writes of each block now, so the closing fsync has little left to wait for.
-        if (!failure && written - flushed >= (off_t(4) << 20)) {
+        if (!failErrno && written - flushed >= (off_t(4) << 20)) {
             ::sync_file_range(fd, flushed, written - flushed, SYNC_FILE_RANGE_WRITE);
             flushed = written;
         }
     });
-    if (!failure && ::fsync(fd) != 0)
-        fail(errorForWrite(errno));
+    if (!failErrno && ::fsync(fd) != 0)
+        fail();
     if (::close(fd) != 0)
-        fail(errorForWrite(errno));
-    if (!failure && ::rename(temp.c_str(), path.c_str()) != 0)
-        fail(75);
-    if (failure) {
+        fail();
+    if (!failErrno && ::rename(temp.c_str(), target.c_str()) != 0)
+        fail();
+    if (failErrno) {
         ::unlink(temp.c_str());
-        throw PdfError(failure, path + " (" + std::strerror(failErrno) + ")");
+        throw PdfError::fromErrno(failErrno, path);
     }
     // Make the rename itself durable; a failure here no longer endangers any data.
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
@@ -184,13 +165,13 @@ std::string readWholeFile(const std::string& path)
     if (::stat(path.c_str(), &st) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             return {};
-        throw PdfError(75, path);
+        throw PdfError::fromErrno(errno, path);
     }
     if (S_ISDIR(st.st_mode))
         throw PdfError(75, path);
-    const int fd = ::open(path.c_str(), O_RDONLY);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        throw PdfError(errno == ENOENT ? 53 : 75, path);
+        throw errno == ENOENT ? PdfError(53, path) : PdfError::fromErrno(errno, path);
     std::string text;
     if (st.st_size > 0)
         text.reserve(static_cast<std::size_t>(st.st_size));
@@ -200,8 +181,9 @@ std::string readWholeFile(const std::string& path)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
+            const int err = errno;
             ::close(fd);
-            throw PdfError(57, path);
+            throw PdfError::fromErrno(err, path);
         }
         if (n == 0)
             break;
@@ -1248,7 +1230,7 @@ void clsPDF::DrawPicture(int x, int y, int Width, int Height, const std::string&
         throw PdfError(5, "Bildgröße 0");
     struct stat st {};
     if (::stat(Pic.c_str(), &st) != 0)
-        throw PdfError((errno == ENOENT || errno == ENOTDIR) ? 53 : 75, Pic);
+        throw (errno == ENOENT || errno == ENOTDIR) ? PdfError(53, Pic) : PdfError::fromErrno(errno, Pic);
     if (S_ISDIR(st.st_mode))
         throw PdfError(75, Pic);
     std::unique_ptr<PictureSource> picture;

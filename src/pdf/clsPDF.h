@@ -81,6 +81,9 @@ public:
     void PrintText(std::string_view Text);
     void PrintFile(const std::string& PathTXT);
     std::string Value();
+    // Writes the document atomically through ".<name>.glycora-tmp" beside the file (an older
+    // one of that name, left by an interrupted save, goes first), syncs it, renames it over the
+    // file and syncs the folder. A write-protected file is refused (75) and stays as it was.
     void SavePDF(const std::string& PathPDF);
 
     // Drawing (user coordinates, points)

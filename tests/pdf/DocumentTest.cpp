@@ -2,6 +2,7 @@
 // Documents, pages and text of the PDF writer.
 
 #include "PdfTestTools.h"
+#include "base/util/AppError.h"
 #include "pdf/clsPDF.h"
 
 #include <QFile>
@@ -39,6 +40,21 @@ QByteArray readFile(const QString& path)
     QFile f(path);
     f.open(QIODevice::ReadOnly);
     return f.readAll();
+}
+
+// The classic number the program reports for the writer's error.
+int reported(const PdfError& e)
+{
+    return AppError::fromPdf(e.number(), e.detail(), e.systemError()).number();
+}
+
+// Files beside path whose name contains its name: temporary files and leftovers of a save.
+QStringList besides(const QString& path)
+{
+    const QFileInfo info(path);
+    QStringList names = QDir(info.path()).entryList({"*" + info.fileName() + "*"}, QDir::Files | QDir::Hidden);
+    names.removeAll(info.fileName());
+    return names;
 }
 
 } // namespace
@@ -79,6 +95,9 @@ private slots:
     void saveErrors_data();
     void saveErrors();
     void failedSaveKeepsOldFile();
+    void saveRefusesWriteProtectedFile();
+    void saveRemovesLeftover();
+    void saveKeepsLink();
 };
 
 void TestPdfDocument::exampleIsByteExact()
@@ -538,8 +557,7 @@ void TestPdfDocument::saveReplacesFile()
     const QByteArray saved = readFile(path);
     QCOMPARE(saved, value(pdf));
     CHECK_DOC(saved, 1);
-    const QStringList leftovers = QDir(QFileInfo(path).path()).entryList({"replace.pdf.*"}, QDir::Files | QDir::Hidden);
-    QVERIFY2(leftovers.isEmpty(), qPrintable(leftovers.join(',')));
+    QCOMPARE(besides(path), QStringList());
 }
 
 void TestPdfDocument::saveErrors_data()
@@ -561,7 +579,7 @@ void TestPdfDocument::saveErrors()
         pdf.SavePDF(path.toStdString());
         QFAIL("no error");
     } catch (const PdfError& e) {
-        QCOMPARE(e.number(), error);
+        QCOMPARE(reported(e), error);
     }
     QCOMPARE(pdf.LineNumber(), 1); // the document goes on
     CHECK_DOC(value(pdf), 1);
@@ -590,17 +608,77 @@ void TestPdfDocument::failedSaveKeepsOldFile()
     try {
         big.SavePDF(path.toStdString());
     } catch (const PdfError& e) {
-        error = e.number();
+        error = reported(e);
     }
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, SIG_DFL);
 
     QCOMPARE(error, 61);
     QCOMPARE(readFile(path), old);
-    const QStringList leftovers = QDir(QFileInfo(path).path()).entryList({"keep.pdf.*"}, QDir::Files | QDir::Hidden);
-    QVERIFY2(leftovers.isEmpty(), qPrintable(leftovers.join(',')));
+    QCOMPARE(besides(path), QStringList());
     big.SavePDF(path.toStdString());
     CHECK_DOC(readFile(path), 7);
+}
+
+// A write-protected file is refused as the data files are, also for the superuser, who may
+// write anything.
+void TestPdfDocument::saveRefusesWriteProtectedFile()
+{
+    const QString path = tempPath("geschuetzt.pdf");
+    QFile::remove(path);
+    clsPDF old;
+    old.PrintLine("alt");
+    old.SavePDF(path.toStdString());
+    const QByteArray before = readFile(path);
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+
+    clsPDF pdf;
+    pdf.PrintLine("neu");
+    try {
+        pdf.SavePDF(path.toStdString());
+        QFAIL("a write-protected file was replaced");
+    } catch (const PdfError& e) {
+        QCOMPARE(reported(e), 75);
+    }
+    QCOMPARE(readFile(path), before);
+    QCOMPARE(QFileInfo(path).permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther),
+             QFile::Permissions());
+    QCOMPARE(besides(path), QStringList());
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// An interrupted save leaves at most its one temporary file, which the next save removes.
+void TestPdfDocument::saveRemovesLeftover()
+{
+    const QString path = tempPath("bericht.pdf");
+    const QString leftover = tempPath(".bericht.pdf.glycora-tmp");
+    QFile stale(leftover);
+    QVERIFY(stale.open(QIODevice::WriteOnly));
+    stale.write("halb geschrieben");
+    stale.close();
+    clsPDF pdf;
+    pdf.PrintLine("neu");
+    pdf.SavePDF(path.toStdString());
+    QCOMPARE(readFile(path), value(pdf));
+    QVERIFY(!QFile::exists(leftover));
+    QCOMPARE(besides(path), QStringList());
+}
+
+void TestPdfDocument::saveKeepsLink()
+{
+    const QString real = tempPath("ziel.pdf");
+    const QString link = tempPath("verweis.pdf");
+    QFile::remove(real);
+    QFile::remove(link);
+    QFile f(real);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    QVERIFY(QFile::link(real, link));
+    clsPDF pdf;
+    pdf.PrintLine("x");
+    pdf.SavePDF(link.toStdString());
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(readFile(real), value(pdf));
 }
 
 GLYCORA_TEST(TestPdfDocument)

@@ -7,7 +7,6 @@
 #include <QDate>
 #include <QFileInfo>
 
-#include <cstring>
 
 namespace RecordFile {
 
@@ -61,21 +60,23 @@ bool isPlainDate(QByteArrayView cell)
 
 void load(GridModel& grid, const QString& path, const QString& dateKey, const std::function<void(int row)>& perRow)
 {
-    const QByteArray bytes = TextFile::readBytes(path); // 53 for a missing file: nothing to protect
+    // Marked before the first byte is read, so that no failure below leaves the file savable;
+    // only a file that is not there has nothing to protect.
     TextFile::setLoadIncomplete(path, true);
+    QByteArray bytes;
+    try {
+        bytes = TextFile::readBytes(path);
+    } catch (const AppError& e) {
+        if (e.number() == AppError::FileNotFound)
+            TextFile::setLoadIncomplete(path, false);
+        throw;
+    }
     const int dateCol = dateKey.isEmpty() ? 0 : grid.columnNumber(dateKey);
 
-    const char* data = bytes.constData();
-    const char* const end = data + bytes.size();
     grid.reserveRows(int(grid.RowCount() + bytes.count('\n') + 1));
-    while (data < end) {
-        const char* lf = static_cast<const char*>(std::memchr(data, '\n', size_t(end - data)));
-        const char* next = lf ? lf + 1 : end;
-        const char* stop = lf ? lf : end;
-        if (lf && stop > data && stop[-1] == '\r')
-            --stop;
+    TextFile::forEachLine(bytes.constData(), bytes.size(), [&](const char* begin, qsizetype size) {
         // The table keeps the file's bytes, with TAB between the cells.
-        QByteArray line(data, stop - data);
+        QByteArray line(begin, size);
         semicolonsToTabs(line.data(), line.size());
         const int row = grid.appendStoredRow(std::move(line));
         if (dateCol > 0) {
@@ -90,16 +91,13 @@ void load(GridModel& grid, const QString& path, const QString& dateKey, const st
         }
         if (perRow)
             perRow(row);
-        data = next;
-    }
+    });
     TextFile::setLoadIncomplete(path, false);
 }
 
-
 void save(const GridModel& grid, const QString& path)
 {
-    TextFile::checkSavable(path);
-    TextFile::AtomicWriter writer(path);
+    TextFile::AtomicWriter writer(path); // refuses a file whose load or read failed
     // Lines go out in pieces through one reused buffer, so a large table costs no second copy.
     constexpr qsizetype piece = 256 * 1024;
     QByteArray out;

@@ -20,13 +20,15 @@ struct ColumnSpec {
 void addColumns(GridModel& grid, const QList<ColumnSpec>& columns);
 
 // Appends one row per line of the file. The date cell (dateKey, may be empty) is
-// re-formatted to dd.MM.yyyy; perRow runs for each new row. Throws AppError; on any
-// failure after the file was found the file is marked not savable, so a partial table
-// never overwrites it. A missing file throws 53 and leaves nothing marked.
+// re-formatted to dd.MM.yyyy; perRow runs for each new row. Throws AppError. The file is
+// marked not savable before it is read and stays so after any failure (a read error too),
+// so an empty or partial table never overwrites it; only a missing file (53) leaves nothing
+// marked. A complete load takes the mark away.
 void load(GridModel& grid, const QString& path, const QString& dateKey,
           const std::function<void(int row)>& perRow = {});
 
-// Writes the whole table atomically; refuses (55) while the last load was incomplete.
+// Writes the whole table atomically; refuses (55) while the last load was incomplete or the
+// last read failed.
 void save(const GridModel& grid, const QString& path);
 
 // A date cell in dd.MM.yyyy: fast path for cells that already are.

@@ -5,17 +5,10 @@
 #include "base/util/TextFile.h"
 #include "base/mail/SecretBox.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
 #include <sodium.h>
-
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -67,42 +60,6 @@ QString sealPassword(const QString& password)
     return QLatin1String(MailAccount::kSealedMarker) + QString::fromLatin1(sealed.toBase64());
 }
 
-int errorNumber(int err)
-{
-    return (err == EACCES || err == EPERM) ? AppError::PermissionDenied
-           : err == ENOSPC                 ? AppError::DiskFull
-                                           : AppError::PathFileAccess;
-}
-
-// QSaveFile makes its temporary file 0600 when the target exists and then copies the target's
-// mode; for a new target it would use the umask (often world-readable). So the target is made
-// to exist with mode 0600 first, and the atomic write never has a moment open to others.
-// Returns whether an empty placeholder was created (to be removed if the write fails).
-bool makeOwnerOnly(const QString& path)
-{
-    const QFileInfo info(path);
-    if ((info.exists() && !info.isFile()) || !info.dir().exists())
-        return false; // the write itself reports a folder or a missing path
-    const QByteArray native = QFile::encodeName(path);
-    bool created = false;
-    if (!info.exists()) {
-        const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            ::close(fd);
-            created = true;
-        } else if (errno != EEXIST) {
-            throw AppError(errorNumber(errno));
-        }
-    }
-    if (::chmod(native.constData(), 0600) != 0) {
-        const int err = errno;
-        if (created)
-            ::unlink(native.constData());
-        throw AppError(errorNumber(err));
-    }
-    return created;
-}
-
 } // namespace
 
 QString MailAccount::defaultPath()
@@ -148,16 +105,16 @@ QString MailAccount::invalidFieldMessage(const MailAccount& account)
 MailAccountLoad Mailkonto_laden(const QString& path)
 {
     MailAccountLoad result;
-    const QFileInfo info(path);
-    if (!info.exists())
-        return result;
     QStringList lines;
     try {
         lines = TextFile::splitLines(TextFile::readText(path));
     } catch (const AppError& e) {
+        if (e.number() == AppError::FileNotFound || e.number() == AppError::PathNotFound)
+            return result;
+        const QFileInfo info(path);
         result.readFailed = true;
         result.hint = QStringLiteral("Das E-Mail-Konto konnte nicht gelesen werden (%1): %2")
-                          .arg(e.description(), info.fileName());
+                          .arg(AppError::describe(e.number()), info.fileName());
         return result;
     }
     // One record only: a longer file is not run together into the fields.
@@ -190,6 +147,8 @@ void Mailkonto_speichern(const QString& path, const MailAccount& account)
     const QString problem = MailAccount::invalidFieldMessage(account);
     if (!problem.isEmpty())
         throw AppError(AppError::InvalidCall, problem);
+    // Before a key is made for the password: an unreadable mail.dat is not replaced.
+    TextFile::checkSavable(path);
 
     const QStringList lines{account.name,
                             account.firma,
@@ -199,14 +158,8 @@ void Mailkonto_speichern(const QString& path, const MailAccount& account)
                             account.benutzername,
                             sealPassword(account.passwort)};
 
-    const bool placeholder = makeOwnerOnly(path);
-    try {
-        TextFile::writeLines(path, lines);
-    } catch (...) {
-        if (placeholder)
-            QFile::remove(path);
-        throw;
-    }
+    // Owner-only from the first byte; a write-protected mail.dat is refused like every other file.
+    TextFile::writeLines(path, lines, TextFile::FileMode::OwnerOnly);
 }
 
 void Mailkonto_speichern(const MailAccount& account)

@@ -36,7 +36,8 @@ struct MailAccountLoad {
     // Line 7 was sealed but could not be opened (another user's or a lost key, damaged text,
     // or a line from the Windows edition's data protection): the password is empty.
     bool passwordLost = false;
-    // The file exists but could not be read: the account is empty.
+    // The file exists but could not be read: the account is empty, and the file is not
+    // replaced by a save until a later read of it succeeds.
     bool readFailed = false;
     // German text for the user when passwordLost or readFailed; "" otherwise.
     QString hint;
@@ -50,7 +51,8 @@ MailAccountLoad Mailkonto_laden();
 
 // Replaces the file with the account, written whole and atomically with mode 0600 (never
 // readable by others, not even while it is being written). Throws AppError 5 with
-// invalidFieldMessage's text instead of writing a field that breaks the file, and AppError
-// from the write itself; on any failure the old file stays byte-identical.
+// invalidFieldMessage's text instead of writing a field that breaks the file, 55 when the file
+// exists but its last read failed, 75 when it is write-protected, and AppError from the write
+// itself; on any failure the old file stays byte-identical.
 void Mailkonto_speichern(const QString& path, const MailAccount& account);
 void Mailkonto_speichern(const MailAccount& account);

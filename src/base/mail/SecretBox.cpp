@@ -92,9 +92,7 @@ KeyState readKey(const QString& path, Key& key)
 
 [[noreturn]] void throwKeyError(int err, const QString& path)
 {
-    const int number = (err == EACCES || err == EPERM) ? AppError::PermissionDenied
-                       : err == ENOSPC                 ? AppError::DiskFull
-                                                       : AppError::PathFileAccess;
+    const int number = AppError::numberForErrno(err);
     throw AppError(number, QStringLiteral("Der Schlüssel zum Schutz des E-Mail-Passworts konnte nicht "
                                           "angelegt werden (%1): %2")
                                .arg(AppError::describe(number), QDir::toNativeSeparators(path)));

@@ -1,5 +1,7 @@
 #include "base/util/AppError.h"
 
+#include <cerrno>
+
 AppError::AppError(int number, QString description)
     : m_number(number), m_description(std::move(description)),
       m_what(QString::number(number).append(QStringLiteral(": ")).append(m_description).toStdString())
@@ -37,6 +39,57 @@ QString AppError::describe(int number)
     case 94: return QStringLiteral("Unzulässige Verwendung von Null");
     case 380: return QStringLiteral("Unzulässiger Eigenschaftswert");
     case 424: return QStringLiteral("Objekt erforderlich");
+    case 481: return QStringLiteral("Ungültiges Bild");
     default: return QString();
     }
+}
+
+int AppError::numberForErrno(int err, int fallback)
+{
+    switch (err) {
+    case ENOENT: return FileNotFound;
+    case ENOTDIR: return PathNotFound;
+    case EACCES:
+    case EPERM: return PermissionDenied;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return DiskFull;
+    case EIO: return DeviceIO;
+    case EEXIST: return FileExists;
+    case ENOMEM: return 7;
+    case EMFILE:
+    case ENFILE: return 67;
+    case ENXIO:
+    case ENODEV: return 68;
+    case EISDIR:
+    case EROFS:
+    case ENAMETOOLONG:
+    case ELOOP:
+    case EBUSY:
+    case ETXTBSY: return PathFileAccess;
+    default: return fallback;
+    }
+}
+
+AppError AppError::fromErrno(int err, const QString& detail, int fallback)
+{
+    const int number = numberForErrno(err, fallback);
+    QString description = describe(number);
+    if (!detail.isEmpty())
+        description += QStringLiteral(": ") + detail;
+    return AppError(number, description);
+}
+
+AppError AppError::fromPdf(int number, const std::string& detail, int systemError)
+{
+    if (systemError != 0)
+        return fromErrno(systemError, QString::fromStdString(detail));
+    if (number == 0)
+        number = InvalidCall;
+    QString description = describe(number);
+    if (description.isEmpty())
+        description = QStringLiteral("Anwendungs- oder objektdefinierter Fehler");
+    if (!detail.empty())
+        description += QStringLiteral(": ") + QString::fromStdString(detail);
+    return AppError(number, description);
 }

@@ -18,6 +18,15 @@ public:
     // German description of a classic error number ("" for an unknown one).
     static QString describe(int number);
 
+    // The one mapping from a system error (errno) to the classic numbers: ENOENT 53,
+    // ENOTDIR 76, EACCES/EPERM 70, ENOSPC/EDQUOT/EFBIG 61, EIO 57, ...; fallback for the rest.
+    static int numberForErrno(int err, int fallback = PathFileAccess);
+    // The error for a failed system call; detail (a file name, say) follows the description.
+    static AppError fromErrno(int err, const QString& detail = QString(), int fallback = PathFileAccess);
+    // The error for a failure of the PDF writer, which reports plain values: its classic number,
+    // or the errno of a failed system call (then number is 0), and a detail text in UTF-8.
+    static AppError fromPdf(int number, const std::string& detail, int systemError = 0);
+
     // Common error numbers.
     enum : int {
         InvalidCall = 5,
@@ -34,6 +43,7 @@ public:
         PermissionDenied = 70,
         PathFileAccess = 75,
         PathNotFound = 76,
+        InvalidPicture = 481,
     };
 
 private:

@@ -1,6 +1,7 @@
 #include "gui/core/Fehler.h"
 
 #include "gui/widgets/Dialogs.h"
+#include "pdf/PdfError.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -161,6 +162,10 @@ void reportException(std::exception_ptr error, ReportKind kind, QWidget* parent)
     } catch (const AppError& e) {
         number = e.number();
         description = e.description();
+    } catch (const PdfError& e) {
+        const AppError mapped = AppError::fromPdf(e.number(), e.detail(), e.systemError());
+        number = mapped.number();
+        description = mapped.description();
     } catch (const std::exception& e) {
         description = QString::fromLocal8Bit(e.what());
     } catch (...) {

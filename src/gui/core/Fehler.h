@@ -38,7 +38,8 @@ QString Fehlerbox_text(int number, const QString& description);
 enum class ReportKind { Window, Box };
 
 // Reports the exception in flight (call inside a catch block) or the given one: AppError as it
-// is, std::exception as error 5 with its text, anything else as error 5. Never throws.
+// is, a PDF writer error mapped by AppError::fromPdf, std::exception as error 5 with its text,
+// anything else as error 5. Never throws.
 void reportException(std::exception_ptr error, ReportKind kind, QWidget* parent = nullptr);
 
 // Runs f and reports whatever it throws, so that no exception leaves a Qt slot.

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <cerrno>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -84,6 +86,7 @@ void TestMailAccount::init()
 
 void TestMailAccount::cleanup()
 {
+    TextFile::Testing::clearFailures();
     SecretBox::setDefaultKeyFile(QString());
     m_dir.reset();
 }
@@ -487,6 +490,70 @@ void TestMailAccount::readOnlyFolderKeepsOldFile()
     ::chmod(QFile::encodeName(folder).constData(), 0700);
     QVERIFY(thrown);
     QCOMPARE(fileBytes(mailPath()), old);
+}
+
+void TestMailAccount::unreadableFileIsNotReplaced_data()
+{
+    QTest::addColumn<int>("err");
+    QTest::addColumn<int>("number");
+    QTest::newRow("I/O error") << EIO << 57;
+    QTest::newRow("permission") << EACCES << 70;
+}
+
+// The settings dialog shows an empty account when mail.dat cannot be read; its OK must not
+// replace the stored account with that.
+void TestMailAccount::unreadableFileIsNotReplaced()
+{
+    QFETCH(int, err);
+    QFETCH(int, number);
+    Mailkonto_speichern(sample());
+    const QByteArray old = fileBytes(mailPath());
+
+    TextFile::Testing::failStep(TextFile::Testing::Step::Read, mailPath(), err);
+    MailAccountLoad loaded = Mailkonto_laden();
+    TextFile::Testing::failStep(TextFile::Testing::Step::Read, mailPath(), 0);
+    QVERIFY(loaded.readFailed);
+    QCOMPARE(loaded.account, MailAccount());
+    QVERIFY2(loaded.hint.contains(AppError::describe(number)), qPrintable(loaded.hint));
+
+    try {
+        Mailkonto_speichern(loaded.account);
+        QFAIL("an unreadable mail.dat was replaced");
+    } catch (const AppError& e) {
+        QCOMPARE(e.number(), 55);
+        QVERIFY2(e.description().contains(QStringLiteral("mail.dat")), qPrintable(e.description()));
+    }
+    QCOMPARE(fileBytes(mailPath()), old);
+    QCOMPARE(modeOf(mailPath()), 0600);
+
+    // Read again successfully, it can be saved.
+    loaded = Mailkonto_laden();
+    QCOMPARE(loaded.account, sample());
+    MailAccount changed = sample();
+    changed.smtp = QStringLiteral("smtp.anders.de");
+    Mailkonto_speichern(changed);
+    QCOMPARE(Mailkonto_laden().account, changed);
+}
+
+// A write-protected mail.dat is refused like every other data file, and its mode stays.
+void TestMailAccount::writeProtectedFileIsRefused()
+{
+    Mailkonto_speichern(sample());
+    const QByteArray old = fileBytes(mailPath());
+    QVERIFY(::chmod(QFile::encodeName(mailPath()).constData(), 0444) == 0);
+
+    MailAccount changed = sample();
+    changed.smtp = QStringLiteral("smtp.anders.de");
+    try {
+        Mailkonto_speichern(changed);
+        QFAIL("a write-protected mail.dat was replaced");
+    } catch (const AppError& e) {
+        QCOMPARE(e.number(), 75);
+    }
+    QCOMPARE(modeOf(mailPath()), 0444);
+    QCOMPARE(fileBytes(mailPath()), old);
+    QCOMPARE(QDir(m_dir->path() + QStringLiteral("/daten")).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("mail.dat")});
 }
 
 GLYCORA_TEST(TestMailAccount)

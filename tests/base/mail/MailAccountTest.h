@@ -29,6 +29,9 @@ private slots:
     void failedWriteKeepsOldFile_data();
     void failedWriteKeepsOldFile();
     void readOnlyFolderKeepsOldFile();
+    void unreadableFileIsNotReplaced_data();
+    void unreadableFileIsNotReplaced();
+    void writeProtectedFileIsRefused();
 
 private:
     QString mailPath() const;

@@ -1,0 +1,247 @@
+#include "TestMain.h"
+#include "TestFiles.h"
+
+#include "base/core/Einstellungen.h"
+#include "base/core/Laborwerte.h"
+#include "base/core/Messungen.h"
+#include "base/core/Startzaehler.h"
+#include "base/core/Termine.h"
+#include "base/util/AppError.h"
+#include "base/util/AppPaths.h"
+#include "base/util/TextFile.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <memory>
+
+namespace {
+
+enum Table { Diary, Lab };
+
+void addColumns(GridModel& grid, Table table)
+{
+    if (table == Diary)
+        Messungen::addColumns(grid, {"M", "V", "Mi", "N", "A"});
+    else
+        Laborwerte::addColumns(grid);
+}
+
+void load(GridModel& grid, Table table, const QString& path)
+{
+    if (table == Diary)
+        Messungen::load(grid, path, Messungen::Limits{}, Messungen::Grenzwertfarben{});
+    else
+        Laborwerte::load(grid, path);
+}
+
+void save(const GridModel& grid, Table table, const QString& path)
+{
+    if (table == Diary)
+        Messungen::save(grid, path);
+    else
+        Laborwerte::save(grid, path);
+}
+
+QByteArray rowsOf(Table table, int n)
+{
+    QByteArray out;
+    const int fields = table == Diary ? Messungen::FieldCount : Laborwerte::FieldCount;
+    for (int i = 1; i <= n; ++i)
+        out += QByteArray::number(10 + i) + ".03.2024;" + QByteArray::number(i) + QByteArray(fields - 2, ';') + "\r\n";
+    return out;
+}
+
+int errorOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const AppError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Table)
+
+// The diary and lab files, the settings and the small line files on disk.
+class DataFilesTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    QString data(const QString& name) const { return AppPaths::dataFile(name); }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        AppPaths::setBaseFolder(m_dir->path());
+        QVERIFY(QDir().mkpath(AppPaths::dataFolder()));
+    }
+    void cleanup()
+    {
+        TextFile::Testing::clearFailures();
+        m_dir.reset();
+    }
+
+    // A diary or lab file that exists but cannot be read loads as an empty table; the next
+    // save must not write that empty table over the whole file.
+    void unreadableTableIsNotWiped_data()
+    {
+        QTest::addColumn<Table>("table");
+        QTest::addColumn<int>("err");
+        QTest::addColumn<int>("number");
+        QTest::newRow("diary, I/O error") << Diary << EIO << 57;
+        QTest::newRow("diary, permission") << Diary << EACCES << 70;
+        QTest::newRow("diary, access error") << Diary << EBUSY << 75;
+        QTest::newRow("lab values, I/O error") << Lab << EIO << 57;
+        QTest::newRow("lab values, permission") << Lab << EPERM << 70;
+    }
+    void unreadableTableIsNotWiped()
+    {
+        QFETCH(Table, table);
+        QFETCH(int, err);
+        QFETCH(int, number);
+        const QString path = data(table == Diary ? "messungen.dat" : "laborwerte.dat");
+        const QByteArray full = rowsOf(table, 3);
+        TestFiles::writeFile(path, full);
+
+        GridModel grid;
+        addColumns(grid, table);
+        TextFile::Testing::failStep(TextFile::Testing::Step::Read, path, err);
+        QCOMPARE(errorOf([&] { load(grid, table, path); }), number);
+        TextFile::Testing::failStep(TextFile::Testing::Step::Read, path, 0);
+        QCOMPARE(grid.RowCount(), 0);
+
+        QCOMPARE(errorOf([&] { save(grid, table, path); }), 55);
+        // Another reader (a backup, say) reading the file meanwhile does not fill the table.
+        QCOMPARE(TextFile::readBytes(path), full);
+        QCOMPARE(errorOf([&] { save(grid, table, path); }), 55);
+        QCOMPARE(TestFiles::readFile(path), full);
+
+        // Loaded again, the table is whole and saves.
+        load(grid, table, path);
+        QCOMPARE(grid.RowCount(), 3);
+        save(grid, table, path);
+        QCOMPARE(TestFiles::readFile(path), full);
+    }
+
+    void folderInPlaceOfTable()
+    {
+        const QString path = data("messungen.dat");
+        QVERIFY(QDir().mkpath(path));
+        GridModel grid;
+        addColumns(grid, Diary);
+        QCOMPARE(errorOf([&] { load(grid, Diary, path); }), 75);
+        QVERIFY(TextFile::isLoadIncomplete(path));
+        QCOMPARE(errorOf([&] { save(grid, Diary, path); }), 55);
+        QVERIFY(QFileInfo(path).isDir());
+    }
+
+    // Only a missing file may be created by the first save.
+    void missingTableIsCreated()
+    {
+        const QString path = data("laborwerte.dat");
+        GridModel grid;
+        addColumns(grid, Lab);
+        QCOMPARE(errorOf([&] { load(grid, Lab, path); }), 53);
+        grid.AddRow(QStringLiteral("01.02.2024\tDr. A"));
+        save(grid, Lab, path);
+        QCOMPARE(TestFiles::readFile(path), QByteArray("01.02.2024;Dr. A;;;;;;;;;;;;;\r\n"));
+    }
+
+    void tableWithLfLineEnds()
+    {
+        const QString path = data("laborwerte.dat");
+        TestFiles::writeFile(path, "1.2.2024;A\n03.02.2024;B\r\n04.02.2024;C\rD");
+        GridModel grid;
+        addColumns(grid, Lab);
+        load(grid, Lab, path);
+        QCOMPARE(grid.RowCount(), 3);
+        QCOMPARE(grid.CellText(1, 1), QStringLiteral("01.02.2024"));
+        QCOMPARE(grid.CellText(2, 2), QStringLiteral("B"));
+        QCOMPARE(grid.CellText(3, 2), QStringLiteral("C\rD")); // a lone CR is no line end
+    }
+
+    // The main window reads settings lines one at a time, the settings dialog reads the
+    // first 16 at once: a file saved by a Linux editor reads the same both ways.
+    void settingsWithLfLineEnds_data()
+    {
+        QTest::addColumn<QByteArray>("lineEnd");
+        QTest::newRow("CR LF") << QByteArray("\r\n");
+        QTest::newRow("LF") << QByteArray("\n");
+    }
+    void settingsWithLfLineEnds()
+    {
+        QFETCH(QByteArray, lineEnd);
+        QStringList first16;
+        for (int i = 1; i <= 16; ++i)
+            first16 << QStringLiteral("Wert %1").arg(i);
+        QByteArray bytes = TextFile::encode(Einstellungen::fileLines(first16, Einstellungen::Hersteller_Webadresse())
+                                                .join(QString::fromLatin1(lineEnd)))
+                           + lineEnd;
+        TestFiles::writeFile(Einstellungen::path(), bytes);
+
+        const QStringList whole = TextFile::splitLines(TextFile::readText(Einstellungen::path()));
+        QCOMPARE(whole.size(), 64);
+        for (int n = 1; n <= 64; ++n)
+            QCOMPARE(Einstellungen::line(n), whole.at(n - 1));
+        QCOMPARE(Einstellungen::line(Einstellungen::NameMorgens), QStringLiteral("Wert 1"));
+        QCOMPARE(Einstellungen::line(Einstellungen::UpdatePruefung), QStringLiteral("Wert 16"));
+
+        // Written back, always with CR LF.
+        Einstellungen::speichern(Einstellungen::path(), whole.mid(0, 16));
+        const QByteArray saved = TestFiles::readFile(Einstellungen::path());
+        QCOMPARE(saved.count("\r\n"), 64);
+        QCOMPARE(saved.count('\n'), 64);
+    }
+
+    void lineFilesWithLfLineEnds()
+    {
+        TestFiles::writeFile(Startzaehler::path(), " 41 \n");
+        QCOMPARE(Startzaehler::lesen(Startzaehler::path()), qint16(41));
+
+        TestFiles::writeFile(Termine::path(), "05.03.2024\n08:15\n05.03.2024\n10:30\n");
+        const auto due = Termine::faellig(Termine::path(), QDate(2024, 3, 5));
+        QCOMPARE(due.size(), 2);
+        QVERIFY(due.at(0).text.contains(QStringLiteral("08:15 Uhr")));
+        QVERIFY(due.at(1).text.contains(QStringLiteral("10:30 Uhr")));
+    }
+
+    // The start counter's file cannot be read: counted as 0, but not overwritten with 1.
+    void unreadableCounterIsKept()
+    {
+        const QString path = Startzaehler::path();
+        TestFiles::writeFile(path, " 120 \r\n");
+        TextFile::Testing::failStep(TextFile::Testing::Step::Read, path, EIO);
+        QCOMPARE(Startzaehler::lesen(path), qint16(0));
+        TextFile::Testing::failStep(TextFile::Testing::Step::Read, path, 0);
+        QCOMPARE(errorOf([&] { Startzaehler::schreiben(path, 1); }), 55);
+        QCOMPARE(TestFiles::readFile(path), QByteArray(" 120 \r\n"));
+    }
+
+    // An unreadable settings file is not replaced by the dialog's lines.
+    void unreadableSettingsAreKept()
+    {
+        const QString path = Einstellungen::path();
+        const QByteArray old("Morgens\r\n");
+        TestFiles::writeFile(path, old);
+        TextFile::Testing::failStep(TextFile::Testing::Step::Read, path, EACCES);
+        QCOMPARE(Einstellungen::line(1), QString());
+        TextFile::Testing::failStep(TextFile::Testing::Step::Read, path, 0);
+        QCOMPARE(errorOf([&] { Einstellungen::speichern(path, QStringList()); }), 55);
+        QCOMPARE(TestFiles::readFile(path), old);
+        QCOMPARE(Einstellungen::line(1), QStringLiteral("Morgens"));
+        Einstellungen::speichern(path, {QStringLiteral("Früh")});
+        QCOMPARE(Einstellungen::line(1), QStringLiteral("Früh"));
+    }
+};
+
+GLYCORA_TEST(DataFilesTest)
+
+#include "DataFilesTest.moc"
