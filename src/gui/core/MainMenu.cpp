@@ -1,7 +1,5 @@
 #include "gui/core/MainMenu.h"
 
-#include "gui/widgets/Twips.h"
-
 #include <QAbstractButton>
 #include <QEvent>
 #include <QFrame>
@@ -331,8 +329,9 @@ const Knopfmenue kKnopfmenues[] = {
     {"update", "extraupdate", u"Online-&Update aufrufen..."},
 };
 
-// Sizes in the toolbar's own units, which are pixels here.
-constexpr int kKnopfHoehe = 52;
+// Sizes in pixels. The buttons are 44 high rather than 52, so that the tab pages
+// under the toolbar keep all their content in the main window's fixed size.
+constexpr int kKnopfHoehe = 44;
 constexpr int kKnopfBreite = 57;
 constexpr int kDropDownBreite = 70;
 constexpr int kTrennerBreite = 20;
@@ -444,7 +443,6 @@ void MainMenu::buildToolbar(QMainWindow* window)
             if (m.key && QLatin1String(m.knopf) == key)
                 addKey(QLatin1String(m.key));
     }
-    Coolbar1->setFixedHeight(twips(900));
 }
 
 void MainMenu::addKey(const QString& key)

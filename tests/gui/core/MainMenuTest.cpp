@@ -4,6 +4,7 @@
 #include "gui/core/Form1.h"
 #include "gui/core/MainMenu.h"
 #include "gui/core/frmSplash.h"
+#include "gui/evaluation/StatisticsPage.h"
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/Help.h"
 #include "gui/widgets/TextBox.h"
@@ -155,27 +156,31 @@ private slots:
             places << line;
         }
         const QStringList expected{
-            QStringLiteral("person_daten 57x52 \"Persönliche Daten\""),
+            QStringLiteral("person_daten 57x44 \"Persönliche Daten\""),
             QStringLiteral("- 20"),
-            QStringLiteral("blutzuckertabelle 57x52 \"Ihre Blutzuckerwerte\""),
-            QStringLiteral("laborwerte 57x52 \"Laborwerte\""),
-            QStringLiteral("statistik_anzeigen 57x52 \"Statistik\""),
-            QStringLiteral("rechner 70x52 \"\" [kalbedarf=Tägl. Kalorienbedarf ermitteln, be_ermitteln=Broteinheiten "
+            QStringLiteral("blutzuckertabelle 57x44 \"Ihre Blutzuckerwerte\""),
+            QStringLiteral("laborwerte 57x44 \"Laborwerte\""),
+            QStringLiteral("statistik_anzeigen 57x44 \"Statistik\""),
+            QStringLiteral("rechner 70x44 \"\" [kalbedarf=Tägl. Kalorienbedarf ermitteln, be_ermitteln=Broteinheiten "
                            "ermitteln, ke_ermitteln=Kohlenhydrateinheiten ermitteln]"),
             QStringLiteral("- 20"),
-            QStringLiteral("drucken 57x52 \"\""),
-            QStringLiteral("mailen 70x52 \"\" [emaileinst=eMail &Einstellungen..., -, bericht_an_arzt=Bericht an den "
+            QStringLiteral("drucken 57x44 \"\""),
+            QStringLiteral("mailen 70x44 \"\" [emaileinst=eMail &Einstellungen..., -, bericht_an_arzt=Bericht an den "
                            "Arzt senden...]"),
             QStringLiteral("- 20"),
-            QStringLiteral("update 70x52 \"Online nach Updates suchen...\" [extraupdate=Online-&Update aufrufen...]"),
-            QStringLiteral("hilfee 57x52 \"\""),
+            QStringLiteral("update 70x44 \"Online nach Updates suchen...\" [extraupdate=Online-&Update aufrufen...]"),
+            QStringLiteral("hilfee 57x44 \"\""),
             QStringLiteral("- 20"),
-            QStringLiteral("ende 57x52 \"Programm beenden\""),
+            QStringLiteral("ende 57x44 \"Programm beenden\""),
         };
         QCOMPARE(places, expected);
-        // All fourteen are in view, none pushed into the overflow.
+        // All fourteen are in view, none pushed into the overflow, and the pages below keep their
+        // lowest control whole.
         for (QAction* a : bar->actions())
             QVERIFY2(bar->widgetForAction(a)->isVisible(), qPrintable(bar->widgetForAction(a)->objectName()));
+        m_main->Tab_waehlen(6);
+        QVERIFY2(m_main->statisticsPage->rect().contains(m_main->Command5->geometry()),
+                 qPrintable(QStringLiteral("page height %1").arg(m_main->statisticsPage->height())));
     }
 
     // Every key of the menus, the toolbar and the entry points: what it reaches, or that it is
