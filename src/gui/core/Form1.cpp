@@ -3,6 +3,7 @@
 #include "gui/widgets/Artwork.h"
 #include "gui/core/DiaryPage.h"
 #include "gui/core/LabPage.h"
+#include "gui/core/MainMenu.h"
 #include "gui/core/PersonPage.h"
 #include "gui/core/WelcomePage.h"
 #include "gui/evaluation/StatisticsPage.h"
@@ -124,32 +125,15 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
 
     sevTabStrip1->setCurrentIndex(0);
     setFixedSize(twips(10455), twips(8160));
+    Befehle_verbinden();
 }
 
 Form1::~Form1() = default;
 
 void Form1::buildMenus()
 {
-    QMenuBar* bar = menuBar();
-    bar->setObjectName(QStringLiteral("OfficeMenu1"));
-    QMenu* datei = bar->addMenu(QStringLiteral("&Datei"));
-    datei->setObjectName(QStringLiteral("dat"));
-    QAction* beenden = datei->addAction(QStringLiteral("Programm &beenden"));
-    beenden->setObjectName(QStringLiteral("beenden"));
-    connect(beenden, &QAction::triggered, this, [this] { Beenden_bestaetigen(); });
-    QMenu* sonstiges = bar->addMenu(QStringLiteral("&Sonstiges"));
-    sonstiges->setObjectName(QStringLiteral("ssssoooo"));
-    QAction* einstellungen = sonstiges->addAction(QStringLiteral("&Einstellungen"));
-    einstellungen->setObjectName(QStringLiteral("einstellungen_programm"));
-    connect(einstellungen, &QAction::triggered, this, [this] { einstellungen_oeffnen(); });
-
-    Coolbar1 = addToolBar(QStringLiteral("Symbolleiste"));
-    Coolbar1->setObjectName(QStringLiteral("Coolbar1"));
-    Coolbar1->setMovable(false);
-    QAction* ende = Coolbar1->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QString());
-    ende->setObjectName(QStringLiteral("ende"));
-    ende->setToolTip(QStringLiteral("Programm beenden"));
-    connect(ende, &QAction::triggered, this, [this] { Beenden_bestaetigen(); });
+    mainMenu = new MainMenu(this);
+    Coolbar1 = mainMenu->Coolbar1;
 }
 
 void Form1::wireDiaryPage()

@@ -11,6 +11,7 @@
 class DiaryPage;
 class Grid;
 class LabPage;
+class MainMenu;
 class MailPage;
 class PersonPage;
 class QFrame;
@@ -62,6 +63,8 @@ public:
     void Programm_schliessen();
     void alle_Forms_entladen();
     void Beenden_bestaetigen();
+    // Makes tab n (1-based) the current one, as a click on it would.
+    void Tab_waehlen(int n);
 
     qint16 Startzaehler = 0;
     Messungen::Grenzwertfarben grenzwertfarben;
@@ -100,6 +103,8 @@ public:
     QToolButton* Command8 = nullptr;
     QPushButton* Command17 = nullptr;
     QToolBar* Coolbar1 = nullptr;
+    // The menu bar and toolbar; a key's handler is set in Befehle_verbinden.
+    MainMenu* mainMenu = nullptr;
 
     QList<QPointer<hinweis_arzttermin>> reminders;
 
@@ -114,6 +119,8 @@ private:
     void step(const std::function<void()>& work);
     void applyStyles();
     void buildMenus();
+    // The one table from menu, toolbar and entry-point keys to what they run.
+    void Befehle_verbinden();
     // Fills a table from its file, or reports why not; the table is then painted once.
     void tabelleLaden(Grid* grid, const std::function<void(GridModel&)>& fill);
     void tabelleSpeichern(Grid* grid, const std::function<void(const GridModel&)>& save);

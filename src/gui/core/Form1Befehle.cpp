@@ -1,0 +1,86 @@
+// The main window's commands: which key of the menu bar, the toolbar, "&Auswerten" and the
+// appointment labels runs what.
+#include "gui/core/Form1.h"
+
+#include "base/core/Einstellungen.h"
+#include "base/util/ShellExe.h"
+#include "gui/core/Fehler.h"
+#include "gui/core/MainMenu.h"
+#include "gui/core/WelcomePage.h"
+#include "gui/core/copyright1.h"
+#include "gui/entry/Einheitenrechner.h"
+#include "gui/entry/kalorien1.h"
+#include "gui/entry/rechner1.h"
+#include "gui/widgets/Dialogs.h"
+#include "gui/widgets/Help.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <utility>
+
+namespace {
+
+// A window of its own made for this opening, run modal, and gone when it closes.
+template <class Window>
+void modal(QWidget* owner)
+{
+    guarded([owner] {
+        Window window(owner);
+        Dialogs::instance().exec(&window);
+    }, ReportKind::Window, owner);
+}
+
+void Supportforum()
+{
+    Web_aufrufen(QStringLiteral("https://") + Einstellungen::Hersteller_Webadresse()
+                 + QStringLiteral("/supportforum/forum/Glycora-2013"));
+}
+
+} // namespace
+
+void Form1::Tab_waehlen(int n)
+{
+    sevTabStrip1->setCurrentIndex(n - 1);
+}
+
+void Form1::Befehle_verbinden()
+{
+    mainMenu->addEntryPoint(Command5, QStringLiteral("Command5"));
+    mainMenu->addEntryPoint(Label7, QStringLiteral("Label7"));
+    mainMenu->addEntryPoint(Label8, QStringLiteral("Label8"));
+
+    const auto tab = [this](int n) { return [this, n] { Tab_waehlen(n); }; };
+    const auto quit = [this] { Beenden_bestaetigen(); };
+
+    // Every key without a row here is shown disabled until its window sets a handler
+    // (mainMenu->setHandler).
+    const std::pair<const char*, MainMenu::Handler> befehle[] = {
+        // menu bar
+        {"beenden", quit},
+        {"umre", [this] { modal<rechner1>(this); }},
+        {"taeglkal", [this] { modal<kalorien1>(this); }},
+        {"brotermi", [this] { modal<be_rechner>(this); }},
+        {"kohleerm", [this] { modal<ke_berechnen>(this); }},
+        {"einstellungen_programm", [this] { einstellungen_oeffnen(); }},
+        {"hilfeeee", [] { Hilfe_Startseite(); }},
+        {"suppforum", [] { Supportforum(); }},
+        {"coppy", [this] { modal<copyright1>(this); }},
+        // toolbar buttons
+        {"person_daten", tab(2)},
+        {"blutzuckertabelle", tab(3)},
+        {"laborwerte", tab(4)},
+        {"statistik_anzeigen", tab(6)},
+        {"rechner", [this] { modal<rechner1>(this); }},
+        {"mailen", tab(5)},
+        {"hilfee", [] { Hilfe_Startseite(); }},
+        {"ende", quit},
+        // toolbar drop-down entries
+        {"kalbedarf", [this] { modal<kalorien1>(this); }},
+        {"be_ermitteln", [this] { modal<be_rechner>(this); }},
+        {"ke_ermitteln", [this] { modal<ke_berechnen>(this); }},
+    };
+    for (const auto& [key, handler] : befehle)
+        mainMenu->setHandler(QLatin1String(key), handler);
+}

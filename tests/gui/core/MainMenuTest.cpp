@@ -1,0 +1,382 @@
+#include "TestMain.h"
+#include "base/util/AppPaths.h"
+#include "base/util/Shell.h"
+#include "gui/core/Form1.h"
+#include "gui/core/MainMenu.h"
+#include "gui/core/frmSplash.h"
+#include "gui/evaluation/StatisticsPage.h"
+#include "gui/widgets/Dialogs.h"
+#include "gui/widgets/Help.h"
+#include "gui/widgets/TextBox.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+// One line per menu entry: indent by level, object name, caption, then marks: [icon], [bold italic],
+// [shortcut]. A separator is "-".
+void dumpMenu(const QMenu* menu, int level, QStringList& out)
+{
+    for (QAction* a : menu->actions()) {
+        const QString indent(level * 2, QLatin1Char(' '));
+        if (a->isSeparator()) {
+            out << indent + QLatin1Char('-');
+            continue;
+        }
+        QString line = indent + a->objectName() + QLatin1Char(' ') + a->text();
+        if (!a->icon().isNull())
+            line += QStringLiteral(" [icon]");
+        if (a->font().bold() && a->font().italic())
+            line += QStringLiteral(" [bold italic]");
+        if (!a->shortcut().isEmpty())
+            line += QStringLiteral(" [") + a->shortcut().toString() + QLatin1Char(']');
+        out << line;
+        if (a->menu())
+            dumpMenu(a->menu(), level + 1, out);
+    }
+}
+
+} // namespace
+
+class MainMenuTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir* m_dir = nullptr;
+    TestDialogs* m_dialogs = nullptr;
+    TestShell* m_shell = nullptr;
+    Form1* m_main = nullptr;
+
+private slots:
+    void init()
+    {
+        m_dir = new QTemporaryDir;
+        AppPaths::setBaseFolder(m_dir->path());
+        QDir().mkpath(m_dir->filePath(QStringLiteral("daten")));
+        QVERIFY(AppPaths::installDefaults());
+        frmSplash::setStepSeconds(0);
+        m_dialogs = new TestDialogs;
+        m_shell = new TestShell;
+        m_main = new Form1;
+        m_main->Form_Load();
+        m_main->show();
+        QVERIFY(m_dialogs->messages.isEmpty());
+    }
+    void cleanup()
+    {
+        delete m_main;
+        HelpWindow::destroyInstance();
+        delete m_shell;
+        delete m_dialogs;
+        delete m_dir;
+    }
+
+    void menuTree()
+    {
+        QStringList tree;
+        for (QAction* top : m_main->menuBar()->actions()) {
+            tree << top->objectName() + QLatin1Char(' ') + top->text();
+            dumpMenu(top->menu(), 1, tree);
+        }
+        const QStringList expected{
+            QStringLiteral("dat &Datei"),
+            QStringLiteral("  import2011_daten Daten&import aus \"Glycora 2012\" [icon]"),
+            QStringLiteral("  -"),
+            QStringLiteral("  exportmesswerte &Export der Messwerte -> Excel [icon]"),
+            QStringLiteral("  -"),
+            QStringLiteral("  sicherungderdaten &Datensicherung / Rücksicherung [icon]"),
+            QStringLiteral("  -"),
+            QStringLiteral("  beenden Programm &beenden [icon]"),
+            QStringLiteral("ansichtt &Ansicht"),
+            QStringLiteral("  mailschrei &E-Mail schreiben [icon]"),
+            QStringLiteral("    anlgenverwalten &Anlagen verwalten [icon]"),
+            QStringLiteral("  emaillog E-Mail-&Logbuch ansehen... [icon]"),
+            QStringLiteral("ssssoooo &Sonstiges"),
+            QStringLiteral("  gewich &Gewichtsliste [icon]"),
+            QStringLiteral("  -"),
+            QStringLiteral("  btools &Berechnungs-Tools [icon]"),
+            QStringLiteral("    umre &Umrechner"),
+            QStringLiteral("    -"),
+            QStringLiteral("    taeglkal &Tägl. Kalorienbedarf ermitteln"),
+            QStringLiteral("    brotermi &Broteinheiten ermitteln"),
+            QStringLiteral("    kohleerm &Kohlehydrateinheiten ermitteln"),
+            QStringLiteral("  -"),
+            QStringLiteral("  koun Nächste &Kontrolluntersuchung... [icon]"),
+            QStringLiteral("  -"),
+            QStringLiteral("  einstellungen_programm &Einstellungen [icon]"),
+            QStringLiteral("fra &?"),
+            QStringLiteral("  hilfeeee &Hilfe [icon] [F1]"),
+            QStringLiteral("  -"),
+            QStringLiteral("  suppforum &Support-Forum... [icon] [bold italic]"),
+            QStringLiteral("  -"),
+            QStringLiteral("  coppy &Copyright [icon] [bold italic]"),
+        };
+        QCOMPARE(tree, expected);
+        QCOMPARE(m_main->menuBar()->objectName(), QStringLiteral("OfficeMenu1"));
+    }
+
+    void toolbar()
+    {
+        QToolBar* bar = m_main->Coolbar1;
+        QCOMPARE(bar->objectName(), QStringLiteral("Coolbar1"));
+        QStringList places;
+        for (QAction* a : bar->actions()) {
+            QWidget* w = bar->widgetForAction(a);
+            auto* button = qobject_cast<QToolButton*>(w);
+            if (!button) {
+                places << QStringLiteral("- %1").arg(w->width());
+                continue;
+            }
+            QString line = QStringLiteral("%1 %2x%3 \"%4\"")
+                               .arg(button->objectName())
+                               .arg(button->width())
+                               .arg(button->height())
+                               .arg(button->defaultAction()->toolTip());
+            QVERIFY(button->text().isEmpty());
+            QVERIFY(!button->icon().isNull());
+            if (QMenu* menu = button->menu()) {
+                QStringList entries;
+                for (QAction* e : menu->actions())
+                    entries << (e->isSeparator() ? QStringLiteral("-") : e->objectName() + QLatin1Char('=') + e->text());
+                line += QStringLiteral(" [") + entries.join(QStringLiteral(", ")) + QLatin1Char(']');
+            }
+            places << line;
+        }
+        const QStringList expected{
+            QStringLiteral("person_daten 57x44 \"Persönliche Daten\""),
+            QStringLiteral("- 20"),
+            QStringLiteral("blutzuckertabelle 57x44 \"Ihre Blutzuckerwerte\""),
+            QStringLiteral("laborwerte 57x44 \"Laborwerte\""),
+            QStringLiteral("statistik_anzeigen 57x44 \"Statistik\""),
+            QStringLiteral("rechner 70x44 \"\" [kalbedarf=Tägl. Kalorienbedarf ermitteln, be_ermitteln=Broteinheiten "
+                           "ermitteln, ke_ermitteln=Kohlenhydrateinheiten ermitteln]"),
+            QStringLiteral("- 20"),
+            QStringLiteral("drucken 57x44 \"\""),
+            QStringLiteral("mailen 70x44 \"\" [emaileinst=eMail &Einstellungen..., -, bericht_an_arzt=Bericht an den "
+                           "Arzt senden...]"),
+            QStringLiteral("- 20"),
+            QStringLiteral("update 70x44 \"Online nach Updates suchen...\" [extraupdate=Online-&Update aufrufen...]"),
+            QStringLiteral("hilfee 57x44 \"\""),
+            QStringLiteral("- 20"),
+            QStringLiteral("ende 57x44 \"Programm beenden\""),
+        };
+        QCOMPARE(places, expected);
+        // All fourteen are in view, none pushed into the overflow, and the pages below keep their
+        // lowest control whole.
+        for (QAction* a : bar->actions())
+            QVERIFY2(bar->widgetForAction(a)->isVisible(), qPrintable(bar->widgetForAction(a)->objectName()));
+        m_main->Tab_waehlen(6);
+        QVERIFY2(m_main->statisticsPage->rect().contains(m_main->Command5->geometry()),
+                 qPrintable(QStringLiteral("page height %1").arg(m_main->statisticsPage->height())));
+    }
+
+    // Every key of the menus, the toolbar and the entry points: what it reaches, or that it is
+    // shown disabled and does nothing.
+    void dispatch_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("via");    // menu, button, dropdown, entry
+        QTest::addColumn<QString>("result"); // window, tab, help, url, quit, disabled
+        QTest::addColumn<QString>("expected");
+        const auto row = [](const char* key, const char* via, const char* result, const QString& expected = {}) {
+            QTest::newRow(key) << QString::fromLatin1(key) << QString::fromLatin1(via) << QString::fromLatin1(result)
+                               << expected;
+        };
+        row("import2011_daten", "menu", "disabled");
+        row("exportmesswerte", "menu", "disabled");
+        row("sicherungderdaten", "menu", "disabled");
+        row("beenden", "menu", "quit");
+        row("anlgenverwalten", "menu", "disabled");
+        row("emaillog", "menu", "disabled");
+        row("gewich", "menu", "disabled");
+        row("umre", "menu", "window", QStringLiteral("rechner1"));
+        row("taeglkal", "menu", "window", QStringLiteral("kalorien1"));
+        row("brotermi", "menu", "window", QStringLiteral("be_rechner"));
+        row("kohleerm", "menu", "window", QStringLiteral("ke_berechnen"));
+        row("koun", "menu", "disabled");
+        row("einstellungen_programm", "menu", "window", QStringLiteral("einstellungen1"));
+        row("hilfeeee", "menu", "help");
+        row("suppforum", "menu", "url", QStringLiteral("https://www.glycora.example/supportforum/forum/Glycora-2013"));
+        row("coppy", "menu", "window", QStringLiteral("copyright1"));
+        row("person_daten", "button", "tab", QStringLiteral("2"));
+        row("blutzuckertabelle", "button", "tab", QStringLiteral("3"));
+        row("laborwerte", "button", "tab", QStringLiteral("4"));
+        row("statistik_anzeigen", "button", "tab", QStringLiteral("6"));
+        row("rechner", "button", "window", QStringLiteral("rechner1"));
+        row("drucken", "button", "disabled");
+        row("mailen", "button", "tab", QStringLiteral("5"));
+        row("update", "button", "disabled");
+        row("hilfee", "button", "help");
+        row("ende", "button", "quit");
+        row("kalbedarf", "dropdown", "window", QStringLiteral("kalorien1"));
+        row("be_ermitteln", "dropdown", "window", QStringLiteral("be_rechner"));
+        row("ke_ermitteln", "dropdown", "window", QStringLiteral("ke_berechnen"));
+        row("emaileinst", "dropdown", "disabled");
+        row("bericht_an_arzt", "dropdown", "disabled");
+        row("extraupdate", "dropdown", "disabled");
+        row("Command5", "entry", "disabled");
+        row("Label7", "entry", "disabled");
+        row("Label8", "entry", "disabled");
+    }
+    void dispatch()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, via);
+        QFETCH(QString, result);
+        QFETCH(QString, expected);
+        MainMenu* menu = m_main->mainMenu;
+        QVERIFY(menu->keys().contains(key));
+
+        bool enabled = false;
+        const auto click = [&] {
+            if (via == QLatin1String("button")) {
+                QToolButton* b = menu->toolButton(key);
+                enabled = b->isEnabled();
+                QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(10, b->height() / 2));
+            } else if (via == QLatin1String("entry")) {
+                QWidget* w = m_main->findChild<QWidget*>(key);
+                if (auto* label = qobject_cast<QLabel*>(w))
+                    enabled = label->cursor().shape() == Qt::PointingHandCursor;
+                else
+                    enabled = w->isEnabled();
+                QTest::mouseClick(w, Qt::LeftButton);
+            } else {
+                QAction* a = menu->action(key);
+                enabled = a->isEnabled();
+                a->trigger();
+            }
+        };
+
+        const int tabBefore = m_main->sevTabStrip1->currentIndex();
+        if (result == QLatin1String("window"))
+            m_dialogs->onExec(expected, [](QDialog*) { return 0; });
+        if (result == QLatin1String("quit"))
+            m_dialogs->queueAnswer(Dialogs::No);
+        click();
+
+        QCOMPARE(enabled, result != QLatin1String("disabled"));
+        QCOMPARE(menu->hasHandler(key), enabled);
+        QCOMPARE(m_dialogs->execs, result == QLatin1String("window") ? QStringList{expected} : QStringList());
+        if (result == QLatin1String("tab"))
+            QCOMPARE(m_main->sevTabStrip1->currentIndex(), expected.toInt() - 1);
+        else
+            QCOMPARE(m_main->sevTabStrip1->currentIndex(), tabBefore);
+        QCOMPARE(HelpWindow::existing() != nullptr && HelpWindow::existing()->isVisible(),
+                 result == QLatin1String("help"));
+        if (result == QLatin1String("help"))
+            QVERIFY(HelpWindow::existing()->browser()->source().toString().endsWith(QStringLiteral("/index.html")));
+        QCOMPARE(m_shell->urls.size(), result == QLatin1String("url") ? 1 : 0);
+        if (result == QLatin1String("url"))
+            QCOMPARE(m_shell->urls[0].toString(), expected);
+        QVERIFY(m_shell->programs.isEmpty());
+        if (result == QLatin1String("quit")) {
+            QCOMPARE(m_dialogs->messages.size(), 1);
+            QCOMPARE(m_dialogs->messages[0].title, QStringLiteral("Programm beenden"));
+        } else {
+            QVERIFY(m_dialogs->messages.isEmpty());
+        }
+        QVERIFY(m_main->isVisible());
+    }
+
+    // An entry is enabled exactly while its key has a handler, wherever the key shows.
+    void enabledFollowsHandler()
+    {
+        MainMenu* menu = m_main->mainMenu;
+        for (const QString& key : menu->keys()) {
+            const bool on = menu->hasHandler(key);
+            if (QAction* a = menu->action(key))
+                QCOMPARE(a->isEnabled(), on);
+            if (QToolButton* b = menu->toolButton(key))
+                QCOMPARE(b->isEnabled(), on);
+        }
+    }
+
+    // Setting a handler is all it takes to bring an entry to life; clearing it disables it again.
+    void settingAHandlerEnables()
+    {
+        MainMenu* menu = m_main->mainMenu;
+        QStringList ran;
+        for (const char* k : {"drucken", "gewich", "extraupdate", "update", "Command5", "Label7"}) {
+            const QString key = QLatin1String(k);
+            QVERIFY(menu->setHandler(key, [&ran, key] { ran << key; }));
+        }
+        QVERIFY(menu->toolButton(QStringLiteral("drucken"))->isEnabled());
+        QTest::mouseClick(menu->toolButton(QStringLiteral("drucken")), Qt::LeftButton);
+        menu->action(QStringLiteral("gewich"))->trigger();
+        menu->action(QStringLiteral("extraupdate"))->trigger();
+        QTest::mouseClick(m_main->Command5, Qt::LeftButton);
+        QCOMPARE(m_main->Label7->cursor().shape(), Qt::PointingHandCursor);
+        QTest::mouseClick(m_main->Label7, Qt::LeftButton);
+        QCOMPARE(m_main->Label8->cursor().shape(), Qt::ArrowCursor);
+        QTest::mouseClick(m_main->Label8, Qt::LeftButton);
+        QCOMPARE(ran, (QStringList{"drucken", "gewich", "extraupdate", "Command5", "Label7"}));
+
+        QVERIFY(menu->setHandler(QStringLiteral("gewich"), {}));
+        QVERIFY(!menu->action(QStringLiteral("gewich"))->isEnabled());
+        QVERIFY(menu->setHandler(QStringLiteral("Command5"), {}));
+        QVERIFY(!m_main->Command5->isEnabled());
+        QTest::ignoreMessage(QtWarningMsg, "MainMenu: no entry reports the key gewicht");
+        QVERIFY(!menu->setHandler(QStringLiteral("gewicht"), [] {}));
+    }
+
+    // The toolbar's click handling takes only its own keys, each in its own place.
+    void toolbarKeysStayApart()
+    {
+        MainMenu* menu = m_main->mainMenu;
+        menu->Coolbar1_ButtonClick(QStringLiteral("umre"));          // a menu entry, not a button
+        menu->Coolbar1_ButtonClick(QStringLiteral("kalbedarf"));     // a drop-down entry
+        menu->Coolbar1_ButtonClick(QStringLiteral("Person_daten"));  // case matters
+        menu->Coolbar1_ButtonMenuClick(QStringLiteral("rechner"));   // a button, not a drop-down entry
+        menu->Coolbar1_ButtonMenuClick(QString());
+        QVERIFY(m_dialogs->execs.isEmpty());
+        QCOMPARE(m_main->sevTabStrip1->currentIndex(), 0);
+        menu->Coolbar1_ButtonMenuClick(QStringLiteral("kalbedarf"));
+        menu->Coolbar1_ButtonClick(QStringLiteral("laborwerte"));
+        QCOMPARE(m_dialogs->execs, QStringList{QStringLiteral("kalorien1")});
+        QCOMPARE(m_main->sevTabStrip1->currentIndex(), 3);
+    }
+
+    void f1OpensHelp()
+    {
+        m_main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_main));
+        QTest::keyClick(m_main, Qt::Key_F1);
+        QVERIFY(HelpWindow::existing() && HelpWindow::existing()->isVisible());
+        QVERIFY(HelpWindow::existing()->browser()->source().toString().endsWith(QStringLiteral("/index.html")));
+    }
+
+    // A window opened from the menu is gone after it closes; the next opening starts afresh.
+    void calculatorsStartAfresh()
+    {
+        QStringList shown;
+        for (const char* weight : {"70", ""}) {
+            m_dialogs->onExec(QStringLiteral("kalorien1"), [&shown, weight](QDialog* d) {
+                auto* label = d->findChild<QLabel*>(QStringLiteral("Label3"));
+                shown << label->text();
+                if (*weight)
+                    d->findChild<TextBox*>(QStringLiteral("sevGewicht"))->setText(QLatin1String(weight));
+                shown << label->text();
+                return 0;
+            });
+            m_main->mainMenu->action(QStringLiteral("taeglkal"))->trigger();
+        }
+        QCOMPARE(shown, (QStringList{" kcal", "1.512 kcal", " kcal", " kcal"}));
+        QVERIFY(!m_main->findChild<QDialog*>(QStringLiteral("kalorien1")));
+    }
+};
+
+GLYCORA_TEST(MainMenuTest)
+#include "MainMenuTest.moc"
