@@ -1,5 +1,7 @@
 #include "base/util/AppPaths.h"
 
+#include "base/util/TextFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -107,7 +109,10 @@ bool installDefaults(QString* error)
 bool prepareStart(QString* error)
 {
     resolve();
-    return installDefaults(error);
+    const bool installed = installDefaults(error);
+    // A save cut off by a crash or a power loss leaves at most one temporary copy a file.
+    TextFile::removeLeftovers(dataFolder());
+    return installed;
 }
 
 } // namespace AppPaths

@@ -120,7 +120,6 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     Line1 = statisticsPage->Line1;
     Line2 = statisticsPage->Line2;
     Command5 = statisticsPage->Command5;
-    connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
     sevTabStrip1->addTab(statisticsPage, QStringLiteral("&Statistik"));
 
     sevTabStrip1->setCurrentIndex(0);
@@ -423,9 +422,6 @@ void Form1::Termine_pruefen()
     for (const Termine::Erinnerung& e : due) {
         auto* window = new hinweis_arzttermin(this);
         window->setReminder(e.titel, e.text);
-        // A second reminder stands a little below the first, so both can be read.
-        if (!reminders.isEmpty())
-            window->move(window->pos() + QPoint(0, 40));
         window->show();
         reminders.append(window);
     }

@@ -76,6 +76,7 @@ void Form1::Befehle_verbinden()
         {"mailen", tab(5)},
         {"hilfee", [] { Hilfe_Startseite(); }},
         {"ende", quit},
+        {"Command5", [this] { Command5_Click(); }},
         // toolbar drop-down entries
         {"kalbedarf", [this] { modal<kalorien1>(this); }},
         {"be_ermitteln", [this] { modal<be_rechner>(this); }},

@@ -106,6 +106,16 @@ private slots:
         QCOMPARE(snapshot(AppPaths::dataFolder()), expected);
     }
 
+    void startRemovesLeftoversOfACutSave()
+    {
+        QVERIFY(AppPaths::prepareStart());
+        TestFiles::writeFile(data(QStringLiteral(".messungen.dat.glycora-tmp")), "halb");
+        TestFiles::writeFile(data(QStringLiteral("messungen.dat")), "17.12.2026;100\r\n");
+        QVERIFY(AppPaths::prepareStart());
+        QVERIFY(!QFileInfo::exists(data(QStringLiteral(".messungen.dat.glycora-tmp"))));
+        QCOMPARE(TestFiles::readFile(data(QStringLiteral("messungen.dat"))), QByteArray("17.12.2026;100\r\n"));
+    }
+
     void nothingExistingIsOverwritten()
     {
         // A folder from another installation: the user's own files, and only some of them.

@@ -189,7 +189,7 @@ private slots:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("via");    // menu, button, dropdown, entry
-        QTest::addColumn<QString>("result"); // window, tab, help, url, quit, disabled
+        QTest::addColumn<QString>("result"); // window, modeless, tab, help, url, quit, disabled
         QTest::addColumn<QString>("expected");
         const auto row = [](const char* key, const char* via, const char* result, const QString& expected = {}) {
             QTest::newRow(key) << QString::fromLatin1(key) << QString::fromLatin1(via) << QString::fromLatin1(result)
@@ -227,7 +227,7 @@ private slots:
         row("emaileinst", "dropdown", "disabled");
         row("bericht_an_arzt", "dropdown", "disabled");
         row("extraupdate", "dropdown", "disabled");
-        row("Command5", "entry", "disabled");
+        row("Command5", "entry", "modeless", QStringLiteral("statistik1"));
         row("Label7", "entry", "disabled");
         row("Label8", "entry", "disabled");
     }
@@ -270,6 +270,13 @@ private slots:
         QCOMPARE(enabled, result != QLatin1String("disabled"));
         QCOMPARE(menu->hasHandler(key), enabled);
         QCOMPARE(m_dialogs->execs, result == QLatin1String("window") ? QStringList{expected} : QStringList());
+        if (result == QLatin1String("modeless")) {
+            QWidget* shown = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == expected && w->isVisible())
+                    shown = w;
+            QVERIFY2(shown, qPrintable(expected));
+        }
         if (result == QLatin1String("tab"))
             QCOMPARE(m_main->sevTabStrip1->currentIndex(), expected.toInt() - 1);
         else
