@@ -1,6 +1,8 @@
 #include "TestMain.h"
 #include "MailAccountTest.h"
 
+#include "Fixtures.h"
+
 #include "base/util/AppError.h"
 #include "base/util/AppPaths.h"
 #include "base/util/TextFile.h"
@@ -50,15 +52,7 @@ QList<QByteArray> fileLines(const QString& path)
 
 MailAccount sample()
 {
-    MailAccount a;
-    a.name = QStringLiteral("Jürgen Müßig");
-    a.firma = QStringLiteral("Bäckerei Größe & Söhne");
-    a.email = QStringLiteral("juergen@example.de");
-    a.smtp = QStringLiteral("smtp.example.de");
-    a.auth = true;
-    a.benutzername = QStringLiteral("jürgen.müßig");
-    a.passwort = QStringLiteral("Pässwörd€ 123");
-    return a;
+    return Fixtures::sampleAccount();
 }
 
 // The file with line 7 (1-based) replaced.
