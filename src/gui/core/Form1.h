@@ -46,6 +46,9 @@ public:
     void Command8_Click();  // delete the current day (or the selected days)
     void Command8_ButtonMenuClick(const QString& key);
     void einstellungen_oeffnen();
+    // The print menu, modal. preset 0 to 5 ticks that section alone (the print buttons of the
+    // diary and lab tabs pass 1 and 2); -1 opens it with its own choice (toolbar key "drucken").
+    void druckmenu_oeffnen(int preset = -1);
     void Einstellungen_anwenden();
     void Spalten_anpassen();
     void Startzaehler_Hinweis();
