@@ -55,8 +55,8 @@ druckmenu1::druckmenu1(Bericht::Quellen quellen, QWidget* parent)
     setBanner(QIcon(), QStringLiteral("Ausdrucken der Daten"),
               QStringLiteral("Hier haben Sie die Möglichkeit einen kompletten Bericht für sich oder für Ihren Arzt "
                              "auszudrucken. Der Ausdruck von Teilberichten ist auch möglich."));
-    setFixedSizeTwips(kClientWidth, kClientHeight);
     buildBody();
+    fitToFont();
     for (int i = 0; i < 3; ++i)
         setXpCheck1(i, 1);
     // Esc closes the window (the frame's key handling); the remarks wait for their box.
@@ -64,6 +64,27 @@ druckmenu1::druckmenu1(Bericht::Quellen quellen, QWidget* parent)
 }
 
 druckmenu1::~druckmenu1() = default;
+
+void druckmenu1::fitToFont()
+{
+    // The places were laid out for a small 8-point font: with the desktop's font the banner's
+    // three lines of hint and the caption of "Messungen der letzten" need a little more room.
+    int bannerHeight = twips(kBannerHeight);
+    if (QLabel* hint = bannerHint()) {
+        const int hintWidth = twips(kClientWidth) - twips(120) * 2 - twips(720) - twips(240);
+        const int hintHeight =
+            hint->fontMetrics().boundingRect(QRect(0, 0, hintWidth, 10000), Qt::TextWordWrap, hint->text()).height();
+        const int needed = twips(120) + bannerTitle()->sizeHint().height() + twips(60) * 2 + 1 + hintHeight + twips(90);
+        bannerHeight = std::max(bannerHeight, needed);
+        banner()->setFixedHeight(bannerHeight);
+    }
+    const int optionRight = optTage->x() + optTage->sizeHint().width() + twips(60);
+    if (optionRight > txtTage->x()) {
+        optTage->resize(optTage->sizeHint().width(), optTage->height());
+        txtTage->move(optionRight, txtTage->y());
+    }
+    setFixedSize(twips(kClientWidth), bannerHeight + twips(kClientHeight - kBannerHeight));
+}
 
 void druckmenu1::setPrinterFactory(PrinterFactory factory)
 {

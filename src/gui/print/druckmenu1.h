@@ -59,6 +59,7 @@ public:
 
 private:
     void buildBody();
+    void fitToFont();
     void xpCheck1_Click(bool focusRemarks);
     // The day-count check; false (after its message) when the printout must not run.
     bool tageGeprueft();
