@@ -2,6 +2,7 @@
 
 #include "base/core/Einstellungen.h"
 #include "base/core/GridModel.h"
+#include "base/util/Clock.h"
 #include "gui/core/Fehler.h"
 #include "gui/print/PdfLinePrinter.h"
 #include "gui/print/QPrinterLinePrinter.h"
@@ -11,7 +12,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
@@ -275,7 +275,7 @@ void druckmenu1::PDF_erzeugen()
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QDir::homePath();
     const QString vorschlag =
-        folder + QStringLiteral("/Glycora-Bericht_") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".pdf");
+        folder + QStringLiteral("/Glycora-Bericht_") + Clock::today().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".pdf");
     QString path = Dialogs::instance().saveFileName(this, QStringLiteral("PDF-Datei speichern"), vorschlag,
                                                     QStringLiteral("PDF-Dokumente (*.pdf)"));
     if (path.isEmpty())
@@ -284,7 +284,18 @@ void druckmenu1::PDF_erzeugen()
         path += QStringLiteral(".pdf");
     try {
         WaitCursor wait;
-        pdf = std::make_unique<clsPDF>(Einstellungen::Hersteller_Webadresse().toStdString());
+        // The document's creation date comes from the program's clock, like every other date.
+        pdf = std::make_unique<clsPDF>(Einstellungen::Hersteller_Webadresse().toStdString(), [] {
+            const QDateTime now = Clock::now();
+            std::tm t{};
+            t.tm_year = now.date().year() - 1900;
+            t.tm_mon = now.date().month() - 1;
+            t.tm_mday = now.date().day();
+            t.tm_hour = now.time().hour();
+            t.tm_min = now.time().minute();
+            t.tm_sec = now.time().second();
+            return t;
+        });
         PdfAusgabe::Fusszeile_einrichten(*pdf);
         PdfAusgabe::erzeugen(*pdf, auftrag(), m_quellen);
         pdf->SavePDF(QFile::encodeName(path).toStdString());

@@ -4,6 +4,7 @@
 #include "base/core/Laborwerte.h"
 #include "base/core/Messungen.h"
 #include "base/util/AppPaths.h"
+#include "base/util/Clock.h"
 #include "base/util/TextFile.h"
 #include "gui/core/Form1.h"
 #include "gui/print/Druckquellen.h"
@@ -123,6 +124,7 @@ private slots:
     void cleanup()
     {
         druckmenu1::setPrinterFactory({});
+        Clock::setFixed(QDateTime());
         m_dialogs.reset();
         m_dir.reset();
     }
@@ -331,6 +333,7 @@ private slots:
     void pdfOutputWritesTheWholePrintoutWithItsFooter()
     {
         fillData(5);
+        Clock::setFixed(QDateTime(QDate(2026, 12, 17), QTime(9, 30, 5)));
         auto d = open();
         checkAll(*d);
         d->xpOption1[1]->click();
@@ -360,7 +363,9 @@ private slots:
         QCOMPARE(PdfAusgabe::Fusszeile(), QStringLiteral("Erstellt mit dem Rekavo V4.0.0         © Glycora - Alle Rechte vorbehalten."));
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll().count("1 0 0 rg"), 6);
+        const QByteArray bytes = f.readAll();
+        QCOMPARE(bytes.count("1 0 0 rg"), 6);
+        QVERIFY(bytes.contains("/CreationDate (D:20261217093005)"));
         // The diary columns are character places of the writer's font.
         const auto* datum = PdfReadBack::find(pages[1], QStringLiteral("Datum"));
         const auto* abends = PdfReadBack::find(pages[1], QStringLiteral("Abends"));
