@@ -1,7 +1,7 @@
 // The evaluation, the report for the doctor and the workbook export over ten years of diary.
 #include "base/core/Messungen.h"
 #include "base/evaluation/Auswertung.h"
-#include "base/evaluation/Bericht.h"
+#include "base/evaluation/Arztbericht.h"
 #include "base/evaluation/ExcelExport.h"
 
 #include <QCoreApplication>
@@ -69,10 +69,10 @@ int main(int argc, char** argv)
     const QString tpl = dir.filePath(QStringLiteral("vorlage.html"));
     QFile::copy(QStringLiteral(":/defaults/vorlagen/patienteninformation.html"), tpl);
     const double report = best(3, [&] {
-        Bericht::Daten d;
-        d.messwerte = Bericht::tabelleMesswerte(grid, kNames);
-        d.blutdruck = Bericht::tabelleBlutdruck(grid, kNames);
-        Bericht::erstellen(d, tpl, dir.filePath(QStringLiteral("anlagen")), QDateTime::currentDateTime());
+        Arztbericht::Daten d;
+        d.messwerte = Arztbericht::tabelleMesswerte(grid, kNames);
+        d.blutdruck = Arztbericht::tabelleBlutdruck(grid, kNames);
+        Arztbericht::erstellen(d, tpl, dir.filePath(QStringLiteral("anlagen")), QDateTime::currentDateTime());
     });
     std::printf("report_ms_36500: %.1f\n", report);
 

@@ -223,7 +223,7 @@ const NamedTarget* targets(size_t* count)
     static const NamedTarget all[] = {
         {"diary", fuzz_diary},           {"lab", fuzz_lab},     {"settings", fuzz_settings},
         {"appointments", fuzz_appointments}, {"startcount", fuzz_startcount}, {"mail", fuzz_mail},
-        {"numbers", fuzz_numbers},
+        {"numbers", fuzz_numbers},       {"print_sheet", fuzz_print_sheet},
     };
     *count = sizeof all / sizeof all[0];
     return all;

@@ -33,3 +33,4 @@ int fuzz_appointments(const uint8_t* data, size_t size);
 int fuzz_startcount(const uint8_t* data, size_t size);
 int fuzz_mail(const uint8_t* data, size_t size);
 int fuzz_numbers(const uint8_t* data, size_t size);
+int fuzz_print_sheet(const uint8_t* data, size_t size);

@@ -15,6 +15,8 @@
 #include "base/core/Laborwerte.h"
 #include "gui/core/einstellungen1.h"
 #include "gui/entry/messung1.h"
+#include "gui/print/Druckquellen.h"
+#include "gui/print/druckmenu1.h"
 #include "base/core/Startzaehler.h"
 #include "base/core/Termine.h"
 #include "gui/core/hinweis_arzttermin.h"
@@ -143,6 +145,7 @@ void Form1::wireDiaryPage()
     connect(Command8, &QToolButton::clicked, this, [this] { Command8_Click(); });
     connect(diaryPage->Command8Menu, &QMenu::triggered, this,
             [this](QAction* action) { Command8_ButtonMenuClick(action->data().toString()); });
+    connect(Command17, &QPushButton::clicked, this, [this] { druckmenu_oeffnen(1); });
 }
 
 void Form1::step(const std::function<void()>& work)
@@ -387,6 +390,17 @@ void Form1::Command5_Click()
     }, ReportKind::Window, this);
     if (!m_statistik)
         Command5->setEnabled(true);
+}
+
+void Form1::druckmenu_oeffnen(int preset)
+{
+    guarded([&] {
+        druckmenu1 menu(Druckquellen::fuer(Grid1->model(), Grid2->model(), personPage, this), this);
+        if (preset >= 0 && preset < 6)
+            for (int abschnitt : Bericht::Reihenfolge)
+                menu.setXpCheck1(abschnitt, abschnitt == preset ? -1 : 0);
+        Dialogs::instance().exec(&menu);
+    }, ReportKind::Window, this);
 }
 
 void Form1::Spalten_anpassen()

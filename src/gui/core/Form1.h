@@ -50,6 +50,9 @@ public:
     void einstellungen_oeffnen();
     // "&Auswerten": disabled until the evaluation is over.
     void Command5_Click();
+    // The print menu, modal. preset 0 to 5 ticks that section alone (the print buttons of the
+    // diary and lab tabs pass 1 and 2); -1 opens it with its own choice (toolbar key "drucken").
+    void druckmenu_oeffnen(int preset = -1);
     void Einstellungen_anwenden();
     void Spalten_anpassen();
     void Startzaehler_Hinweis();

@@ -77,6 +77,7 @@ void Form1::Befehle_verbinden()
         {"hilfee", [] { Hilfe_Startseite(); }},
         {"ende", quit},
         {"Command5", [this] { Command5_Click(); }},
+        {"drucken", [this] { druckmenu_oeffnen(); }},
         // toolbar drop-down entries
         {"kalbedarf", [this] { modal<kalorien1>(this); }},
         {"be_ermitteln", [this] { modal<be_rechner>(this); }},

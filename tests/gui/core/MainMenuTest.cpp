@@ -216,7 +216,7 @@ private slots:
         row("laborwerte", "button", "tab", QStringLiteral("4"));
         row("statistik_anzeigen", "button", "tab", QStringLiteral("6"));
         row("rechner", "button", "window", QStringLiteral("rechner1"));
-        row("drucken", "button", "disabled");
+        row("drucken", "button", "window", QStringLiteral("druckmenu1"));
         row("mailen", "button", "tab", QStringLiteral("5"));
         row("update", "button", "disabled");
         row("hilfee", "button", "help");

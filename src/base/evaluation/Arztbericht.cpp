@@ -1,4 +1,4 @@
-#include "base/evaluation/Bericht.h"
+#include "base/evaluation/Arztbericht.h"
 
 #include "base/util/AppError.h"
 #include "base/util/TextFile.h"
@@ -10,7 +10,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-namespace Bericht {
+namespace Arztbericht {
 
 namespace {
 
@@ -356,4 +356,4 @@ QString erstellen(const Daten& daten, const QString& vorlagePfad, const QString&
     return report;
 }
 
-} // namespace Bericht
+} // namespace Arztbericht

@@ -1,7 +1,7 @@
 #include "TestMain.h"
 
 #include "base/core/Messungen.h"
-#include "base/evaluation/Bericht.h"
+#include "base/evaluation/Arztbericht.h"
 #include "base/util/AppError.h"
 
 #include "TestFiles.h"
@@ -28,15 +28,15 @@ const QString kTable = QStringLiteral("<table border=\"1\" cellpadding=\"0\" cel
 
 } // namespace
 
-class BerichtTest : public QObject {
+class ArztberichtTest : public QObject {
     Q_OBJECT
 private slots:
     void measurementTable()
     {
         GridModel grid;
         Messungen::addColumns(grid, kNames);
-        QCOMPARE(Bericht::tabelleMesswerte(grid, kNames).count(QStringLiteral("<tr>")), 1);
-        QVERIFY(Bericht::tabelleMesswerte(grid, kNames).endsWith(QStringLiteral("</tr></table>")));
+        QCOMPARE(Arztbericht::tabelleMesswerte(grid, kNames).count(QStringLiteral("<tr>")), 1);
+        QVERIFY(Arztbericht::tabelleMesswerte(grid, kNames).endsWith(QStringLiteral("</tr></table>")));
         QStringList day(38);
         day[0] = QStringLiteral("17.12.2026");
         day[1] = QStringLiteral("<b>&100");
@@ -58,7 +58,7 @@ private slots:
                      " <td width=\"14%\" align=\"center\"><font face=\"Arial\"></font></td>",
                      " <td width=\"14%\" align=\"center\"><font face=\"Arial\">80</font></td>", "</tr>"})
             + QStringLiteral("</table>");
-        QCOMPARE(Bericht::tabelleMesswerte(grid, kNames), expected);
+        QCOMPARE(Arztbericht::tabelleMesswerte(grid, kNames), expected);
     }
 
     void bloodPressureAndWeight()
@@ -71,7 +71,7 @@ private slots:
         day[9] = QStringLiteral("80");
         day[10] = QStringLiteral("70");
         grid.AddRow(day.join(QLatin1Char('\t')));
-        const QString bp = Bericht::tabelleBlutdruck(grid, kNames);
+        const QString bp = Arztbericht::tabelleBlutdruck(grid, kNames);
         const QString row =
             lines({"<tr>", " <td width=\"16%\" align=\"center\"><font face=\"Arial\">17.12.2026<br>", "Puls:</font></td>",
                    " <td width=\"16%\" align=\"center\"><font face=\"Arial\">120 / 80<br>", "70</font></td>",
@@ -87,7 +87,7 @@ private slots:
         weights.AddColumn(QStringLiteral("kgDatum"), QStringLiteral("Datum"), 1000);
         weights.AddColumn(QStringLiteral("kgGewicht"), QStringLiteral("kg"), 1000);
         weights.AddRow(QStringLiteral("01.02.2026\t80,2"));
-        QCOMPARE(Bericht::tabelleGewicht(weights),
+        QCOMPARE(Arztbericht::tabelleGewicht(weights),
                  lines({QString(kTable).replace(QStringLiteral("100%"), QStringLiteral("50%")), "<tr>",
                         " <td width=\"50%\" align=\"center\"><b><font face=\"Arial\">Datum</font></b></td>",
                         " <td width=\"50%\" align=\"center\"><b><font face=\"Arial\">Gewicht in kg</font></b></td>",
@@ -102,12 +102,12 @@ private slots:
         GridModel medis;
         for (const char* key : {"mehrMedikament", "mehrArzneiform", "mehrMorgens", "mehrMittags", "mehrAbends"})
             medis.AddColumn(QString::fromLatin1(key), QString(), 1000);
-        const QString empty = Bericht::tabelleMedis(medis);
+        const QString empty = Arztbericht::tabelleMedis(medis);
         QCOMPARE(empty.split(QStringLiteral("\r\n")).size(), 23);
         QVERIFY(empty.endsWith(QStringLiteral("</tr></table>")));
         QVERIFY(empty.contains(QStringLiteral("\r\n   <b><font face=\"Arial\">Medikament</font></b></div>\r\n")));
         medis.AddRow(QStringLiteral("Metformin\tTablette\t1\t0\t1"));
-        const QStringList row = Bericht::tabelleMedis(medis).mid(empty.size() - 8).split(QStringLiteral("\r\n"));
+        const QStringList row = Arztbericht::tabelleMedis(medis).mid(empty.size() - 8).split(QStringLiteral("\r\n"));
         QCOMPARE(row.size(), 12);
         QCOMPARE(row[2], QStringLiteral("  <font face=\"Arial\">Metformin</font></td>"));
         QCOMPARE(row[4], QStringLiteral("  <p align=\"center\"><font face=\"Arial\">Tablette</font></td>"));
@@ -120,7 +120,7 @@ private slots:
         const QString tpl = QStringLiteral("<p>&lt;Patient_Vorname&gt; &lt;Patient_Vorname&gt; &lt;patient_vorname&gt; "
                                            "&lt;Arzt_eMail&gt;/&lt;Arzt_Internet&gt; &lt;B11&gt;&lt;B0&gt; &lt;&lt;B12&gt; "
                                            "&lt;Unbekannt&gt; &lt;MESSWERTE&gt;</p>");
-        Bericht::Daten d;
+        Arztbericht::Daten d;
         d.patient = QStringList(15);
         d.patient[1] = QStringLiteral("Eva &lt;Arzt_eMail&gt; <i>");
         d.arzt = QStringList(12);
@@ -130,11 +130,11 @@ private slots:
         d.begleit[11] = true;
         d.begleit[12] = true;
         d.messwerte = QStringLiteral("<table></table>");
-        const QString out = Bericht::ausfuellen(tpl, Bericht::werte(d));
+        const QString out = Arztbericht::ausfuellen(tpl, Arztbericht::werte(d));
         QCOMPARE(out, QStringLiteral("<p>Eva &amp;lt;Arzt_eMail&amp;gt; &lt;i&gt; Eva &amp;lt;Arzt_eMail&amp;gt; &lt;i&gt; "
                                      "&lt;patient_vorname&gt; praxis@example.de/www.praxis.de 10 &lt;1 "
                                      "&lt;Unbekannt&gt; <table></table></p>"));
-        QCOMPARE(Bericht::werte(d).size(), 54);
+        QCOMPARE(Arztbericht::werte(d).size(), 54);
     }
 
     void runWritesReportAndTables()
@@ -146,13 +146,13 @@ private slots:
         GridModel grid;
         Messungen::addColumns(grid, kNames);
         grid.AddRow(QStringLiteral("17.12.2026\t100"));
-        Bericht::Daten d;
+        Arztbericht::Daten d;
         d.patient = QStringList(15, QStringLiteral("Jürgen <&>"));
         d.begleit = QList<bool>(13, true);
-        d.messwerte = Bericht::tabelleMesswerte(grid, kNames);
-        d.blutdruck = Bericht::tabelleBlutdruck(grid, kNames);
+        d.messwerte = Arztbericht::tabelleMesswerte(grid, kNames);
+        d.blutdruck = Arztbericht::tabelleBlutdruck(grid, kNames);
         QList<int> steps;
-        const QString report = Bericht::erstellen(d, tpl, anlagen, QDateTime(QDate(2013, 3, 5), QTime(14, 7, 9)),
+        const QString report = Arztbericht::erstellen(d, tpl, anlagen, QDateTime(QDate(2013, 3, 5), QTime(14, 7, 9)),
                                                   [&](int p) { steps << p; });
         QCOMPARE(steps, (QList<int>{25, 45, 65, 85, 100, 100}));
         QCOMPARE(report, anlagen + QStringLiteral("/05032013_140709.html"));
@@ -187,18 +187,18 @@ assert not p.stack, p.stack
 
         // A template of the Windows edition in its code page gets a report in the same code page.
         TestFiles::writeFile(tpl, TextFile::encode(QStringLiteral("<p>&lt;Patient_Vorname&gt; Größe</p>")));
-        const QString old = Bericht::erstellen(d, tpl, anlagen, QDateTime(QDate(2013, 3, 5), QTime(14, 7, 10)));
+        const QString old = Arztbericht::erstellen(d, tpl, anlagen, QDateTime(QDate(2013, 3, 5), QTime(14, 7, 10)));
         QCOMPARE(TestFiles::readFile(old), TextFile::encode(QStringLiteral("<p>Jürgen &lt;&amp;&gt; Größe</p>")));
 
-        QVERIFY_THROWS_EXCEPTION(AppError, Bericht::erstellen(d, dir.filePath(QStringLiteral("fehlt.html")), anlagen,
+        QVERIFY_THROWS_EXCEPTION(AppError, Arztbericht::erstellen(d, dir.filePath(QStringLiteral("fehlt.html")), anlagen,
                                                               QDateTime::currentDateTime()));
     }
 
     void stamp()
     {
-        QCOMPARE(Bericht::stempel(QDateTime(QDate(2013, 3, 5), QTime(14, 7, 9))), QStringLiteral("05032013_140709"));
+        QCOMPARE(Arztbericht::stempel(QDateTime(QDate(2013, 3, 5), QTime(14, 7, 9))), QStringLiteral("05032013_140709"));
     }
 };
 
-GLYCORA_TEST(BerichtTest)
-#include "BerichtTest.moc"
+GLYCORA_TEST(ArztberichtTest)
+#include "ArztberichtTest.moc"

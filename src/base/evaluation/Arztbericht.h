@@ -12,7 +12,7 @@
 
 // The report for the doctor: four HTML tables from the diary and the lists, and the template
 // filled with the patient's, the doctor's and the emergency contact's data.
-namespace Bericht {
+namespace Arztbericht {
 
 // Data values inside generated HTML: "<", ">", "&" and quotes as entities.
 QString html(const QString& value);
@@ -57,4 +57,4 @@ inline constexpr const char* TabellenDateien[4] = {"werte_.html", "medis_.html",
 QString erstellen(const Daten& daten, const QString& vorlagePfad, const QString& anlagenOrdner,
                   const QDateTime& jetzt, const std::function<void(int)>& progress = {});
 
-} // namespace Bericht
+} // namespace Arztbericht

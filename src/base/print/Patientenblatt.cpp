@@ -1,0 +1,179 @@
+#include "base/print/Bericht.h"
+
+#include "base/core/GridModel.h"
+#include "base/util/Numbers.h"
+#include "base/util/TextFile.h"
+
+namespace Bericht {
+
+Patient Patient::ausDatei(const QString& personDat)
+{
+    // One read of the file; only its first record counts, a repeated one is ignored.
+    QStringList lines;
+    try {
+        lines = TextFile::splitLines(TextFile::readText(personDat));
+    } catch (const AppError&) {
+    }
+    auto line = [&](int n) { return n <= lines.size() ? lines.at(n - 1) : QString(); };
+    Patient p;
+    QString* texte[15] = {&p.anrede,  &p.vorname, &p.nachname, &p.strasse,    &p.plz,
+                          &p.wohnort, &p.telefon, &p.fax,      &p.mobil,      &p.email,
+                          &p.seit,    &p.art,     &p.geburtstag, &p.medikament, &p.dosierung};
+    for (int i = 0; i < 15; ++i)
+        *texte[i] = line(i + 1);
+    for (int i = 0; i < 13; ++i)
+        p.begleit[std::size_t(i)] = int(Numbers::parseWhole(line(16 + i)).value_or(0));
+    p.sonstiges = line(29);
+    return p;
+}
+
+namespace {
+
+QString regel()
+{
+    return QString(90, QLatin1Char('_'));
+}
+
+QString kreuz(const Patient& p, int box, const char* name)
+{
+    return QStringLiteral("[ %1 ] %2").arg(p.begleit[std::size_t(box)]).arg(QString::fromUtf8(name));
+}
+
+} // namespace
+
+void Patientenblatt_drucken(LinePrinter& pr, const Quellen& q)
+{
+    Patient pat;
+    Schritt([&] {
+        if (q.patient)
+            pat = q.patient();
+    });
+    // One value a line of the doctor's and the emergency contact's files, read as it is printed.
+    auto L = [&](int n) { return Zeile_lesen(q.hausarztDatei, n); };
+    auto N = [&](int n) { return Zeile_lesen(q.notfallDatei, n); };
+    const QString dp = QStringLiteral(": ");
+    auto zeile = [&](auto build) { Schritt([&] { pr.Zeile_drucken(build()); }); };
+    auto leer = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            Schritt([&] { pr.Zeile_drucken({}); });
+    };
+
+    // Addresses: the doctor's entries stand one line lower from the street on.
+    pr.setFontUnderline(true);
+    zeile([&] { return PrintItems{at(10, QStringLiteral("Patientendaten:")), at(80, QStringLiteral("Behandelnder Arzt:"))}; });
+    leer(1);
+    pr.setFontUnderline(false);
+    auto paar = [&](const QString& links, const QString& wert, const QString& rechts, int arztZeile) {
+        zeile([&] {
+            return PrintItems{at(10, links), at(25, dp + wert), at(80, rechts), at(95, dp + L(arztZeile))};
+        });
+    };
+    paar(QStringLiteral("Anrede"), pat.anrede, QStringLiteral("Anrede"), 1);
+    paar(QStringLiteral("Vorname"), pat.vorname, QStringLiteral("Vorname"), 2);
+    paar(QStringLiteral("Nachname"), pat.nachname, QStringLiteral("Nachname"), 3);
+    paar(QStringLiteral("Straße"), pat.strasse, QStringLiteral("Facharzt"), 4);
+    paar(QStringLiteral("PLZ"), pat.plz, QStringLiteral("Straße"), 5);
+    paar(QStringLiteral("Wohnort"), pat.wohnort, QStringLiteral("PLZ"), 6);
+    zeile([&] { return PrintItems{at(80, QStringLiteral("Ort")), at(95, dp + L(7))}; });
+    leer(1);
+    paar(QStringLiteral("Telefon"), pat.telefon, QStringLiteral("Telefon"), 8);
+    paar(QStringLiteral("Fax"), pat.fax, QStringLiteral("Fax"), 9);
+    paar(QStringLiteral("Mobil"), pat.mobil, QStringLiteral("Mobil"), 10);
+    leer(1);
+    paar(QStringLiteral("eMail"), pat.email, QStringLiteral("eMail"), 12);
+    paar(QStringLiteral("Geburtstag"), pat.geburtstag, QStringLiteral("Internet"), 11);
+    leer(1);
+
+    // Diabetes and medication.
+    zeile([&] { return PrintItems{at(10, regel())}; });
+    leer(1);
+    zeile([&] {
+        return PrintItems{at(10, QStringLiteral("Der/die Patient(in), ") + pat.vorname + QLatin1Char(' ') + pat.nachname
+                                     + QStringLiteral(", leidet seit dem ") + pat.seit + QStringLiteral(" an Diabetes ")
+                                     + pat.art),
+                          PrintItem{QStringLiteral(".")}};
+    });
+    zeile([&] {
+        return PrintItems{at(10, QStringLiteral("Dies wurde von ") + L(1) + QLatin1Char(' ') + L(2) + QLatin1Char(' ')
+                                     + L(3) + QStringLiteral(" diagnostiziert."))};
+    });
+    zeile([&] {
+        return PrintItems{at(10, QStringLiteral("Der/die Patient(in) erhält folgende Medikation: ") + pat.medikament
+                                     + QStringLiteral(" in der Dosierung: ") + pat.dosierung + QLatin1Char('.'))};
+    });
+    zeile([&] { return PrintItems{at(10, regel())}; });
+    leer(1);
+
+    // Further medications.
+    pr.setFontBold(true);
+    pr.setFontUnderline(true);
+    zeile([&] { return PrintItems{at(10, QStringLiteral("Weiter nimmt der/die Patient(in) folgende Medikation ein:"))}; });
+    leer(1);
+    pr.setFontBold(false);
+    zeile([&] {
+        return PrintItems{at(10, QStringLiteral("Medikament")), at(40, QStringLiteral("Arzneiform")),
+                          at(70, QStringLiteral("Dosis Morgens")), at(90, QStringLiteral("Dosis Mittags")),
+                          at(110, QStringLiteral("Dosis Abends"))};
+    });
+    pr.setFontUnderline(false);
+    // The list is read right after its heads: a list that cannot be read leaves the heads alone.
+    const GridModel* medis = nullptr;
+    Schritt([&] { medis = q.medikamente ? q.medikamente() : nullptr; });
+    if (medis) {
+        static const char* const keys[5] = {"mehrMedikament", "mehrArzneiform", "mehrMorgens", "mehrMittags",
+                                            "mehrAbends"};
+        static constexpr int spalten[5] = {10, 40, 70, 90, 110};
+        for (int row = 1; row <= medis->RowCount(); ++row) {
+            pr.setFontItalic(true);
+            Schritt([&] {
+                PrintItems items;
+                for (int i = 0; i < 5; ++i)
+                    items << at(spalten[i], medis->CellByKey(row, QLatin1String(keys[i])));
+                pr.Zeile_drucken(items);
+            });
+            pr.setFontItalic(false);
+        }
+    }
+    leer(2);
+
+    // Accompanying and secondary diseases: the printout's own short names.
+    pr.setFontBold(true);
+    pr.setFontUnderline(true);
+    zeile([&] { return PrintItems{at(10, QStringLiteral("Bereits vorhandene Begleit- und/oder Folgeerkrankungen:"))}; });
+    pr.setFontBold(false);
+    pr.setFontUnderline(false);
+    leer(1);
+    zeile([&] {
+        return PrintItems{at(10, kreuz(pat, 0, "Bluthochdruck")), at(40, kreuz(pat, 3, "Herzinfarkt")),
+                          at(80, kreuz(pat, 6, "Nephropathie")), at(110, kreuz(pat, 9, "Erblindung"))};
+    });
+    zeile([&] {
+        return PrintItems{at(10, kreuz(pat, 1, "Diab. Retinpathie")), at(40, kreuz(pat, 4, "Art. Verschlusskrankheit")),
+                          at(80, kreuz(pat, 7, "Diab. Fußsyndrom")), at(110, kreuz(pat, 10, "Mund-/Zahn"))};
+    });
+    zeile([&] {
+        return PrintItems{at(10, kreuz(pat, 2, "Neuropathie")), at(40, kreuz(pat, 5, "Schlaganfall")),
+                          at(80, kreuz(pat, 8, "Amputation")), at(110, kreuz(pat, 11, "Pilzbefall"))};
+    });
+    leer(1);
+    zeile([&] { return PrintItems{at(10, QStringLiteral("Sonstiges: ") + pat.sonstiges)}; });
+    leer(2);
+
+    // Whom to call in an emergency.
+    pr.setFontBold(true);
+    pr.setFontUnderline(true);
+    zeile([&] {
+        return PrintItems{at(10, QStringLiteral("Bei einem evtl. auftretenden Notfall soll folgende Person informiert werden:"))};
+    });
+    pr.setFontBold(false);
+    pr.setFontUnderline(false);
+    leer(1);
+    zeile([&] { return PrintItems{at(10, N(1)), at(50, QStringLiteral("Telefon")), at(65, dp + N(7))}; });
+    zeile([&] {
+        return PrintItems{at(10, N(2) + QLatin1Char(' ') + N(3)), at(50, QStringLiteral("Arbeit")), at(65, dp + N(8))};
+    });
+    zeile([&] { return PrintItems{at(10, N(4)), at(50, QStringLiteral("Mobil")), at(65, dp + N(9))}; });
+    zeile([&] { return PrintItems{at(10, N(5) + QLatin1Char(' ') + N(6))}; });
+}
+
+} // namespace Bericht

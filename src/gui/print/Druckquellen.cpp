@@ -1,0 +1,99 @@
+#include "gui/print/Druckquellen.h"
+
+#include "base/core/Einstellungen.h"
+#include "base/core/GridModel.h"
+#include "base/print/Listen.h"
+#include "base/util/AppPaths.h"
+#include "gui/core/Fehler.h"
+#include "gui/widgets/TextBox.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRegularExpression>
+
+#include <memory>
+
+namespace Druckquellen {
+
+namespace {
+
+std::optional<QString> boxText(const QWidget* root, const QString& name)
+{
+    if (!root)
+        return std::nullopt;
+    const QWidget* w = root->findChild<QWidget*>(name);
+    if (!w)
+        return std::nullopt;
+    if (auto* box = qobject_cast<const TextBox*>(w))
+        return box->Text();
+    if (auto* edit = qobject_cast<const QLineEdit*>(w))
+        return edit->text();
+    if (auto* plain = qobject_cast<const QPlainTextEdit*>(w))
+        return plain->toPlainText();
+    return std::nullopt;
+}
+
+// A list read afresh for each printout; the error window reports a file that cannot be read.
+std::function<const GridModel*()> liste(void (*laden)(GridModel&, const QString&), const QString& path,
+                                        QWidget* errorParent)
+{
+    auto table = std::make_shared<GridModel>();
+    QPointer<QWidget> parent(errorParent);
+    return [table, laden, path, parent]() -> const GridModel* {
+        try {
+            laden(*table, path);
+        } catch (const AppError& e) {
+            Fehler_anzeigen(e, parent);
+            return nullptr;
+        }
+        return table.get();
+    };
+}
+
+} // namespace
+
+Bericht::Patient Patient_lesen(const QWidget* personTab, const QString& personDat)
+{
+    Bericht::Patient p = Bericht::Patient::ausDatei(personDat);
+    const std::pair<const char*, QString*> boxes[] = {
+        {"perAnrede", &p.anrede},         {"perVorname", &p.vorname},   {"perNachname", &p.nachname},
+        {"perStrasse", &p.strasse},       {"perPLZ", &p.plz},           {"perWohnort", &p.wohnort},
+        {"perTelefon", &p.telefon},       {"perFax", &p.fax},           {"perMobil", &p.mobil},
+        {"perEmail", &p.email},           {"perGeburtstag", &p.geburtstag}, {"perSeit", &p.seit},
+        {"perArt", &p.art},               {"perMedikament", &p.medikament}, {"perDosierung", &p.dosierung},
+        {"perSonstiges", &p.sonstiges}};
+    for (const auto& [name, value] : boxes)
+        if (auto text = boxText(personTab, QLatin1String(name)))
+            *value = *text;
+    if (personTab) {
+        static const QRegularExpression checkName(QStringLiteral("^Begleit_Check\\D*(\\d+)\\D*$"));
+        for (const QAbstractButton* b : personTab->findChildren<QAbstractButton*>()) {
+            const QRegularExpressionMatch m = checkName.match(b->objectName());
+            const int i = m.hasMatch() ? m.captured(1).toInt() : -1;
+            if (i >= 0 && i < 13 && b->isCheckable())
+                p.begleit[std::size_t(i)] = b->isChecked() ? 1 : 0;
+        }
+    }
+    return p;
+}
+
+Bericht::Quellen fuer(const GridModel* messungen, const GridModel* labor, const QWidget* personTab,
+                      QWidget* errorParent)
+{
+    Bericht::Quellen q;
+    q.messungen = messungen;
+    q.labor = labor;
+    QPointer<const QWidget> tab(personTab);
+    const QString personDat = AppPaths::dataFile(QStringLiteral("person.dat"));
+    q.patient = [tab, personDat] { return Patient_lesen(tab.data(), personDat); };
+    q.medikamente = liste(&Listen::Medikamente_laden, AppPaths::dataFile(QStringLiteral("weitere_medis.dat")), errorParent);
+    q.gewichte = liste(&Listen::Gewichtsliste_laden, AppPaths::dataFile(QStringLiteral("gewicht.dat")), errorParent);
+    q.hausarztDatei = AppPaths::dataFile(QStringLiteral("hausarzt.dat"));
+    q.notfallDatei = AppPaths::dataFile(QStringLiteral("notfallperson.dat"));
+    q.einstellung = [](int n) { return Einstellungen::line(n); };
+    return q;
+}
+
+} // namespace Druckquellen

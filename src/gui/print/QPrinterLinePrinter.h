@@ -1,0 +1,17 @@
+#pragma once
+
+#include "base/print/PaintedLinePrinter.h"
+
+class QPrinter;
+class QWidget;
+
+// The printout on the printer the user chose (QPrinter, which also writes PDF files).
+class QPrinterLinePrinter : public PaintedLinePrinter {
+public:
+    explicit QPrinterLinePrinter(QPrinter* printer); // not owned
+
+    // A printer made ready for the printout: portrait, margins that hold the widest columns.
+    static void einrichten(QPrinter& printer);
+    // Shows the print dialog for the printer; false when the user cancelled it.
+    static bool Drucker_waehlen(QPrinter& printer, QWidget* parent);
+};
