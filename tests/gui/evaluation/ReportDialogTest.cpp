@@ -1,0 +1,95 @@
+#include "TestMain.h"
+
+#include "GuiFixtures.h"
+#include "TestFiles.h"
+#include "base/util/AppPaths.h"
+#include "base/util/Clock.h"
+#include "base/util/Shell.h"
+#include "gui/evaluation/bericht_an_arzt1.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class ReportDialogTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir* m_dir = nullptr;
+
+private slots:
+    void init()
+    {
+        m_dir = new QTemporaryDir;
+        AppPaths::setBaseFolder(m_dir->path());
+        QDir().mkpath(m_dir->filePath(QStringLiteral("daten/vorlagen")));
+        QFile::copy(QStringLiteral(":/defaults/vorlagen/patienteninformation.html"),
+                    m_dir->filePath(QStringLiteral("daten/vorlagen/patienteninformation.html")));
+        Clock::setFixed(QDateTime(QDate(2013, 3, 5), QTime(14, 7, 9)));
+    }
+    void cleanup()
+    {
+        Clock::setFixed(QDateTime());
+        delete m_dir;
+    }
+
+    void runsSavesOpensAndAttaches_data()
+    {
+        QTest::addColumn<bool>("browser");
+        QTest::addColumn<bool>("mail");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("neither") << false << false << "";
+        QTest::newRow("mail only") << false << true << "\nDer Bericht wurde in den Anhang der eMail eingetragen.";
+        QTest::newRow("both") << true << true
+                              << "Der Bericht wird in Ihrem Standard-Browser geöffnet.\n"
+                                 "Der Bericht wurde in den Anhang der eMail eingetragen.";
+    }
+    void runsSavesOpensAndAttaches()
+    {
+        QFETCH(bool, browser);
+        QFETCH(bool, mail);
+        QFETCH(QString, status);
+        TestDialogs dialogs;
+        TestShell shell;
+        QStringList attached;
+        bericht_an_arzt1 d({[] {
+                                Arztbericht::Daten daten;
+                                daten.patient = QStringList(15, QStringLiteral("Eva"));
+                                return daten;
+                            },
+                            [&](const QString& path) { attached << path; }});
+        d.xpCheck1->setChecked(browser);
+        d.xpCheck3->setChecked(mail);
+        d.Command1->click();
+        const QString report = m_dir->filePath(QStringLiteral("daten/anlagen/05032013_140709.html"));
+        QVERIFY(QFile::exists(report));
+        QVERIFY(TestFiles::readFile(report).contains("Eva"));
+        QCOMPARE(d.xpProgress1->value(), 100);
+        QCOMPARE(d.Label1->text(), status);
+        QCOMPARE(shell.paths, browser ? QStringList{report} : QStringList());
+        QVERIFY(shell.programs.isEmpty());
+        QCOMPARE(attached, mail ? QStringList{report} : QStringList());
+        QVERIFY(d.Command1->isEnabled());
+        QVERIFY(dialogs.execs.isEmpty());
+    }
+
+    void missingTemplateIsReported()
+    {
+        QFile::remove(m_dir->filePath(QStringLiteral("daten/vorlagen/patienteninformation.html")));
+        TestDialogs dialogs;
+        ErrorWindowCapture errors(dialogs);
+        TestShell shell;
+        bericht_an_arzt1 d(bericht_an_arzt1::Quellen{});
+        d.xpCheck1->setChecked(true);
+        QVERIFY(d.Bericht_erstellen().isEmpty());
+        QCOMPARE(errors.numbers, QStringList{QStringLiteral("53")});
+        QVERIFY(shell.paths.isEmpty());
+        QVERIFY(d.Command1->isEnabled());
+    }
+};
+
+GLYCORA_TEST(ReportDialogTest)
+#include "ReportDialogTest.moc"
