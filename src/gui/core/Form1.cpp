@@ -13,6 +13,11 @@
 #include "base/core/Laborwerte.h"
 #include "gui/core/einstellungen1.h"
 #include "gui/entry/messung1.h"
+#include "gui/entry/hausarzt.h"
+#include "gui/entry/labor1.h"
+#include "gui/entry/notfallperson.h"
+#include "gui/entry/weitere_medis1.h"
+#include "gui/widgets/TableFile.h"
 #include "base/core/Startzaehler.h"
 #include "base/core/Termine.h"
 #include "gui/core/hinweis_arzttermin.h"
@@ -105,6 +110,8 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
 
     labPage = new LabPage;
     Grid2 = labPage->Grid2;
+    Command18 = labPage->Command18;
+    wireLabAndPersonPages();
     sevTabStrip1->addTab(labPage, QStringLiteral("&Laborwerte"));
 
     mailPage = new MailPage;
@@ -173,6 +180,7 @@ void Form1::Form_Load()
     WaitCursor wait;
 
     step([] { Datumsformat_setzen(); });
+    step([this] { personPage->Floskeln_setzen(); });
     step([this] { Label4->setText(versionText()); });
     step([this] { Termine_anzeigen(); });
     step([this] { Startzaehler = Startzaehler::lesen(Startzaehler::path()); });
@@ -195,6 +203,7 @@ void Form1::Form_Load()
         xpProgress1->hide();
         lblStatus->hide();
     });
+    step([this] { personPage->Person_laden(); });
     step([this] { Startzaehler_Hinweis(); });
     step([this] {
         const QString line16 = Einstellungen::line(Einstellungen::UpdatePruefung);
@@ -266,34 +275,15 @@ void Form1::applyStyles()
 
 void Form1::tabelleLaden(Grid* grid, const std::function<void(GridModel&)>& fill)
 {
-    GridModel& model = *grid->model();
-    try {
-        WaitCursor wait;
-        struct Unlock {
-            GridModel& g;
-            ~Unlock() { g.LockRedraw(false); }
-        } unlock{model};
-        model.LockRedraw(true);
+    TableFile::laden(grid, [&](GridModel& model) {
         model.setCellEditing(false);
         fill(model);
-    } catch (const AppError& e) {
-        Fehler_anzeigen(e, this);
-        return;
-    }
-    grid->RefreshGrid();
-    grid->setCurrentRow(1);
-    QDir().mkpath(AppPaths::baseFolder() + QStringLiteral("/report"));
+    }, this);
 }
 
 void Form1::tabelleSpeichern(Grid* grid, const std::function<void(const GridModel&)>& save)
 {
-    try {
-        WaitCursor wait;
-        save(*grid->model());
-    } catch (const AppError& e) {
-        Fehler_anzeigen(e, this);
-    }
-    grid->RefreshGrid();
+    TableFile::speichern(grid, save, this);
 }
 
 void Form1::Messungen_laden()
@@ -377,6 +367,108 @@ void Form1::Command8_ButtonMenuClick(const QString& key)
         return;
     Grid1->model()->clearRows();
     Messungen_speichern();
+}
+
+void Form1::wireLabAndPersonPages()
+{
+    connect(labPage->Command13, &QPushButton::clicked, this, [this] { labor_neu(); });
+    connect(labPage->Command11, &QPushButton::clicked, this, [this] { labor_bearbeiten(); });
+    connect(Grid2, &Grid::RowOpened, this, [this] { labor_bearbeiten(); });
+    connect(labPage->Command12, &QToolButton::clicked, this, [this] { labor_loeschen(); });
+    connect(labPage->Command12Menu, &QMenu::triggered, this,
+            [this](QAction* action) { Command12_ButtonMenuClick(action->data().toString()); });
+    connect(personPage->Command1, &QPushButton::clicked, this, [this] { hausarzt_oeffnen(); });
+    connect(personPage->Command2, &QPushButton::clicked, this, [this] { notfallperson_oeffnen(); });
+    connect(personPage->Command3, &QPushButton::clicked, this, [this] { labor_aktuell(); });
+    connect(personPage->Command6, &QPushButton::clicked, this, [this] { weitere_medis_oeffnen(); });
+}
+
+void Form1::runLabDialog(LabMode mode)
+{
+    const int row = Grid2->CurrentRow();
+    // With no set to edit nothing opens, so nothing typed can be lost.
+    if (mode == LabMode::Bearbeiten && (row < 1 || row > Grid2->RowCount()))
+        return;
+    guarded([&] {
+        labor1 dialog(Grid2->model(), this);
+        dialog.leeren();
+        if (mode == LabMode::Bearbeiten)
+            dialog.Zeile_uebernehmen(row);
+        else if (mode == LabMode::Neu)
+            dialog.labor_Datum->setText(Numbers::formatDateTime(Clock::now())); // the box keeps the date
+        dialog.setMode(mode == LabMode::Bearbeiten);
+        Dialogs::instance().exec(&dialog);
+    }, ReportKind::Window, this);
+    Laborwerte_speichern();
+}
+
+void Form1::labor_neu()
+{
+    runLabDialog(LabMode::Neu);
+}
+
+void Form1::labor_bearbeiten()
+{
+    runLabDialog(LabMode::Bearbeiten);
+}
+
+void Form1::labor_aktuell()
+{
+    runLabDialog(LabMode::Aktuell);
+}
+
+void Form1::labor_loeschen()
+{
+    guarded([this] { Grid2->DeleteRow(); }, ReportKind::Window, this);
+    Laborwerte_speichern();
+}
+
+void Form1::Command12_ButtonMenuClick(const QString& key)
+{
+    if (key != QLatin1String("alle_labor_loeschen"))
+        return;
+    const int answer = Dialogs::instance().message(
+        this, Dialogs::Warning, QStringLiteral("Achtung - Please note !!!"),
+        QStringLiteral("Wenn Sie jetzt auf \"JA\" klicken, wird die gesamte Liste mit\n"
+                       "den Laborwerten unwiderruflich gelöscht."),
+        Dialogs::Yes | Dialogs::No, Dialogs::Yes);
+    if (answer != Dialogs::Yes)
+        return;
+    Grid2->model()->clearRows();
+    Laborwerte_speichern();
+}
+
+void Form1::hausarzt_oeffnen()
+{
+    guarded([this] {
+        hausarzt dialog(this);
+        Dialogs::instance().exec(&dialog);
+    }, ReportKind::Window, this);
+}
+
+void Form1::notfallperson_oeffnen()
+{
+    guarded([this] {
+        notfallperson dialog(this);
+        Dialogs::instance().exec(&dialog);
+    }, ReportKind::Window, this);
+}
+
+weitere_medis1* Form1::weitere_medis()
+{
+    if (!m_weitereMedis)
+        m_weitereMedis = new weitere_medis1(this);
+    return m_weitereMedis;
+}
+
+void Form1::weitere_medis_oeffnen()
+{
+    guarded([this] {
+        weitere_medis1* window = weitere_medis();
+        Dialogs::instance().exec(window);
+        // Closing the window ends it: the next use reads the file again.
+        delete window;
+    }, ReportKind::Window, this);
 }
 
 void Form1::einstellungen_oeffnen()

@@ -24,6 +24,7 @@ class QToolButton;
 class StatisticsPage;
 class WelcomePage;
 class hinweis_arzttermin;
+class weitere_medis1;
 
 // The main window: owns the diary's tables and runs the load sequence and the quit.
 class Form1 : public QMainWindow {
@@ -46,6 +47,20 @@ public:
     void Command8_Click();  // delete the current day (or the selected days)
     void Command8_ButtonMenuClick(const QString& key);
     void einstellungen_oeffnen();
+
+    // Commands of the lab tab; the menus call them too.
+    void labor_neu();        // "Neue Laborwerte": an empty set dated now
+    void labor_bearbeiten(); // "Laborwerte bearbeiten", or a row opened
+    void labor_loeschen();   // "Laborwerte löschen...": the current row (or the selected rows)
+    void Command12_ButtonMenuClick(const QString& key); // "&Alle Laborwerte löschen..."
+    void labor_aktuell();    // "Aktuelle Laborwerte" on tab 2: an empty set without a date
+    // The windows of the personal data tab, each run modal.
+    void hausarzt_oeffnen();
+    void notfallperson_oeffnen();
+    void weitere_medis_oeffnen();
+    // The medication list for readers (print, report): loaded hidden on first use and kept
+    // until its window is closed or the program ends.
+    weitere_medis1* weitere_medis();
     void Einstellungen_anwenden();
     void Spalten_anpassen();
     void Startzaehler_Hinweis();
@@ -96,6 +111,7 @@ public:
     QPushButton* Command10 = nullptr;
     QToolButton* Command8 = nullptr;
     QPushButton* Command17 = nullptr;
+    QPushButton* Command18 = nullptr; // the lab tab's "&Drucken"
     QToolBar* Coolbar1 = nullptr;
 
     QList<QPointer<hinweis_arzttermin>> reminders;
@@ -117,8 +133,13 @@ private:
     void wireDiaryPage();
     // Runs the day dialog for a new day or the current one, then saves the table.
     void runDayDialog(bool editMode);
+    void wireLabAndPersonPages();
+    enum class LabMode { Neu, Bearbeiten, Aktuell };
+    // Runs the lab dialog, then saves the table however it was closed.
+    void runLabDialog(LabMode mode);
 
     bool m_loaded = false;
     bool m_quitting = false;
     bool m_counted = false;
+    QPointer<weitere_medis1> m_weitereMedis;
 };
