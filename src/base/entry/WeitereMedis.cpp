@@ -45,7 +45,8 @@ void addColumns(GridModel& grid)
     const QStringList& k = keys();
     grid.AddColumn(k.at(0), QStringLiteral("Medikament / Bezeichnung"), 3380, 2, true, 1);
     grid.AddColumn(k.at(1), QStringLiteral("Arzneiform"), 2000, 2, true, 64);
-    grid.AddColumn(k.at(2), QStringLiteral("Dosis Morgens"), 1150, 2, true, 1);
+    // Wider than the design's 1150 twips, so the caption reads whole in our font.
+    grid.AddColumn(k.at(2), QStringLiteral("Dosis Morgens"), 1400, 2, true, 1);
     grid.AddColumn(k.at(3), QStringLiteral("Dosis Mittags"), 1715, 2, true, 1);
     grid.AddColumn(k.at(4), QStringLiteral("Dosis Abends"), 1715, 2, true, 1);
 }

@@ -27,7 +27,7 @@ PersonPage::PersonPage(QWidget* parent) : QWidget(parent)
     const QColor barTo(221, 236, 254);
 
     auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(twips(120), twips(120), twips(120), twips(120));
+    page->setContentsMargins(twips(90), twips(90), twips(90), twips(90));
     page->setSpacing(twips(90));
 
     roLabel4 = new SectionBar(QStringLiteral("Persönliche Daten"), barFrom, barTo, this);
@@ -35,9 +35,8 @@ PersonPage::PersonPage(QWidget* parent) : QWidget(parent)
     roLabel4->setFixedHeight(twips(330));
     page->addWidget(roLabel4);
 
-    // Rows 1-7: three pairs of caption and box, the buttons in a column at the right.
-    auto* top = new QHBoxLayout;
-    top->setSpacing(twips(240));
+    // Rows 1-7: three pairs of caption and box; the buttons stand in the third pair's place
+    // beside rows 1-4, which use two pairs only.
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(twips(90));
     grid->setVerticalSpacing(twips(60));
@@ -78,7 +77,7 @@ PersonPage::PersonPage(QWidget* parent) : QWidget(parent)
     place(perNachname, 1, 1);
     place(perStrasse, 2, 0, 2);
     place(perPLZ, 3, 0);
-    place(perWohnort, 3, 1, 2);
+    place(perWohnort, 3, 1);
     place(perTelefon, 4, 0);
     place(perFax, 4, 1);
     place(perMobil, 4, 2);
@@ -92,24 +91,19 @@ PersonPage::PersonPage(QWidget* parent) : QWidget(parent)
         date->setFormat(2);
         date->setMaxLength(10);
     }
-    top->addLayout(grid, 1);
 
-    auto* buttons = new QVBoxLayout;
-    buttons->setSpacing(twips(90));
-    const auto button = [&](const QString& text, const char* name) {
+    const auto button = [&](const QString& text, const char* name, int row) {
         auto* b = new QPushButton(text, this);
         b->setObjectName(QLatin1String(name));
         b->setMinimumSize(twips(2175), twips(375));
-        buttons->addWidget(b);
+        grid->addWidget(b, row, 4, 1, 2);
         return b;
     };
-    Command1 = button(QStringLiteral("Mein Hausarzt"), "Command1");
-    Command2 = button(QStringLiteral("Im Notfall informieren"), "Command2");
-    Command3 = button(QStringLiteral("Aktuelle Laborwerte"), "Command3");
-    Command6 = button(QStringLiteral("Weitere Medikamente"), "Command6");
-    buttons->addStretch(1);
-    top->addLayout(buttons);
-    page->addLayout(top);
+    Command1 = button(QStringLiteral("Mein Hausarzt"), "Command1", 0);
+    Command2 = button(QStringLiteral("Im Notfall informieren"), "Command2", 1);
+    Command3 = button(QStringLiteral("Aktuelle Laborwerte"), "Command3", 2);
+    Command6 = button(QStringLiteral("Weitere Medikamente"), "Command6", 3);
+    page->addLayout(grid);
 
     roLabel1 = new SectionBar(QStringLiteral("Bereits vorhandene Begleit- und/oder Folgeerkrankungen"), barFrom,
                               barTo, this);
@@ -119,22 +113,27 @@ PersonPage::PersonPage(QWidget* parent) : QWidget(parent)
 
     // Rows 8-10: twelve diseases in four columns of three, an explanation icon after three.
     auto* checks = new QGridLayout;
-    checks->setHorizontalSpacing(twips(240));
+    checks->setHorizontalSpacing(twips(45));
     checks->setVerticalSpacing(twips(60));
     const auto& diseases = Person::begleiterkrankungen();
+    // Four columns of the longer captions need a point less than the boxes to read whole.
+    QFont small = font();
+    small.setPointSizeF(small.pointSizeF() - 1);
     Begleit_Check.resize(Person::Diseases);
     Image2.resize(4);
     for (int i = 0; i < Person::Diseases; ++i) {
         const Person::Begleiterkrankung& d = diseases.at(i);
         auto* check = new QCheckBox(d.caption, this);
         check->setObjectName(QStringLiteral("Begleit_Check_%1").arg(i));
+        if (d.column != 0)
+            check->setFont(small);
         if (!d.toolTip.isEmpty())
             check->setToolTip(d.toolTip);
         Begleit_Check[i] = check;
         if (d.column == 0)
             continue;
         auto* cell = new QHBoxLayout;
-        cell->setSpacing(twips(60));
+        cell->setSpacing(0);
         cell->addWidget(check);
         for (int image : Person::erklaerungen()) {
             if (Person::erklaerungNach(image) != i)
@@ -143,7 +142,8 @@ PersonPage::PersonPage(QWidget* parent) : QWidget(parent)
             icon->setObjectName(QStringLiteral("Image2_%1").arg(image));
             icon->setAutoRaise(true);
             icon->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
-            icon->setIconSize(QSize(twips(240), twips(240)));
+            icon->setIconSize(QSize(twips(210), twips(210)));
+            icon->setFixedSize(twips(270), twips(270));
             icon->setToolTip(QStringLiteral("Erklärung"));
             icon->setCursor(Qt::PointingHandCursor);
             icon->setFocusPolicy(Qt::NoFocus);
@@ -151,9 +151,9 @@ PersonPage::PersonPage(QWidget* parent) : QWidget(parent)
             Image2[image] = icon;
             cell->addWidget(icon);
         }
-        cell->addStretch(1);
-        checks->addLayout(cell, d.row - 1, d.column - 1);
+        checks->addLayout(cell, d.row - 1, d.column - 1, Qt::AlignLeft);
     }
+    checks->setColumnStretch(4, 1); // the columns keep their captions' widths
     page->addLayout(checks);
 
     // Row 11: "Sonstiges:" and its free text; row 12: "&Speichern".

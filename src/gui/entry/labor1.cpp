@@ -22,6 +22,10 @@ namespace {
 constexpr int kClientWidth = 8415;
 constexpr int kClientHeight = 7995;
 constexpr int kBannerHeight = 1095; // body coordinates start below the banner
+// Our bold captions run wider than the design's, so the boxes move right into the spare room
+// at the right edge, and the three-line hint gets a taller banner.
+constexpr int kShift = 360;
+constexpr int kExtraBanner = 195;
 constexpr int kBoxHeight = 285;
 
 constexpr quint32 kText = 0xC00000;      // RGB(0,0,192)
@@ -29,7 +33,7 @@ constexpr quint32 kFocusBack = 0x80FFFF; // RGB(255,255,128)
 
 QRect bodyRect(int x, int y, int w, int h)
 {
-    return QRect(twips(x), twips(y - kBannerHeight), twips(w), twips(h));
+    return QRect(twips(x + kShift), twips(y - kBannerHeight), twips(w), twips(h));
 }
 
 // A stethoscope for the doctor's button.
@@ -65,7 +69,8 @@ labor1::labor1(GridModel* table, QWidget* parent) : DialogFrame(parent, true, tr
               QStringLiteral("Geben Sie hier Ihre Laborwerte ein. In der Regel werden diese Werte alle 3 Monate "
                              "von Ihrem Arzt genommen. Lassen Sie sich die Werte aushändigen und tragen Sie diese "
                              "hier ein."));
-    setFixedSizeTwips(kClientWidth, kClientHeight);
+    setFixedSizeTwips(kClientWidth, kClientHeight + kExtraBanner);
+    banner()->setFixedHeight(twips(kBannerHeight + kExtraBanner));
     buildBody();
     buildFooter();
     Datumsformat_setzen();
@@ -122,7 +127,7 @@ void labor1::buildBody()
         label->setFont(bold);
         label->setAlignment(Qt::AlignRight | (note ? Qt::AlignTop : Qt::AlignVCenter));
         // Each label ends just before its box; the first column's labels start at the edge.
-        const int labelLeft = s.x == 1320 ? 60 : s.x - 1380;
+        const int labelLeft = s.x == 1320 ? 60 - kShift : s.x - 1380;
         label->setGeometry(bodyRect(labelLeft, s.y + (note ? 30 : 0), s.x - 90 - labelLeft, kBoxHeight));
         label->setBuddy(box->editor());
     }
