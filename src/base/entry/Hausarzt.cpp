@@ -2,6 +2,8 @@
 
 #include "base/util/TextFile.h"
 
+#include <QRegularExpression>
+
 namespace Hausarzt {
 
 const LineFile::Layout& layout()
@@ -41,11 +43,12 @@ QUrl webUrl(const QString& address)
     const QString text = address.trimmed();
     if (text.isEmpty())
         return QUrl();
-    const qsizetype colon = text.indexOf(QLatin1Char(':'));
-    const qsizetype slash = text.indexOf(QLatin1Char('/'));
-    // "praxis.de:8080/x" has a port, not a scheme; a scheme comes before any slash and is
-    // followed by "//".
-    const bool hasScheme = colon > 0 && (slash < 0 || colon < slash) && text.mid(colon, 3) == QLatin1String("://");
+    // "praxis.de:8080/x" has a port, not a scheme; any other "word:" in front is a scheme.
+    static const QRegularExpression schemeRe(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:(.*)$"),
+                                             QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression portRe(QStringLiteral("^[0-9]+(/.*)?$"), QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = schemeRe.match(text);
+    const bool hasScheme = m.hasMatch() && !portRe.match(m.captured(1)).hasMatch();
     QUrl url(hasScheme ? text : QStringLiteral("http://") + text, QUrl::TolerantMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty()
