@@ -98,6 +98,13 @@ ListWindow::ListWindow(QWidget* parent, bool banner) : DialogFrame(parent, banne
     });
 }
 
+ListWindow::~ListWindow()
+{
+    // Hiding a window with an open cell ends the cell's editing: that must not reach a window
+    // that is half gone, nor write its file.
+    disconnect(Grid1, nullptr, this, nullptr);
+}
+
 void ListWindow::addKey(const QString& key, const QString& tip, const QIcon& icon)
 {
     QAction* action = Coolbar1->addAction(icon, QString());

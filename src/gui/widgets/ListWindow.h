@@ -16,6 +16,7 @@ class ListWindow : public DialogFrame {
     Q_OBJECT
 public:
     ListWindow(QWidget* parent, bool banner);
+    ~ListWindow() override;
 
     QToolBar* Coolbar1 = nullptr;
     QLabel* Label1 = nullptr; // the hint while a new row is typed
