@@ -224,6 +224,7 @@ const NamedTarget* targets(size_t* count)
         {"diary", fuzz_diary},           {"lab", fuzz_lab},     {"settings", fuzz_settings},
         {"appointments", fuzz_appointments}, {"startcount", fuzz_startcount}, {"mail", fuzz_mail},
         {"numbers", fuzz_numbers},       {"print_sheet", fuzz_print_sheet},
+        {"linefile", fuzz_linefile},     {"weitere_medis", fuzz_weitere_medis},
     };
     *count = sizeof all / sizeof all[0];
     return all;

@@ -34,3 +34,5 @@ int fuzz_startcount(const uint8_t* data, size_t size);
 int fuzz_mail(const uint8_t* data, size_t size);
 int fuzz_numbers(const uint8_t* data, size_t size);
 int fuzz_print_sheet(const uint8_t* data, size_t size);
+int fuzz_linefile(const uint8_t* data, size_t size);
+int fuzz_weitere_medis(const uint8_t* data, size_t size);

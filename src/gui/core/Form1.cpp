@@ -17,6 +17,11 @@
 #include "gui/entry/messung1.h"
 #include "gui/print/Druckquellen.h"
 #include "gui/print/druckmenu1.h"
+#include "gui/entry/hausarzt.h"
+#include "gui/entry/labor1.h"
+#include "gui/entry/notfallperson.h"
+#include "gui/entry/weitere_medis1.h"
+#include "gui/widgets/TableFile.h"
 #include "base/core/Startzaehler.h"
 #include "base/core/Termine.h"
 #include "gui/core/hinweis_arzttermin.h"
@@ -109,6 +114,8 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
 
     labPage = new LabPage;
     Grid2 = labPage->Grid2;
+    Command18 = labPage->Command18;
+    wireLabAndPersonPages();
     sevTabStrip1->addTab(labPage, QStringLiteral("&Laborwerte"));
 
     mailPage = new MailPage;
@@ -161,6 +168,7 @@ void Form1::Form_Load()
     WaitCursor wait;
 
     step([] { Datumsformat_setzen(); });
+    step([this] { personPage->Floskeln_setzen(); });
     step([this] { Label4->setText(versionText()); });
     step([this] { Termine_anzeigen(); });
     step([this] { Startzaehler = Startzaehler::lesen(Startzaehler::path()); });
@@ -183,6 +191,7 @@ void Form1::Form_Load()
         xpProgress1->hide();
         lblStatus->hide();
     });
+    step([this] { personPage->Person_laden(); });
     step([this] { Startzaehler_Hinweis(); });
     step([this] {
         const QString line16 = Einstellungen::line(Einstellungen::UpdatePruefung);
@@ -254,34 +263,15 @@ void Form1::applyStyles()
 
 void Form1::tabelleLaden(Grid* grid, const std::function<void(GridModel&)>& fill)
 {
-    GridModel& model = *grid->model();
-    try {
-        WaitCursor wait;
-        struct Unlock {
-            GridModel& g;
-            ~Unlock() { g.LockRedraw(false); }
-        } unlock{model};
-        model.LockRedraw(true);
+    TableFile::laden(grid, [&](GridModel& model) {
         model.setCellEditing(false);
         fill(model);
-    } catch (const AppError& e) {
-        Fehler_anzeigen(e, this);
-        return;
-    }
-    grid->RefreshGrid();
-    grid->setCurrentRow(1);
-    QDir().mkpath(AppPaths::baseFolder() + QStringLiteral("/report"));
+    }, this);
 }
 
 void Form1::tabelleSpeichern(Grid* grid, const std::function<void(const GridModel&)>& save)
 {
-    try {
-        WaitCursor wait;
-        save(*grid->model());
-    } catch (const AppError& e) {
-        Fehler_anzeigen(e, this);
-    }
-    grid->RefreshGrid();
+    TableFile::speichern(grid, save, this);
 }
 
 void Form1::Messungen_laden()
@@ -367,6 +357,110 @@ void Form1::Command8_ButtonMenuClick(const QString& key)
     Messungen_speichern();
 }
 
+void Form1::wireLabAndPersonPages()
+{
+    connect(labPage->Command13, &QPushButton::clicked, this, [this] { labor_neu(); });
+    connect(labPage->Command11, &QPushButton::clicked, this, [this] { labor_bearbeiten(); });
+    connect(Grid2, &Grid::RowOpened, this, [this] { labor_bearbeiten(); });
+    connect(labPage->Command12, &QToolButton::clicked, this, [this] { labor_loeschen(); });
+    connect(labPage->Command12Menu, &QMenu::triggered, this,
+            [this](QAction* action) { Command12_ButtonMenuClick(action->data().toString()); });
+    connect(personPage->Command1, &QPushButton::clicked, this, [this] { hausarzt_oeffnen(); });
+    connect(personPage->Command2, &QPushButton::clicked, this, [this] { notfallperson_oeffnen(); });
+    connect(personPage->Command3, &QPushButton::clicked, this, [this] { labor_aktuell(); });
+    connect(personPage->Command6, &QPushButton::clicked, this, [this] { weitere_medis_oeffnen(); });
+    connect(Command18, &QPushButton::clicked, this, [this] { druckmenu_oeffnen(2); });
+}
+
+void Form1::runLabDialog(LabMode mode)
+{
+    const int row = Grid2->CurrentRow();
+    // With no set to edit nothing opens, so nothing typed can be lost.
+    if (mode == LabMode::Bearbeiten && (row < 1 || row > Grid2->RowCount()))
+        return;
+    guarded([&] {
+        labor1 dialog(Grid2->model(), this);
+        dialog.leeren();
+        if (mode == LabMode::Bearbeiten)
+            dialog.Zeile_uebernehmen(row);
+        else if (mode == LabMode::Neu)
+            // The date-and-time text cut to the box's length: the date.
+            dialog.labor_Datum->setText(Numbers::formatDateTime(Clock::now()).left(dialog.labor_Datum->maxLength()));
+        dialog.setMode(mode == LabMode::Bearbeiten);
+        Dialogs::instance().exec(&dialog);
+    }, ReportKind::Window, this);
+    Laborwerte_speichern();
+}
+
+void Form1::labor_neu()
+{
+    runLabDialog(LabMode::Neu);
+}
+
+void Form1::labor_bearbeiten()
+{
+    runLabDialog(LabMode::Bearbeiten);
+}
+
+void Form1::labor_aktuell()
+{
+    runLabDialog(LabMode::Aktuell);
+}
+
+void Form1::labor_loeschen()
+{
+    guarded([this] { Grid2->DeleteRow(); }, ReportKind::Window, this);
+    Laborwerte_speichern();
+}
+
+void Form1::Command12_ButtonMenuClick(const QString& key)
+{
+    if (key != QLatin1String("alle_labor_loeschen"))
+        return;
+    const int answer = Dialogs::instance().message(
+        this, Dialogs::Warning, QStringLiteral("Achtung - Please note !!!"),
+        QStringLiteral("Wenn Sie jetzt auf \"JA\" klicken, wird die gesamte Liste mit\n"
+                       "den Laborwerten unwiderruflich gelöscht."),
+        Dialogs::Yes | Dialogs::No, Dialogs::Yes);
+    if (answer != Dialogs::Yes)
+        return;
+    Grid2->model()->clearRows();
+    Laborwerte_speichern();
+}
+
+void Form1::hausarzt_oeffnen()
+{
+    guarded([this] {
+        hausarzt dialog(this);
+        Dialogs::instance().exec(&dialog);
+    }, ReportKind::Window, this);
+}
+
+void Form1::notfallperson_oeffnen()
+{
+    guarded([this] {
+        notfallperson dialog(this);
+        Dialogs::instance().exec(&dialog);
+    }, ReportKind::Window, this);
+}
+
+weitere_medis1* Form1::weitere_medis()
+{
+    if (!m_weitereMedis)
+        m_weitereMedis = new weitere_medis1(this);
+    return m_weitereMedis;
+}
+
+void Form1::weitere_medis_oeffnen()
+{
+    guarded([this] {
+        weitere_medis1* window = weitere_medis();
+        Dialogs::instance().exec(window);
+        // Closing the window ends it: the next use reads the file again.
+        delete window;
+    }, ReportKind::Window, this);
+}
+
 void Form1::einstellungen_oeffnen()
 {
     guarded([this] {
@@ -395,7 +489,10 @@ void Form1::Command5_Click()
 void Form1::druckmenu_oeffnen(int preset)
 {
     guarded([&] {
-        druckmenu1 menu(Druckquellen::fuer(Grid1->model(), Grid2->model(), personPage, this), this);
+        Bericht::Quellen quellen = Druckquellen::fuer(Grid1->model(), Grid2->model(), personPage, this);
+        // The medication list prints as its window holds it, loaded hidden on first use.
+        quellen.medikamente = [this]() -> const GridModel* { return weitere_medis()->Grid1->model(); };
+        druckmenu1 menu(quellen, this);
         if (preset >= 0 && preset < 6)
             for (int abschnitt : Bericht::Reihenfolge)
                 menu.setXpCheck1(abschnitt, abschnitt == preset ? -1 : 0);

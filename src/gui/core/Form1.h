@@ -26,6 +26,7 @@ class StatisticsPage;
 class WelcomePage;
 class hinweis_arzttermin;
 class statistik1;
+class weitere_medis1;
 
 // The main window: owns the diary's tables and runs the load sequence and the quit.
 class Form1 : public QMainWindow {
@@ -53,6 +54,20 @@ public:
     // The print menu, modal. preset 0 to 5 ticks that section alone (the print buttons of the
     // diary and lab tabs pass 1 and 2); -1 opens it with its own choice (toolbar key "drucken").
     void druckmenu_oeffnen(int preset = -1);
+
+    // Commands of the lab tab; the menus call them too.
+    void labor_neu();        // "Neue Laborwerte": an empty set dated now
+    void labor_bearbeiten(); // "Laborwerte bearbeiten", or a row opened
+    void labor_loeschen();   // "Laborwerte löschen...": the current row (or the selected rows)
+    void Command12_ButtonMenuClick(const QString& key); // "&Alle Laborwerte löschen..."
+    void labor_aktuell();    // "Aktuelle Laborwerte" on tab 2: an empty set without a date
+    // The windows of the personal data tab, each run modal.
+    void hausarzt_oeffnen();
+    void notfallperson_oeffnen();
+    void weitere_medis_oeffnen();
+    // The medication list for readers (print, report): loaded hidden on first use and kept
+    // until its window is closed or the program ends.
+    weitere_medis1* weitere_medis();
     void Einstellungen_anwenden();
     void Spalten_anpassen();
     void Startzaehler_Hinweis();
@@ -105,6 +120,7 @@ public:
     QPushButton* Command10 = nullptr;
     QToolButton* Command8 = nullptr;
     QPushButton* Command17 = nullptr;
+    QPushButton* Command18 = nullptr; // the lab tab's "&Drucken"
     QToolBar* Coolbar1 = nullptr;
     // The menu bar and toolbar; a key's handler is set in Befehle_verbinden.
     MainMenu* mainMenu = nullptr;
@@ -130,9 +146,14 @@ private:
     void wireDiaryPage();
     // Runs the day dialog for a new day or the current one, then saves the table.
     void runDayDialog(bool editMode);
+    void wireLabAndPersonPages();
+    enum class LabMode { Neu, Bearbeiten, Aktuell };
+    // Runs the lab dialog, then saves the table however it was closed.
+    void runLabDialog(LabMode mode);
 
     QPointer<statistik1> m_statistik;
     bool m_loaded = false;
     bool m_quitting = false;
     bool m_counted = false;
+    QPointer<weitere_medis1> m_weitereMedis;
 };

@@ -1,10 +1,64 @@
 #pragma once
 
+#include <QList>
+#include <QStringList>
+#include <QVector>
 #include <QWidget>
 
-// Tab 2: the personal data.
+class QCheckBox;
+class QPushButton;
+class QToolButton;
+class SectionBar;
+class TextBox;
+
+// Tab 2: the personal data, the thirteen accompanying diseases and the buttons that open the
+// doctor, emergency-contact, lab and medication windows. Kept in person.dat, written only by
+// "&Speichern". The print menu and the report read the boxes as they stand.
 class PersonPage : public QWidget {
     Q_OBJECT
 public:
     explicit PersonPage(QWidget* parent = nullptr);
+
+    // The pick lists of perAnrede, perArt, perMedikament and perDosierung.
+    void Floskeln_setzen();
+    // Fills the tab from person.dat; a damaged file is reported and the boxes keep what was read.
+    void Person_laden();
+    // Writes person.dat from the tab; false (and reported) when nothing was written.
+    bool Person_speichern();
+    // The explanation of icon Image2(index): 0, 2 or 3.
+    void Image2_Click(int index);
+
+    // The 29 values in file order, as Person_speichern writes them.
+    QStringList werte() const;
+    void setWerte(const QStringList& values);
+
+    TextBox* perAnrede = nullptr;
+    TextBox* perVorname = nullptr;
+    TextBox* perNachname = nullptr;
+    TextBox* perStrasse = nullptr;
+    TextBox* perPLZ = nullptr;
+    TextBox* perWohnort = nullptr;
+    TextBox* perTelefon = nullptr;
+    TextBox* perFax = nullptr;
+    TextBox* perMobil = nullptr;
+    TextBox* perEmail = nullptr;
+    TextBox* perSeit = nullptr;
+    TextBox* perArt = nullptr;
+    TextBox* perGeburtstag = nullptr;
+    TextBox* perMedikament = nullptr;
+    TextBox* perDosierung = nullptr;
+    TextBox* perSonstiges = nullptr;
+    QVector<QCheckBox*> Begleit_Check; // 0..12
+    QVector<QToolButton*> Image2;      // 0, 2, 3 set; 1 is null
+
+    SectionBar* roLabel4 = nullptr;
+    SectionBar* roLabel1 = nullptr;
+    QPushButton* Command1 = nullptr; // "Mein Hausarzt"
+    QPushButton* Command2 = nullptr; // "Im Notfall informieren"
+    QPushButton* Command3 = nullptr; // "Aktuelle Laborwerte"
+    QPushButton* Command6 = nullptr; // "Weitere Medikamente"
+    QPushButton* Command4 = nullptr; // "&Speichern"
+
+private:
+    QList<TextBox*> m_textBoxes; // lines 1-15 of the file
 };

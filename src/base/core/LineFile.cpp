@@ -1,0 +1,217 @@
+#include "base/core/LineFile.h"
+
+#include "base/util/AppPaths.h"
+#include "base/util/TextFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace LineFile {
+
+namespace {
+
+bool isBreak(QChar c)
+{
+    return c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar::LineSeparator
+           || c == QChar::ParagraphSeparator;
+}
+
+QString caption(const Field& field)
+{
+    QString c = field.label.trimmed();
+    if (c.endsWith(QLatin1Char(':')))
+        c.chop(1);
+    return c.isEmpty() ? field.name : c;
+}
+
+int errorNumber(int err)
+{
+    return (err == EACCES || err == EPERM) ? AppError::PermissionDenied
+           : err == ENOSPC                 ? AppError::DiskFull
+                                           : AppError::PathFileAccess;
+}
+
+// QSaveFile gives a new file the umask's mode and an existing one its old mode, so the target
+// is made to exist with mode 0600 first: the atomic write then never has a moment open to
+// others. Returns whether an empty placeholder was created (removed again if the write fails).
+bool makeOwnerOnly(const QString& path)
+{
+    const QFileInfo info(path);
+    if ((info.exists() && !info.isFile()) || !info.dir().exists())
+        return false; // the write itself reports a folder or a missing path
+    const QByteArray native = QFile::encodeName(path);
+    bool created = false;
+    if (!info.exists()) {
+        const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            created = true;
+        } else if (errno != EEXIST) {
+            throw AppError(errorNumber(errno));
+        }
+    }
+    if (::chmod(native.constData(), 0600) != 0) {
+        const int err = errno;
+        if (created)
+            ::unlink(native.constData());
+        throw AppError(errorNumber(err));
+    }
+    return created;
+}
+
+} // namespace
+
+QString Layout::path() const
+{
+    return AppPaths::dataFile(fileName);
+}
+
+QStringList Layout::names() const
+{
+    QStringList out;
+    for (const Field& f : fields)
+        out << f.name;
+    return out;
+}
+
+Record laden(const QString& path, const Layout& layout)
+{
+    Record record;
+    const int n = layout.lines();
+    for (int i = 0; i < n; ++i)
+        record.values << QString();
+
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        TextFile::setLoadIncomplete(path, false);
+        return record;
+    }
+    record.exists = true;
+    QStringList lines;
+    try {
+        lines = TextFile::splitLines(TextFile::readText(path));
+    } catch (const AppError& e) {
+        // Whatever the file holds is unknown: writing the empty boxes over it would lose it.
+        record.error = e;
+        record.readFailed = true;
+        TextFile::setLoadIncomplete(path, true);
+        return record;
+    }
+    TextFile::setLoadIncomplete(path, false);
+
+    // An empty file holds no record and is no failure; otherwise the record must be whole.
+    if (!lines.isEmpty() && lines.size() < n)
+        record.error = AppError(AppError::InputPastEnd);
+    record.linesRead = int(std::min<qsizetype>(lines.size(), n));
+    for (int i = 0; i < record.linesRead; ++i) {
+        // A lone CR inside a line cannot come back from a one-line box either.
+        const QString value = oneLine(lines.at(i));
+        if (layout.fields.at(i).flag && !flagValue(value)) {
+            if (!record.error)
+                record.error = AppError(AppError::TypeMismatch);
+            continue;
+        }
+        record.values[i] = value;
+    }
+    return record;
+}
+
+Record laden(const Layout& layout)
+{
+    return laden(layout.path(), layout);
+}
+
+QString flagText(bool on)
+{
+    return TextFile::numberText(on ? 1 : 0);
+}
+
+std::optional<int> flagValue(const QString& line)
+{
+    const QString t = line.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const int v = t.toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return v;
+}
+
+QString oneLine(const QString& value)
+{
+    qsizetype i = 0;
+    while (i < value.size() && !isBreak(value.at(i)))
+        ++i;
+    if (i == value.size())
+        return value;
+    QString out = value.left(i);
+    out.reserve(value.size());
+    for (; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c == QLatin1Char('\r') && i + 1 < value.size() && value.at(i + 1) == QLatin1Char('\n'))
+            ++i; // CR LF is one break
+        out += isBreak(c) ? QChar(QLatin1Char(' ')) : c;
+    }
+    return out;
+}
+
+QString invalidFieldMessage(const Layout& layout, const QStringList& values)
+{
+    for (int i = 0; i < layout.lines(); ++i) {
+        const Field& field = layout.fields.at(i);
+        const QString value = oneLine(values.value(i));
+        if (field.flag && !flagValue(value))
+            return QStringLiteral("Das Feld „%1“ enthält keine Zahl.").arg(caption(field));
+        for (qsizetype k = 0; k < value.size(); ++k) {
+            const QChar c = value.at(k);
+            if (!TextFile::canEncode(c)) {
+                const bool pair = c.isHighSurrogate() && k + 1 < value.size() && value.at(k + 1).isLowSurrogate();
+                return QStringLiteral("Das Feld „%1“ enthält das Zeichen „%2“, das nicht gespeichert "
+                                      "werden kann. Bitte ersetzen Sie es.")
+                    .arg(caption(field), value.mid(k, pair ? 2 : 1));
+            }
+        }
+    }
+    return QString();
+}
+
+QByteArray encodeRecord(const Layout& layout, const QStringList& values)
+{
+    QByteArray out;
+    for (int i = 0; i < layout.lines(); ++i) {
+        TextFile::encodeAppend(out, oneLine(values.value(i)));
+        out.append("\r\n", 2);
+    }
+    return out;
+}
+
+void speichern(const QString& path, const Layout& layout, const QStringList& values)
+{
+    const QString problem = invalidFieldMessage(layout, values);
+    if (!problem.isEmpty())
+        throw AppError(AppError::InvalidCall, problem);
+    TextFile::checkSavable(path);
+    const QByteArray bytes = encodeRecord(layout, values);
+    const bool placeholder = layout.ownerOnly && makeOwnerOnly(path);
+    try {
+        TextFile::writeAtomic(path, bytes);
+    } catch (...) {
+        if (placeholder)
+            QFile::remove(path);
+        throw;
+    }
+}
+
+void speichern(const Layout& layout, const QStringList& values)
+{
+    speichern(layout.path(), layout, values);
+}
+
+} // namespace LineFile

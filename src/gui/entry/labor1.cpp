@@ -1,0 +1,282 @@
+#include "gui/entry/labor1.h"
+
+#include "base/core/GridModel.h"
+#include "base/entry/Hausarzt.h"
+#include "base/entry/Laborzeile.h"
+#include "gui/core/Fehler.h"
+#include "gui/widgets/TextBox.h"
+
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include "gui/widgets/Draw.h"
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+// Client area: the outer 8505 x 8010 less the tool window's border and caption.
+constexpr int kClientWidth = 8415;
+constexpr int kClientHeight = 7995;
+constexpr int kBannerHeight = 1095; // body coordinates start below the banner
+// Our bold captions run wider than the design's, so the boxes move right into the spare room
+// at the right edge, and the three-line hint gets a taller banner.
+constexpr int kShift = 360;
+constexpr int kExtraBanner = 195;
+constexpr int kBoxHeight = 285;
+
+constexpr quint32 kText = 0xC00000;      // RGB(0,0,192)
+constexpr quint32 kFocusBack = 0x80FFFF; // RGB(255,255,128)
+
+QRect bodyRect(int x, int y, int w, int h)
+{
+    return QRect(twips(x + kShift), twips(y - kBannerHeight), twips(w), twips(h));
+}
+
+// A stethoscope for the doctor's button.
+QIcon doctorIcon()
+{
+    QPixmap pix(32, 32);
+    pix.fill(Qt::transparent);
+    QPainter p(&pix);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(60, 60, 70), 2.5));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath tube;
+    tube.moveTo(7, 3);
+    tube.cubicTo(5, 16, 11, 20, 14, 20);
+    tube.cubicTo(17, 20, 23, 16, 21, 3);
+    p.drawPath(tube);
+    QPainterPath lead;
+    lead.moveTo(14, 20);
+    lead.cubicTo(14, 30, 25, 30, 25, 22);
+    p.drawPath(lead);
+    p.setBrush(QColor(170, 175, 190));
+    p.drawEllipse(QPointF(25, 19), 4, 4);
+    return QIcon(pix);
+}
+
+} // namespace
+
+labor1::labor1(GridModel* table, QWidget* parent) : DialogFrame(parent, true, true), m_table(table)
+{
+    setObjectName(QStringLiteral("labor1"));
+    setWindowTitle(QStringLiteral("Laborwerte"));
+    setBanner(QIcon(), QStringLiteral("Ihre Laborwerte"),
+              QStringLiteral("Geben Sie hier Ihre Laborwerte ein. In der Regel werden diese Werte alle 3 Monate "
+                             "von Ihrem Arzt genommen. Lassen Sie sich die Werte aushändigen und tragen Sie diese "
+                             "hier ein."));
+    setFixedSizeTwips(kClientWidth, kClientHeight + kExtraBanner);
+    banner()->setFixedHeight(twips(kBannerHeight + kExtraBanner));
+    buildBody();
+    buildFooter();
+    Datumsformat_setzen();
+    setMode(false);
+}
+
+void labor1::buildBody()
+{
+    QWidget* b = body();
+    QFont bold = font();
+    bold.setBold(true);
+    const QString refused = Laborzeile::refusedCharacters();
+
+    struct Spec {
+        TextBox** member;
+        const char* label;
+        int x, y, w;
+    };
+    // Field order: the order of the row's cells.
+    const Spec specs[] = {
+        {&labor_Datum, "Datum:", 1320, 1440, 1935},
+        {&labor_Arzt, "Arzt:", 1320, 1920, 3735},
+        {&labor_Gewicht, "Gewicht:", 1320, 2760, 735},
+        {&labor_Groesse, "Größe:", 3960, 2760, 975},
+        {&labor_SYS, "Systole:", 1320, 3600, 1215},
+        {&labor_DIA, "Diastole:", 4080, 3600, 1215},
+        {&labor_Puls, "Puls:", 6720, 3600, 1215},
+        {&labor_Cholesterin, "Cholesterin:", 1320, 4440, 1215},
+        {&labor_HDL, "HDL:", 4080, 4440, 1215},
+        {&labor_LDL, "LDL:", 6720, 4440, 1215},
+        {&labor_Tryglyceride, "Tryglyceride:", 1320, 4920, 1215},
+        {&labor_Kreatinin, "Kreatinin:", 4080, 4920, 1215},
+        {&labor_HbA1c, "HbA1c:", 6720, 4920, 1215},
+        {&labor_Sonstiges, "Sonstiges:", 1320, 6000, 6615},
+        {&labor_BZnuechtern, "BZ nüchtern:", 1320, 5400, 1215},
+    };
+    for (int i = 0; i < Laborzeile::FieldCount; ++i) {
+        const Spec& s = specs[i];
+        const bool note = i + 1 == Laborzeile::NoteField;
+        auto* box = new TextBox(b);
+        box->setObjectName(Laborzeile::boxName(i + 1));
+        if (note)
+            box->setMultiLine(true);
+        box->setGeometry(bodyRect(s.x, s.y, s.w, note ? 885 : kBoxHeight));
+        box->setFont(bold);
+        box->setDisplayColor(kText);
+        box->setForeColorFocus(kText);
+        box->setBackColorFocus(kFocusBack);
+        box->setRefusedCharacters(refused);
+        *s.member = box;
+        m_boxes << box;
+
+        auto* label = new QLabel(QString::fromUtf8(s.label), b);
+        label->setFont(bold);
+        label->setAlignment(Qt::AlignRight | (note ? Qt::AlignTop : Qt::AlignVCenter));
+        // Each label ends just before its box; the first column's labels start at the edge.
+        const int labelLeft = s.x == 1320 ? 60 - kShift : s.x - 1380;
+        label->setGeometry(bodyRect(labelLeft, s.y + (note ? 30 : 0), s.x - 90 - labelLeft, kBoxHeight));
+        label->setBuddy(box->editor());
+    }
+    labor_Datum->setFormat(2);
+    labor_Datum->setMaxLength(10);
+    labor_Gewicht->setAlignment(1);
+    labor_Groesse->setAlignment(1);
+
+    const auto unit = [&](const QString& text, int x, int y, int w) {
+        auto* l = new QLabel(text, b);
+        l->setGeometry(bodyRect(x, y, w, kBoxHeight));
+        l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        return l;
+    };
+    unit(QStringLiteral("kg"), 2115, 2760, 400);
+    unit(QStringLiteral("cm"), 4995, 2760, 400);
+    QLabel* bz = unit(QStringLiteral("BZ = Blutzucker"), 2655, 5400, 2400);
+    bz->setFont(bold);
+    QPalette grey = bz->palette();
+    grey.setColor(QPalette::WindowText, QColor(128, 128, 128));
+    bz->setPalette(grey);
+
+    Command4 = new QPushButton(QStringLiteral("Mein &Hausarzt"), b);
+    Command4->setObjectName(QStringLiteral("Command4"));
+    Command4->setGeometry(bodyRect(5175, 1875, 1815, 375));
+    Command4->setIcon(doctorIcon());
+    Command4->setToolTip(QStringLiteral("Klicken Sie hier um Ihren Hausarzt in das Feld einzutragen."));
+    Command4->setAutoDefault(false);
+    connect(Command4, &QPushButton::clicked, this, &labor1::Hausarzt_uebernehmen);
+
+    // Raised lines across the whole width under the doctor's, the weight's and the pulse row.
+    for (int y : {2430, 3270, 4110}) {
+        auto* line = new QFrame(b);
+        line->setFrameShape(QFrame::HLine);
+        line->setFrameShadow(QFrame::Raised);
+        line->setGeometry(0, twips(y - kBannerHeight), twips(kClientWidth), 2);
+    }
+
+    for (TextBox* box : std::as_const(m_boxes))
+        box->editor()->installEventFilter(this);
+}
+
+void labor1::buildFooter()
+{
+    const auto button = [&](const QString& text, const char* name, int x, bool bold) {
+        // Placed by hand: Command1 and Command3 share one spot.
+        auto* pb = new QPushButton(text, footer());
+        pb->setObjectName(QLatin1String(name));
+        pb->setGeometry(twips(x), twips(240), twips(2055), twips(495));
+        pb->setAutoDefault(false); // Enter in a box must not close the dialog
+        if (bold) {
+            QFont f = pb->font();
+            f.setBold(true);
+            pb->setFont(f);
+        }
+        return pb;
+    };
+    Command2 = button(QStringLiteral("&Zurück"), "Command2", 240, false);
+    Command1 = button(QStringLiteral("&Eintragen"), "Command1", kClientWidth - 240 - 2055, true);
+    Command3 = button(QStringLiteral("&Editieren"), "Command3", kClientWidth - 240 - 2055, true);
+    connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Command1, &QPushButton::clicked, this, [this] { guarded([this] { Labor_eintragen(); }, ReportKind::Window, this); });
+    connect(Command3, &QPushButton::clicked, this, [this] { guarded([this] { Labor_editieren(); }, ReportKind::Window, this); });
+
+    // Screen order: date, doctor and its button, then row by row, the note last.
+    QList<QWidget*> chain{labor_Datum->editor(), labor_Arzt->editor(), Command4};
+    for (TextBox* b : {labor_Gewicht, labor_Groesse, labor_SYS, labor_DIA, labor_Puls, labor_Cholesterin, labor_HDL,
+                       labor_LDL, labor_Tryglyceride, labor_Kreatinin, labor_HbA1c, labor_BZnuechtern,
+                       labor_Sonstiges})
+        chain << b->editor();
+    chain << Command3 << Command1 << Command2;
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain.at(i - 1), chain.at(i));
+}
+
+bool labor1::eventFilter(QObject* watched, QEvent* event)
+{
+    // Esc closes the dialog from every box, the note included.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            reject();
+            return true;
+        }
+    }
+    return DialogFrame::eventFilter(watched, event);
+}
+
+TextBox* labor1::box(int field) const
+{
+    return field >= 1 && field <= m_boxes.size() ? m_boxes.at(field - 1) : nullptr;
+}
+
+void labor1::setMode(bool editMode)
+{
+    Command3->setVisible(editMode);
+    Command1->setVisible(!editMode);
+}
+
+bool labor1::editMode() const
+{
+    return !Command3->isHidden();
+}
+
+void labor1::leeren()
+{
+    for (TextBox* b : std::as_const(m_boxes))
+        b->setText(QString());
+}
+
+void labor1::Zeile_uebernehmen(int row)
+{
+    if (!m_table || row < 1 || row > m_table->RowCount())
+        return;
+    const int columns = m_table->ColumnCount();
+    for (int field = 1; field <= Laborzeile::FieldCount; ++field) {
+        const QString cell = field <= columns ? m_table->CellText(row, field) : QString();
+        box(field)->setText(field == Laborzeile::NoteField ? Laborzeile::fieldToNote(cell) : cell);
+    }
+}
+
+QStringList labor1::felder() const
+{
+    QStringList fields;
+    for (TextBox* b : m_boxes)
+        fields << (b == labor_Sonstiges ? Laborzeile::noteToField(b->Text()) : b->Text());
+    return fields;
+}
+
+void labor1::Labor_eintragen()
+{
+    m_table->AddRow(Laborzeile::join(felder()), 1);
+    m_table->setCurrentRow(1);
+    accept();
+}
+
+void labor1::Labor_editieren()
+{
+    const int row = m_table->CurrentRow();
+    // Without a current row there is nothing to overwrite; the dialog just closes.
+    if (row >= 1 && row <= m_table->RowCount()) {
+        const QStringList fields = felder();
+        for (int field = 1; field <= Laborzeile::FieldCount && field <= m_table->ColumnCount(); ++field)
+            m_table->setCellText(row, field, fields.at(field - 1));
+    }
+    accept();
+}
+
+void labor1::Hausarzt_uebernehmen()
+{
+    labor_Arzt->setText(Hausarzt::arztName(Hausarzt::path()));
+}

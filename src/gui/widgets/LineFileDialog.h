@@ -1,0 +1,51 @@
+#pragma once
+
+#include "base/core/LineFile.h"
+#include "gui/widgets/DialogFrame.h"
+
+#include <QList>
+#include <QStringList>
+
+class QCheckBox;
+class QPushButton;
+class TextBox;
+
+// A dialog that shows one line file: a labelled box for every line, one under the other in
+// file order (a check box for a flag line), the banner and the gradient footer with "&Okay".
+// It reads the file when it is made; "&Okay" checks and writes it and closes the dialog, Esc
+// and the close box close it without writing. A write that fails is reported and the dialog
+// stays open, so nothing typed is lost.
+class LineFileDialog : public DialogFrame {
+    Q_OBJECT
+public:
+    LineFileDialog(const LineFile::Layout& layout, const QString& path, QWidget* parent = nullptr);
+
+    const LineFile::Layout& layout() const { return m_layout; }
+    const QString& path() const { return m_path; }
+
+    // 1-based line of the file; null for another line or a flag line.
+    TextBox* box(int line) const;
+    QCheckBox* checkBox(int line) const;
+
+    // The values in file order, as they will be written.
+    virtual QStringList werte() const;
+    virtual void setWerte(const QStringList& values);
+
+    QPushButton* Command1 = nullptr; // "&Okay"
+
+protected:
+    // Lays the boxes out; lines named in separatorsBefore get a thin line above them, lines in
+    // narrow a short box. Called once by the derived dialog's constructor.
+    void buildBoxes(int labelWidthTwips, const QList<int>& separatorsBefore, const QList<int>& narrow);
+
+    // Reads the file into the boxes; a file that is damaged or short is reported in the error
+    // window and the boxes keep what was read.
+    void dateiLaden();
+    // Writes the file and closes the dialog; false (and reported) when nothing was written.
+    bool dateiSpeichern();
+
+private:
+    LineFile::Layout m_layout;
+    QString m_path;
+    QList<QWidget*> m_fields; // per line: TextBox or QCheckBox
+};

@@ -1,0 +1,490 @@
+#include "TestFiles.h"
+#include "TestMain.h"
+#include "base/core/Person.h"
+#include "base/util/AppPaths.h"
+#include "base/util/Clock.h"
+#include "base/util/TextFile.h"
+#include "gui/core/Form1.h"
+#include "gui/core/LabPage.h"
+#include "gui/core/PersonPage.h"
+#include "gui/entry/hausarzt.h"
+#include "gui/entry/labor1.h"
+#include "gui/entry/notfallperson.h"
+#include "gui/entry/weitere_medis1.h"
+#include "gui/widgets/Dialogs.h"
+#include "gui/widgets/Grid.h"
+#include "gui/widgets/TextBox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+using TestFiles::readFile;
+using TestFiles::writeFile;
+
+namespace {
+
+QByteArray golden(const QString& name)
+{
+    return readFile(QStringLiteral(TESTS_DATA_DIR "/windows/daten/") + name);
+}
+
+const QByteArray kLab = "12.03.2014;Hausarztpraxis;82;178;130;85;72;210;55;130;150;0,9;6,8;n\xfc" "chtern<ZEILENUMBRUCH>"
+                        "Kontrolle;110\r\n"
+                        "05.12.2013;Dr. Wei\xdf;83,5;178;;;;;;;;;7,1;;\r\n";
+
+} // namespace
+
+// The personal data tab and the lab tab's commands, through the main window.
+class PersonLabTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TestDialogs> m_dialogs;
+    QStringList m_errors;
+
+    QString data(const QString& name) const { return AppPaths::dataFile(name); }
+
+    void captureErrors()
+    {
+        for (int i = 0; i < 4; ++i)
+            m_dialogs->onExec(QStringLiteral("Fehler"), [this](QDialog* d) {
+                m_errors << d->findChild<QLabel*>(QStringLiteral("Fehlernummer"))->text();
+                return int(QDialog::Accepted);
+            });
+    }
+
+    std::unique_ptr<Form1> loaded()
+    {
+        auto main = std::make_unique<Form1>();
+        main->Form_Load();
+        return main;
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        AppPaths::setBaseFolder(m_dir->path());
+        QVERIFY(AppPaths::installDefaults());
+        m_dialogs = std::make_unique<TestDialogs>();
+        m_errors.clear();
+        Clock::setFixed(QDateTime(QDate(2026, 12, 17), QTime(9, 30, 5)));
+    }
+
+    void cleanup()
+    {
+        Clock::setFixed(QDateTime());
+        m_dialogs.reset();
+        m_dir.reset();
+    }
+
+    void personTabHasItsControls()
+    {
+        Form1 main;
+        PersonPage* p = main.personPage;
+        for (const LineFile::Field& f : Person::layout().fields)
+            if (!f.flag)
+                QVERIFY2(p->findChild<TextBox*>(f.name), qPrintable(f.name));
+        QCOMPARE(p->Begleit_Check.size(), 13);
+        const auto& diseases = Person::begleiterkrankungen();
+        for (int i = 0; i < 13; ++i) {
+            QCOMPARE(p->Begleit_Check[i]->objectName(), QStringLiteral("Begleit_Check_%1").arg(i));
+            QCOMPARE(p->Begleit_Check[i]->text(), diseases.at(i).caption);
+            QCOMPARE(p->Begleit_Check[i]->toolTip(), diseases.at(i).toolTip);
+        }
+        QCOMPARE(p->Begleit_Check[4]->toolTip(), QStringLiteral("periphere Arterielle Verschlusskrankheit (pAVK)"));
+        QVERIFY(p->perSeit->isDateBox());
+        QVERIFY(p->perGeburtstag->isDateBox());
+        QCOMPARE(p->perGeburtstag->maxLength(), 10);
+        QCOMPARE(p->Command1->text(), QStringLiteral("Mein Hausarzt"));
+        QCOMPARE(p->Command2->text(), QStringLiteral("Im Notfall informieren"));
+        QCOMPARE(p->Command3->text(), QStringLiteral("Aktuelle Laborwerte"));
+        QCOMPARE(p->Command6->text(), QStringLiteral("Weitere Medikamente"));
+        QCOMPARE(p->Command4->text(), QStringLiteral("&Speichern"));
+        QVERIFY(!p->Image2[1]);
+        for (int i : {0, 2, 3})
+            QCOMPARE(p->Image2[i]->toolTip(), QStringLiteral("Erklärung"));
+        // Every caption of the tab reads whole.
+        main.show();
+        main.sevTabStrip1->setCurrentWidget(p);
+        QApplication::processEvents();
+        for (QCheckBox* c : p->findChildren<QCheckBox*>())
+            QVERIFY2(c->width() >= c->sizeHint().width(), qPrintable(c->text()));
+        for (QLabel* l : p->findChildren<QLabel*>())
+            QVERIFY2(l->width() >= l->fontMetrics().horizontalAdvance(l->text()), qPrintable(l->text()));
+        for (QPushButton* b : p->findChildren<QPushButton*>())
+            QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->text()));
+    }
+
+    void loadSetsPickListsAndFillsTheTab()
+    {
+        writeFile(data(QStringLiteral("person.dat")), golden(QStringLiteral("person.dat")));
+        captureErrors();
+        auto main = loaded();
+        PersonPage* p = main->personPage;
+        QVERIFY(m_errors.isEmpty());
+        for (const Person::Floskel& f : Person::floskeln()) {
+            auto* box = p->findChild<TextBox*>(f.box);
+            QCOMPARE(box->FloskelTitel(), f.titel);
+            QCOMPARE(box->FloskelDatei(), AppPaths::floskelFile(f.datei));
+        }
+        QCOMPARE(p->perVorname->Text(), QStringLiteral("Hans-Jörg"));
+        QCOMPARE(p->perArt->Text(), QStringLiteral("Typ 2 (insulinpflichtig)"));
+        QCOMPARE(p->perSonstiges->Text(), QStringLiteral("Schilddrüse; Heuschnupfen € 50"));
+        const QList<int> ticked{0, 2, 6, 12};
+        for (int i = 0; i < 13; ++i)
+            QCOMPARE(p->Begleit_Check[i]->isChecked(), ticked.contains(i));
+
+        // Saved unchanged, the Windows edition's file stays byte for byte.
+        QFile::remove(data(QStringLiteral("person.dat")));
+        p->Command4->click();
+        QCOMPARE(readFile(data(QStringLiteral("person.dat"))), golden(QStringLiteral("person.dat")));
+    }
+
+    void damagedPersonFiles_data()
+    {
+        QTest::addColumn<int>("lines"); // of the golden record, then extra
+        QTest::addColumn<QByteArray>("extra");
+        QTest::addColumn<QStringList>("errors");
+        QTest::addColumn<QString>("sonstiges");
+        QTest::newRow("28 lines: 62, no free text") << 28 << QByteArray() << QStringList{"62"} << QString();
+        QTest::newRow("record twice: the first") << 29 << QByteArray("X\r\n").repeated(29) << QStringList{}
+                                                 << QStringLiteral("Schilddrüse; Heuschnupfen € 50");
+        QTest::newRow("extra empty line: no failure") << 29 << QByteArray("\r\n") << QStringList{}
+                                                      << QStringLiteral("Schilddrüse; Heuschnupfen € 50");
+    }
+
+    void damagedPersonFiles()
+    {
+        QFETCH(int, lines);
+        QFETCH(QByteArray, extra);
+        QFETCH(QStringList, errors);
+        QFETCH(QString, sonstiges);
+        const QList<QByteArray> all = golden(QStringLiteral("person.dat")).split('\n');
+        QByteArray file;
+        for (int i = 0; i < lines; ++i)
+            file += all.at(i) + '\n';
+        writeFile(data(QStringLiteral("person.dat")), file + extra);
+        captureErrors();
+        auto main = loaded();
+        QCOMPARE(m_errors, errors);
+        QCOMPARE(main->personPage->perNachname->Text(), QStringLiteral("Bäcker"));
+        QVERIFY(main->personPage->Begleit_Check[6]->isChecked());
+        QCOMPARE(main->personPage->perSonstiges->Text(), sonstiges);
+    }
+
+    void checkLinesThatAreNoNumber()
+    {
+        QList<QByteArray> all = golden(QStringLiteral("person.dat")).split('\n');
+        all[15] = "1\r";     // line 16 without blanks ticks
+        all[16] = "\r";      // line 17 empty: failure 13, the box stays unticked
+        all[17] = "ja\r";    // line 18: also no number, reported once
+        writeFile(data(QStringLiteral("person.dat")), all.join('\n'));
+        captureErrors();
+        auto main = loaded();
+        QCOMPARE(m_errors, QStringList{"13"});
+        PersonPage* p = main->personPage;
+        QVERIFY(p->Begleit_Check[0]->isChecked());
+        QVERIFY(!p->Begleit_Check[1]->isChecked());
+        QVERIFY(!p->Begleit_Check[2]->isChecked());
+        // The lines after the bad ones are still read.
+        QVERIFY(p->Begleit_Check[6]->isChecked());
+        QCOMPARE(p->perSonstiges->Text(), QStringLiteral("Schilddrüse; Heuschnupfen € 50"));
+    }
+
+    void speichernWithEmptyBoxes()
+    {
+        auto main = loaded();
+        QVERIFY(!QFile::exists(data(QStringLiteral("person.dat"))));
+        main->personPage->Command4->click();
+        QCOMPARE(readFile(data(QStringLiteral("person.dat"))),
+                 QByteArray("\r\n").repeated(15) + QByteArray(" 0 \r\n").repeated(13) + "\r\n");
+        QVERIFY(m_dialogs->messages.isEmpty());
+    }
+
+    void speichernRefusesUnstorableAndReportsFailedWrites()
+    {
+        writeFile(data(QStringLiteral("person.dat")), golden(QStringLiteral("person.dat")));
+        auto main = loaded();
+        PersonPage* p = main->personPage;
+        p->perWohnort->setText(QStringLiteral("Gdańsk"));
+        QVERIFY(!p->Person_speichern());
+        QCOMPARE(m_dialogs->messages.last().title, QStringLiteral("Fehler!"));
+        QVERIFY(m_dialogs->messages.last().text.contains(QStringLiteral("„Wohnort“")));
+        QCOMPARE(readFile(data(QStringLiteral("person.dat"))), golden(QStringLiteral("person.dat")));
+
+        p->perWohnort->setText(QStringLiteral("Danzig"));
+        QVERIFY(QDir(AppPaths::dataFolder()).removeRecursively());
+        QVERIFY(!p->Person_speichern());
+        QCOMPARE(m_dialogs->messages.last().title, QStringLiteral("Fehler - Error"));
+        QCOMPARE(p->perWohnort->Text(), QStringLiteral("Danzig"));
+    }
+
+    void explanationIcons_data()
+    {
+        QTest::addColumn<int>("image");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("0 Nephropathie") << 0 << "Hierbei handelt es sich um eine diabetesbedingte Nierenschädigung." << 3;
+        QTest::newRow("2 Retinopathie") << 2 << "Hierbei handelt es sich um eine Schädigung der Netzhaut des Auges." << 3;
+        QTest::newRow("3 Neuropathie") << 3 << "Hierbei handelt es sich um Nervenschäden. Man unterscheidet " << 15;
+    }
+
+    void explanationIcons()
+    {
+        QFETCH(int, image);
+        QFETCH(QString, first);
+        QFETCH(int, lines);
+        Form1 main;
+        main.personPage->Image2[image]->click();
+        QCOMPARE(m_dialogs->messages.size(), 1);
+        const TestDialogs::Message& m = m_dialogs->messages.at(0);
+        QCOMPARE(m.title, QStringLiteral("Begriffserklärung"));
+        QCOMPARE(m.icon, Dialogs::Information);
+        const QStringList text = m.text.split(QLatin1Char('\n'));
+        QCOMPARE(text.size(), lines);
+        QCOMPARE(text.first(), first);
+        if (image == 3) {
+            QCOMPARE(text.at(4), QString(16, QLatin1Char('=')));
+            QCOMPARE(text.at(11), QString(15, QLatin1Char('=')));
+            QVERIFY(text.at(2).isEmpty() && text.at(8).isEmpty() && text.at(9).isEmpty());
+        }
+    }
+
+    void buttonsOpenTheirWindows()
+    {
+        auto main = loaded();
+        PersonPage* p = main->personPage;
+        p->Command1->click();
+        p->Command2->click();
+        p->Command6->click();
+        QCOMPARE(m_dialogs->execs, (QStringList{"hausarzt", "notfallperson", "weitere_medis1"}));
+        // Nothing on the tab changes when they close.
+        QVERIFY(p->perVorname->Text().isEmpty());
+    }
+
+    void medicationListIsLoadedOnceForReaders()
+    {
+        writeFile(data(QStringLiteral("weitere_medis.dat")), "A;Tablette(n);1;;\r\n");
+        auto main = loaded();
+        weitere_medis1* hidden = main->weitere_medis();
+        QVERIFY(!hidden->isVisible());
+        QCOMPARE(hidden->Grid1->RowCount(), 1);
+        QCOMPARE(hidden->Grid1->CellByKey(1, QStringLiteral("mehrMedikament")), QStringLiteral("A"));
+        // Kept loaded: a changed file is not read again.
+        writeFile(data(QStringLiteral("weitere_medis.dat")), "B;;;;\r\nC;;;;\r\n");
+        QCOMPARE(main->weitere_medis(), hidden);
+        QCOMPARE(main->weitere_medis()->Grid1->RowCount(), 1);
+        // The person tab shows that same window; closing it ends it, and the next use reads afresh.
+        weitere_medis1* shown = nullptr;
+        int rowsShown = -1;
+        m_dialogs->onExec(QStringLiteral("weitere_medis1"), [&](QDialog* d) {
+            shown = static_cast<weitere_medis1*>(d);
+            rowsShown = shown->Grid1->RowCount();
+            return int(QDialog::Rejected);
+        });
+        main->personPage->Command6->click();
+        QCOMPARE(shown, hidden);
+        QCOMPARE(rowsShown, 1);
+        QCOMPARE(main->weitere_medis()->Grid1->RowCount(), 2);
+    }
+
+    void labButtonsAndPages()
+    {
+        Form1 main;
+        LabPage* lab = main.labPage;
+        QCOMPARE(lab->Command13->text(), QStringLiteral("Neue Laborwerte"));
+        QVERIFY(lab->Command13->font().bold());
+        QCOMPARE(lab->Command11->text(), QStringLiteral("Laborwerte bearbeiten"));
+        QCOMPARE(lab->Command12->text(), QStringLiteral("Laborwerte löschen..."));
+        QCOMPARE(lab->Command12Menu->actions().size(), 1);
+        QCOMPARE(lab->Command12Menu->actions().first()->text(), QStringLiteral("&Alle Laborwerte löschen..."));
+        QCOMPARE(lab->Command18->text(), QStringLiteral("&Drucken"));
+        QCOMPARE(main.Command18, lab->Command18);
+    }
+
+    void newSetAndCurrentValues()
+    {
+        writeFile(data(QStringLiteral("laborwerte.dat")), kLab);
+        writeFile(data(QStringLiteral("hausarzt.dat")), golden(QStringLiteral("hausarzt.dat")));
+        auto main = loaded();
+        QString date;
+        bool addMode = false;
+        m_dialogs->onExec(QStringLiteral("labor1"), [&](QDialog* d) {
+            auto* dlg = static_cast<labor1*>(d);
+            date = dlg->labor_Datum->Text();
+            addMode = !dlg->Command1->isHidden() && dlg->Command3->isHidden();
+            dlg->Command4->click(); // the doctor's name taken over
+            dlg->labor_HbA1c->setText(QStringLiteral("6,5"));
+            dlg->Command1->click();
+            return 0;
+        });
+        main->labPage->Command13->click();
+        QCOMPARE(date, QStringLiteral("17.12.2026"));
+        QVERIFY(addMode);
+        QCOMPARE(main->Grid2->RowCount(), 3);
+        QCOMPARE(main->Grid2->CurrentRow(), 1);
+        QVERIFY(readFile(data(QStringLiteral("laborwerte.dat")))
+                    .startsWith("17.12.2026;Herr Dr. med. J\xfcrgen Wei\xdf;;;;;;;;;;;6,5;;\r\n"));
+        QVERIFY(readFile(data(QStringLiteral("laborwerte.dat"))).endsWith(kLab));
+
+        // "Aktuelle Laborwerte" on tab 2: empty, no date, add mode, also row 1.
+        m_dialogs->onExec(QStringLiteral("labor1"), [&](QDialog* d) {
+            auto* dlg = static_cast<labor1*>(d);
+            date = dlg->labor_Datum->Text();
+            addMode = !dlg->Command1->isHidden();
+            dlg->labor_Puls->setText(QStringLiteral("70"));
+            dlg->Command1->click();
+            return 0;
+        });
+        main->personPage->Command3->click();
+        QCOMPARE(date, QString());
+        QVERIFY(addMode);
+        QCOMPARE(main->Grid2->RowCount(), 4);
+        QCOMPARE(main->Grid2->CellByKey(1, QStringLiteral("labPuls")), QStringLiteral("70"));
+        QCOMPARE(TextFile::splitLines(TextFile::readText(data(QStringLiteral("laborwerte.dat")))).size(), 4);
+    }
+
+    void editSetByButtonAndByOpeningARow()
+    {
+        writeFile(data(QStringLiteral("laborwerte.dat")), kLab);
+        auto main = loaded();
+        main->Grid2->setCurrentRow(1);
+        QString note;
+        bool editMode = false;
+        m_dialogs->onExec(QStringLiteral("labor1"), [&](QDialog* d) {
+            auto* dlg = static_cast<labor1*>(d);
+            note = dlg->labor_Sonstiges->Text();
+            editMode = !dlg->Command3->isHidden() && dlg->Command1->isHidden();
+            dlg->labor_Sonstiges->setText(QStringLiteral("eins\nzwei"));
+            dlg->Command3->click();
+            return 0;
+        });
+        main->labPage->Command11->click();
+        QCOMPARE(note, QStringLiteral("nüchtern\nKontrolle"));
+        QVERIFY(editMode);
+        QCOMPARE(main->Grid2->RowCount(), 2);
+        QVERIFY(readFile(data(QStringLiteral("laborwerte.dat"))).contains(";6,8;eins<ZEILENUMBRUCH>zwei;110\r\n"));
+
+        // Opening row 2 edits it the same way; the second opening shows the edited values.
+        main->Grid2->setCurrentRow(2);
+        QStringList seen;
+        for (int i = 0; i < 2; ++i)
+            m_dialogs->onExec(QStringLiteral("labor1"), [&](QDialog* d) {
+                auto* dlg = static_cast<labor1*>(d);
+                seen << dlg->labor_Arzt->Text();
+                dlg->labor_Arzt->setText(QStringLiteral("Praxis Weiß"));
+                dlg->Command3->click();
+                return 0;
+            });
+        emit main->Grid2->RowOpened(2, 1);
+        emit main->Grid2->RowOpened(2, 1);
+        QCOMPARE(seen, (QStringList{QStringLiteral("Dr. Weiß"), QStringLiteral("Praxis Weiß")}));
+        QCOMPARE(main->Grid2->CellByKey(2, QStringLiteral("labArzt")), QStringLiteral("Praxis Weiß"));
+    }
+
+    void editWithoutRowsOpensNothing()
+    {
+        writeFile(data(QStringLiteral("laborwerte.dat")), QByteArray());
+        auto main = loaded();
+        main->labPage->Command11->click();
+        QVERIFY(!m_dialogs->execs.contains(QStringLiteral("labor1")));
+    }
+
+    void leavingTheDialogStillRewritesTheFile()
+    {
+        // LF-only lines show that the file was written again, unchanged in content.
+        writeFile(data(QStringLiteral("laborwerte.dat")), QByteArray(kLab).replace("\r\n", "\n"));
+        auto main = loaded();
+        main->labPage->Command13->click(); // no handler: the dialog is closed at once
+        QCOMPARE(readFile(data(QStringLiteral("laborwerte.dat"))), kLab);
+        QCOMPARE(main->Grid2->RowCount(), 2);
+    }
+
+    void deleteOneAndDeleteAll()
+    {
+        writeFile(data(QStringLiteral("laborwerte.dat")), kLab);
+        auto main = loaded();
+        main->Grid2->setCurrentRow(1);
+        main->labPage->Command12->click();
+        QCOMPARE(main->Grid2->RowCount(), 1);
+        QVERIFY(m_dialogs->messages.isEmpty()); // no question first
+        QCOMPARE(readFile(data(QStringLiteral("laborwerte.dat"))), kLab.mid(kLab.indexOf('\n') + 1));
+
+        QAction* all = main->labPage->Command12Menu->actions().first();
+        m_dialogs->queueAnswer(Dialogs::No);
+        emit main->labPage->Command12Menu->triggered(all);
+        QCOMPARE(main->Grid2->RowCount(), 1);
+        const TestDialogs::Message& m = m_dialogs->messages.last();
+        QCOMPARE(m.title, QStringLiteral("Achtung - Please note !!!"));
+        QCOMPARE(m.icon, Dialogs::Warning);
+        QCOMPARE(m.buttons, int(Dialogs::Yes | Dialogs::No));
+        QCOMPARE(m.text, QStringLiteral("Wenn Sie jetzt auf \"JA\" klicken, wird die gesamte Liste mit\n"
+                                        "den Laborwerten unwiderruflich gelöscht."));
+        QCOMPARE(readFile(data(QStringLiteral("laborwerte.dat"))), kLab.mid(kLab.indexOf('\n') + 1));
+
+        main->Command12_ButtonMenuClick(QStringLiteral("anderes")); // another key does nothing
+        QCOMPARE(m_dialogs->messages.size(), 1);
+
+        m_dialogs->queueAnswer(Dialogs::Yes);
+        emit main->labPage->Command12Menu->triggered(all);
+        QCOMPARE(main->Grid2->RowCount(), 0);
+        QCOMPARE(readFile(data(QStringLiteral("laborwerte.dat"))), QByteArray());
+    }
+
+    // A data folder of the Windows edition loads and, saved unchanged through every window
+    // that owns one of its files, stays byte for byte.
+    void windowsDataFolderRoundTrip()
+    {
+        const QStringList names{"hausarzt.dat", "notfallperson.dat", "person.dat", "weitere_medis.dat",
+                                "laborwerte.dat"};
+        for (const QString& n : names)
+            writeFile(data(n), golden(n));
+        captureErrors();
+        auto main = loaded();
+        QVERIFY(m_errors.isEmpty());
+        QCOMPARE(main->Grid2->RowCount(), 2);
+        for (const QString& n : names)
+            QFile::remove(data(n));
+
+        main->personPage->Command4->click();
+        for (const char* dialog : {"hausarzt", "notfallperson"})
+            m_dialogs->onExec(QLatin1String(dialog), [](QDialog* d) {
+                d->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+                return 0;
+            });
+        // The files are read when the dialogs open: put them back for that.
+        writeFile(data(QStringLiteral("hausarzt.dat")), golden(QStringLiteral("hausarzt.dat")) + "x\r\n");
+        writeFile(data(QStringLiteral("notfallperson.dat")), golden(QStringLiteral("notfallperson.dat")) + "x\r\n");
+        main->personPage->Command1->click();
+        main->personPage->Command2->click();
+        writeFile(data(QStringLiteral("weitere_medis.dat")), golden(QStringLiteral("weitere_medis.dat")).replace("\r\n", "\n"));
+        m_dialogs->onExec(QStringLiteral("weitere_medis1"), [](QDialog* d) {
+            static_cast<weitere_medis1*>(d)->Coolbar1_ButtonClick(QStringLiteral("schlie_bar"));
+            return 0;
+        });
+        main->personPage->Command6->click();
+        m_dialogs->onExec(QStringLiteral("labor1"), [](QDialog* d) {
+            d->findChild<QPushButton*>(QStringLiteral("Command2"))->click();
+            return 0;
+        });
+        main->labPage->Command13->click();
+
+        for (const QString& n : names)
+            QVERIFY2(readFile(data(n)) == golden(n), qPrintable(n));
+    }
+};
+
+GLYCORA_TEST(PersonLabTest)
+#include "PersonLabTest.moc"
