@@ -7,11 +7,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QSet>
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -160,7 +160,6 @@ void writeFully(int fd, const QByteArray& bytes, const QString& path)
             continue;
         if (n <= 0) {
             const int err = n < 0 ? errno : ENOSPC;
-            ::close(fd);
             systemError(err, QStringLiteral("Die Datei konnte nicht geschrieben werden"), path);
         }
         p += n;
@@ -168,20 +167,82 @@ void writeFully(int fd, const QByteArray& bytes, const QString& path)
     }
 }
 
-// A new file, written and synced; the staging copies and the old-file copies.
-void writeNewFile(const QString& path, const QByteArray& bytes, bool privateFile)
-{
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, privateFile ? 0600 : 0666);
-    if (fd < 0)
-        systemError(errno, QStringLiteral("Die Datei konnte nicht angelegt werden"), path);
-    writeFully(fd, bytes, path);
-    if (::fsync(fd) != 0) {
-        const int err = errno;
-        ::close(fd);
-        systemError(err, QStringLiteral("Die Datei konnte nicht gespeichert werden"), path);
+// New files written in one batch: each is written and its write-back started at once, and
+// sync() waits for all of them, so the disk sees one stream instead of a flush per file. Until
+// keep(), the files are removed again when the batch goes.
+class NewFiles {
+public:
+    NewFiles() = default;
+    NewFiles(const NewFiles&) = delete;
+    NewFiles& operator=(const NewFiles&) = delete;
+    ~NewFiles()
+    {
+        for (const File& f : m_files) {
+            if (f.fd >= 0)
+                ::close(f.fd);
+            if (!m_keep)
+                ::unlink(f.path.constData());
+        }
     }
-    ::close(fd);
+
+    void add(const QString& path, const QByteArray& bytes, bool privateFile)
+    {
+        const QByteArray native = QFile::encodeName(path);
+        const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, privateFile ? 0600 : 0666);
+        if (fd < 0)
+            systemError(errno, QStringLiteral("Die Datei konnte nicht angelegt werden"), path);
+        m_files.append({native, fd});
+        writeFully(fd, bytes, path);
+        ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    }
+
+    void sync()
+    {
+        for (File& f : m_files) {
+            const bool ok = ::fsync(f.fd) == 0;
+            const int err = errno;
+            ::close(f.fd);
+            f.fd = -1;
+            if (!ok)
+                systemError(err, QStringLiteral("Die Datei konnte nicht gespeichert werden"), QFile::decodeName(f.path));
+        }
+    }
+
+    void keep() { m_keep = true; }
+
+private:
+    struct File {
+        QByteArray path;
+        int fd = -1;
+    };
+    QList<File> m_files;
+    bool m_keep = false;
+};
+
+// Swaps two files in one step; where the file system cannot, the target's old file is kept by a
+// second link before the new one is renamed over it.
+bool tryExchange(const QString& a, const QString& b)
+{
+    const QByteArray na = QFile::encodeName(a);
+    const QByteArray nb = QFile::encodeName(b);
+    if (::renameat2(AT_FDCWD, na.constData(), AT_FDCWD, nb.constData(), RENAME_EXCHANGE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return false;
+    const QByteArray spare = na + ".tausch";
+    if (::link(nb.constData(), spare.constData()) != 0)
+        return false;
+    if (::rename(na.constData(), nb.constData()) != 0) {
+        ::unlink(spare.constData());
+        return false;
+    }
+    return ::rename(spare.constData(), na.constData()) == 0;
+}
+
+void exchange(const QString& staged, const QString& target)
+{
+    if (!tryExchange(staged, target))
+        systemError(errno, QStringLiteral("Die Datei konnte nicht ersetzt werden"), target);
 }
 
 void syncFolder(const QString& folder)
@@ -435,79 +496,63 @@ QString Sicherung_zuruecklesen(const QString& containerPfad, const QString& ziel
             schritt(done, steps);
     };
 
-    // 2. Every file of the container beside the data files, on the same file system, so that
-    //    putting one in place is a single rename.
-    QTemporaryDir stage(zielordner + QStringLiteral("/.ruecksicherung-XXXXXX"));
-    if (!stage.isValid())
-        broken(AppError::PathFileAccess,
-               QStringLiteral("Im Datenordner kann nicht geschrieben werden (%1): %2")
-                   .arg(stage.errorString(), QDir::toNativeSeparators(zielordner)));
-    const QString fresh = stage.filePath(QStringLiteral("neu"));
-    const QString kept = stage.filePath(QStringLiteral("alt"));
-    if (!QDir().mkdir(fresh) || !QDir().mkdir(kept))
-        broken(AppError::PathFileAccess,
-               QStringLiteral("Im Datenordner kann nicht geschrieben werden: %1").arg(QDir::toNativeSeparators(zielordner)));
-    QSet<QString> restored;
-    for (const auto& [name, content] : files) {
-        writeNewFile(fresh + QLatin1Char('/') + name, content, ownerOnly(name));
-        restored.insert(name);
-        advance();
-    }
-    syncFolder(fresh);
-
-    // 3. The data as they are now, in a container of their own; files that are missing now stay
-    //    out of it, so restoring it gives back exactly this state.
+    // 2. The data as they are now, in a safety container of their own. Files that are missing
+    //    now stay out of it, so restoring it gives back exactly this state.
     Sicherungsdatei safety;
     QList<Replaced> plan;
-    QHash<QString, QByteArray> current;
     for (const QString& name : list) {
         const QString path = zielordner + QLatin1Char('/') + name;
         const QFileInfo f(path);
         Replaced r;
         r.name = name;
         r.existed = f.exists() || f.isSymLink();
-        if (r.existed) {
-            QByteArray content = readListed(path, false);
-            safety.Eintraege.append({backslashed(path), content});
-            current.insert(name, std::move(content));
-        }
+        if (r.existed)
+            safety.Eintraege.append({backslashed(path), readListed(path, false)});
         plan.append(r);
     }
     safety.Obergrenze = qint32(safety.Eintraege.size()) - 1;
     const QString safetyPath = safetyName(sicherheitsordner);
+    NewFiles written;
     try {
-        TextFile::writeAtomic(safetyPath, packen(safety));
+        written.add(safetyPath, packen(safety), false);
     } catch (const AppError& e) {
         throw AppError(e.number(), QStringLiteral("Ihre aktuellen Daten konnten vorher nicht gesichert werden (%1): %2")
                                        .arg(e.description(), QDir::toNativeSeparators(safetyPath)));
     }
+    safety = Sicherungsdatei();
 
-    // 4. Old files kept by a second link (or a copy where links are not possible), then each
-    //    listed file replaced in one step; on any failure every old file goes back.
-    for (const Replaced& r : plan) {
-        if (!r.existed)
-            continue;
-        const QString from = zielordner + QLatin1Char('/') + r.name;
-        const QString to = kept + QLatin1Char('/') + r.name;
-        if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-            writeNewFile(to, current.value(r.name), ownerOnly(r.name));
+    // 3. Every file of the container beside the data files, on the same file system, so that
+    //    putting one in place is a single rename. All of them and the safety container reach
+    //    the disk before the first data file is replaced.
+    QTemporaryDir stage(zielordner + QStringLiteral("/.ruecksicherung-XXXXXX"));
+    if (!stage.isValid())
+        broken(AppError::PathFileAccess,
+               QStringLiteral("Im Datenordner kann nicht geschrieben werden (%1): %2")
+                   .arg(stage.errorString(), QDir::toNativeSeparators(zielordner)));
+    QSet<QString> restored;
+    for (const auto& [name, content] : files) {
+        written.add(stage.filePath(name), content, ownerOnly(name));
+        restored.insert(name);
+        advance();
     }
-    current.clear();
-    syncFolder(kept);
+    written.sync();
 
+    // 4. Each listed file swapped with its staged copy in one step (the old one stays in the
+    //    staging folder until the end), or removed when the container does not hold it; on any
+    //    failure every old file goes back.
     try {
         for (Replaced& r : plan) {
-            const QByteArray target = QFile::encodeName(zielordner + QLatin1Char('/') + r.name);
+            const QString target = zielordner + QLatin1Char('/') + r.name;
+            const QString staged = stage.filePath(r.name);
             if (restored.contains(r.name)) {
-                const QByteArray source = QFile::encodeName(fresh + QLatin1Char('/') + r.name);
-                if (::rename(source.constData(), target.constData()) != 0)
-                    systemError(errno, QStringLiteral("Die Datei konnte nicht ersetzt werden"),
-                                zielordner + QLatin1Char('/') + r.name);
+                if (r.existed)
+                    exchange(staged, target);
+                else if (::rename(QFile::encodeName(staged).constData(), QFile::encodeName(target).constData()) != 0)
+                    systemError(errno, QStringLiteral("Die Datei konnte nicht ersetzt werden"), target);
                 r.handled = true;
             } else if (r.existed) {
-                if (::unlink(target.constData()) != 0 && errno != ENOENT)
-                    systemError(errno, QStringLiteral("Die Datei konnte nicht gelöscht werden"),
-                                zielordner + QLatin1Char('/') + r.name);
+                if (::rename(QFile::encodeName(target).constData(), QFile::encodeName(staged).constData()) != 0)
+                    systemError(errno, QStringLiteral("Die Datei konnte nicht gelöscht werden"), target);
                 r.handled = true;
             }
             advance();
@@ -517,19 +562,22 @@ QString Sicherung_zuruecklesen(const QString& containerPfad, const QString& ziel
         for (const Replaced& r : plan) {
             if (!r.handled)
                 continue;
-            const QByteArray target = QFile::encodeName(zielordner + QLatin1Char('/') + r.name);
-            if (r.existed) {
-                const QByteArray old = QFile::encodeName(kept + QLatin1Char('/') + r.name);
-                back = ::rename(old.constData(), target.constData()) == 0 && back;
-            } else {
-                back = (::unlink(target.constData()) == 0 || errno == ENOENT) && back;
-            }
+            const QString target = zielordner + QLatin1Char('/') + r.name;
+            const QString staged = stage.filePath(r.name);
+            if (r.existed && restored.contains(r.name))
+                back = tryExchange(staged, target) && back;
+            else if (r.existed)
+                back = ::rename(QFile::encodeName(staged).constData(), QFile::encodeName(target).constData()) == 0 && back;
+            else
+                back = (::unlink(QFile::encodeName(target).constData()) == 0 || errno == ENOENT) && back;
         }
         syncFolder(zielordner);
+        // Back as it was: the batch's destructor removes the staged files and the safety container.
         if (back)
             throw;
-        // The kept copies stay where they are; the safety container holds them as well.
+        // The old files stay in the staging folder; the safety container holds them as well.
         stage.setAutoRemove(false);
+        written.keep();
         int number = AppError::DeviceIO;
         QString reason = AppError::describe(number);
         try {
@@ -544,6 +592,7 @@ QString Sicherung_zuruecklesen(const QString& containerPfad, const QString& ziel
                                    .arg(reason, QDir::toNativeSeparators(safetyPath)));
     }
     syncFolder(zielordner);
+    written.keep();
     return safetyPath;
 }
 
