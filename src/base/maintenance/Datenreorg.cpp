@@ -59,6 +59,11 @@ QString pfad(Teil teil)
     return AppPaths::dataFile(dateiname(teil));
 }
 
+void zeilenDurchlaufen(QByteArrayView bytes, const std::function<void(QByteArrayView zeile)>& f)
+{
+    forEachLine(bytes, f);
+}
+
 QByteArray zeileUmwandeln(QByteArrayView zeile, Teil teil, bool* changed)
 {
     const int fields = int(zeile.count(';')) + 1;

@@ -21,6 +21,9 @@ int neueFelder(Teil teil); // 38, 15
 QString dateiname(Teil teil);
 QString pfad(Teil teil); // in the data folder
 
+// Calls f for each line of a record file's bytes, without its line end (CR LF or LF).
+void zeilenDurchlaufen(QByteArrayView bytes, const std::function<void(QByteArrayView zeile)>& f);
+
 // One line without its line end, in the current layout. changed (if given) says whether it differs.
 QByteArray zeileUmwandeln(QByteArrayView zeile, Teil teil, bool* changed = nullptr);
 

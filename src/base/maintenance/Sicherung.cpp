@@ -463,10 +463,8 @@ void Sicherung_schreiben(const QStringList& pfade, const QString& containerPfad,
     }
 }
 
-QString Sicherung_zuruecklesen(const QString& containerPfad, const QString& zielordner, const QString& sicherheitsordner,
-                               const Fortschritt& schritt)
+QList<std::pair<QString, QByteArray>> Sicherung_pruefen(const QString& containerPfad)
 {
-    // 1. The whole container, checked before anything is touched.
     const QFileInfo info(containerPfad);
     if (containerPfad.isEmpty() || info.isDir())
         broken(AppError::PathFileAccess, QStringLiteral("Es ist keine Sicherungsdatei ausgewählt."));
@@ -481,8 +479,16 @@ QString Sicherung_zuruecklesen(const QString& containerPfad, const QString& ziel
     } catch (const AppError& e) {
         rethrowFor(e, containerPfad);
     }
-    const QList<std::pair<QString, QByteArray>> files = pruefen(entpacken(bytes));
-    bytes = QByteArray();
+    return pruefen(entpacken(bytes));
+}
+
+namespace {
+
+QString restoreInto(const QString& containerPfad, const QString& zielordner, const QString& sicherheitsordner,
+                    const Fortschritt& schritt, bool& dataTouched)
+{
+    // 1. The whole container, checked before anything is touched.
+    const QList<std::pair<QString, QByteArray>> files = Sicherung_pruefen(containerPfad);
     if (!QFileInfo(zielordner).isDir())
         broken(AppError::PathNotFound,
                QStringLiteral("Der Datenordner wurde nicht gefunden: %1").arg(QDir::toNativeSeparators(zielordner)));
@@ -578,6 +584,7 @@ QString Sicherung_zuruecklesen(const QString& containerPfad, const QString& ziel
         // The old files stay in the staging folder; the safety container holds them as well.
         stage.setAutoRemove(false);
         written.keep();
+        dataTouched = true;
         int number = AppError::DeviceIO;
         QString reason = AppError::describe(number);
         try {
@@ -594,6 +601,21 @@ QString Sicherung_zuruecklesen(const QString& containerPfad, const QString& ziel
     syncFolder(zielordner);
     written.keep();
     return safetyPath;
+}
+
+} // namespace
+
+QString Sicherung_zuruecklesen(const QString& containerPfad, const QString& zielordner, const QString& sicherheitsordner,
+                               const Fortschritt& schritt)
+{
+    bool dataTouched = false;
+    try {
+        return restoreInto(containerPfad, zielordner, sicherheitsordner, schritt, dataTouched);
+    } catch (const AppError& e) {
+        if (dataTouched)
+            throw;
+        throw AppError(e.number(), e.description() + QStringLiteral("\nIhre Daten wurden nicht verändert."));
+    }
 }
 
 } // namespace Sicherung

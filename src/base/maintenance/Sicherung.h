@@ -68,13 +68,18 @@ using Fortschritt = std::function<void(int erledigt, int gesamt)>;
 // written whole and atomically: a failure leaves an existing container as it was.
 void Sicherung_schreiben(const QStringList& pfade, const QString& containerPfad, const Fortschritt& schritt = {});
 
+// Reads and checks a container file as a restore would, touching nothing: the files it would
+// write. Throws AppError with the German reason.
+QList<std::pair<QString, QByteArray>> Sicherung_pruefen(const QString& containerPfad);
+
 // Restores a container into the data folder, all or nothing:
 // 1. the whole container is read and checked (nothing touched when it is refused);
 // 2. its files are written beside the data files in a hidden staging folder;
 // 3. the current data files are packed into a safety container in safetyFolder;
 // 4. each listed file is replaced by its staged copy in one rename, and listed files the
 //    container does not hold are removed; any failure puts every old file back.
-// Returns the safety container's path. Throws AppError with the German reason.
+// Returns the safety container's path. Throws AppError with the German reason, which also says
+// whether the data folder is unchanged (always, unless even putting the old files back failed).
 QString Sicherung_zuruecklesen(const QString& containerPfad, const QString& zielordner, const QString& sicherheitsordner,
                                const Fortschritt& schritt = {});
 

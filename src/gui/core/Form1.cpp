@@ -13,6 +13,8 @@
 #include "base/core/Laborwerte.h"
 #include "gui/core/einstellungen1.h"
 #include "gui/entry/messung1.h"
+#include "gui/maintenance/datenreorg.h"
+#include "gui/maintenance/datensicherung1.h"
 #include "base/core/Startzaehler.h"
 #include "base/core/Termine.h"
 #include "gui/core/hinweis_arzttermin.h"
@@ -386,6 +388,53 @@ void Form1::einstellungen_oeffnen()
         connect(&dialog, &einstellungen1::stylesGeaendert, this, &Form1::Styles_setzen);
         Dialogs::instance().exec(&dialog);
     }, ReportKind::Window, this);
+}
+
+void Form1::datensicherung_oeffnen()
+{
+    guarded([this] {
+        datensicherung1 dialog(this);
+        connect(&dialog, &datensicherung1::datenZurueckgesichert, this, &Form1::Daten_neu_laden);
+        Dialogs::instance().exec(&dialog);
+    }, ReportKind::Window, this);
+}
+
+void Form1::import2011_daten_oeffnen()
+{
+    Datenimport result = Datenimport::Unveraendert;
+    guarded([&] { result = Datenimport_starten(this); }, ReportKind::Window, this);
+    if (result == Datenimport::Beide)
+        alle_Forms_entladen();
+    else if (result == Datenimport::NurMessungen)
+        Daten_neu_laden();
+}
+
+void Form1::Daten_neu_laden()
+{
+    WaitCursor wait;
+    step([this] {
+        Grid1->model()->clearRows();
+        Grid2->model()->clearRows();
+    });
+    Einstellungen_anwenden();
+    step([this] {
+        for (int i = 0; i < 5; ++i) {
+            const QString name = Einstellungen::line(i + 1);
+            Grid1->setColumnCaption(Messungen::glucoseKeys().at(i), name);
+            lblStatistik[3 + i]->setText(name);
+        }
+    });
+    Messungen_laden();
+    Laborwerte_laden();
+    step([this] {
+        GlucoseRules::spaltenSetzen(*Grid1->model(),
+                                    GlucoseRules::dreiSpalten(Einstellungen::line(Einstellungen::DreiSpalten)));
+        Grid1->RefreshGrid();
+    });
+    step([this] { Termine_anzeigen(); });
+    // The run count goes on from the restored file, not from the one read at the start.
+    step([this] { Startzaehler = Startzaehler::lesen(Startzaehler::path()); });
+    emit datenNeuGeladen();
 }
 
 void Form1::Spalten_anpassen()
