@@ -229,37 +229,45 @@ void ReorgWindow::Reorganisieren()
     Label1->show();
     QCoreApplication::processEvents();
 
-    const auto converted = Datenreorg::umwandeln(m_alt, m_teil, [this](int d, int t) { return step(d, t); });
-    if (!converted) {
-        abgebrochen();
-        return;
-    }
-    fill(Grid2, converted->bytes);
-
-    Label1->setText(QStringLiteral("Datenbestand wird gespeichert..."));
-    ProgressBar1a->setValue(0);
-    bool written = false;
+    enum { Written, Cancelled, Failed } outcome = Failed;
     try {
-        WaitCursor wait;
-        written = Datenreorg::schreiben(dateipfad(), converted->bytes, [this](int d, int t) { return step(d, t); });
+        const auto converted = Datenreorg::umwandeln(m_alt, m_teil, [this](int d, int t) { return step(d, t); });
+        if (converted) {
+            fill(Grid2, converted->bytes);
+            Label1->setText(QStringLiteral("Datenbestand wird gespeichert..."));
+            ProgressBar1a->setValue(0);
+            WaitCursor wait;
+            outcome = Datenreorg::schreiben(dateipfad(), converted->bytes, [this](int d, int t) { return step(d, t); })
+                          ? Written
+                          : Cancelled;
+        } else {
+            outcome = Cancelled;
+        }
     } catch (const AppError& e) {
         m_running = false;
         Fehlerbox_anzeigen(e.number(),
                            e.description()
                                + QStringLiteral("\nDie Datei %1 wurde nicht verändert.").arg(Datenreorg::dateiname(m_teil)),
                            this);
-        DialogFrame::reject();
-        return;
-    }
-    if (!written) {
-        abgebrochen();
-        return;
+    } catch (...) {
+        m_running = false;
+        reportException(std::current_exception(), ReportKind::Box, this);
     }
     m_running = false;
-    ProgressBar1a->setValue(100);
-    Grid2->RefreshGrid();
-    abschlussmeldung();
-    accept();
+    switch (outcome) {
+    case Failed:
+        DialogFrame::reject();
+        return;
+    case Cancelled:
+        abgebrochen();
+        return;
+    case Written:
+        ProgressBar1a->setValue(100);
+        Grid2->RefreshGrid();
+        abschlussmeldung();
+        accept();
+        return;
+    }
 }
 
 void ReorgWindow::abgebrochen()

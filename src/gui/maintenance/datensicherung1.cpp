@@ -530,6 +530,9 @@ void datensicherung1::Ruecksicherung_starten()
     } catch (const AppError& e) {
         Fehlerbox_anzeigen(e.number(), e.description() + QStringLiteral("\nIhre Daten wurden nicht verändert."), this);
         return;
+    } catch (...) {
+        reportException(std::current_exception(), ReportKind::Box, this);
+        return;
     }
     const QString safetyFolder = sicherheitsordner();
     const int answer = d.message(

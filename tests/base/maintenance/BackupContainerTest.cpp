@@ -319,6 +319,7 @@ private slots:
             QVERIFY2(e.description().contains(QStringLiteral("Datensicherung"))
                          || e.description().contains(QStringLiteral("Datei")),
                      qPrintable(e.description()));
+            QVERIFY(e.description().endsWith(QStringLiteral("Ihre Daten wurden nicht verändert.")));
         }
         QCOMPARE(folderSnapshot(m_dir->path()), before);
     }

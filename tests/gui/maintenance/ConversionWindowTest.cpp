@@ -149,6 +149,21 @@ private slots:
         QCOMPARE(QDir(data(QString())).entryList(QDir::Hidden | QDir::Files, QDir::Name).filter(QStringLiteral("messungen")).size(), 1);
     }
 
+    void failedWriteIsReported()
+    {
+        datenreorg w;
+        w.show();
+        // The file turns into a folder after the window read it: the write must fail.
+        QVERIFY(QFile::remove(data(QStringLiteral("messungen.dat"))));
+        QVERIFY(QDir().mkdir(data(QStringLiteral("messungen.dat"))));
+        w.Command1->click();
+        QCOMPARE(w.result(), int(QDialog::Rejected));
+        QCOMPARE(m_dialogs->messages.size(), 1);
+        QCOMPARE(m_dialogs->messages.first().title, QStringLiteral("Fehler - Error"));
+        QVERIFY(m_dialogs->messages.first().text.contains(QStringLiteral("messungen.dat wurde nicht verändert")));
+        QVERIFY(QFileInfo(data(QStringLiteral("messungen.dat"))).isDir());
+    }
+
     void missingFileCannotBeConverted()
     {
         QFile::remove(data(QStringLiteral("laborwerte.dat")));
