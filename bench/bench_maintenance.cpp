@@ -21,7 +21,7 @@
 namespace {
 
 constexpr int kRows = 36500;
-constexpr int kRounds = 15;
+constexpr int kRounds = 25;
 
 // One day a row, fields of the current (38) or the previous (23) layout.
 QByteArray makeDiary(int rows, int fields)

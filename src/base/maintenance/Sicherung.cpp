@@ -598,7 +598,8 @@ QString restoreInto(const QString& containerPfad, const QString& zielordner, con
                                               "werden. Ihre bisherigen Daten sind gesichert in: %2")
                                    .arg(reason, QDir::toNativeSeparators(safetyPath)));
     }
-    syncFolder(zielordner);
+    // Like every atomic write of the program: the files are synced, the folder's entries follow
+    // with the file system's next commit.
     written.keep();
     return safetyPath;
 }

@@ -214,7 +214,6 @@ void datensicherung1::buildBody()
     connect(Dir1, &FolderList::pathChanged, this, &datensicherung1::folderChanged);
     connect(File1, &QListWidget::itemClicked, this, &datensicherung1::updateButtons);
     connect(File1, &QListWidget::currentItemChanged, this, &datensicherung1::updateButtons);
-    connect(File1, &QListWidget::itemActivated, this, &datensicherung1::Ruecksicherung_starten);
     connect(Command1, &QPushButton::clicked, this, &datensicherung1::Datensicherung_anlegen);
     connect(Command2, &QPushButton::clicked, this, &datensicherung1::Ruecksicherung_starten);
     connect(Command4, &QPushButton::clicked, this, &datensicherung1::Sicherung_loeschen);
