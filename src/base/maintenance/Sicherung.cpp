@@ -297,14 +297,6 @@ QString Dateiname_von_Pfad(const QString& pfad)
     return at < 0 ? pfad : pfad.mid(at + 1);
 }
 
-bool brauchtErweiterung(const Sicherungsdatei& datei)
-{
-    for (const Sicherungseintrag& e : datei.Eintraege)
-        if (TextFile::encode(e.Pfad).size() >= kClassicLimit || e.Inhalt.size() >= kClassicLimit)
-            return true;
-    return false;
-}
-
 QByteArray packen(const Sicherungsdatei& datei)
 {
     QList<QByteArray> paths;

@@ -47,7 +47,6 @@ constexpr qint64 kClassicLimit = 0xFFFF;
 // The container's bytes: the classic layout when every path and content is shorter than
 // 65,535 bytes, the extended one otherwise.
 QByteArray packen(const Sicherungsdatei& datei);
-bool brauchtErweiterung(const Sicherungsdatei& datei);
 
 // Reads and checks a whole container: size, header, counts, every length against the end,
 // nothing left over, the highest index. Throws AppError with the German reason.

@@ -55,14 +55,14 @@ private:
     bool m_cancel = false;
 };
 
-// Part 1 of 2: messungen.dat.
+// Step 1 of 2: messungen.dat.
 class datenreorg : public ReorgWindow {
     Q_OBJECT
 public:
     explicit datenreorg(QWidget* parent = nullptr);
 };
 
-// Part 2 of 2: laborwerte.dat.
+// Step 2 of 2: laborwerte.dat.
 class datenreorg2 : public ReorgWindow {
     Q_OBJECT
 public:
