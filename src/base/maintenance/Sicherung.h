@@ -73,8 +73,9 @@ QList<std::pair<QString, QByteArray>> Sicherung_pruefen(const QString& container
 
 // Restores a container into the data folder, all or nothing:
 // 1. the whole container is read and checked (nothing touched when it is refused);
-// 2. its files are written beside the data files in a hidden staging folder;
-// 3. the current data files are packed into a safety container in safetyFolder;
+// 2. the current data files are packed into a safety container in sicherheitsordner;
+// 3. the container's files are written beside the data files in a hidden staging folder, and
+//    they and the safety container are synced to disk;
 // 4. each listed file is replaced by its staged copy in one rename, and listed files the
 //    container does not hold are removed; any failure puts every old file back.
 // Returns the safety container's path. Throws AppError with the German reason, which also says
