@@ -225,6 +225,7 @@ const NamedTarget* targets(size_t* count)
         {"appointments", fuzz_appointments}, {"startcount", fuzz_startcount}, {"mail", fuzz_mail},
         {"numbers", fuzz_numbers},       {"print_sheet", fuzz_print_sheet},
         {"linefile", fuzz_linefile},     {"weitere_medis", fuzz_weitere_medis},
+        {"backup", fuzz_backup},         {"conversion", fuzz_conversion},
     };
     *count = sizeof all / sizeof all[0];
     return all;

@@ -36,3 +36,5 @@ int fuzz_numbers(const uint8_t* data, size_t size);
 int fuzz_print_sheet(const uint8_t* data, size_t size);
 int fuzz_linefile(const uint8_t* data, size_t size);
 int fuzz_weitere_medis(const uint8_t* data, size_t size);
+int fuzz_backup(const uint8_t* data, size_t size);
+int fuzz_conversion(const uint8_t* data, size_t size);

@@ -22,6 +22,8 @@
 #include "gui/entry/notfallperson.h"
 #include "gui/entry/weitere_medis1.h"
 #include "gui/widgets/TableFile.h"
+#include "gui/maintenance/datenreorg.h"
+#include "gui/maintenance/datensicherung1.h"
 #include "base/core/Startzaehler.h"
 #include "base/core/Termine.h"
 #include "gui/core/hinweis_arzttermin.h"
@@ -498,6 +500,57 @@ void Form1::druckmenu_oeffnen(int preset)
                 menu.setXpCheck1(abschnitt, abschnitt == preset ? -1 : 0);
         Dialogs::instance().exec(&menu);
     }, ReportKind::Window, this);
+}
+
+void Form1::datensicherung_oeffnen()
+{
+    guarded([this] {
+        datensicherung1 dialog(this);
+        connect(&dialog, &datensicherung1::datenZurueckgesichert, this, &Form1::Daten_neu_laden);
+        Dialogs::instance().exec(&dialog);
+    }, ReportKind::Window, this);
+}
+
+void Form1::import2011_daten_oeffnen()
+{
+    Datenimport result = Datenimport::Unveraendert;
+    guarded([&] { result = Datenimport_starten(this); }, ReportKind::Window, this);
+    if (result == Datenimport::Beide)
+        alle_Forms_entladen();
+    else if (result == Datenimport::NurMessungen)
+        Daten_neu_laden();
+}
+
+void Form1::Daten_neu_laden()
+{
+    WaitCursor wait;
+    step([this] {
+        Grid1->model()->clearRows();
+        Grid2->model()->clearRows();
+    });
+    Einstellungen_anwenden();
+    step([this] {
+        for (int i = 0; i < 5; ++i) {
+            const QString name = Einstellungen::line(i + 1);
+            Grid1->setColumnCaption(Messungen::glucoseKeys().at(i), name);
+            lblStatistik[3 + i]->setText(name);
+        }
+    });
+    Messungen_laden();
+    Laborwerte_laden();
+    step([this] {
+        GlucoseRules::spaltenSetzen(*Grid1->model(),
+                                    GlucoseRules::dreiSpalten(Einstellungen::line(Einstellungen::DreiSpalten)));
+        Grid1->RefreshGrid();
+    });
+    step([this] { Termine_anzeigen(); });
+    step([this] { personPage->Person_laden(); });
+    // A list loaded before the restore must not save its old rows over the restored file:
+    // it is dropped and reads its file again on the next use.
+    step([this] { delete m_weitereMedis; });
+    // The run count goes on from the restored file, not from the one read at the start.
+    step([this] { Startzaehler = Startzaehler::lesen(Startzaehler::path()); });
+    emit datenNeuGeladen();
 }
 
 void Form1::Spalten_anpassen()

@@ -77,6 +77,14 @@ public:
     // its control as it is.
     void Styles_setzen(const QString& tabs, const QString& menue, const QString& leiste);
 
+    // Data maintenance: the backup window (menu "&Datensicherung / Rücksicherung"), the import
+    // of the previous edition's files (menu "Daten&import aus \"Glycora 2012\""), and the reload of
+    // every table and view from the files after a restore replaced them, so that nothing loaded
+    // before is ever written back over restored data.
+    void datensicherung_oeffnen();
+    void import2011_daten_oeffnen();
+    void Daten_neu_laden();
+
     // Quit: the run count, then every window closed. Runs once per quit.
     void Programm_schliessen();
     void alle_Forms_entladen();
@@ -129,6 +137,8 @@ public:
 
 signals:
     void quitRequested();
+    // Daten_neu_laden ran: views and list windows that keep data of their own load them again.
+    void datenNeuGeladen();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

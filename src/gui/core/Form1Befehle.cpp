@@ -78,6 +78,8 @@ void Form1::Befehle_verbinden()
         {"ende", quit},
         {"Command5", [this] { Command5_Click(); }},
         {"drucken", [this] { druckmenu_oeffnen(); }},
+        {"sicherungderdaten", [this] { datensicherung_oeffnen(); }},
+        {"import2011_daten", [this] { import2011_daten_oeffnen(); }},
         // toolbar drop-down entries
         {"kalbedarf", [this] { modal<kalorien1>(this); }},
         {"be_ermitteln", [this] { modal<be_rechner>(this); }},

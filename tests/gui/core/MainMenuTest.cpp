@@ -189,15 +189,15 @@ private slots:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("via");    // menu, button, dropdown, entry
-        QTest::addColumn<QString>("result"); // window, modeless, tab, help, url, quit, disabled
+        QTest::addColumn<QString>("result"); // window, helpwindow, modeless, tab, help, url, quit, disabled
         QTest::addColumn<QString>("expected");
         const auto row = [](const char* key, const char* via, const char* result, const QString& expected = {}) {
             QTest::newRow(key) << QString::fromLatin1(key) << QString::fromLatin1(via) << QString::fromLatin1(result)
                                << expected;
         };
-        row("import2011_daten", "menu", "disabled");
+        row("import2011_daten", "menu", "helpwindow", QStringLiteral("datenreorg"));
         row("exportmesswerte", "menu", "disabled");
-        row("sicherungderdaten", "menu", "disabled");
+        row("sicherungderdaten", "menu", "window", QStringLiteral("datensicherung1"));
         row("beenden", "menu", "quit");
         row("anlgenverwalten", "menu", "disabled");
         row("emaillog", "menu", "disabled");
@@ -261,6 +261,10 @@ private slots:
         };
 
         const int tabBefore = m_main->sevTabStrip1->currentIndex();
+        // helpwindow: a help page first, then the window.
+        const bool help = result == QLatin1String("help") || result == QLatin1String("helpwindow");
+        if (result == QLatin1String("helpwindow"))
+            result = QStringLiteral("window");
         if (result == QLatin1String("window"))
             m_dialogs->onExec(expected, [](QDialog*) { return 0; });
         if (result == QLatin1String("quit"))
@@ -281,8 +285,7 @@ private slots:
             QCOMPARE(m_main->sevTabStrip1->currentIndex(), expected.toInt() - 1);
         else
             QCOMPARE(m_main->sevTabStrip1->currentIndex(), tabBefore);
-        QCOMPARE(HelpWindow::existing() != nullptr && HelpWindow::existing()->isVisible(),
-                 result == QLatin1String("help"));
+        QCOMPARE(HelpWindow::existing() != nullptr && HelpWindow::existing()->isVisible(), help);
         if (result == QLatin1String("help"))
             QVERIFY(HelpWindow::existing()->browser()->source().toString().endsWith(QStringLiteral("/index.html")));
         QCOMPARE(m_shell->urls.size(), result == QLatin1String("url") ? 1 : 0);

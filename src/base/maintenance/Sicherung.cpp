@@ -1,0 +1,614 @@
+#include "base/maintenance/Sicherung.h"
+
+#include "base/util/AppError.h"
+#include "base/util/Clock.h"
+#include "base/util/TextFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Sicherung {
+
+namespace {
+
+constexpr quint16 kClassicDims = 1;
+constexpr quint16 kExtendedDims = 0xFFFF;
+constexpr qsizetype kHeader = 10;
+constexpr qsizetype kTrailer = 4;
+
+// mail.dat holds the sealed mail password: never readable by others, not even staged.
+bool ownerOnly(const QString& name)
+{
+    return name == QLatin1String("mail.dat");
+}
+
+void putU16(QByteArray& out, quint16 v)
+{
+    out.append(char(v & 0xFF));
+    out.append(char(v >> 8));
+}
+
+void putU32(QByteArray& out, quint32 v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.append(char((v >> (8 * i)) & 0xFF));
+}
+
+void putU64(QByteArray& out, quint64 v)
+{
+    for (int i = 0; i < 8; ++i)
+        out.append(char((v >> (8 * i)) & 0xFF));
+}
+
+quint64 getLE(QByteArrayView bytes, qsizetype at, int size)
+{
+    quint64 v = 0;
+    for (int i = size - 1; i >= 0; --i)
+        v = (v << 8) | quint8(bytes[at + i]);
+    return v;
+}
+
+void putField(QByteArray& out, const QByteArray& field, bool extended)
+{
+    if (field.size() < kClassicLimit) {
+        putU16(out, quint16(field.size()));
+    } else {
+        // Only the extended layout gets here (packen chooses it for such a field).
+        Q_ASSERT(extended);
+        putU16(out, kExtendedDims);
+        putU64(out, quint64(field.size()));
+    }
+    out.append(field);
+}
+
+qsizetype fieldSize(qsizetype size)
+{
+    return (size < kClassicLimit ? 2 : 10) + size;
+}
+
+[[noreturn]] void broken(int number, const QString& reason)
+{
+    throw AppError(number, reason);
+}
+
+// A name from a hostile file, fit to be shown: control characters become '?', long names are cut.
+QString shown(const QString& text)
+{
+    QString out = text.left(80);
+    for (QChar& c : out)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = QLatin1Char('?');
+    return text.size() > 80 ? out + QStringLiteral("…") : out;
+}
+
+QString backslashed(const QString& path)
+{
+    QString p = QFileInfo(path).absoluteFilePath();
+    p.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    return p;
+}
+
+// An AppError from reading or writing a file, with the file named.
+[[noreturn]] void rethrowFor(const AppError& e, const QString& path)
+{
+    throw AppError(e.number(), QStringLiteral("%1: %2").arg(e.description(), QDir::toNativeSeparators(path)));
+}
+
+int errorNumber(int err)
+{
+    switch (err) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return AppError::PermissionDenied;
+    case ENOSPC:
+    case EDQUOT:
+        return AppError::DiskFull;
+    case ENOENT:
+        return AppError::PathNotFound;
+    case EIO:
+        return AppError::DeviceIO;
+    default:
+        return AppError::PathFileAccess;
+    }
+}
+
+[[noreturn]] void systemError(int err, const QString& what, const QString& path)
+{
+    const int number = errorNumber(err);
+    throw AppError(number, QStringLiteral("%1 (%2): %3").arg(what, AppError::describe(number), QDir::toNativeSeparators(path)));
+}
+
+// Reads a file of the list; a missing one is created empty when asked to.
+QByteArray readListed(const QString& path, bool createMissing)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink() && createMissing) {
+        const QByteArray native = QFile::encodeName(path);
+        const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                              ownerOnly(info.fileName()) ? 0600 : 0666);
+        if (fd < 0 && errno != EEXIST)
+            systemError(errno, QStringLiteral("Die fehlende Datei konnte nicht leer angelegt werden"), path);
+        if (fd >= 0)
+            ::close(fd);
+        return QByteArray();
+    }
+    try {
+        return TextFile::readBytes(path);
+    } catch (const AppError& e) {
+        rethrowFor(e, path);
+    }
+}
+
+void writeFully(int fd, const QByteArray& bytes, const QString& path)
+{
+    const char* p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int err = n < 0 ? errno : ENOSPC;
+            systemError(err, QStringLiteral("Die Datei konnte nicht geschrieben werden"), path);
+        }
+        p += n;
+        left -= n;
+    }
+}
+
+// New files written in one batch: each is written and its write-back started at once, and
+// sync() waits for all of them, so the disk sees one stream instead of a flush per file. Until
+// keep(), the files are removed again when the batch goes.
+class NewFiles {
+public:
+    NewFiles() = default;
+    NewFiles(const NewFiles&) = delete;
+    NewFiles& operator=(const NewFiles&) = delete;
+    ~NewFiles()
+    {
+        for (const File& f : m_files) {
+            if (f.fd >= 0)
+                ::close(f.fd);
+            if (!m_keep)
+                ::unlink(f.path.constData());
+        }
+    }
+
+    void add(const QString& path, const QByteArray& bytes, bool privateFile)
+    {
+        const QByteArray native = QFile::encodeName(path);
+        const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, privateFile ? 0600 : 0666);
+        if (fd < 0)
+            systemError(errno, QStringLiteral("Die Datei konnte nicht angelegt werden"), path);
+        m_files.append({native, fd});
+        writeFully(fd, bytes, path);
+        ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    }
+
+    void sync()
+    {
+        for (File& f : m_files) {
+            const bool ok = ::fsync(f.fd) == 0;
+            const int err = errno;
+            ::close(f.fd);
+            f.fd = -1;
+            if (!ok)
+                systemError(err, QStringLiteral("Die Datei konnte nicht gespeichert werden"), QFile::decodeName(f.path));
+        }
+    }
+
+    void keep() { m_keep = true; }
+
+private:
+    struct File {
+        QByteArray path;
+        int fd = -1;
+    };
+    QList<File> m_files;
+    bool m_keep = false;
+};
+
+// Swaps two files in one step; where the file system cannot, the target's old file is kept by a
+// second link before the new one is renamed over it.
+bool tryExchange(const QString& a, const QString& b)
+{
+    const QByteArray na = QFile::encodeName(a);
+    const QByteArray nb = QFile::encodeName(b);
+    if (::renameat2(AT_FDCWD, na.constData(), AT_FDCWD, nb.constData(), RENAME_EXCHANGE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return false;
+    const QByteArray spare = na + ".tausch";
+    if (::link(nb.constData(), spare.constData()) != 0)
+        return false;
+    if (::rename(na.constData(), nb.constData()) != 0) {
+        ::unlink(spare.constData());
+        return false;
+    }
+    return ::rename(spare.constData(), na.constData()) == 0;
+}
+
+void exchange(const QString& staged, const QString& target)
+{
+    if (!tryExchange(staged, target))
+        systemError(errno, QStringLiteral("Die Datei konnte nicht ersetzt werden"), target);
+}
+
+void syncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+QString safetyName(const QString& folder)
+{
+    const QString stamp = Clock::now().toString(QStringLiteral("dd_MM_yyyy_hh_mm_ss"));
+    const QString base = folder + QStringLiteral("/GLY_vor_Ruecksicherung_") + stamp;
+    QString name = base + QStringLiteral(".dsi");
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = base + QStringLiteral("_%1.dsi").arg(n);
+    return name;
+}
+
+// One listed file during the replacement: what was there before and where it is kept.
+struct Replaced {
+    QString name;
+    bool existed = false;
+    bool handled = false; // the data folder's entry has been replaced or removed
+};
+
+} // namespace
+
+const QStringList& Sicherungsliste()
+{
+    static const QStringList list{
+        QStringLiteral("einstellungen.dat"), QStringLiteral("gewicht.dat"),     QStringLiteral("groesse.dat"),
+        QStringLiteral("hausarzt.dat"),      QStringLiteral("laborwerte.dat"),  QStringLiteral("mail.dat"),
+        QStringLiteral("messungen.dat"),     QStringLiteral("notfallperson.dat"), QStringLiteral("person.dat"),
+        QStringLiteral("termine.dat"),       QStringLiteral("weitere_medis.dat"), QStringLiteral("zaehler.dat")};
+    return list;
+}
+
+QStringList Pfade(const QString& dataFolder)
+{
+    QStringList paths;
+    for (const QString& name : Sicherungsliste())
+        paths << dataFolder + QLatin1Char('/') + name;
+    return paths;
+}
+
+QString Dateiname_von_Pfad(const QString& pfad)
+{
+    const qsizetype at = pfad.lastIndexOf(QLatin1Char('\\'));
+    return at < 0 ? pfad : pfad.mid(at + 1);
+}
+
+QByteArray packen(const Sicherungsdatei& datei)
+{
+    QList<QByteArray> paths;
+    paths.reserve(datei.Eintraege.size());
+    bool extended = false;
+    qsizetype total = kHeader + kTrailer;
+    for (const Sicherungseintrag& e : datei.Eintraege) {
+        paths << TextFile::encode(e.Pfad);
+        extended = extended || paths.last().size() >= kClassicLimit || e.Inhalt.size() >= kClassicLimit;
+        total += fieldSize(paths.last().size()) + fieldSize(e.Inhalt.size());
+    }
+    QByteArray out;
+    out.reserve(total);
+    putU16(out, extended ? kExtendedDims : kClassicDims);
+    putU32(out, quint32(datei.Eintraege.size()));
+    putU32(out, 0);
+    for (qsizetype i = 0; i < datei.Eintraege.size(); ++i) {
+        putField(out, paths.at(i), extended);
+        putField(out, datei.Eintraege.at(i).Inhalt, extended);
+    }
+    putU32(out, quint32(datei.Obergrenze));
+    return out;
+}
+
+Sicherungsdatei entpacken(QByteArrayView bytes)
+{
+    const qsizetype size = bytes.size();
+    if (size < kHeader + kTrailer)
+        broken(AppError::InputPastEnd,
+               QStringLiteral("Die Datei ist mit %1 Bytes zu kurz für eine Datensicherung.").arg(size));
+    if (size > kMaxContainerBytes)
+        broken(AppError::InvalidCall, QStringLiteral("Die Datei ist zu groß für eine Datensicherung von Glycora."));
+    const quint16 dims = quint16(getLE(bytes, 0, 2));
+    if (dims != kClassicDims && dims != kExtendedDims)
+        broken(AppError::TypeMismatch,
+               QStringLiteral("Die Datei ist keine Datensicherung von Glycora (unbekannter Dateianfang)."));
+    const bool extended = dims == kExtendedDims;
+    const quint64 count = getLE(bytes, 2, 4);
+    const qint32 lowest = qint32(quint32(getLE(bytes, 6, 4)));
+    if (lowest != 0)
+        broken(AppError::OutOfRange,
+               QStringLiteral("Die Datensicherung ist beschädigt: ihr erster Eintrag hat die Nummer %1 statt 0.")
+                   .arg(lowest));
+    const qsizetype end = size - kTrailer;
+    // Every entry takes at least its two 2-byte lengths.
+    if (count > quint64(end - kHeader) / 4)
+        broken(AppError::InputPastEnd,
+               QStringLiteral("Die Datensicherung ist beschädigt: %1 Einträge passen nicht in eine Datei von %2 Bytes.")
+                   .arg(count)
+                   .arg(size));
+
+    Sicherungsdatei datei;
+    datei.Eintraege.reserve(qsizetype(count));
+    qsizetype at = kHeader;
+    auto field = [&](quint64 entry) -> QByteArrayView {
+        if (end - at < 2)
+            broken(AppError::InputPastEnd,
+                   QStringLiteral("Die Datensicherung ist beschädigt: der Eintrag %1 reicht über das Dateiende hinaus.")
+                       .arg(entry));
+        quint64 length = getLE(bytes, at, 2);
+        at += 2;
+        if (extended && length == kExtendedDims) {
+            if (end - at < 8)
+                broken(AppError::InputPastEnd,
+                       QStringLiteral("Die Datensicherung ist beschädigt: der Eintrag %1 reicht über das Dateiende "
+                                      "hinaus.")
+                           .arg(entry));
+            length = getLE(bytes, at, 8);
+            at += 8;
+        }
+        if (length > quint64(end - at))
+            broken(AppError::InputPastEnd,
+                   QStringLiteral("Die Datensicherung ist beschädigt: der Eintrag %1 ist länger als der Rest der "
+                                  "Datei.")
+                       .arg(entry));
+        const QByteArrayView view = bytes.sliced(at, qsizetype(length));
+        at += qsizetype(length);
+        return view;
+    };
+    for (quint64 i = 0; i < count; ++i) {
+        const QByteArrayView path = field(i);
+        const QByteArrayView content = field(i);
+        datei.Eintraege.append({TextFile::decode(path.data(), path.size()), content.toByteArray()});
+    }
+    if (at != end)
+        broken(AppError::InvalidCall,
+               QStringLiteral("Die Datensicherung ist beschädigt: nach dem letzten Eintrag folgen %1 Bytes, die "
+                              "nicht dazugehören.")
+                   .arg(end - at));
+    datei.Obergrenze = qint32(quint32(getLE(bytes, end, 4)));
+    if (datei.Obergrenze < 0 || quint64(datei.Obergrenze) >= count)
+        broken(AppError::OutOfRange,
+               QStringLiteral("Die Datensicherung ist beschädigt: die höchste Nummer %1 passt nicht zu %2 Einträgen.")
+                   .arg(datei.Obergrenze)
+                   .arg(count));
+    return datei;
+}
+
+QList<std::pair<QString, QByteArray>> pruefen(const Sicherungsdatei& datei)
+{
+    QList<std::pair<QString, QByteArray>> files;
+    QSet<QString> seen;
+    for (qint32 i = 0; i <= datei.Obergrenze && i < datei.Eintraege.size(); ++i) {
+        const Sicherungseintrag& e = datei.Eintraege.at(i);
+        const QString name = Dateiname_von_Pfad(e.Pfad);
+        bool allowed = !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+                       && !e.Pfad.contains(QChar(0));
+        for (QChar c : name)
+            if (c == QLatin1Char('/') || c == QLatin1Char(':') || c.unicode() < 0x20 || c.unicode() == 0x7F)
+                allowed = false;
+        if (!allowed)
+            broken(AppError::InvalidCall,
+                   QStringLiteral("Die Datensicherung enthält im Eintrag %1 den unzulässigen Dateinamen „%2“.")
+                       .arg(i)
+                       .arg(shown(name)));
+        QString canonical;
+        for (const QString& listed : Sicherungsliste())
+            if (name.compare(listed, Qt::CaseInsensitive) == 0)
+                canonical = listed;
+        if (canonical.isEmpty())
+            broken(AppError::InvalidCall,
+                   QStringLiteral("Die Datensicherung enthält im Eintrag %1 die Datei „%2“, die nicht zu den Daten "
+                                  "von Glycora gehört.")
+                       .arg(i)
+                       .arg(shown(name)));
+        if (seen.contains(canonical))
+            broken(AppError::InvalidCall,
+                   QStringLiteral("Die Datensicherung enthält die Datei „%1“ zweimal.").arg(canonical));
+        seen.insert(canonical);
+        files.append({canonical, e.Inhalt});
+    }
+    return files;
+}
+
+void Sicherung_schreiben(const QStringList& pfade, const QString& containerPfad, const Fortschritt& schritt)
+{
+    Sicherungsdatei datei;
+    datei.Obergrenze = qint32(pfade.size()) - 1;
+    qint64 total = kHeader + kTrailer;
+    for (qsizetype i = 0; i < pfade.size(); ++i) {
+        const QString& path = pfade.at(i);
+        Sicherungseintrag e{backslashed(path), readListed(path, true)};
+        total += fieldSize(TextFile::encode(e.Pfad).size()) + fieldSize(e.Inhalt.size());
+        if (total > kMaxContainerBytes)
+            broken(AppError::InvalidCall,
+                   QStringLiteral("Die Daten sind zu groß für eine Datensicherung (mehr als %1 MB).")
+                       .arg(kMaxContainerBytes / (1024 * 1024)));
+        datei.Eintraege.append(std::move(e));
+        if (schritt)
+            schritt(int(i + 1), int(pfade.size()));
+    }
+    try {
+        TextFile::writeAtomic(containerPfad, packen(datei));
+    } catch (const AppError& e) {
+        rethrowFor(e, containerPfad);
+    }
+}
+
+QList<std::pair<QString, QByteArray>> Sicherung_pruefen(const QString& containerPfad)
+{
+    const QFileInfo info(containerPfad);
+    if (containerPfad.isEmpty() || info.isDir())
+        broken(AppError::PathFileAccess, QStringLiteral("Es ist keine Sicherungsdatei ausgewählt."));
+    if (!info.exists())
+        broken(AppError::FileNotFound, QStringLiteral("Die Sicherungsdatei wurde nicht gefunden: %1")
+                                           .arg(QDir::toNativeSeparators(containerPfad)));
+    if (info.size() > kMaxContainerBytes)
+        broken(AppError::InvalidCall, QStringLiteral("Die Datei ist zu groß für eine Datensicherung von Glycora."));
+    QByteArray bytes;
+    try {
+        bytes = TextFile::readBytes(containerPfad);
+    } catch (const AppError& e) {
+        rethrowFor(e, containerPfad);
+    }
+    return pruefen(entpacken(bytes));
+}
+
+namespace {
+
+QString restoreInto(const QString& containerPfad, const QString& zielordner, const QString& sicherheitsordner,
+                    const Fortschritt& schritt, bool& dataTouched)
+{
+    // 1. The whole container, checked before anything is touched.
+    const QList<std::pair<QString, QByteArray>> files = Sicherung_pruefen(containerPfad);
+    if (!QFileInfo(zielordner).isDir())
+        broken(AppError::PathNotFound,
+               QStringLiteral("Der Datenordner wurde nicht gefunden: %1").arg(QDir::toNativeSeparators(zielordner)));
+
+    const QStringList& list = Sicherungsliste();
+    const int steps = int(files.size() + list.size());
+    int done = 0;
+    auto advance = [&] {
+        ++done;
+        if (schritt)
+            schritt(done, steps);
+    };
+
+    // 2. The data as they are now, in a safety container of their own. Files that are missing
+    //    now stay out of it, so restoring it gives back exactly this state.
+    Sicherungsdatei safety;
+    QList<Replaced> plan;
+    for (const QString& name : list) {
+        const QString path = zielordner + QLatin1Char('/') + name;
+        const QFileInfo f(path);
+        Replaced r;
+        r.name = name;
+        r.existed = f.exists() || f.isSymLink();
+        if (r.existed)
+            safety.Eintraege.append({backslashed(path), readListed(path, false)});
+        plan.append(r);
+    }
+    safety.Obergrenze = qint32(safety.Eintraege.size()) - 1;
+    const QString safetyPath = safetyName(sicherheitsordner);
+    NewFiles written;
+    try {
+        written.add(safetyPath, packen(safety), false);
+    } catch (const AppError& e) {
+        throw AppError(e.number(), QStringLiteral("Ihre aktuellen Daten konnten vorher nicht gesichert werden (%1): %2")
+                                       .arg(e.description(), QDir::toNativeSeparators(safetyPath)));
+    }
+    safety = Sicherungsdatei();
+
+    // 3. Every file of the container beside the data files, on the same file system, so that
+    //    putting one in place is a single rename. All of them and the safety container reach
+    //    the disk before the first data file is replaced.
+    QTemporaryDir stage(zielordner + QStringLiteral("/.ruecksicherung-XXXXXX"));
+    if (!stage.isValid())
+        broken(AppError::PathFileAccess,
+               QStringLiteral("Im Datenordner kann nicht geschrieben werden (%1): %2")
+                   .arg(stage.errorString(), QDir::toNativeSeparators(zielordner)));
+    QSet<QString> restored;
+    for (const auto& [name, content] : files) {
+        written.add(stage.filePath(name), content, ownerOnly(name));
+        restored.insert(name);
+        advance();
+    }
+    written.sync();
+
+    // 4. Each listed file swapped with its staged copy in one step (the old one stays in the
+    //    staging folder until the end), or removed when the container does not hold it; on any
+    //    failure every old file goes back.
+    try {
+        for (Replaced& r : plan) {
+            const QString target = zielordner + QLatin1Char('/') + r.name;
+            const QString staged = stage.filePath(r.name);
+            if (restored.contains(r.name)) {
+                if (r.existed)
+                    exchange(staged, target);
+                else if (::rename(QFile::encodeName(staged).constData(), QFile::encodeName(target).constData()) != 0)
+                    systemError(errno, QStringLiteral("Die Datei konnte nicht ersetzt werden"), target);
+                r.handled = true;
+            } else if (r.existed) {
+                if (::rename(QFile::encodeName(target).constData(), QFile::encodeName(staged).constData()) != 0)
+                    systemError(errno, QStringLiteral("Die Datei konnte nicht gelöscht werden"), target);
+                r.handled = true;
+            }
+            advance();
+        }
+    } catch (...) {
+        bool back = true;
+        for (const Replaced& r : plan) {
+            if (!r.handled)
+                continue;
+            const QString target = zielordner + QLatin1Char('/') + r.name;
+            const QString staged = stage.filePath(r.name);
+            if (r.existed && restored.contains(r.name))
+                back = tryExchange(staged, target) && back;
+            else if (r.existed)
+                back = ::rename(QFile::encodeName(staged).constData(), QFile::encodeName(target).constData()) == 0 && back;
+            else
+                back = (::unlink(QFile::encodeName(target).constData()) == 0 || errno == ENOENT) && back;
+        }
+        syncFolder(zielordner);
+        // Back as it was: the batch's destructor removes the staged files and the safety container.
+        if (back)
+            throw;
+        // The old files stay in the staging folder; the safety container holds them as well.
+        stage.setAutoRemove(false);
+        written.keep();
+        dataTouched = true;
+        int number = AppError::DeviceIO;
+        QString reason = AppError::describe(number);
+        try {
+            throw;
+        } catch (const AppError& e) {
+            number = e.number();
+            reason = e.description();
+        } catch (...) {
+        }
+        throw AppError(number, QStringLiteral("%1\nDer vorherige Stand konnte nicht vollständig wiederhergestellt "
+                                              "werden. Ihre bisherigen Daten sind gesichert in: %2")
+                                   .arg(reason, QDir::toNativeSeparators(safetyPath)));
+    }
+    // Like every atomic write of the program: the files are synced, the folder's entries follow
+    // with the file system's next commit.
+    written.keep();
+    return safetyPath;
+}
+
+} // namespace
+
+QString Sicherung_zuruecklesen(const QString& containerPfad, const QString& zielordner, const QString& sicherheitsordner,
+                               const Fortschritt& schritt)
+{
+    bool dataTouched = false;
+    try {
+        return restoreInto(containerPfad, zielordner, sicherheitsordner, schritt, dataTouched);
+    } catch (const AppError& e) {
+        if (dataTouched)
+            throw;
+        throw AppError(e.number(), e.description() + QStringLiteral("\nIhre Daten wurden nicht verändert."));
+    }
+}
+
+} // namespace Sicherung

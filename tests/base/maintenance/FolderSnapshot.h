@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QString>
+
+// Every file and folder below a folder, hidden ones included, with each file's bytes and mode:
+// two equal snapshots mean the folder is unchanged byte for byte.
+inline QMap<QString, QByteArray> folderSnapshot(const QString& folder)
+{
+    QMap<QString, QByteArray> out;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info(path);
+        const QString rel = QDir(folder).relativeFilePath(path);
+        if (info.isDir()) {
+            out.insert(rel, "<folder>");
+            continue;
+        }
+        QFile f(path);
+        const QByteArray mode = QByteArray::number(int(info.permissions()), 16);
+        out.insert(rel, f.open(QIODevice::ReadOnly) ? mode + ':' + f.readAll() : QByteArray("<unreadable>"));
+    }
+    return out;
+}

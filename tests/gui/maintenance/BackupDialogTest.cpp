@@ -1,0 +1,412 @@
+#include "TestMain.h"
+#include "TestFiles.h"
+#include "../../base/maintenance/FolderSnapshot.h"
+
+#include "base/core/Messungen.h"
+#include "base/maintenance/Sicherung.h"
+#include "base/maintenance/Sicherungsmail.h"
+#include "base/mail/SecretBox.h"
+#include "base/util/AppPaths.h"
+#include "base/util/Clock.h"
+#include "gui/core/Form1.h"
+#include "gui/maintenance/datensicherung1.h"
+#include "gui/widgets/Dialogs.h"
+#include "gui/widgets/Grid.h"
+#include "gui/widgets/TextBox.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using TestFiles::readFile;
+using TestFiles::writeFile;
+
+namespace {
+
+// Records the mail and answers when told to.
+class FakeSender : public BackupMailSender {
+public:
+    FakeSender() { install(this); }
+    ~FakeSender() override { install(nullptr); }
+    void send(const BackupMail& m, std::function<void(const BackupMailResult&)> done) override
+    {
+        mails.append(m);
+        pending = std::move(done);
+        if (answerAtOnce)
+            answer();
+    }
+    void answer()
+    {
+        auto done = std::move(pending);
+        pending = nullptr;
+        done(result);
+    }
+    QList<BackupMail> mails;
+    std::function<void(const BackupMailResult&)> pending;
+    BackupMailResult result;
+    bool answerAtOnce = true;
+};
+
+QString row38(const QString& date, const QString& morning)
+{
+    QStringList f{date, morning};
+    while (f.size() < 38)
+        f << QString();
+    return f.join(QLatin1Char(';'));
+}
+
+} // namespace
+
+class BackupDialogTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TestDialogs> m_dialogs;
+    QString base() const { return m_dir->path(); }
+    QString data(const QString& name) const { return m_dir->filePath(QStringLiteral("daten/") + name); }
+
+    void fillData(const QString& tag)
+    {
+        for (const QString& name : Sicherung::Sicherungsliste())
+            if (name != QLatin1String("messungen.dat") && name != QLatin1String("einstellungen.dat"))
+                writeFile(data(name), tag.toLatin1() + " " + name.toLatin1() + "\r\n");
+        writeFile(data(QStringLiteral("messungen.dat")),
+                  (row38(QStringLiteral("01.03.2026"), tag) + QStringLiteral("\r\n")).toLatin1());
+        // As the mail account module keeps it, and as a restore writes it.
+        QFile::setPermissions(data(QStringLiteral("mail.dat")), QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    QStringList messageTitles() const
+    {
+        QStringList t;
+        for (const auto& m : m_dialogs->messages)
+            t << m.title;
+        return t;
+    }
+
+    static void selectFile(datensicherung1& d, const QString& name)
+    {
+        const auto items = d.File1->findItems(name, Qt::MatchExactly);
+        QVERIFY2(!items.isEmpty(), qPrintable(name));
+        d.File1->setCurrentItem(items.first());
+        emit d.File1->itemClicked(items.first());
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        AppPaths::setBaseFolder(m_dir->path());
+        QVERIFY(AppPaths::installDefaults());
+        fillData(QStringLiteral("alt"));
+        Clock::setFixed(QDateTime(QDate(2026, 3, 5), QTime(23, 59, 0)));
+        m_dialogs = std::make_unique<TestDialogs>();
+        SecretBox::setDefaultKeyFile(m_dir->filePath(QStringLiteral("config/mail.key")));
+        Sicherungsmail::setKontoPfad(m_dir->filePath(QStringLiteral("config/sicherung_mailkonto.dat")));
+    }
+    void cleanup()
+    {
+        m_dialogs.reset();
+        SecretBox::setDefaultKeyFile(QString());
+        Sicherungsmail::setKontoPfad(QString());
+        Clock::setFixed(QDateTime());
+        m_dir.reset();
+    }
+
+    void opensInTheGlycoraFolder()
+    {
+        writeFile(m_dir->filePath(QStringLiteral("alt.DSI")), "x");
+        writeFile(m_dir->filePath(QStringLiteral("notiz.txt")), "x");
+        datensicherung1 d;
+        QCOMPARE(d.windowTitle(), QStringLiteral("Datensicherung"));
+        QCOMPARE(QDir(d.Dir1->path()), QDir(base()));
+        QCOMPARE(d.Zielordner, AppPaths::dataFolder());
+        QCOMPARE(d.Datumsstempel, QStringLiteral("05_03_2026"));
+        QCOMPARE(d.File1->count(), 1);
+        QCOMPARE(d.File1->item(0)->text(), QStringLiteral("alt.DSI"));
+        QVERIFY(d.Command1->isEnabled());
+        QVERIFY(!d.Command2->isEnabled());
+        QVERIFY(!d.Command4->isEnabled());
+        QVERIFY(d.xpProgress1->isHidden());
+        QVERIFY(d.ds_EMAIL->isHidden());
+        QVERIFY(d.Label1->isHidden());
+        selectFile(d, QStringLiteral("alt.DSI"));
+        QVERIFY(d.Command2->isEnabled());
+        QVERIFY(d.Command4->isEnabled());
+        // Another folder: nothing selected any more.
+        QVERIFY(d.Dir1->setPath(data(QString())));
+        QVERIFY(!d.Command2->isEnabled());
+        QVERIFY(!d.Command4->isEnabled());
+    }
+
+    void backupPlainAndDated()
+    {
+        datensicherung1 d;
+        // Past midnight the dialog keeps the day it was opened on.
+        Clock::setFixed(QDateTime(QDate(2026, 3, 6), QTime(0, 1, 0)));
+        d.Command1->click();
+        const QString plain = m_dir->filePath(QStringLiteral("GLY_Datensicherung.dsi"));
+        QVERIFY(QFile::exists(plain));
+        QCOMPARE(m_dialogs->messages.size(), 1);
+        QCOMPARE(m_dialogs->messages.last().title, QStringLiteral("Datensicherung"));
+        QVERIFY(m_dialogs->messages.last().text.contains(QDir::toNativeSeparators(plain)));
+        QVERIFY(m_dialogs->messages.last().text.startsWith(QStringLiteral("Die Datensicherung wurde unter:\n\n")));
+        QCOMPARE(Sicherung::entpacken(readFile(plain)).Eintraege.size(), 12);
+        d.xpCheck1->setChecked(true);
+        d.Command1->click();
+        QVERIFY(QFile::exists(m_dir->filePath(QStringLiteral("GLY_05_03_2026_Sicherung.dsi"))));
+        QCOMPARE(d.File1->count(), 2);
+        QVERIFY(d.Command1->isEnabled());
+        QVERIFY(d.xpCheck1->isEnabled());
+        QVERIFY(d.xpProgress1->isHidden());
+        QCOMPARE(d.xpProgress1->value(), 0);
+    }
+
+    void failedBackupIsReported()
+    {
+        datensicherung1 d;
+        QDir().mkdir(m_dir->filePath(QStringLiteral("GLY_Datensicherung.dsi"))); // a folder in its way
+        d.Command1->click();
+        QCOMPARE(messageTitles(), QStringList{QStringLiteral("Fehler - Error")});
+        QVERIFY(d.Command1->isEnabled());
+    }
+
+    void restoreIsAskedFirstAndReloads()
+    {
+        Sicherung::Sicherung_schreiben(Sicherung::Pfade(AppPaths::dataFolder()),
+                                       m_dir->filePath(QStringLiteral("GLY_Datensicherung.dsi")));
+        const auto saved = folderSnapshot(AppPaths::dataFolder());
+        fillData(QStringLiteral("neu"));
+        const auto changed = folderSnapshot(AppPaths::dataFolder());
+
+        datensicherung1 d;
+        int reloads = 0;
+        connect(&d, &datensicherung1::datenZurueckgesichert, this, [&] { ++reloads; });
+        selectFile(d, QStringLiteral("GLY_Datensicherung.dsi"));
+        m_dialogs->queueAnswer(Dialogs::No);
+        d.Command2->click();
+        QCOMPARE(messageTitles(), QStringList{QStringLiteral("Rücksicherung")});
+        QCOMPARE(m_dialogs->messages.last().icon, Dialogs::Question);
+        QCOMPARE(folderSnapshot(AppPaths::dataFolder()), changed);
+        QCOMPARE(reloads, 0);
+
+        m_dialogs->queueAnswer(Dialogs::Yes);
+        d.Command2->click();
+        QCOMPARE(folderSnapshot(AppPaths::dataFolder()), saved);
+        QCOMPARE(reloads, 1);
+        QCOMPARE(m_dialogs->messages.last().title, QStringLiteral("Rücksicherung"));
+        QVERIFY(m_dialogs->messages.last().text.startsWith(QStringLiteral("Die Rücksicherung Ihrer Daten war erfolgreich.")));
+        // The safety copy of the data as they were lies beside the data folder and is listed.
+        const QStringList safety = QDir(base()).entryList({QStringLiteral("GLY_vor_Ruecksicherung_*.dsi")});
+        QCOMPARE(safety.size(), 1);
+        QVERIFY(!d.File1->findItems(safety.first(), Qt::MatchExactly).isEmpty());
+        QVERIFY(d.Command2->isEnabled());
+    }
+
+    void damagedContainerIsRefusedWithoutAQuestion()
+    {
+        QByteArray bad = QByteArray::fromHex("01000c00000000000000") + QByteArray(40, 'x');
+        writeFile(m_dir->filePath(QStringLiteral("kaputt.dsi")), bad);
+        const auto before = folderSnapshot(base());
+        datensicherung1 d;
+        int reloads = 0;
+        connect(&d, &datensicherung1::datenZurueckgesichert, this, [&] { ++reloads; });
+        selectFile(d, QStringLiteral("kaputt.dsi"));
+        d.Command2->click();
+        QCOMPARE(messageTitles(), QStringList{QStringLiteral("Fehler - Error")});
+        QVERIFY(m_dialogs->messages.last().text.contains(QStringLiteral("Ihre Daten wurden nicht verändert.")));
+        QVERIFY(m_dialogs->messages.last().text.contains(QStringLiteral("beschädigt")));
+        QCOMPARE(folderSnapshot(base()), before);
+        QCOMPARE(reloads, 0);
+    }
+
+    void deleteAsksFirst()
+    {
+        const QString path = m_dir->filePath(QStringLiteral("GLY_Datensicherung.dsi"));
+        writeFile(path, "x");
+        datensicherung1 d;
+        selectFile(d, QStringLiteral("GLY_Datensicherung.dsi"));
+        m_dialogs->queueAnswer(Dialogs::No);
+        d.Command4->click();
+        QVERIFY(QFile::exists(path));
+        QCOMPARE(m_dialogs->messages.last().title, QStringLiteral("Sicherungsdatei löschen"));
+        QCOMPARE(m_dialogs->messages.last().text,
+                 QStringLiteral("Sind Sie sicher, dass Sie die Datei:\n\n%1\n\nvon Ihrem Datenträger löschen wollen?")
+                     .arg(QDir::toNativeSeparators(path)));
+        m_dialogs->queueAnswer(Dialogs::Yes);
+        d.Command4->click();
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(d.File1->count(), 0);
+        QVERIFY(!d.Command2->isEnabled());
+        QVERIFY(!d.Command4->isEnabled());
+    }
+
+    void escapeAndBackClose()
+    {
+        datensicherung1 d;
+        d.show();
+        QTest::keyClick(d.File1, Qt::Key_Escape);
+        QVERIFY(!d.isVisible());
+        d.show();
+        d.Command3->click();
+        QVERIFY(!d.isVisible());
+    }
+
+    void unreadablePlaceKeepsTheFolder()
+    {
+        datensicherung1 d;
+        const QString before = d.Dir1->path();
+        d.Drive1->addItem(QStringLiteral("Stick"), m_dir->filePath(QStringLiteral("nicht-eingesteckt")));
+        const int index = d.Drive1->count() - 1;
+        d.Drive1->setCurrentIndex(index);
+        emit d.Drive1->activated(index);
+        QCOMPARE(d.Dir1->path(), before);
+        QCOMPARE(d.Drive1->currentIndex(), 0);
+        QCOMPARE(m_dialogs->messages.size(), 1);
+        QVERIFY(m_dialogs->messages.last().text.contains(QStringLiteral("kann nicht gelesen werden")));
+    }
+
+    void mailFieldKeepsItsText()
+    {
+        datensicherung1 d;
+        d.show();
+        d.xpCheck2->setChecked(true);
+        QVERIFY(d.ds_EMAIL->isVisible());
+        QVERIFY(d.Label1->isVisible());
+        d.ds_EMAIL->setText(QStringLiteral("anna@example.de"));
+        d.xpCheck2->setChecked(false);
+        QVERIFY(d.ds_EMAIL->isHidden());
+        d.xpCheck2->setChecked(true);
+        QCOMPARE(d.ds_EMAIL->Text(), QStringLiteral("anna@example.de"));
+    }
+
+    // What a backup with "send to the maker" ends with.
+    void backupMail_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("dated");
+        QTest::addColumn<bool>("account");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<int>("mails");
+        QTest::addColumn<QString>("lastText");
+        const QString ok = QStringLiteral("anna@example.de");
+        QTest::newRow("sent") << ok << false << true << int(Dialogs::Ok) << int(BackupMailResult::Sent) << 1
+                              << "Vielen Dank!";
+        QTest::newRow("cancelled") << ok << false << true << int(Dialogs::Cancel) << 0 << 0 << "Ihre Datensicherung wurde angelegt.";
+        QTest::newRow("dated") << ok << true << true << int(Dialogs::Ok) << 0 << 0 << "Bitte das Datum deaktivieren!";
+        QTest::newRow("bad address") << "anna@example" << false << true << int(Dialogs::Ok) << 0 << 0
+                                     << "ist ungültig";
+        QTest::newRow("no address") << "" << false << true << int(Dialogs::Ok) << 0 << 0 << "wurde nicht gesendet";
+        QTest::newRow("no account") << ok << false << false << int(Dialogs::Ok) << 0 << 0 << "nicht eingerichtet";
+        QTest::newRow("login refused") << ok << false << true << int(Dialogs::Ok) << int(BackupMailResult::ConnectFailed)
+                                       << 1 << "Fehler beim Verbinden mit dem Mailserver\n535 Anmeldung abgelehnt";
+        QTest::newRow("send refused") << ok << false << true << int(Dialogs::Ok) << int(BackupMailResult::SendFailed)
+                                      << 1 << "Fehler beim Versenden der Nachricht\n535 Anmeldung abgelehnt";
+    }
+    void backupMail()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, dated);
+        QFETCH(bool, account);
+        QFETCH(int, answer);
+        QFETCH(int, outcome);
+        QFETCH(int, mails);
+        QFETCH(QString, lastText);
+        if (account)
+            Sicherungsmail::Sicherung_Mailkonto_speichern(
+                {QStringLiteral("smtp.hersteller.example"), QStringLiteral("konto"), QStringLiteral("geheim")});
+        FakeSender sender;
+        sender.result = {BackupMailResult::Outcome(outcome), QStringLiteral("535 Anmeldung abgelehnt")};
+        datensicherung1 d;
+        d.xpCheck2->setChecked(true);
+        d.xpCheck1->setChecked(dated);
+        d.ds_EMAIL->setText(address);
+        m_dialogs->queueAnswer(Dialogs::Ok);  // the backup's message
+        m_dialogs->queueAnswer(answer);       // the question before sending
+        d.Command1->click();
+        QCOMPARE(sender.mails.size(), mails);
+        QCOMPARE(m_dialogs->messages.at(1).title, QStringLiteral("Datensicherung senden"));
+        QVERIFY2(m_dialogs->messages.last().text.contains(lastText), qPrintable(m_dialogs->messages.last().text));
+        QVERIFY(!d.isBusy());
+        QVERIFY(d.Command1->isEnabled());
+        if (mails) {
+            const BackupMail& m = sender.mails.first();
+            QCOMPARE(m.anlage, m_dir->filePath(QStringLiteral("GLY_Datensicherung.dsi")));
+            QCOMPARE(m.absender, QStringLiteral("anna@example.de"));
+            QCOMPARE(m.kopie, QStringLiteral("anna@example.de"));
+            QCOMPARE(m.account.host, QStringLiteral("smtp.hersteller.example"));
+        }
+    }
+
+    void dialogStaysOpenWhileTheMailIsOnItsWay()
+    {
+        Sicherungsmail::Sicherung_Mailkonto_speichern(
+            {QStringLiteral("smtp.hersteller.example"), QStringLiteral("konto"), QStringLiteral("geheim")});
+        FakeSender sender;
+        sender.answerAtOnce = false;
+        datensicherung1 d;
+        d.show();
+        d.xpCheck2->setChecked(true);
+        d.ds_EMAIL->setText(QStringLiteral("anna@example.de"));
+        d.Command1->click();
+        QVERIFY(d.isBusy());
+        QVERIFY(!d.Command1->isEnabled());
+        QTest::keyClick(&d, Qt::Key_Escape);
+        d.close();
+        QVERIFY(d.isVisible());
+        sender.answer();
+        QVERIFY(!d.isBusy());
+        QCOMPARE(m_dialogs->messages.last().title, QStringLiteral("E-Mail gesendet"));
+        d.Command3->click();
+        QVERIFY(!d.isVisible());
+    }
+
+    // After a restore the main window shows the restored data, and what it saves next holds them.
+    void mainWindowReloadsAfterRestore()
+    {
+        writeFile(data(QStringLiteral("zaehler.dat")), " 7 \r\n");
+        Sicherung::Sicherung_schreiben(Sicherung::Pfade(AppPaths::dataFolder()),
+                                       m_dir->filePath(QStringLiteral("GLY_Datensicherung.dsi")));
+        fillData(QStringLiteral("999"));
+        writeFile(data(QStringLiteral("zaehler.dat")), " 42 \r\n");
+        Form1 main;
+        main.Form_Load();
+        QCOMPARE(main.Grid1->RowCount(), 1);
+        QCOMPARE(main.Grid1->CellByKey(1, QStringLiteral("messMorgens")), QStringLiteral("999"));
+        QCOMPARE(main.Startzaehler, qint16(42));
+        int reloaded = 0;
+        connect(&main, &Form1::datenNeuGeladen, this, [&] { ++reloaded; });
+        m_dialogs->onExec(QStringLiteral("datensicherung1"), [this](QDialog* dialog) {
+            auto* d = static_cast<datensicherung1*>(dialog);
+            selectFile(*d, QStringLiteral("GLY_Datensicherung.dsi"));
+            m_dialogs->queueAnswer(Dialogs::Yes);
+            d->Command2->click();
+            return int(QDialog::Rejected);
+        });
+        main.datensicherung_oeffnen();
+        // The one-line person.dat of this folder is reported as short at each load; nothing else runs.
+        QStringList execs = m_dialogs->execs;
+        execs.removeAll(QStringLiteral("Fehler"));
+        QCOMPARE(execs, QStringList{QStringLiteral("datensicherung1")});
+        QCOMPARE(reloaded, 1);
+        QCOMPARE(main.Grid1->RowCount(), 1);
+        QCOMPARE(main.Grid1->CellByKey(1, QStringLiteral("messMorgens")), QStringLiteral("alt"));
+        main.Messungen_speichern();
+        QVERIFY(readFile(data(QStringLiteral("messungen.dat"))).startsWith("01.03.2026;alt;"));
+        // The run count goes on from the restored file.
+        QCOMPARE(main.Startzaehler, qint16(7));
+    }
+};
+
+GLYCORA_TEST(BackupDialogTest)
+#include "BackupDialogTest.moc"
