@@ -18,8 +18,10 @@ bool startsWithWord(const QByteArray& line, const char* word)
     const QByteArray w(word);
     if (line.size() < w.size() || qstrnicmp(line.constData(), w.constData(), w.size()) != 0)
         return false;
-    return line.size() == w.size() || line.at(w.size()) == ' ' || line.at(w.size()) == '\r'
-           || line.at(w.size()) == '\n' || line.at(w.size()) == ':';
+    if (line.size() == w.size())
+        return true;
+    const char next = line.at(w.size());
+    return next == ' ' || next == '\t' || next == '\r' || next == '\n' || next == ':';
 }
 
 } // namespace
