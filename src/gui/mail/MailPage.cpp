@@ -19,6 +19,7 @@
 #include "gui/widgets/Twips.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -84,16 +85,21 @@ MailPage::MailPage(QWidget* parent) : QWidget(parent)
     lblStatus = new QLabel(this);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     for (QWidget* w : std::initializer_list<QWidget*>{xpProgress1, lblStatus}) {
-        // The rows below stay where they are when the status line hides.
+        // The rows below stay where they are when the status line hides, and a long status
+        // text never pushes the address boxes aside.
         QSizePolicy p = w->sizePolicy();
         p.setRetainSizeWhenHidden(true);
+        p.setHorizontalPolicy(QSizePolicy::Ignored);
         w->setSizePolicy(p);
     }
     // Idle: the status line shows only while a mail goes out.
     xpProgress1->hide();
     lblStatus->hide();
-    grid->addWidget(xpProgress1, 1, 0, 1, 2);
-    grid->addWidget(lblStatus, 1, 2, 1, 2);
+    auto* statusRow = new QHBoxLayout;
+    statusRow->setSpacing(twips(105));
+    statusRow->addWidget(xpProgress1, 5175);
+    statusRow->addWidget(lblStatus, 4335);
+    grid->addLayout(statusRow, 1, 0, 1, 4);
 
     Command14 = recipientButton(QStringLiteral("Command14"), QStringLiteral("An:"), &m_recipientMenu14, this);
     sevEmail = mailBox(QStringLiteral("sevEmail"), this);
