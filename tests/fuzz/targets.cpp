@@ -226,6 +226,7 @@ const NamedTarget* targets(size_t* count)
         {"numbers", fuzz_numbers},       {"print_sheet", fuzz_print_sheet},
         {"linefile", fuzz_linefile},     {"weitere_medis", fuzz_weitere_medis},
         {"backup", fuzz_backup},         {"conversion", fuzz_conversion},
+        {"versionsdatei", fuzz_versionsdatei}, {"smtp_protokoll", fuzz_smtp_protokoll},
     };
     *count = sizeof all / sizeof all[0];
     return all;

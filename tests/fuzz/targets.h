@@ -38,3 +38,5 @@ int fuzz_linefile(const uint8_t* data, size_t size);
 int fuzz_weitere_medis(const uint8_t* data, size_t size);
 int fuzz_backup(const uint8_t* data, size_t size);
 int fuzz_conversion(const uint8_t* data, size_t size);
+int fuzz_versionsdatei(const uint8_t* data, size_t size);
+int fuzz_smtp_protokoll(const uint8_t* data, size_t size);

@@ -123,6 +123,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     mailPage = new MailPage;
     lblStatus = mailPage->lblStatus;
     xpProgress1 = mailPage->xpProgress1;
+    lstAttachments = mailPage->lstAttachments;
     sevTabStrip1->addTab(mailPage, QStringLiteral("&Werte per E-Mail senden"));
 
     statisticsPage = new StatisticsPage;
@@ -213,6 +214,8 @@ void Form1::Form_Load()
                                             text, Dialogs::Ok | Dialogs::Cancel, Dialogs::Ok)
                 == Dialogs::Ok)
                 einstellungen_oeffnen();
+        } else if (line16 == QLatin1String(" 1 ")) {
+            Update_pruefen_automatisch();
         }
     });
     Termine_pruefen();

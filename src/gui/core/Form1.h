@@ -17,12 +17,14 @@ class PersonPage;
 class QFrame;
 class QMenu;
 class QLabel;
+class QListWidget;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QToolBar;
 class QToolButton;
 class StatisticsPage;
+class UpdatePruefung;
 class WelcomePage;
 class hinweis_arzttermin;
 class statistik1;
@@ -92,6 +94,16 @@ public:
     // Makes tab n (1-based) the current one, as a click on it would.
     void Tab_waehlen(int n);
 
+    // Mail and online update (gui/mail/Form1Mail.cpp); the menus and the toolbar call these.
+    void E_Mail_schreiben();           // toolbar "mailen": the composer's tab
+    void Mailkonto_einrichten();       // toolbar drop-down "emaileinst": the account wizard
+    void Anlagen_verwalten();          // menu "&Anlagen verwalten", composer toolbar "anhang_ico"
+    void Protokoll_anzeigen();         // menu "E-Mail-&Logbuch ansehen..."
+    void Update_pruefen_automatisch(); // load step 17 when settings line 16 reads " 1 "
+    void Update_pruefen();             // toolbar "update"
+    void Update_Modul_starten();       // toolbar drop-down "extraupdate"
+    UpdatePruefung* updates();
+
     qint16 Startzaehler = 0;
     Messungen::Grenzwertfarben grenzwertfarben;
     int tabStyle = 1;
@@ -119,6 +131,8 @@ public:
     Grid* Grid2 = nullptr;
     QLabel* lblStatus = nullptr;
     QProgressBar* xpProgress1 = nullptr;
+    QListWidget* lstAttachments = nullptr; // the composer's attachments, full paths in order
+    UpdatePruefung* updatePruefung = nullptr;
     QVector<QLabel*> lblStatistik; // index as on the statistics page, 0..31
     QVector<QFrame*> Shape1;       // 0..4 per measuring time, 5 all values
     QVector<QFrame*> Line1;

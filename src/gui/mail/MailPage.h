@@ -1,16 +1,100 @@
 #pragma once
 
+#include "base/mail/SmtpClient.h"
+#include "gui/mail/frmLog.h"
+
+#include <QColor>
+#include <QPointer>
 #include <QWidget>
 
+class QAction;
+class QActionGroup;
 class QLabel;
+class QListWidget;
+class QMenu;
 class QProgressBar;
+class QPushButton;
+class QTextEdit;
+class QToolBar;
+class QToolButton;
+class TextBox;
+struct MailMessage;
 
-// Tab 5: the mail composer.
+// Tab 5: the mail composer. The user writes a formatted mail to the family doctor, the maker's
+// support or anyone, attaches files and sends it through the account of mail.dat. Sending runs
+// on a worker thread; the status line and bar follow it, the protocol window collects the
+// dialogue, and the exact bytes the server accepted are kept in daten/emails.
 class MailPage : public QWidget {
     Q_OBJECT
 public:
     explicit MailPage(QWidget* parent = nullptr);
+    ~MailPage() override;
 
-    QLabel* lblStatus = nullptr;
+    QLabel* roLabel2 = nullptr;
     QProgressBar* xpProgress1 = nullptr;
+    QLabel* lblStatus = nullptr;
+    QToolButton* Command14 = nullptr; // "An:" with "An den Hausarzt" / "An den Hersteller"
+    TextBox* sevEmail = nullptr;
+    QToolButton* Command15 = nullptr; // "CC:"
+    TextBox* sevEmailCC = nullptr;
+    QLabel* Label2_15 = nullptr;      // "Betreff:"
+    TextBox* sevEmailBetreff = nullptr;
+    QToolBar* Coolbar2 = nullptr;
+    QToolButton* Einfuegen = nullptr; // the toolbar's insert menu
+    QTextEdit* RichTextBox1 = nullptr;
+    QPushButton* Command16 = nullptr; // "&Senden"
+    QListWidget* lstAttachments = nullptr; // hidden: full paths of the attachments, in order
+    SmtpClient* sevSMTP1 = nullptr;
+
+    // Composer state for the run: "" until a priority button is pressed, then "High",
+    // "Normal" or "Low"; the read-receipt flag follows its toggle button.
+    QString Prioritaet;
+    bool mit_Lesebestaetigung = false;
+
+    void Command14_Click();
+    void Command15_Click();
+    void Command14_ButtonMenuClick(const QString& key);
+    void Command15_ButtonMenuClick(const QString& key);
+    // Checks, builds and starts the send; returns at once. Refusals are reported in a box.
+    void Command16_Click();
+    bool isSending() const;
+
+    void Coolbar2_ButtonClick(const QString& key);
+    void Coolbar2_ButtonMenuClick(const QString& key);
+    void Schriftart_waehlen();
+    // The toolbar button of a key (null for none).
+    QAction* toolbarAction(const QString& key) const;
+
+    // The attachment dialog on the list; the list changes only when it closes by "&Schließen".
+    void Anlagen_verwalten();
+    // The protocol window, modal; closing it drops the protocol gathered so far.
+    void Protokoll_anzeigen();
+    // The hidden protocol window while it gathers pieces (null before the first one).
+    frmLog* protocolWindow() const { return m_log; }
+
+    // The program's title, for the boxes that name no title of their own.
+    QString programTitle() const;
+
+signals:
+    // A send ended (after its box or confirmation): for whoever waits on it.
+    void sendFinished(const SmtpResult& result);
+
+private:
+    void buildToolbar();
+    void sevSMTP1_Versand();
+    void sevSMTP1_Fortschritt(int percent);
+    void sevSMTP1_Protokoll(const QString& piece);
+    void sevSMTP1_Finished(const SmtpResult& result);
+    void refuse(const QString& text);
+    void backToIdle();
+    MailMessage message() const;
+
+    QMenu* m_recipientMenu14 = nullptr;
+    QMenu* m_recipientMenu15 = nullptr;
+    QActionGroup* m_alignGroup = nullptr;
+    QActionGroup* m_priorityGroup = nullptr;
+    QPointer<frmLog> m_log;
+    QColor m_dialogColor = Qt::black; // the colour dialog keeps its colour between uses
+    QByteArray m_sending;             // the message while it is on its way
+    QString m_copyPath;
 };

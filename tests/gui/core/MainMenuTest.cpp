@@ -189,7 +189,9 @@ private slots:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("via");    // menu, button, dropdown, entry
-        QTest::addColumn<QString>("result"); // window, helpwindow, modeless, tab, help, url, quit, disabled
+        // window, helpwindow, modeless, tab, help, url, quit (answered No), question (its title,
+        // answered No), enabled (not run), disabled
+        QTest::addColumn<QString>("result");
         QTest::addColumn<QString>("expected");
         const auto row = [](const char* key, const char* via, const char* result, const QString& expected = {}) {
             QTest::newRow(key) << QString::fromLatin1(key) << QString::fromLatin1(via) << QString::fromLatin1(result)
@@ -199,8 +201,8 @@ private slots:
         row("exportmesswerte", "menu", "disabled");
         row("sicherungderdaten", "menu", "window", QStringLiteral("datensicherung1"));
         row("beenden", "menu", "quit");
-        row("anlgenverwalten", "menu", "disabled");
-        row("emaillog", "menu", "disabled");
+        row("anlgenverwalten", "menu", "window", QStringLiteral("anlagen1"));
+        row("emaillog", "menu", "window", QStringLiteral("frmLog"));
         row("gewich", "menu", "disabled");
         row("umre", "menu", "window", QStringLiteral("rechner1"));
         row("taeglkal", "menu", "window", QStringLiteral("kalorien1"));
@@ -218,15 +220,15 @@ private slots:
         row("rechner", "button", "window", QStringLiteral("rechner1"));
         row("drucken", "button", "window", QStringLiteral("druckmenu1"));
         row("mailen", "button", "tab", QStringLiteral("5"));
-        row("update", "button", "disabled");
+        row("update", "button", "enabled"); // goes online: its own tests run it against a loopback server
         row("hilfee", "button", "help");
         row("ende", "button", "quit");
         row("kalbedarf", "dropdown", "window", QStringLiteral("kalorien1"));
         row("be_ermitteln", "dropdown", "window", QStringLiteral("be_rechner"));
         row("ke_ermitteln", "dropdown", "window", QStringLiteral("ke_berechnen"));
-        row("emaileinst", "dropdown", "disabled");
+        row("emaileinst", "dropdown", "window", QStringLiteral("frmSMTP"));
         row("bericht_an_arzt", "dropdown", "disabled");
-        row("extraupdate", "dropdown", "disabled");
+        row("extraupdate", "dropdown", "question", QStringLiteral("Online-Update"));
         row("Command5", "entry", "modeless", QStringLiteral("statistik1"));
         row("Label7", "entry", "disabled");
         row("Label8", "entry", "disabled");
@@ -239,6 +241,12 @@ private slots:
         QFETCH(QString, expected);
         MainMenu* menu = m_main->mainMenu;
         QVERIFY(menu->keys().contains(key));
+        if (result == QLatin1String("enabled")) {
+            QVERIFY(menu->hasHandler(key));
+            if (QToolButton* b = menu->toolButton(key))
+                QVERIFY(b->isEnabled());
+            return;
+        }
 
         bool enabled = false;
         const auto click = [&] {
@@ -267,7 +275,7 @@ private slots:
             result = QStringLiteral("window");
         if (result == QLatin1String("window"))
             m_dialogs->onExec(expected, [](QDialog*) { return 0; });
-        if (result == QLatin1String("quit"))
+        if (result == QLatin1String("quit") || result == QLatin1String("question"))
             m_dialogs->queueAnswer(Dialogs::No);
         click();
 
@@ -292,9 +300,10 @@ private slots:
         if (result == QLatin1String("url"))
             QCOMPARE(m_shell->urls[0].toString(), expected);
         QVERIFY(m_shell->programs.isEmpty());
-        if (result == QLatin1String("quit")) {
+        if (result == QLatin1String("quit") || result == QLatin1String("question")) {
             QCOMPARE(m_dialogs->messages.size(), 1);
-            QCOMPARE(m_dialogs->messages[0].title, QStringLiteral("Programm beenden"));
+            QCOMPARE(m_dialogs->messages[0].title,
+                     result == QLatin1String("quit") ? QStringLiteral("Programm beenden") : expected);
         } else {
             QVERIFY(m_dialogs->messages.isEmpty());
         }

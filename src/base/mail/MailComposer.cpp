@@ -1,0 +1,63 @@
+#include "base/mail/MailComposer.h"
+
+#include "base/core/Einstellungen.h"
+#include "base/mail/OnlineUpdate.h"
+
+#include <QLocale>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextList>
+
+namespace MailComposer {
+
+QString Hersteller_Supportadresse()
+{
+    return QStringLiteral("support@glycora.example");
+}
+
+QString Mailer_Text()
+{
+    return QStringLiteral("Glycora 2012 V") + Version::own().text() + QStringLiteral("  (")
+           + Einstellungen::Hersteller_Webadresse() + QLatin1Char(')');
+}
+
+int Prioritaet_Wert(const QString& prioritaet)
+{
+    if (prioritaet == QLatin1String("High"))
+        return 1;
+    if (prioritaet == QLatin1String("Normal"))
+        return 3;
+    if (prioritaet == QLatin1String("Low"))
+        return 5;
+    return 0;
+}
+
+QString Datum_kurz(const QDate& date)
+{
+    return date.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+QString Datum_lang(const QDate& date)
+{
+    const QString text = QLocale(QLocale::German, QLocale::Germany).toString(date, QStringLiteral("dddd, dd.MM.yyyy"));
+    return QString(text).replace(QStringLiteral(", "), QStringLiteral(", den "));
+}
+
+Body Mailtext(const QTextDocument& document)
+{
+    Body body;
+    QStringList lines;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QString text = block.text();
+        text.replace(QChar::Nbsp, QLatin1Char(' '));
+        text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+        if (block.textList())
+            text.prepend(QStringLiteral("- "));
+        lines << text;
+    }
+    body.plain = lines.join(QLatin1Char('\n'));
+    body.html = document.toHtml();
+    return body;
+}
+
+} // namespace MailComposer

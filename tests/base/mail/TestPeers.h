@@ -1,0 +1,127 @@
+#pragma once
+
+// Real peers on 127.0.0.1 for the mail and update tests (and the mail benchmark): a throwaway
+// certificate made by openssl, the aiosmtpd server and a small HTTP server from scripts/.
+// Each server binds a free port, reports it, and ends by itself after its lifetime; the
+// object stops it earlier. No test waits on a peer without a time limit.
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+
+namespace TestPeers {
+
+// The Debian python3 with python3-aiosmtpd; another python3 first in PATH may lack it.
+inline QString python()
+{
+    return QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                 : QStringLiteral("python3");
+}
+
+// cert.pem and key.pem for 127.0.0.1 in folder; false when openssl failed.
+inline bool makeCertificate(const QString& scriptsDir, const QString& folder)
+{
+    QProcess p;
+    p.start(QStringLiteral("bash"), {scriptsDir + QStringLiteral("/make-test-cert"), folder});
+    if (!p.waitForFinished(30000)) {
+        p.kill();
+        p.waitForFinished(1000);
+        return false;
+    }
+    return p.exitCode() == 0 && QFile::exists(folder + QStringLiteral("/cert.pem"));
+}
+
+class Server {
+public:
+    Server() = default;
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+    ~Server() { stop(); }
+
+    // Starts scriptsDir/script with the arguments and waits (at most 15 s) for its port.
+    bool start(const QString& script, const QStringList& arguments)
+    {
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.start(python(), QStringList{script} + arguments);
+        if (!m_process.waitForStarted(10000))
+            return false;
+        QElapsedTimer timer;
+        timer.start();
+        QByteArray out;
+        while (timer.elapsed() < 15000) {
+            if (!m_process.waitForReadyRead(500)) {
+                if (m_process.state() != QProcess::Running)
+                    return false;
+                continue;
+            }
+            out += m_process.readAllStandardOutput();
+            const qsizetype at = out.indexOf("PORT ");
+            const qsizetype end = out.indexOf('\n', at);
+            if (at >= 0 && end > at) {
+                m_port = out.mid(at + 5, end - at - 5).trimmed().toInt();
+                return m_port > 0;
+            }
+        }
+        return false;
+    }
+
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(3000)) {
+            m_process.kill();
+            m_process.waitForFinished(3000);
+        }
+    }
+
+    int port() const { return m_port; }
+    QString errors() { return QString::fromLocal8Bit(m_process.readAllStandardError()); }
+
+private:
+    QProcess m_process;
+    int m_port = 0;
+};
+
+// The aiosmtpd peer: stores message n as out/n.eml with out/n.json beside it.
+struct SmtpPeer {
+    QString outDir;
+    Server server;
+
+    bool start(const QString& scriptsDir, const QString& certDir, const QString& out, const QStringList& extra)
+    {
+        outDir = out;
+        QDir().mkpath(out);
+        QStringList args{QStringLiteral("--cert"), certDir + QStringLiteral("/cert.pem"), QStringLiteral("--key"),
+                         certDir + QStringLiteral("/key.pem"), QStringLiteral("--out"), out,
+                         QStringLiteral("--lifetime"), QStringLiteral("300")};
+        return server.start(scriptsDir + QStringLiteral("/smtp-test-server"), args + extra);
+    }
+    int port() const { return server.port(); }
+    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(server.port()); }
+
+    QByteArray message(int n) const
+    {
+        QFile f(outDir + QStringLiteral("/%1.eml").arg(n));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QJsonObject envelope(int n) const
+    {
+        QFile f(outDir + QStringLiteral("/%1.json").arg(n));
+        return f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object() : QJsonObject();
+    }
+    int stored() const
+    {
+        return int(QDir(outDir).entryList({QStringLiteral("*.json")}, QDir::Files).size());
+    }
+};
+
+} // namespace TestPeers

@@ -1,0 +1,369 @@
+#include "TestMain.h"
+#include "MailFixture.h"
+
+#include "gui/core/Form1.h"
+#include "gui/mail/MailPage.h"
+#include "gui/mail/frmLog.h"
+#include "gui/widgets/TextBox.h"
+#include "base/util/TextFile.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+QByteArray headerOf(const QByteArray& message, const QByteArray& name)
+{
+    const QByteArray head = message.left(message.indexOf("\r\n\r\n") + 2);
+    const qsizetype at = head.indexOf("\r\n" + name + ": ");
+    if (at < 0)
+        return QByteArray();
+    const qsizetype start = at + 4 + name.size();
+    return head.mid(start, head.indexOf("\r\n", start) - start);
+}
+
+} // namespace
+
+class ComposerTest : public QObject {
+    Q_OBJECT
+
+    MailFixture f;
+    QTemporaryDir m_certs;
+    int m_runs = 0;
+    std::unique_ptr<Form1> m_form;
+    MailPage* page() const { return m_form->mailPage; }
+
+    bool startPeer(TestPeers::SmtpPeer& peer, const QStringList& args)
+    {
+        return peer.start(QStringLiteral(SCRIPTS_DIR), m_certs.path(),
+                          m_certs.filePath(QStringLiteral("out%1").arg(++m_runs)), args);
+    }
+
+    // Clicks "&Senden" and waits (bounded) until the send has ended.
+    bool sendAndWait()
+    {
+        QSignalSpy done(page(), &MailPage::sendFinished);
+        page()->Command16->click();
+        if (!page()->isSending())
+            return false; // refused before connecting
+        return done.wait(60000) || done.count() == 1;
+    }
+
+    void fillMessage()
+    {
+        page()->sevEmail->setText(QStringLiteral("Dr. Anna Weiß <praxis@example.de>"));
+        page()->sevEmailCC->setText(QStringLiteral("kopie@example.de"));
+        page()->sevEmailBetreff->setText(QStringLiteral("Blutzuckerwerte März"));
+        page()->RichTextBox1->setHtml(QStringLiteral("<p><b>Guten Tag,</b></p><p>anbei meine Werte.</p>"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(TestPeers::makeCertificate(QStringLiteral(SCRIPTS_DIR), m_certs.path()));
+        CurlSupport::setExtraCaFile(m_certs.filePath(QStringLiteral("cert.pem")));
+    }
+    void cleanupTestCase() { CurlSupport::setExtraCaFile(QString()); }
+    void init()
+    {
+        f.setUp();
+        m_form = std::make_unique<Form1>();
+        m_form->E_Mail_schreiben();
+    }
+    void cleanup()
+    {
+        m_form.reset();
+        f.tearDown();
+    }
+
+    void composerStartsIdle()
+    {
+        QCOMPARE(m_form->sevTabStrip1->currentWidget(), page());
+        QVERIFY(page()->Command16->isEnabled());
+        QVERIFY(page()->lblStatus->isHidden());
+        QVERIFY(page()->xpProgress1->isHidden());
+        QCOMPARE(page()->Prioritaet, QString());
+        QVERIFY(!page()->mit_Lesebestaetigung);
+        QVERIFY(page()->toolbarAction(QStringLiteral("normal"))->isChecked());
+        QVERIFY(page()->toolbarAction(QStringLiteral("links"))->isChecked());
+        QCOMPARE(m_form->lstAttachments, page()->lstAttachments);
+        QVERIFY(page()->lstAttachments->isHidden());
+    }
+
+    void recipientMenus()
+    {
+        QStringList doctor;
+        for (int i = 1; i <= 11; ++i)
+            doctor << QStringLiteral("Zeile %1").arg(i);
+        doctor << QStringLiteral("praxis@example.de");
+        TestFiles::writeFile(f.data(QStringLiteral("hausarzt.dat")), TextFile::encode(doctor.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+
+        page()->sevEmail->setText(QStringLiteral("alt@example.de"));
+        page()->Command14_ButtonMenuClick(QStringLiteral("mnuHausarzt"));
+        QCOMPARE(page()->sevEmail->Text(), QStringLiteral("praxis@example.de"));
+        page()->Command15_ButtonMenuClick(QStringLiteral("mnuHersteller"));
+        QCOMPARE(page()->sevEmailCC->Text(), QStringLiteral("support@glycora.example"));
+        page()->Command15_ButtonMenuClick(QStringLiteral("unbekannt"));
+        QCOMPARE(page()->sevEmailCC->Text(), QStringLiteral("support@glycora.example"));
+        page()->Command15->click();
+        QCOMPARE(page()->sevEmailCC->Text(), QString());
+
+        QFile::remove(f.data(QStringLiteral("hausarzt.dat")));
+        page()->Command14_ButtonMenuClick(QStringLiteral("mnuHausarzt"));
+        QCOMPARE(page()->sevEmail->Text(), QString());
+    }
+
+    void sendsThroughTheServerAndKeepsTheCopy_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("mechanism");
+        QTest::newRow("STARTTLS, AUTH PLAIN") << "starttls" << "PLAIN";
+        QTest::newRow("STARTTLS, AUTH LOGIN") << "starttls" << "LOGIN";
+        QTest::newRow("implicit TLS, no login") << "implicit" << "";
+    }
+    void sendsThroughTheServerAndKeepsTheCopy()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, mechanism);
+        const QString password = QStringLiteral("Pässwört-42");
+        TestPeers::SmtpPeer peer;
+        QStringList args{QStringLiteral("--mode"), mode};
+        if (!mechanism.isEmpty())
+            args << QStringLiteral("--mechanisms") << mechanism << QStringLiteral("--user") << QStringLiteral("juergen")
+                 << QStringLiteral("--password") << password;
+        QVERIFY(startPeer(peer, args));
+        f.writeAccount((mode == QLatin1String("implicit") ? QStringLiteral("smtps://") : QString()) + peer.address(),
+                       !mechanism.isEmpty(), QStringLiteral("juergen"), password);
+
+        fillMessage();
+        const QString report = f.dir->filePath(QStringLiteral("Arztbericht für Dr. Weiß.html"));
+        TestFiles::writeFile(report, "<html>Bericht</html>\r\n");
+        page()->lstAttachments->addItems({report, report});
+        page()->Coolbar2_ButtonClick(QStringLiteral("hoch"));
+        page()->toolbarAction(QStringLiteral("lesebestaetigung"))->trigger();
+
+        QSignalSpy done(page(), &MailPage::sendFinished);
+        page()->Command16->click();
+        // Sending: the button waits, the status line shows.
+        QVERIFY(!page()->Command16->isEnabled());
+        QVERIFY(page()->lblStatus->isVisible() || !page()->lblStatus->isHidden());
+        QVERIFY(done.wait(60000));
+
+        QVERIFY2(f.dialogs->messages.isEmpty(), qPrintable(f.dialogs->messages.value(0).text));
+        QCOMPARE(f.dialogs->execs, QStringList{QStringLiteral("gesendet1")});
+        QCOMPARE(f.copies(), QStringList{QStringLiteral("20260309 090503.eml")});
+        const QByteArray copy = TestFiles::readFile(f.data(QStringLiteral("emails/20260309 090503.eml")));
+        QCOMPARE(copy, peer.message(1));
+        QCOMPARE(peer.envelope(1).value(QStringLiteral("mechanism")).toString(), mechanism);
+        QCOMPARE(peer.envelope(1).value(QStringLiteral("rcpt_tos")).toArray().size(), 2);
+        QCOMPARE(headerOf(copy, "X-Priority"), QByteArray("1 (Highest)"));
+        QVERIFY(headerOf(copy, "X-Mailer").startsWith("Glycora 2012 V4.0.0  ("));
+        QVERIFY(!headerOf(copy, "Disposition-Notification-To").isEmpty());
+        QCOMPARE(copy.count("Content-Disposition: attachment"), 2);
+        QVERIFY(copy.contains("Content-Type: text/html; charset=UTF-8"));
+
+        // Back to idle, and nothing of the message is cleared.
+        QVERIFY(page()->Command16->isEnabled());
+        QVERIFY(page()->lblStatus->isHidden());
+        QVERIFY(page()->xpProgress1->isHidden());
+        QCOMPARE(page()->sevEmailBetreff->Text(), QStringLiteral("Blutzuckerwerte März"));
+        QCOMPARE(page()->lstAttachments->count(), 2);
+        QCOMPARE(page()->Prioritaet, QStringLiteral("High"));
+
+        // The protocol gathered the dialogue, without the login.
+        QVERIFY(page()->protocolWindow());
+        QVERIFY(page()->protocolWindow()->isHidden());
+        const QString protocol = page()->protocolWindow()->txtStatus->toPlainText();
+        QVERIFY(protocol.contains(QStringLiteral("RCPT TO:<praxis@example.de>")));
+        QVERIFY(!protocol.contains(password));
+        QVERIFY(!protocol.contains(QStringLiteral("anbei meine Werte")));
+
+        // A second send in the same second keeps the first copy.
+        QVERIFY(sendAndWait());
+        QCOMPARE(f.copies(), (QStringList{QStringLiteral("20260309 090503 (2).eml"), QStringLiteral("20260309 090503.eml")}));
+        QCOMPARE(TestFiles::readFile(f.data(QStringLiteral("emails/20260309 090503 (2).eml"))), peer.message(2));
+        QCOMPARE(TestFiles::readFile(f.data(QStringLiteral("emails/20260309 090503.eml"))), copy);
+    }
+
+    void noPriorityUntilAButtonIsPressed()
+    {
+        TestPeers::SmtpPeer peer;
+        QVERIFY(startPeer(peer, {}));
+        f.writeAccount(peer.address(), false);
+        fillMessage();
+        QVERIFY(sendAndWait());
+        QVERIFY(headerOf(peer.message(1), "X-Priority").isEmpty());
+        QVERIFY(headerOf(peer.message(1), "Disposition-Notification-To").isEmpty());
+
+        page()->Coolbar2_ButtonClick(QStringLiteral("hoch"));
+        page()->Coolbar2_ButtonClick(QStringLiteral("normal"));
+        page()->toolbarAction(QStringLiteral("lesebestaetigung"))->trigger();
+        page()->toolbarAction(QStringLiteral("lesebestaetigung"))->trigger();
+        QVERIFY(!page()->mit_Lesebestaetigung);
+        QVERIFY(sendAndWait());
+        QCOMPARE(headerOf(peer.message(2), "X-Priority"), QByteArray("3 (Normal)"));
+        QVERIFY(headerOf(peer.message(2), "Disposition-Notification-To").isEmpty());
+    }
+
+    void failedSendsKeepEverything_data()
+    {
+        QTest::addColumn<QString>("mode"); // "" = no server
+        QTest::addColumn<QStringList>("peerArgs");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("recipient");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("reason");
+        const QStringList login{QStringLiteral("--user"), QStringLiteral("juergen"), QStringLiteral("--password"),
+                                QStringLiteral("richtig")};
+        const QString connect = QStringLiteral("Fehler beim Verbinden mit dem Mailserver\n");
+        const QString send = QStringLiteral("Fehler beim Versenden der Nachricht\n");
+        QTest::newRow("wrong password") << "starttls" << login << "falsch" << "praxis@example.de" << connect << "Anmeldung";
+        QTest::newRow("no server") << "" << QStringList() << "" << "praxis@example.de" << connect << "nicht erreichbar";
+        QTest::newRow("no TLS offered") << "plain" << QStringList() << "" << "praxis@example.de" << connect << "STARTTLS";
+        QTest::newRow("recipient refused") << "starttls"
+                                           << QStringList{QStringLiteral("--refuse-rcpt"), QStringLiteral("praxis")}
+                                           << "" << "praxis@example.de" << send << "Empfänger";
+        QTest::newRow("message refused") << "starttls"
+                                         << QStringList{QStringLiteral("--refuse-data"), QStringLiteral("anbei meine")}
+                                         << "" << "praxis@example.de" << send << "Nachricht abgelehnt";
+    }
+    void failedSendsKeepEverything()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QStringList, peerArgs);
+        QFETCH(QString, password);
+        QFETCH(QString, recipient);
+        QFETCH(QString, box);
+        QFETCH(QString, reason);
+
+        TestPeers::SmtpPeer peer;
+        if (mode.isEmpty()) {
+            QVERIFY(startPeer(peer, {}));
+            f.writeAccount(peer.address(), false);
+            peer.server.stop();
+        } else {
+            QVERIFY(startPeer(peer, QStringList{QStringLiteral("--mode"), mode} + peerArgs));
+            f.writeAccount(peer.address(), !password.isEmpty(), QStringLiteral("juergen"), password);
+        }
+        fillMessage();
+        page()->sevEmail->setText(recipient);
+
+        QVERIFY(sendAndWait());
+        QCOMPARE(f.dialogs->messages.size(), 1);
+        const TestDialogs::Message m = f.dialogs->messages.first();
+        QVERIFY2(m.text.startsWith(box), qPrintable(m.text));
+        QVERIFY2(m.text.contains(reason), qPrintable(m.text));
+        QCOMPARE(m.title, QStringLiteral("Glycora"));
+        QCOMPARE(int(m.icon), int(Dialogs::NoIcon));
+        QVERIFY(f.dialogs->execs.isEmpty()); // no confirmation
+        QVERIFY(f.copies().isEmpty());
+        QVERIFY(page()->Command16->isEnabled());
+        QVERIFY(page()->lblStatus->isHidden());
+        QCOMPARE(page()->sevEmailBetreff->Text(), QStringLiteral("Blutzuckerwerte März"));
+        QCOMPARE(page()->RichTextBox1->toPlainText(), QStringLiteral("Guten Tag,\nanbei meine Werte."));
+        // What the server said before the failure stays in the protocol.
+        if (!mode.isEmpty() && mode != QLatin1String("plain"))
+            QVERIFY(page()->protocolWindow()->txtStatus->toPlainText().contains(QStringLiteral("220 ")));
+    }
+
+    void badInputIsRefusedBeforeConnecting_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("empty recipient") << "to" << "" << "„An:“";
+        QTest::newRow("recipient not an address") << "to" << "Hausarzt" << "„An:“";
+        QTest::newRow("copy not an address") << "cc" << "kopie" << "„CC:“";
+        QTest::newRow("missing attachment") << "attachment" << "/nirgends/bericht.html" << "„/nirgends/bericht.html“";
+        QTest::newRow("no account") << "account" << "" << "kein SMTP-Server";
+        // The one-line boxes cannot hold a line break; the account file can.
+        QTest::newRow("line break in the account's name") << "name" << "Anna\rBcc: x@example.de" << "„Ihr Name";
+    }
+    void badInputIsRefusedBeforeConnecting()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(QString, named);
+        // A listening server that must never hear from us.
+        TestPeers::SmtpPeer peer;
+        QVERIFY(startPeer(peer, {}));
+        f.writeAccount(peer.address(), false);
+        fillMessage();
+        if (field == QLatin1String("to"))
+            page()->sevEmail->setText(value);
+        else if (field == QLatin1String("cc"))
+            page()->sevEmailCC->setText(value);
+        else if (field == QLatin1String("attachment"))
+            page()->lstAttachments->addItem(value);
+        else if (field == QLatin1String("account"))
+            QFile::remove(MailAccount::defaultPath());
+        else if (field == QLatin1String("name"))
+            TestFiles::writeFile(MailAccount::defaultPath(),
+                                 "Anna\rBcc: x@example.de\r\n\r\njuergen@example.de\r\n" + peer.address().toLatin1()
+                                     + "\r\n 0 \r\n\r\n\r\n");
+
+        page()->Command16->click();
+        QVERIFY(!page()->isSending());
+        QCOMPARE(f.dialogs->messages.size(), 1);
+        QVERIFY2(f.dialogs->messages.first().text.contains(named), qPrintable(f.dialogs->messages.first().text));
+        QCOMPARE(f.dialogs->messages.first().title, QStringLiteral("Fehler!"));
+        QVERIFY(page()->Command16->isEnabled());
+        QVERIFY(page()->lblStatus->isHidden());
+        QVERIFY(!page()->protocolWindow());
+        QTest::qWait(200);
+        QCOMPARE(peer.stored(), 0);
+        QVERIFY(f.copies().isEmpty());
+    }
+
+    void protocolWindowNewestFirst()
+    {
+        TestPeers::SmtpPeer peer;
+        QVERIFY(startPeer(peer, {}));
+        f.writeAccount(peer.address(), false);
+        fillMessage();
+
+        // Nothing sent yet: the menu shows an empty window.
+        m_form->Protokoll_anzeigen();
+        QCOMPARE(f.dialogs->execs, QStringList{QStringLiteral("frmLog")});
+        QVERIFY(!page()->protocolWindow());
+
+        page()->sevEmail->setText(QStringLiteral("erste@example.de"));
+        QVERIFY(sendAndWait());
+        page()->sevEmail->setText(QStringLiteral("zweite@example.de"));
+        QVERIFY(sendAndWait());
+        QString shown;
+        f.dialogs->onExec(QStringLiteral("frmLog"), [&](QDialog* d) {
+            shown = static_cast<frmLog*>(d)->txtStatus->toPlainText();
+            return int(QDialog::Rejected);
+        });
+        m_form->Protokoll_anzeigen();
+        const qsizetype second = shown.indexOf(QStringLiteral("RCPT TO:<zweite@example.de>"));
+        const qsizetype first = shown.indexOf(QStringLiteral("RCPT TO:<erste@example.de>"));
+        QVERIFY(second >= 0 && first >= 0);
+        QVERIFY(second < first);
+        // Each reply stands above the command it answers.
+        QVERIFY(shown.indexOf(QStringLiteral("354 ")) < shown.indexOf(QStringLiteral("DATA\n")));
+
+        // Closing the window drops the protocol; the next send starts a new one.
+        QVERIFY(!page()->protocolWindow());
+        page()->sevEmail->setText(QStringLiteral("dritte@example.de"));
+        QVERIFY(sendAndWait());
+        const QString fresh = page()->protocolWindow()->txtStatus->toPlainText();
+        QVERIFY(fresh.contains(QStringLiteral("dritte@example.de")));
+        QVERIFY(!fresh.contains(QStringLiteral("zweite@example.de")));
+        QCOMPARE(page()->protocolWindow()->windowTitle(), QStringLiteral("Protokoll"));
+        QVERIFY(page()->protocolWindow()->txtStatus->isReadOnly());
+    }
+};
+
+GLYCORA_TEST(ComposerTest)
+#include "ComposerTest.moc"

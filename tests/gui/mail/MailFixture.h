@@ -1,0 +1,77 @@
+#pragma once
+
+// What the mail window tests share: a private data folder and key file, the test seams, the
+// throwaway certificate and a mail account pointing at a loopback server.
+
+#include "TestFiles.h"
+#include "base/mail/TestPeers.h"
+
+#include "base/mail/CurlSupport.h"
+#include "base/mail/MailAccount.h"
+#include "base/mail/SecretBox.h"
+#include "base/util/AppPaths.h"
+#include "base/util/Clock.h"
+#include "base/util/Shell.h"
+#include "gui/widgets/Dialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+class MailFixture {
+public:
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<TestDialogs> dialogs;
+    std::unique_ptr<TestShell> shell;
+
+    void setUp()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        AppPaths::setBaseFolder(dir->path());
+        QDir().mkpath(dir->filePath(QStringLiteral("daten")));
+        SecretBox::setDefaultKeyFile(dir->filePath(QStringLiteral("config/mail.key")));
+        dialogs = std::make_unique<TestDialogs>();
+        shell = std::make_unique<TestShell>();
+        // Monday 9 March 2026, 09:05:03.
+        Clock::setFixed(QDateTime(QDate(2026, 3, 9), QTime(9, 5, 3)));
+    }
+
+    void tearDown()
+    {
+        QList<QPointer<QWidget>> windows;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (!w->parent())
+                windows << w;
+        qDeleteAll(windows);
+        Clock::setFixed(QDateTime());
+        SecretBox::setDefaultKeyFile(QString());
+        shell.reset();
+        dialogs.reset();
+        dir.reset();
+    }
+
+    QString data(const QString& name) const { return dir->filePath(QStringLiteral("daten/") + name); }
+
+    void writeAccount(const QString& server, bool auth, const QString& user = QString(),
+                      const QString& password = QString())
+    {
+        MailAccount a;
+        a.name = QStringLiteral("Jürgen Müßig");
+        a.email = QStringLiteral("juergen@example.de");
+        a.smtp = server;
+        a.auth = auth;
+        a.benutzername = user;
+        a.passwort = password;
+        Mailkonto_speichern(MailAccount::defaultPath(), a);
+    }
+
+    // The copies in daten/emails.
+    QStringList copies() const
+    {
+        return QDir(data(QStringLiteral("emails"))).entryList({QStringLiteral("*.eml")}, QDir::Files, QDir::Name);
+    }
+};

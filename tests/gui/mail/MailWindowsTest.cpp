@@ -1,0 +1,377 @@
+#include "TestMain.h"
+#include "MailFixture.h"
+
+#include "base/util/TextFile.h"
+#include "gui/core/Form1.h"
+#include "gui/mail/MailPage.h"
+#include "gui/mail/anlagen1.h"
+#include "gui/mail/frmSMTP.h"
+#include "gui/mail/gesendet1.h"
+#include "gui/widgets/TextBox.h"
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTextList>
+#include <QToolBar>
+#include <QToolButton>
+
+// The formatting toolbar, the attachment dialog and the account wizard.
+class MailWindowsTest : public QObject {
+    Q_OBJECT
+
+    MailFixture f;
+    std::unique_ptr<Form1> m_form;
+    MailPage* page() const { return m_form->mailPage; }
+    QTextEdit* editor() const { return page()->RichTextBox1; }
+
+    // Selects characters [from, to) of the editor.
+    void select(int from, int to)
+    {
+        QTextCursor c(editor()->document());
+        c.setPosition(from);
+        c.setPosition(to, QTextCursor::KeepAnchor);
+        editor()->setTextCursor(c);
+    }
+    QTextCharFormat formatAt(int position) const
+    {
+        QTextCursor c(editor()->document());
+        c.setPosition(position + 1);
+        return c.charFormat();
+    }
+
+private slots:
+    void init()
+    {
+        f.setUp();
+        m_form = std::make_unique<Form1>();
+        editor()->setPlainText(QStringLiteral("Guten Tag, anbei meine Werte."));
+    }
+    void cleanup()
+    {
+        m_form.reset();
+        f.tearDown();
+    }
+
+    void toolbarKeysAndGroups()
+    {
+        const QStringList keys{QStringLiteral("fett"), QStringLiteral("kursiv"), QStringLiteral("unterstrichen"),
+                               QStringLiteral("durchgestrichen"), QStringLiteral("schriftart"),
+                               QStringLiteral("schriftfarbe"), QStringLiteral("aufzaehlung"), QStringLiteral("links"),
+                               QStringLiteral("mitte"), QStringLiteral("rechts"), QStringLiteral("anhang_ico"),
+                               QStringLiteral("hoch"), QStringLiteral("normal"), QStringLiteral("niedrig"),
+                               QStringLiteral("lesebestaetigung")};
+        for (const QString& key : keys)
+            QVERIFY2(page()->toolbarAction(key), qPrintable(key));
+        QCOMPARE(page()->toolbarAction(QStringLiteral("hoch"))->text(), QStringLiteral("Hoch"));
+        QCOMPARE(page()->toolbarAction(QStringLiteral("lesebestaetigung"))->text(), QStringLiteral("Lesebestätigung"));
+        QCOMPARE(page()->Einfuegen->text(), QStringLiteral("Einfügen"));
+        // One of each of the two exclusive groups is always down; the styles may all be up.
+        page()->toolbarAction(QStringLiteral("mitte"))->trigger();
+        QVERIFY(!page()->toolbarAction(QStringLiteral("links"))->isChecked());
+        page()->toolbarAction(QStringLiteral("mitte"))->trigger();
+        QVERIFY(page()->toolbarAction(QStringLiteral("mitte"))->isChecked());
+        page()->toolbarAction(QStringLiteral("fett"))->trigger();
+        page()->toolbarAction(QStringLiteral("fett"))->trigger();
+        QVERIFY(!page()->toolbarAction(QStringLiteral("fett"))->isChecked());
+        // Every button fits the toolbar: nothing hides behind its extension arrow.
+        m_form->E_Mail_schreiben();
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        for (QAction* a : page()->Coolbar2->actions())
+            if (!a->isSeparator())
+                QVERIFY2(page()->Coolbar2->widgetForAction(a) && page()->Coolbar2->widgetForAction(a)->isVisible(),
+                         qPrintable(a->objectName()));
+    }
+
+    void styleButtonsToggleTheSelection_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("fett") << "fett";
+        QTest::newRow("kursiv") << "kursiv";
+        QTest::newRow("unterstrichen") << "unterstrichen";
+        QTest::newRow("durchgestrichen") << "durchgestrichen";
+    }
+    void styleButtonsToggleTheSelection()
+    {
+        QFETCH(QString, key);
+        auto on = [&](int pos) {
+            const QTextCharFormat fmt = formatAt(pos);
+            if (key == QLatin1String("fett"))
+                return fmt.fontWeight() >= QFont::Bold;
+            if (key == QLatin1String("kursiv"))
+                return fmt.fontItalic();
+            if (key == QLatin1String("unterstrichen"))
+                return fmt.fontUnderline();
+            return fmt.fontStrikeOut();
+        };
+        select(0, 5);
+        page()->Coolbar2_ButtonClick(key);
+        QVERIFY(on(0) && on(4));
+        QVERIFY(!on(6));
+        // Twice on the same selection gives the start back.
+        page()->Coolbar2_ButtonClick(key);
+        QVERIFY(!on(0) && !on(4));
+        // A selection that mixes the attribute gets it throughout.
+        select(0, 5);
+        page()->Coolbar2_ButtonClick(key);
+        select(0, 10);
+        page()->Coolbar2_ButtonClick(key);
+        QVERIFY(on(0) && on(7));
+    }
+
+    void fontAndColour()
+    {
+        select(0, 5);
+        QFont chosen(QStringLiteral("Liberation Mono"));
+        chosen.setPointSizeF(14);
+        chosen.setBold(true);
+        f.dialogs->queueFont(chosen);
+        page()->Coolbar2_ButtonClick(QStringLiteral("schriftart"));
+        QCOMPARE(formatAt(2).fontFamilies().toStringList().value(0), QStringLiteral("Liberation Mono"));
+        QCOMPARE(formatAt(2).fontPointSize(), 14.0);
+        QVERIFY(formatAt(2).fontWeight() >= QFont::Bold);
+        select(6, 10);
+        f.dialogs->queueFont(std::nullopt); // cancelled: nothing changes
+        page()->Coolbar2_ButtonClick(QStringLiteral("schriftart"));
+        QVERIFY(formatAt(7).fontPointSize() != 14.0);
+
+        select(0, 5);
+        f.dialogs->queueColor(QColor(Qt::red));
+        page()->Coolbar2_ButtonClick(QStringLiteral("schriftfarbe"));
+        QCOMPARE(formatAt(2).foreground().color(), QColor(Qt::red));
+        // A cancelled colour dialog leaves the selection as it was.
+        select(6, 10);
+        f.dialogs->queueColor(std::nullopt);
+        page()->Coolbar2_ButtonClick(QStringLiteral("schriftfarbe"));
+        QVERIFY(formatAt(7).foreground().color() != QColor(Qt::red));
+    }
+
+    void bulletsAndAlignment()
+    {
+        editor()->setPlainText(QStringLiteral("eins\nzwei\ndrei"));
+        select(0, 9); // "eins" and "zwei"
+        page()->Coolbar2_ButtonClick(QStringLiteral("aufzaehlung"));
+        QTextBlock b = editor()->document()->begin();
+        QVERIFY(b.textList() && b.next().textList());
+        QCOMPARE(b.textList(), b.next().textList());
+        QVERIFY(!b.next().next().textList());
+        // The whole selection listed: bullets go off.
+        select(0, 9);
+        page()->Coolbar2_ButtonClick(QStringLiteral("aufzaehlung"));
+        QVERIFY(!editor()->document()->begin().textList());
+        QVERIFY(!editor()->document()->begin().next().textList());
+        // A selection that mixes listed and plain lines gets bullets throughout.
+        select(0, 3);
+        page()->Coolbar2_ButtonClick(QStringLiteral("aufzaehlung"));
+        select(0, 14);
+        page()->Coolbar2_ButtonClick(QStringLiteral("aufzaehlung"));
+        for (QTextBlock t = editor()->document()->begin(); t.isValid(); t = t.next())
+            QVERIFY(t.textList());
+
+        select(5, 6);
+        page()->Coolbar2_ButtonClick(QStringLiteral("mitte"));
+        QCOMPARE(editor()->document()->findBlockByNumber(1).blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+                 Qt::AlignHCenter);
+        page()->Coolbar2_ButtonClick(QStringLiteral("rechts"));
+        QVERIFY(editor()->document()->findBlockByNumber(1).blockFormat().alignment() & Qt::AlignRight);
+        QCOMPARE(editor()->document()->findBlockByNumber(0).blockFormat().alignment() & Qt::AlignHCenter, 0);
+    }
+
+    void insertMenu_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("datumkurz") << "datumkurz" << "09.03.2026";
+        QTest::newRow("datumlang") << "datumlang" << "Montag, den 09.03.2026";
+        QTest::newRow("anrede") << "anrede" << "Guten Tag,\n\n";
+        QTest::newRow("unknown") << "sonstwas" << "";
+    }
+    void insertMenu()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, text);
+        editor()->setPlainText(QStringLiteral("AB"));
+        select(1, 1);
+        page()->Coolbar2_ButtonMenuClick(key);
+        QCOMPARE(editor()->toPlainText(), QStringLiteral("A") + text + QStringLiteral("B"));
+        // It replaces a selection.
+        editor()->setPlainText(QStringLiteral("AxyB"));
+        select(1, 3);
+        page()->Coolbar2_ButtonMenuClick(key);
+        if (!text.isEmpty())
+            QCOMPARE(editor()->toPlainText(), QStringLiteral("A") + text + QStringLiteral("B"));
+    }
+
+    void priorityAndReceiptState()
+    {
+        page()->Coolbar2_ButtonClick(QStringLiteral("niedrig"));
+        QCOMPARE(page()->Prioritaet, QStringLiteral("Low"));
+        page()->Coolbar2_ButtonClick(QStringLiteral("hoch"));
+        QCOMPARE(page()->Prioritaet, QStringLiteral("High"));
+        QAction* receipt = page()->toolbarAction(QStringLiteral("lesebestaetigung"));
+        receipt->trigger();
+        QVERIFY(page()->mit_Lesebestaetigung);
+        receipt->trigger();
+        QVERIFY(!page()->mit_Lesebestaetigung);
+    }
+
+    void attachmentDialogEditsACopy()
+    {
+        const QString a = f.dir->filePath(QStringLiteral("a.pdf"));
+        const QString b = f.dir->filePath(QStringLiteral("b.pdf"));
+        page()->lstAttachments->addItem(QStringLiteral("/daten/anlagen/Arztbericht.html"));
+
+        // Adding the same file twice gives two entries; "&Schließen" writes them back.
+        f.dialogs->queueFileName(a);
+        f.dialogs->queueFileName(a);
+        f.dialogs->onExec(QStringLiteral("anlagen1"), [](QDialog* d) {
+            auto* w = static_cast<anlagen1*>(d);
+            w->cmdAttachmentAdd->click();
+            w->cmdAttachmentAdd->click();
+            if (!w->Command6->isEnabled() || w->lstAttachments->currentRow() != 2)
+                return int(QDialog::Rejected);
+            w->Command1->click();
+            return int(QDialog::Accepted);
+        });
+        m_form->Anlagen_verwalten();
+        QCOMPARE(page()->lstAttachments->count(), 3);
+        QCOMPARE(page()->lstAttachments->item(0)->text(), QStringLiteral("/daten/anlagen/Arztbericht.html"));
+        QCOMPARE(page()->lstAttachments->item(2)->text(), a);
+
+        // Esc after adding: the composer's list stays as it was.
+        f.dialogs->queueFileName(b);
+        f.dialogs->onExec(QStringLiteral("anlagen1"), [](QDialog* d) {
+            static_cast<anlagen1*>(d)->cmdAttachmentAdd->click();
+            QTest::keyClick(d, Qt::Key_Escape);
+            return int(QDialog::Rejected);
+        });
+        m_form->Anlagen_verwalten();
+        QCOMPARE(page()->lstAttachments->count(), 3);
+
+        // The toolbar button opens the same dialog; a cancelled file choice adds nothing.
+        f.dialogs->queueFileName(QString());
+        int seen = -1;
+        f.dialogs->onExec(QStringLiteral("anlagen1"), [&](QDialog* d) {
+            auto* w = static_cast<anlagen1*>(d);
+            w->cmdAttachmentAdd->click();
+            seen = w->lstAttachments->count();
+            return int(QDialog::Rejected);
+        });
+        page()->Coolbar2_ButtonClick(QStringLiteral("anhang_ico"));
+        QCOMPARE(seen, 3);
+        QCOMPARE(f.dialogs->execs.size(), 3);
+    }
+
+    void attachmentDialogRemoving()
+    {
+        anlagen1 dialog({QStringLiteral("/x/1"), QStringLiteral("/x/2"), QStringLiteral("/x/3")}, m_form.get());
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("E-Mail-Anlagen"));
+        QVERIFY(!dialog.Command6->isEnabled());
+        dialog.lstAttachments->setCurrentRow(2);
+        QVERIFY(dialog.Command6->isEnabled());
+        dialog.Command6->click();
+        QCOMPARE(dialog.attachments(), (QStringList{QStringLiteral("/x/1"), QStringLiteral("/x/2")}));
+        QCOMPARE(dialog.lstAttachments->currentRow(), 1);
+        QVERIFY(dialog.Command6->isEnabled());
+        dialog.lstAttachments->setCurrentRow(0);
+        dialog.Command6->click();
+        QCOMPARE(dialog.lstAttachments->currentRow(), 0);
+        dialog.Command6->click();
+        QVERIFY(dialog.attachments().isEmpty());
+        QVERIFY(dialog.lstAttachments->selectedItems().isEmpty());
+        QVERIFY(!dialog.Command6->isEnabled());
+    }
+
+    void wizardOnAFreshInstallation()
+    {
+        frmSMTP wizard(m_form.get());
+        QCOMPARE(wizard.windowTitle(), QStringLiteral("Assistent"));
+        QCOMPARE(wizard.assiName->Text(), QString());
+        QVERIFY(!wizard.chkAUTH->isChecked());
+        QCOMPARE(wizard.currentPage(), 1);
+        QVERIFY(!wizard.cmdBack->isEnabled());
+        QCOMPARE(wizard.cmdNext->text(), QStringLiteral("&Weiter >"));
+        wizard.cmdNext->click();
+        QVERIFY(wizard.cmdBack->isEnabled());
+        wizard.assiName->setText(QStringLiteral("Jürgen Müßig"));
+        wizard.assiFirma->setText(QStringLiteral("Bäckerei"));
+        wizard.assiEMail->setText(QStringLiteral("juergen@example.de"));
+        wizard.cmdNext->click();
+        QCOMPARE(wizard.currentPage(), 3);
+        QCOMPARE(wizard.cmdNext->text(), QStringLiteral("&Fertigstellen"));
+        wizard.cmdBack->click();
+        QCOMPARE(wizard.currentPage(), 2);
+        wizard.cmdNext->click();
+        wizard.assiSMTP->setText(QStringLiteral("smtp.example.de:465"));
+        wizard.chkAUTH->setChecked(true);
+        wizard.assiBenutzername->setText(QStringLiteral("juergen"));
+        wizard.assiPasswort->setText(QStringLiteral("geheim€✓"));
+        // Esc does not close the wizard.
+        wizard.show();
+        QTest::keyClick(&wizard, Qt::Key_Escape);
+        QVERIFY(wizard.isVisible());
+        QVERIFY(!QFile::exists(MailAccount::defaultPath()));
+        wizard.cmdNext->click();
+        QCOMPARE(wizard.result(), int(QDialog::Accepted));
+
+        const MailAccountLoad loaded = Mailkonto_laden();
+        QCOMPARE(loaded.account.name, QStringLiteral("Jürgen Müßig"));
+        QCOMPARE(loaded.account.firma, QStringLiteral("Bäckerei"));
+        QCOMPARE(loaded.account.smtp, QStringLiteral("smtp.example.de:465"));
+        QVERIFY(loaded.account.auth);
+        QCOMPARE(loaded.account.passwort, QStringLiteral("geheim€✓"));
+        QVERIFY(!TestFiles::readFile(MailAccount::defaultPath()).contains("geheim"));
+    }
+
+    void wizardCancelKeepsTheFile()
+    {
+        f.writeAccount(QStringLiteral("smtp.example.de"), false);
+        const QByteArray before = TestFiles::readFile(MailAccount::defaultPath());
+        f.dialogs->onExec(QStringLiteral("frmSMTP"), [](QDialog* d) {
+            auto* w = static_cast<frmSMTP*>(d);
+            if (w->assiSMTP->Text() != QLatin1String("smtp.example.de"))
+                return int(QDialog::Accepted); // shows in the compare below
+            w->cmdNext->click();
+            w->cmdNext->click();
+            w->assiSMTP->setText(QStringLiteral("anders.example.de"));
+            w->cmdCancel->click();
+            return int(QDialog::Rejected);
+        });
+        m_form->Mailkonto_einrichten();
+        QCOMPARE(f.dialogs->execs, QStringList{QStringLiteral("frmSMTP")});
+        QCOMPARE(TestFiles::readFile(MailAccount::defaultPath()), before);
+    }
+
+    void wizardSealsAClearPassword()
+    {
+        TestFiles::writeFile(MailAccount::defaultPath(),
+                             "Anna\r\n\r\nanna@example.de\r\nsmtp.example.de\r\n 1 \r\nanna\r\nklartext\r\n");
+        frmSMTP wizard(m_form.get());
+        QCOMPARE(wizard.assiPasswort->Text(), QStringLiteral("klartext"));
+        QVERIFY(wizard.chkAUTH->isChecked());
+        wizard.cmdNext->click();
+        wizard.cmdNext->click();
+        wizard.cmdNext->click();
+        QCOMPARE(wizard.result(), int(QDialog::Accepted));
+        QVERIFY(!TestFiles::readFile(MailAccount::defaultPath()).contains("klartext"));
+        QCOMPARE(Mailkonto_laden().account.passwort, QStringLiteral("klartext"));
+    }
+
+    void confirmationWindow()
+    {
+        gesendet1 window(m_form.get());
+        QCOMPARE(window.windowTitle(), QStringLiteral("Nachricht gesendet"));
+        QCOMPARE(window.Label1->text(), QStringLiteral("Ihre Nachricht wurde erfolgreich übermittelt!"));
+        window.show();
+        window.Command1->click();
+        QVERIFY(!window.isVisible());
+    }
+};
+
+GLYCORA_TEST(MailWindowsTest)
+#include "MailWindowsTest.moc"

@@ -1,0 +1,234 @@
+#include "TestMain.h"
+#include "MailFixture.h"
+
+#include "base/core/Einstellungen.h"
+#include "base/mail/OnlineUpdate.h"
+#include "gui/core/Form1.h"
+#include "gui/core/frmSplash.h"
+#include "gui/mail/UpdatePruefung.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+class UpdateTest : public QObject {
+    Q_OBJECT
+
+    MailFixture f;
+    TestPeers::Server m_http;
+    std::unique_ptr<Form1> m_form;
+
+    QString url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(m_http.port()).arg(path); }
+
+    // Runs a check against path and waits (bounded) for its end.
+    bool check(const QString& path, bool manual)
+    {
+        setVersionsdatei_Adresse(url(path));
+        QSignalSpy done(m_form->updates(), &UpdatePruefung::finished);
+        if (manual)
+            m_form->Update_pruefen();
+        else
+            m_form->Update_pruefen_automatisch();
+        return done.wait(20000);
+    }
+
+    QString updater() const { return f.dir->filePath(QStringLiteral("update")); }
+    void makeUpdater()
+    {
+        TestFiles::writeFile(updater(), "#!/bin/sh\nexit 0\n");
+        QFile::setPermissions(updater(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_http.start(QStringLiteral(SCRIPTS_DIR "/http-test-server"),
+                             {QStringLiteral("--lifetime"), QStringLiteral("300")}));
+        UpdatePruefung::downloadOptions().totalTimeoutSeconds = 3;
+    }
+    void cleanupTestCase()
+    {
+        setVersionsdatei_Adresse(QString());
+        UpdatePruefung::downloadOptions() = DownloadOptions();
+    }
+    void init()
+    {
+        f.setUp();
+        setOnlineOverride(true);
+        UpdatePruefung::setUpdaterPath(updater());
+        m_form = std::make_unique<Form1>();
+    }
+    void cleanup()
+    {
+        m_form.reset();
+        setOnlineOverride(std::nullopt);
+        UpdatePruefung::setUpdaterPath(QString());
+        f.tearDown();
+    }
+
+    void results_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("manual");
+        QTest::addColumn<QString>("window"); // "" none, "vorhanden", "aktuell"
+        QTest::addColumn<QString>("box");    // "" none, else a part of its text
+        QTest::newRow("newer, automatic") << "/v/4.1.0%0D%0A" << false << "vorhanden" << "";
+        QTest::newRow("4.0.10, manual") << "/v/4.0.10%0D%0A" << true << "vorhanden" << "";
+        QTest::newRow("current, automatic") << "/v/4.0.0%0D%0A" << false << "" << "";
+        QTest::newRow("current, manual") << "/v/4.0.0%0D%0A" << true << "aktuell" << "";
+        QTest::newRow("older, manual") << "/v/3.9.9%0D%0A" << true << "aktuell" << "";
+        QTest::newRow("redirect, manual") << "/redirect/v/4.2.0" << true << "vorhanden" << "";
+        QTest::newRow("html page, automatic") << "/html" << false << "" << "";
+        QTest::newRow("html page, manual") << "/html" << true << "" << "keine gültige Versionsnummer";
+        QTest::newRow("oversize, automatic") << "/big" << false << "" << "";
+        QTest::newRow("oversize, manual") << "/big" << true << "" << "zu groß";
+        QTest::newRow("404, automatic") << "/missing" << false << "" << "Fehler beim Download: ";
+        QTest::newRow("404, manual") << "/missing" << true << "" << "Fehler beim Download: ";
+        QTest::newRow("slow, manual") << "/slow" << true << "" << "Zeitüberschreitung";
+    }
+    void results()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, manual);
+        QFETCH(QString, window);
+        QFETCH(QString, box);
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(check(path, manual));
+        QVERIFY(timer.elapsed() < 10000);
+        UpdatePruefung* u = m_form->updates();
+        QCOMPARE(u->vorhanden() != nullptr, window == QLatin1String("vorhanden"));
+        QCOMPARE(u->aktuell() != nullptr, window == QLatin1String("aktuell"));
+        if (u->vorhanden()) {
+            QVERIFY(u->vorhanden()->isVisible());
+            QCOMPARE(u->vorhanden()->parentWidget(), m_form.get());
+            QVERIFY(!u->vorhanden()->isModal());
+        }
+        QCOMPARE(f.dialogs->messages.size(), box.isEmpty() ? 0 : 1);
+        if (!box.isEmpty())
+            QVERIFY2(f.dialogs->messages.first().text.contains(box), qPrintable(f.dialogs->messages.first().text));
+        QVERIFY(f.shell->programs.isEmpty());
+    }
+
+    void secondCheckReusesTheWindow()
+    {
+        QVERIFY(check(QStringLiteral("/v/4.1.0"), false));
+        update_vorhanden* first = m_form->updates()->vorhanden();
+        QCOMPARE(first->updVersion->text(), QStringLiteral("4.1.0"));
+        QVERIFY(check(QStringLiteral("/v/4.2.1"), true));
+        QCOMPARE(m_form->updates()->vorhanden(), first);
+        QCOMPARE(first->updVersion->text(), QStringLiteral("4.2.1"));
+    }
+
+    void offlineIsSilent()
+    {
+        setOnlineOverride(false);
+        setVersionsdatei_Adresse(url(QStringLiteral("/v/9.9.9")));
+        m_form->Update_pruefen();
+        m_form->Update_pruefen_automatisch();
+        QVERIFY(!m_form->updates()->isBusy());
+        QTest::qWait(300);
+        QVERIFY(!m_form->updates()->vorhanden());
+        QVERIFY(f.dialogs->messages.isEmpty());
+    }
+
+    void loadStep17ChecksWhenLine16IsOne_data()
+    {
+        QTest::addColumn<QString>("line16");
+        QTest::addColumn<bool>("checks");
+        QTest::newRow(" 1 ") << " 1 " << true;
+        QTest::newRow(" 0 ") << " 0 " << false;
+        QTest::newRow("1 without blanks") << "1" << false;
+    }
+    void loadStep17ChecksWhenLine16IsOne()
+    {
+        QFETCH(QString, line16);
+        QFETCH(bool, checks);
+        QVERIFY(AppPaths::installDefaults());
+        QStringList first16;
+        for (int n = 1; n <= 15; ++n)
+            first16 << Einstellungen::line(n);
+        first16 << line16;
+        Einstellungen::speichern(Einstellungen::path(), first16);
+        setVersionsdatei_Adresse(url(QStringLiteral("/v/5.0.0%0D%0A")));
+
+        QSignalSpy done(m_form->updates(), &UpdatePruefung::finished);
+        m_form->Form_Load();
+        QCOMPARE(m_form->updates()->isBusy() || done.count() == 1, checks);
+        if (checks) {
+            QVERIFY(done.count() == 1 || done.wait(20000));
+            QCOMPARE(m_form->updates()->vorhanden()->updVersion->text(), QStringLiteral("5.0.0"));
+        }
+    }
+
+    void startingTheUpdater_data()
+    {
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<bool>("fromWindow");
+        QTest::newRow("menu, updater there") << true << false;
+        QTest::newRow("menu, no updater") << false << false;
+        QTest::newRow("window, updater there") << true << true;
+        QTest::newRow("window, no updater") << false << true;
+    }
+    void startingTheUpdater()
+    {
+        QFETCH(bool, present);
+        QFETCH(bool, fromWindow);
+        if (present)
+            makeUpdater();
+        QSignalSpy quit(m_form.get(), &Form1::quitRequested);
+        if (fromWindow) {
+            QVERIFY(check(QStringLiteral("/v/4.1.0"), true));
+            m_form->updates()->vorhanden()->Command2->click();
+        } else {
+            f.dialogs->queueAnswer(Dialogs::Yes);
+            m_form->Update_Modul_starten();
+            const TestDialogs::Message ask = f.dialogs->messages.takeFirst();
+            QCOMPARE(ask.title, QStringLiteral("Online-Update"));
+            QVERIFY(ask.text.startsWith(QStringLiteral("Um das Update-Modul nun aufzurufen, wird das Programm\n")));
+            QCOMPARE(ask.buttons, int(Dialogs::Yes | Dialogs::No));
+        }
+        if (present) {
+            QCOMPARE(f.shell->programs, QStringList{updater()});
+            QCOMPARE(quit.count(), 1);
+            QVERIFY(f.dialogs->messages.isEmpty());
+        } else {
+            // No updater: an error box, and the program stays open.
+            QVERIFY(f.shell->programs.isEmpty());
+            QCOMPARE(quit.count(), 0);
+            QCOMPARE(f.dialogs->messages.size(), 1);
+            QVERIFY(f.dialogs->messages.first().text.contains(QStringLiteral("nicht gefunden")));
+        }
+    }
+
+    void updaterThatDoesNotStartKeepsTheProgramOpen()
+    {
+        makeUpdater();
+        f.shell->result = false;
+        QSignalSpy quit(m_form.get(), &Form1::quitRequested);
+        f.dialogs->queueAnswer(Dialogs::Yes);
+        m_form->Update_Modul_starten();
+        QCOMPARE(quit.count(), 0);
+        QCOMPARE(f.dialogs->messages.size(), 2);
+        QVERIFY(f.dialogs->messages.last().text.contains(QStringLiteral("nicht gestartet")));
+    }
+
+    void answeringNoStartsNothing()
+    {
+        makeUpdater();
+        f.dialogs->queueAnswer(Dialogs::No);
+        m_form->Update_Modul_starten();
+        QVERIFY(f.shell->programs.isEmpty());
+    }
+
+    void ignoringClosesTheWindow()
+    {
+        QVERIFY(check(QStringLiteral("/v/4.1.0"), false));
+        QPointer<update_vorhanden> window = m_form->updates()->vorhanden();
+        window->Command1->click();
+        QTRY_VERIFY(!window);
+        QVERIFY(f.shell->programs.isEmpty());
+    }
+};
+
+GLYCORA_TEST(UpdateTest)
+#include "UpdateTest.moc"
