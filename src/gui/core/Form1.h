@@ -7,8 +7,10 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 
 class DiaryPage;
+class GridModel;
 class Grid;
 class LabPage;
 class MainMenu;
@@ -53,6 +55,12 @@ public:
     void einstellungen_oeffnen();
     // "&Auswerten": disabled until the evaluation is over.
     void Command5_Click();
+    // Toolbar drop-down "bericht_an_arzt": the report for the doctor, modal.
+    void bericht_an_arzt_oeffnen();
+    // Menu "&Export der Messwerte -> Excel", modal.
+    void export_excel_oeffnen();
+    // The weight list for readers (report, export).
+    const GridModel* gewichte();
     // The print menu, modal. preset 0 to 5 ticks that section alone (the print buttons of the
     // diary and lab tabs pass 1 and 2); -1 opens it with its own choice (toolbar key "drucken").
     void druckmenu_oeffnen(int preset = -1);
@@ -176,6 +184,7 @@ private:
     void runLabDialog(LabMode mode);
 
     QPointer<statistik1> m_statistik;
+    std::unique_ptr<GridModel> m_gewichte;
     bool m_loaded = false;
     bool m_quitting = false;
     bool m_counted = false;

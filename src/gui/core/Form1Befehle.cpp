@@ -81,6 +81,8 @@ void Form1::Befehle_verbinden()
         {"sicherungderdaten", [this] { datensicherung_oeffnen(); }},
         {"import2011_daten", [this] { import2011_daten_oeffnen(); }},
         {"anlgenverwalten", [this] { Anlagen_verwalten(); }},
+        {"bericht_an_arzt", [this] { bericht_an_arzt_oeffnen(); }},
+        {"exportmesswerte", [this] { export_excel_oeffnen(); }},
         {"emaillog", [this] { Protokoll_anzeigen(); }},
         {"emaileinst", [this] { Mailkonto_einrichten(); }},
         {"update", [this] { Update_pruefen(); }},

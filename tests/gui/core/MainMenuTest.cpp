@@ -198,7 +198,7 @@ private slots:
                                << expected;
         };
         row("import2011_daten", "menu", "helpwindow", QStringLiteral("datenreorg"));
-        row("exportmesswerte", "menu", "disabled");
+        row("exportmesswerte", "menu", "window", QStringLiteral("export_excel"));
         row("sicherungderdaten", "menu", "window", QStringLiteral("datensicherung1"));
         row("beenden", "menu", "quit");
         row("anlgenverwalten", "menu", "window", QStringLiteral("anlagen1"));
@@ -227,7 +227,7 @@ private slots:
         row("be_ermitteln", "dropdown", "window", QStringLiteral("be_rechner"));
         row("ke_ermitteln", "dropdown", "window", QStringLiteral("ke_berechnen"));
         row("emaileinst", "dropdown", "window", QStringLiteral("frmSMTP"));
-        row("bericht_an_arzt", "dropdown", "disabled");
+        row("bericht_an_arzt", "dropdown", "window", QStringLiteral("bericht_an_arzt1"));
         row("extraupdate", "dropdown", "question", QStringLiteral("Online-Update"));
         row("Command5", "entry", "modeless", QStringLiteral("statistik1"));
         row("Label7", "entry", "disabled");

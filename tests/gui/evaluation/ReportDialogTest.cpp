@@ -5,7 +5,14 @@
 #include "base/util/AppPaths.h"
 #include "base/util/Clock.h"
 #include "base/util/Shell.h"
+#include "gui/core/Form1.h"
+#include "gui/core/PersonPage.h"
 #include "gui/evaluation/bericht_an_arzt1.h"
+#include "gui/mail/MailPage.h"
+#include "gui/widgets/TextBox.h"
+
+#include <QListWidget>
+#include <QTabWidget>
 
 #include <QCheckBox>
 #include <QDir>
@@ -74,6 +81,35 @@ private slots:
         QCOMPARE(attached, mail ? QStringList{report} : QStringList());
         QVERIFY(d.Command1->isEnabled());
         QVERIFY(dialogs.execs.isEmpty());
+    }
+
+    // From the main window: the boxes as they stand, the doctor's file, the attachment and tab 5.
+    void mainWindowHandsTheReportToTheMail()
+    {
+        TestFiles::writeFile(m_dir->filePath(QStringLiteral("daten/messungen.dat")), "17.12.2026;100\r\n");
+        TestFiles::writeFile(m_dir->filePath(QStringLiteral("daten/laborwerte.dat")), QByteArray());
+        TestFiles::writeFile(m_dir->filePath(QStringLiteral("daten/hausarzt.dat")),
+                             "Frau Dr.\r\nAnna\r\nSchneider\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\nwww.praxis.de\r\npraxis@example.de\r\n");
+        TestDialogs dialogs;
+        TestShell shell;
+        Form1 main;
+        main.Form_Load();
+        main.personPage->perVorname->setText(QStringLiteral("Ungespeichert & neu"));
+        dialogs.onExec(QStringLiteral("bericht_an_arzt1"), [](QDialog* d) {
+            auto* dialog = static_cast<bericht_an_arzt1*>(d);
+            dialog->xpCheck3->setChecked(true);
+            dialog->Command1->click();
+            return 0;
+        });
+        main.bericht_an_arzt_oeffnen();
+        const QString report = m_dir->filePath(QStringLiteral("daten/anlagen/05032013_140709.html"));
+        QCOMPARE(main.lstAttachments->count(), 1);
+        QCOMPARE(main.lstAttachments->item(0)->text(), report);
+        QCOMPARE(main.sevTabStrip1->currentWidget(), static_cast<QWidget*>(main.mailPage));
+        const QByteArray html = TestFiles::readFile(report);
+        QVERIFY(html.contains("Ungespeichert &amp; neu"));
+        QVERIFY(html.contains("praxis@example.de"));
+        QVERIFY(html.contains("<td width=\"14%\" align=\"center\"><font face=\"Arial\">100</font></td>"));
     }
 
     void missingTemplateIsReported()

@@ -1,0 +1,95 @@
+// The main window's entries of the report for the doctor and the workbook export.
+#include "gui/core/Form1.h"
+
+#include "base/core/Einstellungen.h"
+#include "base/core/Messungen.h"
+#include "base/print/Listen.h"
+#include "base/util/AppPaths.h"
+#include "base/util/TextFile.h"
+#include "gui/core/Fehler.h"
+#include "gui/core/PersonPage.h"
+#include "gui/entry/weitere_medis1.h"
+#include "gui/evaluation/bericht_an_arzt1.h"
+#include "gui/evaluation/export_excel.h"
+#include "gui/mail/MailPage.h"
+#include "gui/widgets/Dialogs.h"
+#include "gui/widgets/Grid.h"
+#include "gui/widgets/TextBox.h"
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QTabWidget>
+
+namespace {
+
+QStringList zeilen(const QString& file, int count)
+{
+    QStringList out;
+    for (int n = 1; n <= count; ++n)
+        out << Zeile_lesen(file, n);
+    return out;
+}
+
+QStringList zeitNamen()
+{
+    QStringList names;
+    for (int n = Einstellungen::NameMorgens; n <= Einstellungen::NameAbends; ++n)
+        names << Einstellungen::line(n);
+    return names;
+}
+
+} // namespace
+
+const GridModel* Form1::gewichte()
+{
+    // The weight list as its file holds it, ordered by date.
+    if (!m_gewichte)
+        m_gewichte = std::make_unique<GridModel>();
+    m_gewichte->clearRows();
+    try {
+        Listen::Gewichtsliste_laden(*m_gewichte, AppPaths::dataFile(QStringLiteral("gewicht.dat")));
+    } catch (const AppError& e) {
+        Fehler_anzeigen(e, this);
+    }
+    return m_gewichte.get();
+}
+
+void Form1::bericht_an_arzt_oeffnen()
+{
+    guarded([this] {
+        bericht_an_arzt1::Quellen quellen;
+        quellen.daten = [this] {
+            Arztbericht::Daten d;
+            const PersonPage* p = personPage;
+            for (const TextBox* box : {p->perAnrede, p->perVorname, p->perNachname, p->perStrasse, p->perPLZ,
+                                       p->perWohnort, p->perTelefon, p->perFax, p->perMobil, p->perEmail,
+                                       p->perGeburtstag, p->perSeit, p->perArt, p->perMedikament, p->perDosierung})
+                d.patient << box->Text();
+            d.arzt = zeilen(AppPaths::dataFile(QStringLiteral("hausarzt.dat")), 12);
+            d.notfall = zeilen(AppPaths::dataFile(QStringLiteral("notfallperson.dat")), 9);
+            for (const QCheckBox* check : p->Begleit_Check)
+                d.begleit << check->isChecked();
+            d.sonstige = p->perSonstiges->Text();
+            const QStringList names = zeitNamen();
+            d.messwerte = Arztbericht::tabelleMesswerte(*Grid1->model(), names);
+            d.medis = Arztbericht::tabelleMedis(*weitere_medis()->Grid1->model());
+            d.blutdruck = Arztbericht::tabelleBlutdruck(*Grid1->model(), names);
+            d.gewicht = Arztbericht::tabelleGewicht(*gewichte());
+            return d;
+        };
+        quellen.anhaengen = [this](const QString& path) {
+            lstAttachments->addItem(path);
+            sevTabStrip1->setCurrentWidget(mailPage);
+        };
+        bericht_an_arzt1 dialog(quellen, this);
+        Dialogs::instance().exec(&dialog);
+    }, ReportKind::Window, this);
+}
+
+void Form1::export_excel_oeffnen()
+{
+    guarded([this] {
+        export_excel dialog(Grid1->model(), [this] { return gewichte(); }, this);
+        Dialogs::instance().exec(&dialog);
+    }, ReportKind::Window, this);
+}
