@@ -172,22 +172,10 @@ void labor1::buildBody()
 
 void labor1::buildFooter()
 {
-    const auto button = [&](const QString& text, const char* name, int x, bool bold) {
-        // Placed by hand: Command1 and Command3 share one spot.
-        auto* pb = new QPushButton(text, footer());
-        pb->setObjectName(QLatin1String(name));
-        pb->setGeometry(twips(x), twips(240), twips(2055), twips(495));
-        pb->setAutoDefault(false); // Enter in a box must not close the dialog
-        if (bold) {
-            QFont f = pb->font();
-            f.setBold(true);
-            pb->setFont(f);
-        }
-        return pb;
-    };
-    Command2 = button(QStringLiteral("&Zurück"), "Command2", 240, false);
-    Command1 = button(QStringLiteral("&Eintragen"), "Command1", kClientWidth - 240 - 2055, true);
-    Command3 = button(QStringLiteral("&Editieren"), "Command3", kClientWidth - 240 - 2055, true);
+    // Placed by hand: Command1 and Command3 share one spot.
+    Command2 = placeFooterButton(QStringLiteral("&Zurück"), QStringLiteral("Command2"), 240, false);
+    Command1 = placeFooterButton(QStringLiteral("&Eintragen"), QStringLiteral("Command1"), kClientWidth - 240 - 2055, true);
+    Command3 = placeFooterButton(QStringLiteral("&Editieren"), QStringLiteral("Command3"), kClientWidth - 240 - 2055, true);
     connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
     connect(Command1, &QPushButton::clicked, this, [this] { guarded([this] { Labor_eintragen(); }, ReportKind::Window, this); });
     connect(Command3, &QPushButton::clicked, this, [this] { guarded([this] { Labor_editieren(); }, ReportKind::Window, this); });

@@ -165,6 +165,20 @@ QPushButton* DialogFrame::addFooterButton(const QString& text, const QString& ob
     return button;
 }
 
+QPushButton* DialogFrame::placeFooterButton(const QString& text, const QString& objectName, int xTwips, bool bold)
+{
+    auto* button = new QPushButton(text, m_footer ? static_cast<QWidget*>(m_footer) : this);
+    button->setObjectName(objectName);
+    button->setGeometry(twips(xTwips), twips(240), twips(2055), twips(495));
+    button->setAutoDefault(false);
+    if (bold) {
+        QFont f = button->font();
+        f.setBold(true);
+        button->setFont(f);
+    }
+    return button;
+}
+
 void DialogFrame::setFixedSizeTwips(int width, int height)
 {
     setFixedSize(twips(width), twips(height));

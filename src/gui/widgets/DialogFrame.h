@@ -25,6 +25,9 @@ public:
 
     // A footer button, right-aligned, in the order added (the last one rightmost).
     QPushButton* addFooterButton(const QString& text, const QString& objectName, bool isDefault = false);
+    // A footer button at a fixed place (x in twips), for dialogs whose buttons share a spot.
+    // It is never the default button, so Enter in a box does not close the dialog.
+    QPushButton* placeFooterButton(const QString& text, const QString& objectName, int xTwips, bool bold);
 
     void setEscapeCloses(bool on) { m_escapeCloses = on; }
     bool escapeCloses() const { return m_escapeCloses; }
