@@ -252,38 +252,49 @@ QString platzhalter(const QString& name)
     return QStringLiteral("&lt;") + name + QStringLiteral("&gt;");
 }
 
-QString ausfuellen(const QString& vorlage, const QList<QPair<QString, QString>>& values)
+namespace {
+
+// Walks the template once: text between placeholders goes to text(), a listed placeholder to
+// value(index into values), the first listing of a name counting.
+template <typename Text, typename Value>
+void durchlaufen(const QString& vorlage, const QList<QPair<QString, QString>>& values, Text&& text, Value&& value)
 {
-    QHash<QString, const QString*> byName;
-    for (const auto& [name, value] : values)
-        if (!byName.contains(name))
-            byName.insert(name, &value);
+    QHash<QString, qsizetype> byName;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        if (!byName.contains(values[i].first))
+            byName.insert(values[i].first, i);
     static const QString open = QStringLiteral("&lt;");
     static const QString close = QStringLiteral("&gt;");
-    QString out;
-    out.reserve(vorlage.size());
+    const QStringView all(vorlage);
     qsizetype from = 0;
     while (true) {
         const qsizetype start = vorlage.indexOf(open, from);
         if (start < 0)
             break;
-        const qsizetype nameStart = start + open.size();
-        const qsizetype end = vorlage.indexOf(close, nameStart);
+        const qsizetype end = vorlage.indexOf(close, start + open.size());
         if (end < 0)
             break;
         // The nearest "&lt;" before the "&gt;" opens the name: "&lt;&lt;B0&gt;" still finds B0.
         const qsizetype inner = vorlage.lastIndexOf(open, end);
         const qsizetype realStart = inner > start ? inner : start;
-        const QString name = vorlage.mid(realStart + open.size(), end - realStart - open.size());
-        const auto it = byName.constFind(name);
-        out += QStringView(vorlage).mid(from, realStart - from);
+        const auto it = byName.constFind(vorlage.mid(realStart + open.size(), end - realStart - open.size()));
+        text(all.mid(from, realStart - from));
         if (it != byName.constEnd())
-            out += **it;
+            value(*it);
         else
-            out += QStringView(vorlage).mid(realStart, end + close.size() - realStart);
+            text(all.mid(realStart, end + close.size() - realStart));
         from = end + close.size();
     }
-    out += QStringView(vorlage).mid(from);
+    text(all.mid(from));
+}
+
+} // namespace
+
+QString ausfuellen(const QString& vorlage, const QList<QPair<QString, QString>>& values)
+{
+    QString out;
+    out.reserve(vorlage.size());
+    durchlaufen(vorlage, values, [&](QStringView t) { out += t; }, [&](qsizetype i) { out += values[i].second; });
     return out;
 }
 
@@ -345,13 +356,23 @@ QString erstellen(const Daten& daten, const QString& vorlagePfad, const QString&
     const QString stamp = stempel(jetzt);
     if (!QDir().mkpath(anlagenOrdner))
         throw AppError(AppError::PathNotFound, QStringLiteral("Der Ordner %1 fehlt.").arg(anlagenOrdner));
+    // Each table is encoded once: into its own file and, as the same bytes, into the report.
     const QString* tables[4] = {&daten.messwerte, &daten.medis, &daten.blutdruck, &daten.gewicht};
+    QByteArray encoded[4];
     for (int i = 0; i < 4; ++i) {
-        TextFile::writeAtomic(QDir(anlagenOrdner).filePath(QString::fromLatin1(TabellenDateien[i])), encode(*tables[i]));
+        encoded[i] = encode(*tables[i]);
+        TextFile::writeAtomic(QDir(anlagenOrdner).filePath(QString::fromLatin1(TabellenDateien[i])), encoded[i]);
         advance(20);
     }
+    const QList<QPair<QString, QString>> values = werte(daten);
+    const qsizetype firstTable = values.size() - 4; // the four tables close the list
+    QByteArray out;
+    out.reserve(raw.size() + encoded[0].size() + encoded[1].size() + encoded[2].size() + encoded[3].size());
+    durchlaufen(
+        vorlage, values, [&](QStringView t) { out += encode(t.toString()); },
+        [&](qsizetype i) { out += i >= firstTable ? encoded[i - firstTable] : encode(values[i].second); });
     const QString report = QDir(anlagenOrdner).filePath(stamp + QStringLiteral(".html"));
-    TextFile::writeAtomic(report, encode(ausfuellen(vorlage, werte(daten))));
+    TextFile::writeAtomic(report, out);
     advance(20);
     return report;
 }
