@@ -178,6 +178,7 @@ private slots:
         const TestDialogs::Message& m = m_dialogs->messages.last();
         QCOMPARE(m.title, QStringLiteral("Glycora"));
         QCOMPARE(m.icon, Dialogs::NoIcon);
+        QCOMPARE(m.buttons, int(Dialogs::Ok));
         QVERIFY2(m.text.startsWith(box) && m.text.contains(why), qPrintable(m.text));
         QVERIFY(!m.text.contains(password));
         if (!mode.isEmpty())
