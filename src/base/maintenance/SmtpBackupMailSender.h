@@ -20,10 +20,11 @@ public:
     // A mail still on its way is cancelled; its done runs with the failure.
     ~SmtpBackupMailSender() override;
 
-    // One mail at a time. done runs exactly once, on the thread that called send, and never
-    // before send has returned: a mail that cannot be built or a second mail while one is on its
-    // way ends at once with its failure, a refused connection or login as ConnectFailed, a
-    // refused sender, recipient or message as SendFailed.
+    // One mail at a time; call on the UI thread. done runs exactly once, on the UI thread, and
+    // never before send has returned. A server setting that names no server, a refused
+    // connection or login, and a second mail while one is on its way answer ConnectFailed; a
+    // mail that cannot be built (the container gone) and a refused sender, recipient or message
+    // answer SendFailed.
     void send(const BackupMail& mail, std::function<void(const BackupMailResult&)> done) override;
 
     // The message for a backup mail, dated now.
@@ -41,7 +42,7 @@ private:
 
     SmtpClient* m_client = nullptr;
     std::function<void(const BackupMailResult&)> m_done; // of the mail on its way
-    bool m_sending = false; // the server has taken the envelope's start
+    bool m_sending = false; // MAIL FROM has gone out
     int m_connectTimeout = 30;
     int m_responseTimeout = 60;
 };
