@@ -1,6 +1,7 @@
 #include "gui/core/frmSplash.h"
 #include "gui/core/Fehler.h"
 #include "gui/core/Form1.h"
+#include "base/maintenance/SmtpBackupMailSender.h"
 #include "base/util/AppPaths.h"
 #include "gui/widgets/AppSetup.h"
 #include "gui/widgets/Dialogs.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(GLYCORA_VERSION));
     installGermanTranslation(app);
     applyProgramFont(app);
+    SmtpBackupMailSender backupMailSender; // the backup window's mails, for the whole run
 
     QString error;
     if (!AppPaths::prepareStart(&error))

@@ -10,6 +10,11 @@ QString Hersteller_Webadresse()
     return QStringLiteral("www.glycora.example");
 }
 
+QString Hersteller_Supportadresse()
+{
+    return QStringLiteral("support@glycora.example");
+}
+
 QString path()
 {
     return AppPaths::dataFile(QStringLiteral("einstellungen.dat"));

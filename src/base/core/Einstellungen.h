@@ -20,6 +20,8 @@ enum Line {
 
 // The maker's web address, shown in the file's comment footer.
 QString Hersteller_Webadresse();
+// The maker's support address: "An den Hersteller", the about window, the backup mail.
+QString Hersteller_Supportadresse();
 
 QString path();
 QString line(int n); // Zeile_lesen on the settings file

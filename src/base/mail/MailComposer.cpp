@@ -10,11 +10,6 @@
 
 namespace MailComposer {
 
-QString Hersteller_Supportadresse()
-{
-    return QStringLiteral("support@glycora.example");
-}
-
 QString Mailer_Text()
 {
     return QStringLiteral("Glycora 2012 V") + Version::own().text() + QStringLiteral("  (")

@@ -8,9 +8,6 @@ class QTextDocument;
 // The widget-free rules of the mail composer.
 namespace MailComposer {
 
-// The maker's support address, offered by "An den Hersteller".
-QString Hersteller_Supportadresse();
-
 // "Glycora 2012 V4.0.0  (www.glycora.example)": the X-Mailer text of every composed mail.
 QString Mailer_Text();
 

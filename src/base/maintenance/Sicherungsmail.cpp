@@ -167,11 +167,6 @@ void Sicherung_Mailkonto_speichern(const MakerMailAccount& account)
     writePrivate(kontoPfad(), QByteArray(kSealed) + sealed.toBase64() + "\r\n");
 }
 
-QString Hersteller_Supportadresse()
-{
-    return QStringLiteral("support@glycora.example");
-}
-
 QString adressProblem(const QString& address)
 {
     const QString a = address.trimmed();
@@ -231,7 +226,7 @@ BackupMail erstellen(const MakerMailAccount& account, const QString& userAddress
     mail.mailer = versionstext() + QStringLiteral("  (") + Einstellungen::Hersteller_Webadresse() + QLatin1Char(')');
     const QString address = userAddress.trimmed();
     mail.absender = address;
-    mail.empfaenger = Hersteller_Supportadresse();
+    mail.empfaenger = Einstellungen::Hersteller_Supportadresse();
     mail.kopie = address;
     mail.prioritaet = 1;
     mail.betreff = QStringLiteral("Datensicherung von: ") + versionstext();

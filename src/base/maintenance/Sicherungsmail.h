@@ -35,9 +35,6 @@ MakerMailAccountLoad Sicherung_Mailkonto_laden();
 // Seals and writes the setting atomically, mode 0600. Throws AppError.
 void Sicherung_Mailkonto_speichern(const MakerMailAccount& account);
 
-// The support address that receives backups.
-QString Hersteller_Supportadresse();
-
 // German text saying what is wrong with an address typed for the backup mail; "" when it can
 // be used. Refuses line breaks and other control characters (they would inject mail headers),
 // blanks, characters outside ASCII, and anything that is not name@host.domain.

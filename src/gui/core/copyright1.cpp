@@ -130,11 +130,6 @@ QStringList copyright1::Herstellerzeilen()
             QStringLiteral("Telefax: 0123 / 45 67 90")};
 }
 
-QString copyright1::Hersteller_Supportadresse()
-{
-    return QStringLiteral("support@glycora.example");
-}
-
 copyright1::copyright1(QWidget* parent) : DialogFrame(parent, false, false)
 {
     setObjectName(QStringLiteral("copyright1"));
@@ -252,10 +247,10 @@ QWidget* copyright1::herstellerSeite()
     Command2 = linkButton(page, QStringLiteral("Command2"), Einstellungen::Hersteller_Webadresse(),
                           QStringLiteral("Zur Internetseite"));
     connect(Command2, &QPushButton::clicked, this, [] { Web_aufrufen(webAdresse()); });
-    Command3 = linkButton(page, QStringLiteral("Command3"), Hersteller_Supportadresse(),
+    Command3 = linkButton(page, QStringLiteral("Command3"), Einstellungen::Hersteller_Supportadresse(),
                           QStringLiteral("eMail schreiben"));
     connect(Command3, &QPushButton::clicked, this,
-            [] { Web_aufrufen(QStringLiteral("mailto:") + Hersteller_Supportadresse()); });
+            [] { Web_aufrufen(QStringLiteral("mailto:") + Einstellungen::Hersteller_Supportadresse()); });
     auto* links = new QHBoxLayout;
     links->addStretch(1);
     links->addWidget(Command2);

@@ -15,9 +15,8 @@ class copyright1 : public DialogFrame {
 public:
     explicit copyright1(QWidget* parent = nullptr);
 
-    // The maker's contact lines (owner, street, town, phone, fax) and support address.
+    // The maker's contact lines (owner, street, town, phone, fax).
     static QStringList Herstellerzeilen();
-    static QString Hersteller_Supportadresse();
 
     QTabWidget* sevTabStrip1 = nullptr;
     QPushButton* Command1 = nullptr; // "&Okay"

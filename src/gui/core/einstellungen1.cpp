@@ -423,6 +423,9 @@ void einstellungen1::buildPages(QWidget* area)
         assiPasswort->setPasswordChar(QLatin1Char('*'));
         // The style's own mask character would be a dot; the password shows as "*".
         assiPasswort->lineEdit()->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+        // The password is stored sealed, not as code-page text: any character may be typed,
+        // as in the account wizard.
+        assiPasswort->setRefuseUnencodable(false);
         l->addStretch(1);
     }
 

@@ -1,5 +1,6 @@
 #include "gui/mail/MailPage.h"
 
+#include "base/core/Einstellungen.h"
 #include "base/mail/CurlSupport.h"
 #include "base/mail/MailAccount.h"
 #include "base/mail/MailComposer.h"
@@ -183,7 +184,7 @@ QString recipientFor(const QString& key, bool* known)
     if (key == QLatin1String("mnuHausarzt"))
         return Zeile_lesen(AppPaths::dataFile(QStringLiteral("hausarzt.dat")), 12);
     if (key == QLatin1String("mnuHersteller"))
-        return MailComposer::Hersteller_Supportadresse();
+        return Einstellungen::Hersteller_Supportadresse();
     *known = false;
     return QString();
 }

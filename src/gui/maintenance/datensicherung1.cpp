@@ -489,24 +489,26 @@ void datensicherung1::Sicherung_senden()
 
 void datensicherung1::sendeErgebnis(const BackupMailResult& result)
 {
-    Dialogs& d = Dialogs::instance();
-    switch (result.outcome) {
-    case BackupMailResult::ConnectFailed:
-        d.message(this, Dialogs::NoIcon, kTitle,
-                  QStringLiteral("Fehler beim Verbinden mit dem Mailserver\n") + result.errorText);
-        break;
-    case BackupMailResult::SendFailed:
-        d.message(this, Dialogs::NoIcon, kTitle,
-                  QStringLiteral("Fehler beim Versenden der Nachricht\n") + result.errorText);
-        break;
-    case BackupMailResult::Sent:
-        d.message(this, Dialogs::Information, QStringLiteral("E-Mail gesendet"),
-                  QStringList{QStringLiteral("Vielen Dank!"), QString(),
-                              QStringLiteral("Wir haben Ihre Datensicherung per E-Mail erhalten und werden "),
-                              QStringLiteral("diese schnellstens bearbeiten.")}
-                      .join(QLatin1Char('\n')));
-        break;
-    }
+    guarded([&] {
+        Dialogs& d = Dialogs::instance();
+        switch (result.outcome) {
+        case BackupMailResult::ConnectFailed:
+            d.message(this, Dialogs::NoIcon, kTitle,
+                      QStringLiteral("Fehler beim Verbinden mit dem Mailserver\n") + result.errorText);
+            break;
+        case BackupMailResult::SendFailed:
+            d.message(this, Dialogs::NoIcon, kTitle,
+                      QStringLiteral("Fehler beim Versenden der Nachricht\n") + result.errorText);
+            break;
+        case BackupMailResult::Sent:
+            d.message(this, Dialogs::Information, QStringLiteral("E-Mail gesendet"),
+                      QStringList{QStringLiteral("Vielen Dank!"), QString(),
+                                  QStringLiteral("Wir haben Ihre Datensicherung per E-Mail erhalten und werden "),
+                                  QStringLiteral("diese schnellstens bearbeiten.")}
+                          .join(QLatin1Char('\n')));
+            break;
+        }
+    }, ReportKind::Box, this);
     backupFertig();
 }
 

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -329,6 +330,31 @@ private slots:
         QCOMPARE(again.assiPasswort->Text(), QStringLiteral("Neu€Geheim"));
         QVERIFY(again.chkAUTH->isChecked());
         QVERIFY(dialogs.messages.isEmpty());
+    }
+
+    // As in the account wizard: the sealed password takes any character typed, the other
+    // fields only what mail.dat's code page holds.
+    void passwordTakesAnyCharacter()
+    {
+        TestDialogs dialogs;
+        const QString typed = QStringLiteral("Ω✓€x");
+        {
+            einstellungen1 d(nullptr);
+            d.show();
+            // Typed key by key, as a keyboard that has them would.
+            auto type = [](QWidget* w, const QString& text) {
+                for (QChar c : text) {
+                    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+                    QApplication::sendEvent(w, &press);
+                }
+            };
+            type(d.assiPasswort->lineEdit(), typed);
+            QCOMPARE(d.assiPasswort->Text(), typed);
+            type(d.assiBenutzername->lineEdit(), QStringLiteral("a✓b"));
+            QCOMPARE(d.assiBenutzername->Text(), QStringLiteral("ab"));
+            QVERIFY(d.Einstellungen_speichern());
+        }
+        QCOMPARE(Mailkonto_laden(MailAccount::defaultPath()).account.passwort, typed);
     }
 
     void passwordThatCannotBeOpenedGivesOneHint()
