@@ -1,5 +1,6 @@
 #include "gui/core/einstellungen1.h"
 
+#include "gui/mail/MailAccountBoxes.h"
 #include "base/core/Einstellungen.h"
 #include "gui/core/Fehler.h"
 #include "base/core/GlucoseRules.h"
@@ -525,13 +526,7 @@ QString einstellungen1::Mailkonto_laden()
 {
     const MailAccountLoad loaded = ::Mailkonto_laden(MailAccount::defaultPath());
     const MailAccount& a = loaded.account;
-    assiName->setText(a.name);
-    assiFirma->setText(a.firma);
-    assiEMail->setText(a.email);
-    assiSMTP->setText(a.smtp);
-    chkAUTH->setChecked(a.auth);
-    assiBenutzername->setText(a.benutzername);
-    assiPasswort->setText(a.passwort);
+    accountToBoxes(*this, a);
     return loaded.hint;
 }
 
@@ -583,15 +578,7 @@ QStringList einstellungen1::einstellungszeilen() const
 
 MailAccount einstellungen1::mailkonto() const
 {
-    MailAccount a;
-    a.name = assiName->Text();
-    a.firma = assiFirma->Text();
-    a.email = assiEMail->Text();
-    a.smtp = assiSMTP->Text();
-    a.auth = chkAUTH->isChecked();
-    a.benutzername = assiBenutzername->Text();
-    a.passwort = assiPasswort->Text();
-    return a;
+    return accountFromBoxes(*this);
 }
 
 bool einstellungen1::Einstellungen_speichern()

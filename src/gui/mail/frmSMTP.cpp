@@ -1,5 +1,6 @@
 #include "gui/mail/frmSMTP.h"
 
+#include "gui/mail/MailAccountBoxes.h"
 #include "gui/core/Fehler.h"
 #include "gui/mail/MailArtwork.h"
 #include "gui/widgets/Dialogs.h"
@@ -261,28 +262,14 @@ void frmSMTP::Mailkonto_laden()
 {
     const MailAccountLoad loaded = ::Mailkonto_laden(MailAccount::defaultPath());
     const MailAccount& a = loaded.account;
-    assiName->setText(a.name);
-    assiFirma->setText(a.firma);
-    assiEMail->setText(a.email);
-    assiSMTP->setText(a.smtp);
-    chkAUTH->setChecked(a.auth);
-    assiBenutzername->setText(a.benutzername);
-    assiPasswort->setText(a.passwort);
+    accountToBoxes(*this, a);
     if (!loaded.hint.isEmpty())
         Dialogs::instance().message(this, Dialogs::Information, QStringLiteral("Assistent"), loaded.hint);
 }
 
 MailAccount frmSMTP::account() const
 {
-    MailAccount a;
-    a.name = assiName->Text();
-    a.firma = assiFirma->Text();
-    a.email = assiEMail->Text();
-    a.smtp = assiSMTP->Text();
-    a.auth = chkAUTH->isChecked();
-    a.benutzername = assiBenutzername->Text();
-    a.passwort = assiPasswort->Text();
-    return a;
+    return accountFromBoxes(*this);
 }
 
 bool frmSMTP::Mailkonto_speichern()
