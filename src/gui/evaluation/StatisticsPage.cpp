@@ -4,7 +4,26 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
+
+namespace {
+
+// The grey dashed marker at the end of the overall bar, drawn across the five bars.
+class DashedLine : public QFrame {
+public:
+    using QFrame::QFrame;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setPen(QPen(QColor(128, 128, 128), 1, Qt::DashLine));
+        p.drawLine(0, 0, 0, height());
+    }
+};
+
+} // namespace
 
 StatisticsPage::StatisticsPage(QWidget* parent) : QWidget(parent)
 {
@@ -77,10 +96,9 @@ StatisticsPage::StatisticsPage(QWidget* parent) : QWidget(parent)
         rule->setGeometry(twips(240), twips(ruleY[i]), twips(9600), 2);
         Line1[i] = rule;
     }
-    Line2 = new QFrame(page);
+    Line2 = new DashedLine(page);
     Line2->setObjectName(QStringLiteral("Line2"));
     Line2->setGeometry(twips(5280), twips(2280), 2, twips(5040 - 2280));
-    Line2->setStyleSheet(QStringLiteral("border-left: 1px dashed #808080;"));
     Line2->hide();
 
     Command5 = new QPushButton(QStringLiteral("&Auswerten"), page);
