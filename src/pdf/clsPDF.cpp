@@ -37,6 +37,14 @@ int checked16(long long v, const char* what)
     return static_cast<int>(v);
 }
 
+// A size or count: a 16-bit value of at least 1.
+int positive16(long long v, const char* what)
+{
+    if (checked16(v, what) < 1)
+        throw PdfError(5, what);
+    return static_cast<int>(v);
+}
+
 void appendInt(std::string& out, long long v)
 {
     char buf[24];
@@ -469,18 +477,14 @@ void clsPDF::setFillMode(std::int32_t value)
 
 void clsPDF::setFontSize(int value)
 {
-    checked16(value, "FontSize");
-    if (value < 1)
-        throw PdfError(5, "FontSize");
+    positive16(value, "FontSize");
     touch();
     m_s.fontSize = value;
 }
 
 void clsPDF::setHeight(int value)
 {
-    checked16(value, "Height");
-    if (value < 1)
-        throw PdfError(5, "Height");
+    positive16(value, "Height");
     refuseSizeChangeInPageStart();
     touch();
     m_s.paperHeight = value;
@@ -489,9 +493,7 @@ void clsPDF::setHeight(int value)
 
 void clsPDF::setWidth(int value)
 {
-    checked16(value, "Width");
-    if (value < 1)
-        throw PdfError(5, "Width");
+    positive16(value, "Width");
     refuseSizeChangeInPageStart();
     touch();
     m_s.paperWidth = value;
@@ -512,9 +514,7 @@ void clsPDF::setTopMargin(int value)
 
 void clsPDF::setLinesPerPage(int value)
 {
-    checked16(value, "LinesPerPage");
-    if (value < 1)
-        throw PdfError(5, "LinesPerPage");
+    positive16(value, "LinesPerPage");
     touch();
     m_s.linesPerPage = value;
 }
