@@ -6,10 +6,23 @@
 #include "gui/widgets/TextBox.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// A label breaks lines at "\n".
+QString zeilen(QString text)
+{
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+} // namespace
 
 bmi1::bmi1(std::function<QString()> gewicht, QWidget* parent)
     : DialogFrame(parent, false, false), m_gewicht(std::move(gewicht))
@@ -19,14 +32,13 @@ bmi1::bmi1(std::function<QString()> gewicht, QWidget* parent)
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                    | Qt::MSWindowsFixedSizeDialogHint);
     setModal(true);
-    // Client area: the outer 3960 x 3795 less the tool window's border and caption.
-    setFixedSizeTwips(3870, 3780);
 
     Label1 = new QLabel(QStringLiteral("Geben Sie Ihre Körpergröße in cm ein:"), body());
     Label1->setObjectName(QStringLiteral("Label1"));
     QFont fett = Label1->font();
     fett.setBold(true);
     Label1->setFont(fett);
+    Label1->setWordWrap(true);
 
     bmi_groesse = new TextBox(body());
     bmi_groesse->setObjectName(QStringLiteral("bmi_groesse"));
@@ -58,7 +70,6 @@ bmi1::bmi1(std::function<QString()> gewicht, QWidget* parent)
     Label6->setObjectName(QStringLiteral("Label6"));
     Label6->setWordWrap(true);
     Label6->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label6->setMinimumHeight(twips(1455));
 
     auto* spalte = new QVBoxLayout(body());
     spalte->setContentsMargins(twips(120), twips(120), twips(120), twips(120));
@@ -73,6 +84,20 @@ bmi1::bmi1(std::function<QString()> gewicht, QWidget* parent)
     spalte->addWidget(roLabel4);
     spalte->addWidget(Label4);
     spalte->addWidget(Label6, 1);
+
+    // The design's 3960 x 3795 twips, a little wider and as high as the longest advice needs
+    // in our font, so every class reads whole.
+    const int breite = twips(4200);
+    const int textBreite = breite - 2 * twips(120);
+    int hoehe = twips(1455);
+    for (double bmi : {10.0, 17.0, 18.0, 20.0, 27.0, 32.0, 37.0, 45.0})
+        hoehe = std::max(hoehe, QFontMetrics(Label6->font())
+                                    .boundingRect(QRect(0, 0, textBreite, 10000), Qt::TextWordWrap,
+                                                  zeilen(Bmi::klasse(bmi)))
+                                    .height());
+    Label6->setMinimumHeight(hoehe);
+    setFixedWidth(breite);
+    setFixedHeight(std::max(twips(3780), layout()->totalHeightForWidth(breite)));
 
     connect(Command1, &QPushButton::clicked, this, [this] { BMI_berechnen(); });
 
@@ -101,7 +126,7 @@ bool bmi1::BMI_berechnen()
             const QString klasse = Bmi::klasse(bmi);
             Label4->setText(wert);
             if (!klasse.isEmpty())
-                Label6->setText(QString(klasse).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+                Label6->setText(zeilen(klasse));
         },
         ReportKind::Box, this);
 }

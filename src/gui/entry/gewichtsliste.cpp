@@ -20,6 +20,8 @@ gewichtsliste::gewichtsliste(QWidget* parent) : ListWindow(parent, true)
     setBanner(QIcon(), QStringLiteral("Ihr aktuelles Gewicht"),
               QStringLiteral("Bei Gewichtsreduktion bitte einmal pro Woche das aktuelle Gewicht."));
     setFixedSizeTwips(3735, 5850);
+    // The hint takes three lines in this narrow window: the banner grows by one.
+    banner()->setFixedHeight(twips(1320));
     Grid1->inputFilter().setRefused(Gewichte::refusedCharacters());
 
     // The hint of this list stands under the table, plain, and keeps its room while empty.
@@ -29,7 +31,7 @@ gewichtsliste::gewichtsliste(QWidget* parent) : ListWindow(parent, true)
     Label11->setPalette(palette());
     Label11->setWordWrap(true);
     Label11->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label11->setFixedHeight(twips(495));
+    Label11->setFixedHeight(twips(750)); // three lines of the hint
     if (auto* spalte = qobject_cast<QVBoxLayout*>(Grid1->parentWidget()->layout())) {
         spalte->removeWidget(Label11);
         spalte->addWidget(Label11);
@@ -40,7 +42,7 @@ gewichtsliste::gewichtsliste(QWidget* parent) : ListWindow(parent, true)
     gewicht->hide();
 
     // "BMI" between the delete key and the close key.
-    auto* bmi = new QAction(QStringLiteral("BMI"), this);
+    auto* bmi = new QAction(QStringLiteral("BMI"), Coolbar1);
     bmi->setObjectName(QStringLiteral("bodymass"));
     bmi->setData(QStringLiteral("bodymass"));
     bmi->setToolTip(QStringLiteral("<b>Aktuelle Datenzeile</b><br>Wertet den Body-Mass-Index aus."));
@@ -75,6 +77,14 @@ gewichtsliste::gewichtsliste(QWidget* parent) : ListWindow(parent, true)
         if (row > 0) {
             m_zeileGemeldet = true;
             gewichtUebernehmen(row);
+        }
+    });
+    // A click on the row that is current already chooses it as well: the newest weighing,
+    // current after the load, needs no detour over another row.
+    connect(Grid1, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        if (index.isValid()) {
+            m_zeileGemeldet = true;
+            gewichtUebernehmen(index.row() + 1);
         }
     });
 }

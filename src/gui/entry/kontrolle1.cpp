@@ -68,8 +68,21 @@ kontrolle1::kontrolle1(QLabel* blutTermin, QLabel* besprechung, QWidget* parent)
         }
     }
 
-    for (TextBox* datum : {txtBlutTermin, txtBesprechungTermin})
+    auto* raster = qobject_cast<QGridLayout*>(body()->layout());
+    for (TextBox* datum : {txtBlutTermin, txtBesprechungTermin}) {
         datum->setFormat(2);
+        // Wide enough for a date and the calendar button, so the captions keep their room.
+        datum->setFixedWidth(twips(1800));
+        if (raster)
+            raster->setAlignment(datum, Qt::AlignLeft);
+    }
+    // The check box's caption runs under the captions of the boxes too.
+    if (raster) {
+        int zeile = 0, spalte = 0, hoehe = 0, breite = 0;
+        raster->getItemPosition(raster->indexOf(Check_Hausarzt), &zeile, &spalte, &hoehe, &breite);
+        raster->removeWidget(Check_Hausarzt);
+        raster->addWidget(Check_Hausarzt, zeile, 0, 1, 2);
+    }
     for (TextBox* zeit : {txtBlutUhrzeit, txtBesprechungUhrzeit}) {
         zeit->setMask(QStringLiteral("##:##"));
         zeit->setMaxLength(5);
