@@ -5,9 +5,10 @@
 #include "base/core/GridModel.h"
 #include "base/core/Laborwerte.h"
 #include "base/core/Messungen.h"
+#include "base/entry/Gewichte.h"
+#include "base/entry/WeitereMedis.h"
 #include "base/print/Bericht.h"
 #include "base/print/LineFlow.h"
-#include "base/print/Listen.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -54,7 +55,10 @@ QStringList printAll(const QTemporaryDir& dir, const GridModel& mess, const Grid
     q.patient = [&] { return Bericht::Patient::ausDatei(dir.filePath(QStringLiteral("person.dat"))); };
     q.medikamente = [&]() -> const GridModel* {
         try {
-            Listen::Medikamente_laden(medis, dir.filePath(QStringLiteral("weitere_medis.dat")));
+            medis.clearRows();
+            if (medis.ColumnCount() == 0)
+                WeitereMedis::addColumns(medis);
+            WeitereMedis::load(medis, dir.filePath(QStringLiteral("weitere_medis.dat")));
         } catch (...) {
             return nullptr;
         }
@@ -62,7 +66,10 @@ QStringList printAll(const QTemporaryDir& dir, const GridModel& mess, const Grid
     };
     q.gewichte = [&]() -> const GridModel* {
         try {
-            Listen::Gewichtsliste_laden(weights, dir.filePath(QStringLiteral("gewicht.dat")));
+            weights.clearRows();
+            if (weights.ColumnCount() == 0)
+                Gewichte::addColumns(weights);
+            Gewichte::load(weights, dir.filePath(QStringLiteral("gewicht.dat")));
         } catch (...) {
             return nullptr;
         }

@@ -227,6 +227,7 @@ const NamedTarget* targets(size_t* count)
         {"linefile", fuzz_linefile},     {"weitere_medis", fuzz_weitere_medis},
         {"backup", fuzz_backup},         {"conversion", fuzz_conversion},
         {"versionsdatei", fuzz_versionsdatei}, {"smtp_protokoll", fuzz_smtp_protokoll},
+        {"gewicht", fuzz_gewicht},       {"groesse", fuzz_groesse},
     };
     *count = sizeof all / sizeof all[0];
     return all;

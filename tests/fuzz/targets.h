@@ -40,3 +40,5 @@ int fuzz_backup(const uint8_t* data, size_t size);
 int fuzz_conversion(const uint8_t* data, size_t size);
 int fuzz_versionsdatei(const uint8_t* data, size_t size);
 int fuzz_smtp_protokoll(const uint8_t* data, size_t size);
+int fuzz_gewicht(const uint8_t* data, size_t size);
+int fuzz_groesse(const uint8_t* data, size_t size);

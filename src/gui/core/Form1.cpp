@@ -21,6 +21,8 @@
 #include "gui/entry/labor1.h"
 #include "gui/entry/notfallperson.h"
 #include "gui/entry/weitere_medis1.h"
+#include "gui/entry/gewichtsliste.h"
+#include "gui/entry/kontrolle1.h"
 #include "gui/widgets/TableFile.h"
 #include "gui/maintenance/datenreorg.h"
 #include "gui/maintenance/datensicherung1.h"
@@ -466,6 +468,31 @@ void Form1::weitere_medis_oeffnen()
     }, ReportKind::Window, this);
 }
 
+::gewichtsliste* Form1::gewichtsliste()
+{
+    if (!m_gewichtsliste)
+        m_gewichtsliste = new ::gewichtsliste(this);
+    return m_gewichtsliste;
+}
+
+void Form1::gewichtsliste_oeffnen()
+{
+    guarded([this] {
+        ::gewichtsliste* window = gewichtsliste();
+        Dialogs::instance().exec(window);
+        // Closing the window ends it: the next use reads the file again.
+        delete window;
+    }, ReportKind::Window, this);
+}
+
+void Form1::kontrolle_oeffnen()
+{
+    guarded([this] {
+        kontrolle1 dialog(Label7, Label8, this);
+        Dialogs::instance().exec(&dialog);
+    }, ReportKind::Window, this);
+}
+
 void Form1::einstellungen_oeffnen()
 {
     guarded([this] {
@@ -494,9 +521,11 @@ void Form1::Command5_Click()
 void Form1::druckmenu_oeffnen(int preset)
 {
     guarded([&] {
-        Bericht::Quellen quellen = Druckquellen::fuer(Grid1->model(), Grid2->model(), personPage, this);
-        // The medication list prints as its window holds it, loaded hidden on first use.
-        quellen.medikamente = [this]() -> const GridModel* { return weitere_medis()->Grid1->model(); };
+        // The two lists print as their windows hold them, loaded hidden on first use.
+        Bericht::Quellen quellen = Druckquellen::fuer(
+            Grid1->model(), Grid2->model(), personPage,
+            [this]() -> const GridModel* { return weitere_medis()->Grid1->model(); },
+            [this]() -> const GridModel* { return gewichtsliste()->Grid1->model(); });
         druckmenu1 menu(quellen, this);
         if (preset >= 0 && preset < 6)
             for (int abschnitt : Bericht::Reihenfolge)
@@ -551,6 +580,7 @@ void Form1::Daten_neu_laden()
     // A list loaded before the restore must not save its old rows over the restored file:
     // it is dropped and reads its file again on the next use.
     step([this] { delete m_weitereMedis; });
+    step([this] { delete m_gewichtsliste; });
     // The run count goes on from the restored file, not from the one read at the start.
     step([this] { Startzaehler = Startzaehler::lesen(Startzaehler::path()); });
     emit datenNeuGeladen();

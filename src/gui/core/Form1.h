@@ -31,6 +31,7 @@ class WelcomePage;
 class hinweis_arzttermin;
 class statistik1;
 class weitere_medis1;
+class gewichtsliste;
 
 // The main window: owns the diary's tables and runs the load sequence and the quit.
 class Form1 : public QMainWindow {
@@ -59,8 +60,6 @@ public:
     void bericht_an_arzt_oeffnen();
     // Menu "&Export der Messwerte -> Excel", modal.
     void export_excel_oeffnen();
-    // The weight list for readers (report, export).
-    const GridModel* gewichte();
     // The print menu, modal. preset 0 to 5 ticks that section alone (the print buttons of the
     // diary and lab tabs pass 1 and 2); -1 opens it with its own choice (toolbar key "drucken").
     void druckmenu_oeffnen(int preset = -1);
@@ -78,6 +77,12 @@ public:
     // The medication list for readers (print, report): loaded hidden on first use and kept
     // until its window is closed or the program ends.
     weitere_medis1* weitere_medis();
+    // The weight list (menu "&Gewichtsliste"), modal; and for readers (print, report, export)
+    // loaded hidden on first use and kept until its window is closed or the program ends.
+    void gewichtsliste_oeffnen();
+    ::gewichtsliste* gewichtsliste();
+    // The check-up dates (menu "Nächste &Kontrolluntersuchung...", the appointment labels), modal.
+    void kontrolle_oeffnen();
     void Einstellungen_anwenden();
     void Spalten_anpassen();
     void Startzaehler_Hinweis();
@@ -184,9 +189,9 @@ private:
     void runLabDialog(LabMode mode);
 
     QPointer<statistik1> m_statistik;
-    std::unique_ptr<GridModel> m_gewichte;
     bool m_loaded = false;
     bool m_quitting = false;
     bool m_counted = false;
     QPointer<weitere_medis1> m_weitereMedis;
+    QPointer<::gewichtsliste> m_gewichtsliste;
 };

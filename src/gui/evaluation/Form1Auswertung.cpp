@@ -3,11 +3,11 @@
 
 #include "base/core/Einstellungen.h"
 #include "base/core/Messungen.h"
-#include "base/print/Listen.h"
 #include "base/util/AppPaths.h"
 #include "base/util/TextFile.h"
 #include "gui/core/Fehler.h"
 #include "gui/core/PersonPage.h"
+#include "gui/entry/gewichtsliste.h"
 #include "gui/entry/weitere_medis1.h"
 #include "gui/evaluation/bericht_an_arzt1.h"
 #include "gui/evaluation/export_excel.h"
@@ -40,20 +40,6 @@ QStringList zeitNamen()
 
 } // namespace
 
-const GridModel* Form1::gewichte()
-{
-    // The weight list as its file holds it, ordered by date.
-    if (!m_gewichte)
-        m_gewichte = std::make_unique<GridModel>();
-    m_gewichte->clearRows();
-    try {
-        Listen::Gewichtsliste_laden(*m_gewichte, AppPaths::dataFile(QStringLiteral("gewicht.dat")));
-    } catch (const AppError& e) {
-        Fehler_anzeigen(e, this);
-    }
-    return m_gewichte.get();
-}
-
 void Form1::bericht_an_arzt_oeffnen()
 {
     guarded([this] {
@@ -74,7 +60,7 @@ void Form1::bericht_an_arzt_oeffnen()
             d.messwerte = Arztbericht::tabelleMesswerte(*Grid1->model(), names);
             d.medis = Arztbericht::tabelleMedis(*weitere_medis()->Grid1->model());
             d.blutdruck = Arztbericht::tabelleBlutdruck(*Grid1->model(), names);
-            d.gewicht = Arztbericht::tabelleGewicht(*gewichte());
+            d.gewicht = Arztbericht::tabelleGewicht(*gewichtsliste()->Grid1->model());
             return d;
         };
         quellen.anhaengen = [this](const QString& path) {
@@ -89,7 +75,7 @@ void Form1::bericht_an_arzt_oeffnen()
 void Form1::export_excel_oeffnen()
 {
     guarded([this] {
-        export_excel dialog(Grid1->model(), [this] { return gewichte(); }, this);
+        export_excel dialog(Grid1->model(), [this]() -> const GridModel* { return gewichtsliste()->Grid1->model(); }, this);
         Dialogs::instance().exec(&dialog);
     }, ReportKind::Window, this);
 }

@@ -2,9 +2,7 @@
 
 #include "base/core/Einstellungen.h"
 #include "base/core/GridModel.h"
-#include "base/print/Listen.h"
 #include "base/util/AppPaths.h"
-#include "gui/core/Fehler.h"
 #include "gui/widgets/TextBox.h"
 
 #include <QAbstractButton>
@@ -13,7 +11,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 
-#include <memory>
+#include <utility>
 
 namespace Druckquellen {
 
@@ -33,23 +31,6 @@ std::optional<QString> boxText(const QWidget* root, const QString& name)
     if (auto* plain = qobject_cast<const QPlainTextEdit*>(w))
         return plain->toPlainText();
     return std::nullopt;
-}
-
-// A list read afresh for each printout; the error window reports a file that cannot be read.
-std::function<const GridModel*()> liste(void (*laden)(GridModel&, const QString&), const QString& path,
-                                        QWidget* errorParent)
-{
-    auto table = std::make_shared<GridModel>();
-    QPointer<QWidget> parent(errorParent);
-    return [table, laden, path, parent]() -> const GridModel* {
-        try {
-            laden(*table, path);
-        } catch (const AppError& e) {
-            Fehler_anzeigen(e, parent);
-            return nullptr;
-        }
-        return table.get();
-    };
 }
 
 } // namespace
@@ -80,7 +61,7 @@ Bericht::Patient Patient_lesen(const QWidget* personTab, const QString& personDa
 }
 
 Bericht::Quellen fuer(const GridModel* messungen, const GridModel* labor, const QWidget* personTab,
-                      QWidget* errorParent)
+                      std::function<const GridModel*()> medikamente, std::function<const GridModel*()> gewichte)
 {
     Bericht::Quellen q;
     q.messungen = messungen;
@@ -88,8 +69,8 @@ Bericht::Quellen fuer(const GridModel* messungen, const GridModel* labor, const 
     QPointer<const QWidget> tab(personTab);
     const QString personDat = AppPaths::dataFile(QStringLiteral("person.dat"));
     q.patient = [tab, personDat] { return Patient_lesen(tab.data(), personDat); };
-    q.medikamente = liste(&Listen::Medikamente_laden, AppPaths::dataFile(QStringLiteral("weitere_medis.dat")), errorParent);
-    q.gewichte = liste(&Listen::Gewichtsliste_laden, AppPaths::dataFile(QStringLiteral("gewicht.dat")), errorParent);
+    q.medikamente = std::move(medikamente);
+    q.gewichte = std::move(gewichte);
     q.hausarztDatei = AppPaths::dataFile(QStringLiteral("hausarzt.dat"));
     q.notfallDatei = AppPaths::dataFile(QStringLiteral("notfallperson.dat"));
     q.einstellung = [](int n) { return Einstellungen::line(n); };

@@ -4,8 +4,9 @@
 #include "base/core/GridModel.h"
 #include "base/core/Laborwerte.h"
 #include "base/core/Messungen.h"
+#include "base/entry/Gewichte.h"
+#include "base/entry/WeitereMedis.h"
 #include "base/print/Bericht.h"
-#include "base/print/Listen.h"
 #include "base/util/TextFile.h"
 
 #include <QDir>
@@ -62,12 +63,19 @@ class BerichtTest : public QObject {
         q.messungen = m_mess.get();
         q.labor = m_lab.get();
         q.patient = [this] { return Bericht::Patient::ausDatei(file(QStringLiteral("person.dat"))); };
+        // The lists as their windows load them.
         q.medikamente = [this]() -> const GridModel* {
-            Listen::Medikamente_laden(m_medis, file(QStringLiteral("weitere_medis.dat")));
+            m_medis.clearRows();
+            if (m_medis.ColumnCount() == 0)
+                WeitereMedis::addColumns(m_medis);
+            WeitereMedis::load(m_medis, file(QStringLiteral("weitere_medis.dat")));
             return &m_medis;
         };
         q.gewichte = [this]() -> const GridModel* {
-            Listen::Gewichtsliste_laden(m_weights, file(QStringLiteral("gewicht.dat")));
+            m_weights.clearRows();
+            if (m_weights.ColumnCount() == 0)
+                Gewichte::addColumns(m_weights);
+            Gewichte::load(m_weights, file(QStringLiteral("gewicht.dat")));
             return &m_weights;
         };
         q.hausarztDatei = file(QStringLiteral("hausarzt.dat"));
@@ -320,14 +328,14 @@ private slots:
         QCOMPARE(p.texts(10, 1), QStringList{QStringLiteral("10:|14: Diastole")});
     }
 
-    void weightListReadsItsFileInDateOrder()
+    void weightListPrintsNewestFirst()
     {
         writeLines(QStringLiteral("gewicht.dat"), {QStringLiteral("14.02.2025;81,5"), QStringLiteral("3.1.2025;83"),
                                                    QStringLiteral("01.02.2025;82,0")});
         const RecordingPrinter p = print(nur({4}));
-        QCOMPARE(body(p), (QStringList{QStringLiteral("10:Datum|30:Gewicht"), QStringLiteral("10:03.01.2025|30:83 kg"),
+        QCOMPARE(body(p), (QStringList{QStringLiteral("10:Datum|30:Gewicht"), QStringLiteral("10:14.02.2025|30:81,5 kg"),
                                        QStringLiteral("10:01.02.2025|30:82,0 kg"),
-                                       QStringLiteral("10:14.02.2025|30:81,5 kg")}));
+                                       QStringLiteral("10:03.01.2025|30:83 kg")}));
         const qsizetype head = p.find(QStringLiteral("Datum"));
         QCOMPARE(RecordingPrinter::style(p.lines.at(head)), QStringLiteral("underline"));
         QCOMPARE(RecordingPrinter::style(p.lines.at(head + 3)), QStringLiteral("italic"));

@@ -203,12 +203,12 @@ private slots:
         row("beenden", "menu", "quit");
         row("anlgenverwalten", "menu", "window", QStringLiteral("anlagen1"));
         row("emaillog", "menu", "window", QStringLiteral("frmLog"));
-        row("gewich", "menu", "disabled");
+        row("gewich", "menu", "window", QStringLiteral("gewichtsliste"));
         row("umre", "menu", "window", QStringLiteral("rechner1"));
         row("taeglkal", "menu", "window", QStringLiteral("kalorien1"));
         row("brotermi", "menu", "window", QStringLiteral("be_rechner"));
         row("kohleerm", "menu", "window", QStringLiteral("ke_berechnen"));
-        row("koun", "menu", "disabled");
+        row("koun", "menu", "window", QStringLiteral("kontrolle1"));
         row("einstellungen_programm", "menu", "window", QStringLiteral("einstellungen1"));
         row("hilfeeee", "menu", "help");
         row("suppforum", "menu", "url", QStringLiteral("https://www.glycora.example/supportforum/forum/Glycora-2013"));
@@ -230,8 +230,8 @@ private slots:
         row("bericht_an_arzt", "dropdown", "window", QStringLiteral("bericht_an_arzt1"));
         row("extraupdate", "dropdown", "question", QStringLiteral("Online-Update"));
         row("Command5", "entry", "modeless", QStringLiteral("statistik1"));
-        row("Label7", "entry", "disabled");
-        row("Label8", "entry", "disabled");
+        row("Label7", "entry", "window", QStringLiteral("kontrolle1"));
+        row("Label8", "entry", "window", QStringLiteral("kontrolle1"));
     }
     void dispatch()
     {
@@ -332,6 +332,7 @@ private slots:
             const QString key = QLatin1String(k);
             QVERIFY(menu->setHandler(key, [&ran, key] { ran << key; }));
         }
+        QVERIFY(menu->setHandler(QStringLiteral("Label8"), {}));
         QVERIFY(menu->toolButton(QStringLiteral("drucken"))->isEnabled());
         QTest::mouseClick(menu->toolButton(QStringLiteral("drucken")), Qt::LeftButton);
         menu->action(QStringLiteral("gewich"))->trigger();

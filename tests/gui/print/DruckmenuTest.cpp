@@ -7,10 +7,13 @@
 #include "base/util/Clock.h"
 #include "base/util/TextFile.h"
 #include "gui/core/Form1.h"
+#include "gui/entry/gewichtsliste.h"
+#include "gui/entry/weitere_medis1.h"
 #include "gui/print/Druckquellen.h"
 #include "gui/print/PdfLinePrinter.h"
 #include "gui/print/druckmenu1.h"
 #include "gui/widgets/Dialogs.h"
+#include "gui/widgets/Grid.h"
 #include "gui/widgets/TextBox.h"
 
 #include <QApplication>
@@ -67,12 +70,26 @@ class DruckmenuTest : public QObject {
     std::unique_ptr<GridModel> m_mess;
     std::unique_ptr<GridModel> m_lab;
     QString m_printerFile;
+    // The two list windows, loaded hidden when the printout first reads them.
+    std::unique_ptr<weitere_medis1> m_medis;
+    std::unique_ptr<gewichtsliste> m_gewichte;
 
     QString data(const QString& name) const { return AppPaths::dataFile(name); }
 
     std::unique_ptr<druckmenu1> open(bool show = false)
     {
-        auto d = std::make_unique<druckmenu1>(Druckquellen::fuer(m_mess.get(), m_lab.get(), nullptr, nullptr));
+        auto d = std::make_unique<druckmenu1>(Druckquellen::fuer(
+            m_mess.get(), m_lab.get(), nullptr,
+            [this]() -> const GridModel* {
+                if (!m_medis)
+                    m_medis = std::make_unique<weitere_medis1>();
+                return m_medis->Grid1->model();
+            },
+            [this]() -> const GridModel* {
+                if (!m_gewichte)
+                    m_gewichte = std::make_unique<gewichtsliste>();
+                return m_gewichte->Grid1->model();
+            }));
         if (show) {
             d->show();
             d->activateWindow();
@@ -125,6 +142,8 @@ private slots:
     {
         druckmenu1::setPrinterFactory({});
         Clock::setFixed(QDateTime());
+        m_medis.reset();
+        m_gewichte.reset();
         m_dialogs.reset();
         m_dir.reset();
     }

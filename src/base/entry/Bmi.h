@@ -1,0 +1,31 @@
+#pragma once
+
+#include "base/core/LineFile.h"
+
+#include <QString>
+#include <QStringList>
+
+// The body-mass index from a height in cm and a weight in kg, and groesse.dat, which keeps
+// the height for the next use: line 1 the height as typed, line 2 whether to keep it.
+namespace Bmi {
+
+const LineFile::Layout& layout(); // bmi_groesse, xpCheck1
+QString path();
+
+// The file's two lines: kept, the height as typed and " 1 "; not kept, an empty line and " 0".
+QStringList dateiWerte(bool behalten, const QString& groesse);
+
+// weight / (height / 100)^2, both read the German way. Throws AppError 13 for a text that is
+// no number (an empty height, the weight "n/v"), 11 for a height of 0, 6 when the index leaves
+// the number range. Nothing is ever divided by zero.
+double berechnen(const QString& groesseCm, const QString& gewichtKg);
+
+// Two decimals with the decimal comma: 23,67.
+QString wertText(double bmi);
+
+// The weight class: its title, an empty line and the advice ("\r\n\r\n" between them), decided
+// by the last limit the unrounded index exceeds (0, 16, 17, 18.5, 25, 30, 35, 40). Empty for an
+// index of 0 or less, which leaves the shown class as it was.
+QString klasse(double bmi);
+
+} // namespace Bmi

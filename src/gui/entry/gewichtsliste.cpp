@@ -1,0 +1,139 @@
+#include "gui/entry/gewichtsliste.h"
+
+#include "base/entry/Gewichte.h"
+#include "gui/core/Fehler.h"
+#include "gui/entry/bmi1.h"
+#include "gui/widgets/Dialogs.h"
+#include "gui/widgets/Grid.h"
+#include "gui/widgets/TableFile.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+gewichtsliste::gewichtsliste(QWidget* parent) : ListWindow(parent, true)
+{
+    setObjectName(QStringLiteral("gewichtsliste"));
+    setWindowTitle(QStringLiteral("Gewichtsliste"));
+    setBanner(QIcon(), QStringLiteral("Ihr aktuelles Gewicht"),
+              QStringLiteral("Bei Gewichtsreduktion bitte einmal pro Woche das aktuelle Gewicht."));
+    setFixedSizeTwips(3735, 5850);
+    // The hint takes three lines in this narrow window: the banner grows by one.
+    banner()->setFixedHeight(twips(1320));
+    Grid1->inputFilter().setRefused(Gewichte::refusedCharacters());
+
+    // The hint of this list stands under the table, plain, and keeps its room while empty.
+    Label11 = Label1;
+    Label11->setObjectName(QStringLiteral("Label11"));
+    Label11->setFont(font());
+    Label11->setPalette(palette());
+    Label11->setWordWrap(true);
+    Label11->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label11->setFixedHeight(twips(750)); // three lines of the hint
+    if (auto* spalte = qobject_cast<QVBoxLayout*>(Grid1->parentWidget()->layout())) {
+        spalte->removeWidget(Label11);
+        spalte->addWidget(Label11);
+    }
+
+    gewicht = new QLabel(QStringLiteral("n/v"), body());
+    gewicht->setObjectName(QStringLiteral("gewicht"));
+    gewicht->hide();
+
+    // "BMI" between the delete key and the close key.
+    auto* bmi = new QAction(QStringLiteral("BMI"), Coolbar1);
+    bmi->setObjectName(QStringLiteral("bodymass"));
+    bmi->setData(QStringLiteral("bodymass"));
+    bmi->setToolTip(QStringLiteral("<b>Aktuelle Datenzeile</b><br>Wertet den Body-Mass-Index aus."));
+    QAction* schliessen = Coolbar1->findChild<QAction*>(QStringLiteral("schlie_bar"));
+    Coolbar1->insertAction(schliessen, bmi);
+    if (auto* knopf = qobject_cast<QToolButton*>(Coolbar1->widgetForAction(bmi))) {
+        knopf->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        QFont fett = knopf->font();
+        fett.setBold(true);
+        knopf->setFont(fett);
+    }
+    connect(bmi, &QAction::triggered, this, [this] { Coolbar1_ButtonClick(QStringLiteral("bodymass")); });
+
+    // A new row takes its place by date before it is written.
+    disconnect(Grid1, &Grid::RowAdded, this, nullptr);
+    connect(Grid1, &Grid::RowAdded, this, [this] {
+        Label11->hide();
+        Label11->clear();
+        guarded([this] { Grid1->Resort(); }, ReportKind::Window, this);
+        gewichtUebernehmen(Grid1->CurrentRow());
+        Gewicht_speichern();
+    });
+    connect(Grid1, &Grid::RowEdited, this, [this] { guarded([this] { Grid1->Resort(); }, ReportKind::Window, this); });
+    // The chosen row's weight changed in place: the index is computed from what it holds now.
+    connect(Grid1, &Grid::RowSaved, this, [this] { gewichtUebernehmen(Grid1->CurrentRow()); });
+
+    Gewicht_laden();
+    Label11->show();
+
+    // Connected after the load: the row the load makes current is no row the user chose.
+    connect(Grid1, &Grid::CurrentRowChanged, this, [this](int row) {
+        if (row > 0) {
+            m_zeileGemeldet = true;
+            gewichtUebernehmen(row);
+        }
+    });
+    // A click on the row that is current already chooses it as well: the newest weighing,
+    // current after the load, needs no detour over another row.
+    connect(Grid1, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        if (index.isValid()) {
+            m_zeileGemeldet = true;
+            gewichtUebernehmen(index.row() + 1);
+        }
+    });
+}
+
+void gewichtsliste::Gewicht_laden()
+{
+    m_geladen = TableFile::laden(
+        Grid1,
+        [this](GridModel& model) {
+            Grid1->setLayoutValue(1);
+            if (model.ColumnCount() == 0)
+                Gewichte::addColumns(model);
+            Grid1->setDisplayOptions(true);
+            Grid1->setCellEditing(true);
+            Gewichte::load(model, Gewichte::path());
+        },
+        this);
+    gewicht->setText(QStringLiteral("n/v"));
+    m_zeileGemeldet = false;
+}
+
+void gewichtsliste::Gewicht_speichern()
+{
+    TableFile::speichern(
+        Grid1, [](const GridModel& model) { Gewichte::save(model, Gewichte::path()); }, this, ReportKind::Box);
+}
+
+void gewichtsliste::Coolbar1_ButtonClick(const QString& key)
+{
+    if (key == QLatin1String("bodymass"))
+        guarded([this] { bodymass(); }, ReportKind::Window, this);
+    else
+        ListWindow::Coolbar1_ButtonClick(key);
+}
+
+QString gewichtsliste::ersteSpalte() const
+{
+    return Gewichte::keys().at(0);
+}
+
+void gewichtsliste::bodymass()
+{
+    bmi1 fenster([this] { return gewicht->text(); }, this);
+    Dialogs::instance().exec(&fenster);
+}
+
+void gewichtsliste::gewichtUebernehmen(int row)
+{
+    if (!m_zeileGemeldet || row < 1 || row > Grid1->RowCount())
+        return;
+    gewicht->setText(Grid1->CellText(row, 2));
+}

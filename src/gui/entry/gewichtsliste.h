@@ -1,0 +1,41 @@
+#pragma once
+
+#include "gui/widgets/ListWindow.h"
+
+class QLabel;
+
+// The weight list, edited in place and kept in gewicht.dat, newest weighing first. Its toolbar
+// also opens the body-mass index for the weight of the row last chosen. The print menu, the
+// report and the export read Grid1 of the same window, loaded hidden once.
+class gewichtsliste : public ListWindow {
+    Q_OBJECT
+public:
+    explicit gewichtsliste(QWidget* parent = nullptr);
+
+    void Gewicht_laden();
+    void Gewicht_speichern();
+
+    void listeLaden() override { Gewicht_laden(); }
+    void listeSpeichern() override { Gewicht_speichern(); }
+
+    // The keys of every list window, and "bodymass": the body-mass index, modal, over this list.
+    void Coolbar1_ButtonClick(const QString& key);
+
+    // False when the last load did not finish; the window then never writes its file.
+    bool geladen() const { return m_geladen; }
+
+    // Hidden: the weight of the row the table last reported as current, "n/v" until then.
+    QLabel* gewicht = nullptr;
+    // The hint while a new row is typed, under the table.
+    QLabel* Label11 = nullptr;
+
+protected:
+    QString ersteSpalte() const override;
+
+private:
+    void bodymass();
+    void gewichtUebernehmen(int row);
+
+    bool m_geladen = false;
+    bool m_zeileGemeldet = false;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "gui/widgets/LineFileDialog.h"
+
+class QCheckBox;
+class QLabel;
+class SectionBar;
+class TextBox;
+
+// The next check-up: dates and times of the next blood test and of the talk about its
+// results, kept in termine.dat. "&Okay" writes the file and gives the welcome page's two
+// appointment labels (passed in, may be null) their new captions at once.
+class kontrolle1 : public LineFileDialog {
+    Q_OBJECT
+public:
+    explicit kontrolle1(QLabel* blutTermin = nullptr, QLabel* besprechung = nullptr, QWidget* parent = nullptr);
+
+    void Termine_laden();
+    // Writes the file, sets the two labels and closes; false (and reported) when nothing was
+    // written, and the dialog stays open.
+    bool Termine_speichern();
+
+    QLabel* Label1 = nullptr;
+    SectionBar* roLabel4 = nullptr; // "Termin: Blutabnahme"
+    SectionBar* roLabel1 = nullptr; // "Termin: Besprechung"
+    TextBox* txtBlutTermin = nullptr;
+    TextBox* txtBlutUhrzeit = nullptr;
+    TextBox* txtBesprechungTermin = nullptr;
+    TextBox* txtBesprechungUhrzeit = nullptr;
+    QCheckBox* Check_Hausarzt = nullptr;
+
+private:
+    QLabel* m_blutTermin;
+    QLabel* m_besprechung;
+};
