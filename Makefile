@@ -17,7 +17,9 @@ build: configure
 run: build
 	cd $(BUILD) && ./glycora
 
+# The benchmarks are built too, so they keep compiling with the code they measure.
 test: build
+	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
 
 bench: build

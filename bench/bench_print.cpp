@@ -9,6 +9,8 @@
 #include "base/core/Messungen.h"
 #include "base/util/AppPaths.h"
 #include "base/util/TextFile.h"
+#include "base/entry/Gewichte.h"
+#include "base/entry/WeitereMedis.h"
 #include "gui/print/Druckquellen.h"
 #include "gui/print/QPrinterLinePrinter.h"
 #include "gui/print/druckmenu1.h"
@@ -145,11 +147,20 @@ int main(int argc, char** argv)
                            "160", "0,9", "6,8", "", "118"}
                    .join(QLatin1Char('\t')));
 
+    // The two lists as their windows hold them after loading the files written above.
+    GridModel medis;
+    WeitereMedis::addColumns(medis);
+    WeitereMedis::load(medis, WeitereMedis::path());
+    GridModel weights;
+    Gewichte::addColumns(weights);
+    Gewichte::load(weights, Gewichte::path());
+
     auto measure = [&](int rows, int repeats, bool printer) {
         GridModel mess;
         Messungen::addColumns(mess, {"Morgens", "Vormittags", "Mittags", "Nachmittags", "Abends"});
         fillDiary(mess, rows);
-        const Bericht::Quellen quellen = Druckquellen::fuer(&mess, &lab, nullptr, nullptr);
+        const Bericht::Quellen quellen =
+            Druckquellen::fuer(&mess, &lab, nullptr, [&] { return &medis; }, [&] { return &weights; });
         Run best{1e300, 0};
         for (int i = 0; i < repeats; ++i) {
             const QString path = dir.filePath(QStringLiteral("out%1.pdf").arg(rows));
