@@ -38,6 +38,7 @@
 #include "gui/widgets/Help.h"
 #include "base/util/Numbers.h"
 #include "base/util/TextFile.h"
+#include "gui/widgets/WaitCursor.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -62,12 +63,6 @@ QString versionText()
 {
     return QStringLiteral(GLYCORA_VERSION);
 }
-
-// Restores the pointer however the scope is left.
-struct WaitCursor {
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 

@@ -12,6 +12,7 @@
 #include "gui/widgets/Draw.h"
 #include "base/util/Numbers.h"
 #include "base/util/TextFile.h"
+#include "gui/widgets/WaitCursor.h"
 
 #include <QCheckBox>
 #include <algorithm>
@@ -36,12 +37,6 @@ const char16_t* const kLineCaptions[16] = {
     u"1. Messung", u"2. Messung", u"3. Messung", u"4. Messung", u"5. Messung", u"Nur drei Spalten anzeigen",
     u"Höchster", u"Niedrigster", u"Farbe (Höchster)", u"Farbe (Niedrigster)", u"Farbe für den Normalwert",
     u"Style der Reiter/Tab", u"Style des Menüs", u"Style der Iconleiste", u"Einheit", u"Automatische Updateprüfung"};
-
-// Restores the pointer however the scope is left.
-struct WaitCursor {
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
 
 QRect tw(int x, int y, int w, int h)
 {

@@ -4,6 +4,7 @@
 #include "base/util/Clock.h"
 #include "base/util/ShellExe.h"
 #include "gui/core/Fehler.h"
+#include "gui/widgets/WaitCursor.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -58,7 +59,7 @@ bericht_an_arzt1::bericht_an_arzt1(Quellen quellen, QWidget* parent)
 
 QString bericht_an_arzt1::Bericht_erstellen()
 {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor wait;
     xpProgress1->setValue(0);
     Label1->clear();
     Command1->setEnabled(false);
@@ -84,7 +85,6 @@ QString bericht_an_arzt1::Bericht_erstellen()
             Label1->setText(status.join(QLatin1Char('\n')));
         },
         ReportKind::Window, this);
-    QGuiApplication::restoreOverrideCursor();
     Command1->setEnabled(true);
     return report;
 }

@@ -5,6 +5,7 @@
 #include "base/util/AppError.h"
 #include "base/util/Shell.h"
 #include "gui/widgets/Dialogs.h"
+#include "gui/widgets/WaitCursor.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -75,12 +76,11 @@ void export_excel::Export_starten()
     for (const auto& [option, run] : exports) {
         if (!option->isChecked())
             continue;
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        WaitCursor wait;
         xpProgress1->setValue(0);
         Command1->setEnabled(false);
         (this->*run)();
         Command1->setEnabled(true);
-        QGuiApplication::restoreOverrideCursor();
     }
 }
 

@@ -4,6 +4,7 @@
 #include "base/evaluation/Auswertung.h"
 #include "gui/core/Fehler.h"
 #include "gui/evaluation/StatisticsPage.h"
+#include "gui/widgets/WaitCursor.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -15,6 +16,8 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
+
+#include <optional>
 
 statistik1::statistik1(const GridModel* messungen, StatisticsPage* page, QWidget* owner)
     : DialogFrame(owner, true, true), m_messungen(messungen), m_page(page)
@@ -94,9 +97,9 @@ void statistik1::run()
     if (m_running || m_cancelled)
         return;
     m_running = true;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     QPointer<statistik1> self(this);
     bool done = false;
+    std::optional<WaitCursor> wait(std::in_place);
     const bool ok = guarded(
         [&] {
             const QString unit = Einstellungen::line(Einstellungen::Einheit);
@@ -127,7 +130,7 @@ void statistik1::run()
             done = true;
         },
         ReportKind::Window, this);
-    QGuiApplication::restoreOverrideCursor();
+    wait.reset();
     if (!self)
         return;
     m_running = false;

@@ -11,6 +11,7 @@
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/Grid.h"
 #include "gui/widgets/Help.h"
+#include "gui/widgets/WaitCursor.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -33,13 +34,6 @@ QRect bodyRect(int x, int y, int w, int h)
 {
     return twipsRect(x, y - kBannerHeight, w, h);
 }
-
-struct WaitCursor {
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 void setColour(QLabel* label, const QColor& colour)
 {

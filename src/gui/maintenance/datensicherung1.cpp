@@ -9,6 +9,7 @@
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/Draw.h"
 #include "gui/widgets/TextBox.h"
+#include "gui/widgets/WaitCursor.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -45,13 +46,6 @@ QRect bodyRect(int x, int y, int w, int h)
 {
     return twipsRect(x, y - kBannerHeight, w, h);
 }
-
-struct WaitCursor {
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 QPushButton* bigButton(QWidget* parent, const QString& name, const QString& text, QStyle::StandardPixmap icon)
 {

@@ -9,6 +9,7 @@
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/TextBox.h"
 #include "pdf/clsPDF.h"
+#include "gui/widgets/WaitCursor.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -38,11 +39,6 @@ QRect bodyRect(int x, int y, int w, int h)
 {
     return QRect(twips(x), twips(y - kBannerHeight), twips(w), twips(h));
 }
-
-struct WaitCursor {
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "base/core/GridModel.h"
 #include "base/util/AppPaths.h"
 #include "gui/widgets/Grid.h"
+#include "gui/widgets/WaitCursor.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -10,11 +11,6 @@
 namespace TableFile {
 
 namespace {
-// Restores the pointer however the scope is left.
-struct WaitCursor {
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
 } // namespace
 
 bool laden(Grid* grid, const std::function<void(GridModel&)>& fill, QWidget* parent)
