@@ -2,7 +2,9 @@
 
 #include "gui/widgets/Dialogs.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QStringList>
 
@@ -20,3 +22,23 @@ struct ErrorWindowCapture {
         });
     }
 };
+
+// The widget that has the keyboard focus.
+inline QWidget* focused()
+{
+    return QApplication::focusWidget();
+}
+
+// Types text as key presses carrying the characters (a surrogate pair as one key).
+inline void typeText(QWidget* w, const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const int n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString ch = text.mid(i, n);
+        i += n - 1;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, ch);
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, ch);
+        QApplication::sendEvent(w, &release);
+    }
+}

@@ -28,22 +28,6 @@ using TestFiles::writeFile;
 
 namespace {
 
-QWidget* focused()
-{
-    return QApplication::focusWidget();
-}
-
-// Types text as key presses carrying the characters.
-void typeText(QWidget* w, const QString& text)
-{
-    for (QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &release);
-    }
-}
-
 const QByteArray kDrei("03.01.2025;83\r\n14.02.2025;81,5\r\n1.2.2025;82,0\r\n");
 const QByteArray kDreiSortiert("14.02.2025;81,5\r\n01.02.2025;82,0\r\n03.01.2025;83\r\n");
 

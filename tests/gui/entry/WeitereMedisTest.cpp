@@ -1,5 +1,6 @@
 #include "TestFiles.h"
 #include "TestMain.h"
+#include "GuiFixtures.h"
 #include "base/entry/WeitereMedis.h"
 #include "base/util/AppPaths.h"
 #include "base/util/TextFile.h"
@@ -25,22 +26,6 @@ using TestFiles::readFile;
 using TestFiles::writeFile;
 
 namespace {
-
-QWidget* focused()
-{
-    return QApplication::focusWidget();
-}
-
-// Types text as key presses carrying the characters.
-void typeText(QWidget* w, const QString& text)
-{
-    for (QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &release);
-    }
-}
 
 const QByteArray kTwo("Ramipril 5 mg;Tablette(n);1;0;0\r\nSimvastatin;Filmtablette(n);;;1\r\n");
 

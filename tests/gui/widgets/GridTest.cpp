@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "GuiFixtures.h"
 #include "ControlsTests.h"
 #include "TextFit.h"
 
@@ -43,22 +44,6 @@ void plainTable(int rows)
     grid().AddColumn("b", "B", 1500);
     for (int i = 1; i <= rows; ++i)
         grid().AddRow(QString("r%1\tx").arg(i));
-}
-
-QWidget* focused()
-{
-    return QApplication::focusWidget();
-}
-
-// Types text as key presses carrying the characters (also characters no key produces).
-void typeText(QWidget* w, const QString& text)
-{
-    for (QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &release);
-    }
 }
 
 void selectAllAndType(QWidget* w, const QString& text)

@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "GuiFixtures.h"
 #include "ControlsTests.h"
 #include "TextFit.h"
 #include "TestFiles.h"
@@ -40,19 +41,6 @@ QString tempPath(const QString& name)
 
 // One key press per character (a surrogate pair is one character), as a keyboard or an
 // input method delivers them, also for characters no key of the test keyboard has.
-void typeText(QWidget* w, const QString& text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const int n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const QString ch = text.mid(i, n);
-        i += n - 1;
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, ch);
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, ch);
-        QApplication::sendEvent(w, &release);
-    }
-}
-
 } // namespace
 
 void TextBoxTest::init()
