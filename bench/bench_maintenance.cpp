@@ -3,6 +3,7 @@
 #include "base/maintenance/Datenreorg.h"
 #include "base/maintenance/Sicherung.h"
 #include "base/util/TextFile.h"
+#include "BenchDiary.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -22,35 +23,6 @@ namespace {
 
 constexpr int kRows = 36500;
 constexpr int kRounds = 25;
-
-// One day a row, fields of the current (38) or the previous (23) layout.
-QByteArray makeDiary(int rows, int fields)
-{
-    QRandomGenerator rng(4711);
-    const char* notes[] = {"", "", "", "Spaziergang", "Grippe<ZEILENUMBRUCH>müde", "Geburtstag, Kuchen"};
-    QDate day(2026, 12, 1);
-    QString text;
-    text.reserve(rows * 140);
-    for (int i = 0; i < rows; ++i, day = day.addDays(-1)) {
-        QStringList f;
-        f << day.toString(QStringLiteral("dd.MM.yyyy"));
-        for (int k = 0; k < 5; ++k)
-            f << (rng.bounded(6) == 0 ? QString() : QString::number(60 + rng.bounded(200)));
-        f << QStringLiteral("%1,%2").arg(70 + rng.bounded(20)).arg(rng.bounded(10));
-        f << QString::fromUtf8(notes[rng.bounded(6)]);
-        for (int k = 0; k < 5; ++k) {
-            const bool on = k == 0 || rng.bounded(4) == 0;
-            f << (on ? QString::number(110 + rng.bounded(50)) : QString())
-              << (on ? QString::number(70 + rng.bounded(25)) : QString())
-              << (on ? QString::number(55 + rng.bounded(40)) : QString());
-        }
-        while (f.size() < fields)
-            f << (f.size() % 5 == 0 ? QString::number(4 + rng.bounded(12)) : QString());
-        text += f.join(QLatin1Char(';'));
-        text += QLatin1String("\r\n");
-    }
-    return TextFile::encode(text);
-}
 
 void put(const QString& path, const QByteArray& bytes)
 {
