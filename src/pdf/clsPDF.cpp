@@ -606,7 +606,7 @@ void clsPDF::writeHeader()
     beginObject();
     writeLine("/CreationDate (D:" + localTimeStamp(m_clock) + ")");
     // The web address is a setting: escape it like any other text in a string.
-    writeLine("/Producer (Rekavo [" + EscapeText(m_webAddress) + "])");
+    writeLine("/Producer (Glycora [" + EscapeText(m_webAddress) + "])");
     endObject();
     beginObject();
     writeLine("/Type /Catalog");

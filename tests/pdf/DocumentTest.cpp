@@ -128,7 +128,7 @@ void TestPdfDocument::producerIsEscaped()
     clsPDF pdf("www.a(b).de\\x", fixedTime);
     pdf.PrintLine("x");
     const QByteArray doc = value(pdf);
-    QVERIFY(doc.contains("/Producer (Rekavo [www.a\\(b\\).de\\\\x])\r"));
+    QVERIFY(doc.contains("/Producer (Glycora [www.a\\(b\\).de\\\\x])\r"));
     CHECK_DOC(doc, 1);
 }
 

@@ -8,6 +8,20 @@
 
 namespace Auswertung {
 
+namespace {
+
+// Error 13 that says where: the day and the column, so the user finds the cell among years of rows.
+AppError keineZahl(const GridModel& messungen, int row, int col, const QString& text)
+{
+    const int datum = messungen.columnNumber(QStringLiteral("messDatum"));
+    const QString tag = datum ? messungen.CellText(row, datum) : QString::number(row);
+    return AppError(AppError::TypeMismatch,
+                    QStringLiteral("%1 Der Wert \"%2\" vom %3 in der Spalte \"%4\" ist keine Zahl.")
+                        .arg(AppError::describe(AppError::TypeMismatch), text, tag, messungen.ColumnCaption(col)));
+}
+
+} // namespace
+
 std::optional<Ergebnis> zaehlen(const GridModel& messungen, const Fortschritt& fortschritt)
 {
     const int rows = messungen.RowCount();
@@ -32,7 +46,7 @@ std::optional<Ergebnis> zaehlen(const GridModel& messungen, const Fortschritt& f
             ++e.anzahl[k];
             const auto number = Numbers::parse(QStringView(text));
             if (!number)
-                throw AppError(AppError::TypeMismatch);
+                throw keineZahl(messungen, row, columns[k], text);
             const double value = *number;
             summe[k] += value;
             total += value;

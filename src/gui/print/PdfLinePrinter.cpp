@@ -153,7 +153,7 @@ QString Fusszeile()
 {
     const QStringList v = QStringLiteral(GLYCORA_VERSION).split(QLatin1Char('.'));
     auto teil = [&](int i) { return i < v.size() ? QString::number(v.at(i).toInt()) : QStringLiteral("0"); };
-    return QStringLiteral("Erstellt mit dem Rekavo V") + teil(0) + QLatin1Char('.') + teil(1) + QLatin1Char('.') + teil(2)
+    return QStringLiteral("Erstellt mit Glycora V") + teil(0) + QLatin1Char('.') + teil(1) + QLatin1Char('.') + teil(2)
            + QString(9, QLatin1Char(' ')) + QStringLiteral("© Glycora - Alle Rechte vorbehalten.");
 }
 

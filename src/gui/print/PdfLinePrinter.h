@@ -53,7 +53,7 @@ private:
 // with a red footer on every page.
 namespace PdfAusgabe {
 
-// "Erstellt mit dem Rekavo V" and the program's version, nine blanks, the notice of rights.
+// "Erstellt mit Glycora V" and the program's version, nine blanks, the notice of rights.
 QString Fusszeile();
 // Draws the footer whenever the writer finishes a page.
 void Fusszeile_einrichten(clsPDF& pdf);

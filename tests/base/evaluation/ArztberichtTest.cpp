@@ -26,6 +26,69 @@ QString lines(const QStringList& l)
 const QString kTable = QStringLiteral("<table border=\"1\" cellpadding=\"0\" cellspacing=\"0\" style=\"border-collapse: "
                                       "collapse\" bordercolor=\"#111111\" width=\"100%\">");
 
+// A few days with every kind of cell: empty, hostile, non-ASCII; the lists beside them.
+struct GoldenDiary {
+    GridModel mess, medis, gewichte;
+    GoldenDiary()
+    {
+        Messungen::addColumns(mess, kNames);
+        for (int i = 0; i < 4; ++i) {
+            QStringList day(38);
+            day[0] = QDate(2026, 12, 17).addDays(-i).toString(QStringLiteral("dd.MM.yyyy"));
+            for (int k = 1; k <= 5; ++k)
+                day[k] = (i + k) % 3 == 0 ? QString() : QString::number(90 + 7 * i + k);
+            day[6] = i == 1 ? QStringLiteral("81,5") : QString();
+            day[8 + 3 * i] = QStringLiteral("12%1").arg(i);
+            day[9 + 3 * i] = QStringLiteral("8%1").arg(i);
+            day[10 + 3 * i] = QStringLiteral("6%1").arg(i);
+            if (i == 2) {
+                day[3] = QStringLiteral("<b>&\"'");
+                day[9] = QStringLiteral("Größe");
+            }
+            mess.AddRow(day.join(QLatin1Char('\t')));
+        }
+        for (const char* key : {"mehrMedikament", "mehrArzneiform", "mehrMorgens", "mehrMittags", "mehrAbends"})
+            medis.AddColumn(QString::fromLatin1(key), QString(), 1000);
+        medis.AddRow(QStringLiteral("Metformin <500>\tTablette\t1\t0\t1"));
+        medis.AddRow(QStringLiteral("Insulin \"Lantus\"\tPen & Nadel\t\t\t12 IE"));
+        gewichte.AddColumn(QStringLiteral("kgDatum"), QStringLiteral("Datum"), 1000);
+        gewichte.AddColumn(QStringLiteral("kgGewicht"), QStringLiteral("kg"), 1000);
+        gewichte.AddRow(QStringLiteral("01.02.2026\t80,2"));
+        gewichte.AddRow(QStringLiteral("03.01.2026\t81'5"));
+    }
+    Arztbericht::Daten daten() const
+    {
+        Arztbericht::Daten d;
+        for (int i = 0; i < 15; ++i)
+            d.patient << QStringLiteral("Pätient %1 <&>").arg(i);
+        for (int i = 0; i < 12; ++i)
+            d.arzt << QStringLiteral("Ärztin \"%1\"").arg(i);
+        for (int i = 0; i < 9; ++i)
+            d.notfall << QStringLiteral("Notfall '%1'").arg(i);
+        for (int k = 0; k < 13; ++k)
+            d.begleit << (k % 3 == 0);
+        d.sonstige = QStringLiteral("Asthma & <Heuschnupfen>");
+        d.messwerte = Arztbericht::tabelleMesswerte(mess, kNames);
+        d.medis = Arztbericht::tabelleMedis(medis);
+        d.blutdruck = Arztbericht::tabelleBlutdruck(mess, kNames);
+        d.gewicht = Arztbericht::tabelleGewicht(gewichte);
+        return d;
+    }
+};
+
+const QString kGolden = QStringLiteral(TESTS_DATA_DIR "/bericht/");
+
+// GLYCORA_GOLDEN_OUT names a folder that gets the files as written, to renew the golden copies.
+void compareToGolden(const QString& written, const QString& golden)
+{
+    const QString out = qEnvironmentVariable("GLYCORA_GOLDEN_OUT");
+    if (!out.isEmpty())
+        QFile::copy(written, out + QLatin1Char('/') + golden);
+    const QByteArray expected = TestFiles::readFile(kGolden + golden);
+    QVERIFY2(!expected.isEmpty(), qPrintable(golden));
+    QCOMPARE(TestFiles::readFile(written), expected);
+}
+
 } // namespace
 
 class ArztberichtTest : public QObject {
@@ -192,6 +255,35 @@ assert not p.stack, p.stack
 
         QVERIFY_THROWS_EXCEPTION(AppError, Arztbericht::erstellen(d, dir.filePath(QStringLiteral("fehlt.html")), anlagen,
                                                               QDateTime::currentDateTime()));
+    }
+
+    // The report and its tables keep their bytes, in either template encoding.
+    void runKeepsItsBytes_data()
+    {
+        QTest::addColumn<QString>("vorlage");
+        QTest::addColumn<QString>("report");
+        QTest::newRow("shipped template") << QStringLiteral(":/defaults/vorlagen/patienteninformation.html")
+                                          << QStringLiteral("bericht_utf8.html");
+        QTest::newRow("Windows-1252 template") << QString(kGolden + QStringLiteral("vorlage_1252.html"))
+                                               << QStringLiteral("bericht_1252.html");
+    }
+    void runKeepsItsBytes()
+    {
+        QFETCH(QString, vorlage);
+        QFETCH(QString, report);
+        QTemporaryDir dir;
+        const QString tpl = dir.filePath(QStringLiteral("vorlage.html"));
+        QVERIFY(QFile::copy(vorlage, tpl));
+        const GoldenDiary diary;
+        const QString anlagen = dir.filePath(QStringLiteral("anlagen"));
+        const QString written =
+            Arztbericht::erstellen(diary.daten(), tpl, anlagen, QDateTime(QDate(2013, 3, 5), QTime(14, 7, 9)));
+        QCOMPARE(written, anlagen + QStringLiteral("/05032013_140709.html"));
+        compareToGolden(written, report);
+        if (vorlage.startsWith(QLatin1Char(':')))
+            for (const char* table : Arztbericht::TabellenDateien)
+                compareToGolden(QDir(anlagen).filePath(QString::fromLatin1(table)), QString::fromLatin1(table));
+        QCOMPARE(QDir(anlagen).entryList(QDir::Files | QDir::Hidden).size(), 5);
     }
 
     void stamp()

@@ -123,6 +123,42 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(AppError, anzeige(huge, QStringLiteral("mg/dl")));
     }
 
+    // A cell that is no number fails the run with 13 and says on which day and in which column.
+    void notANumberNamesDayAndColumn_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("where");
+        QTest::newRow("point as decimal") << 2 << 1 << QStringLiteral("112.5") << QStringLiteral("vom 02.01.2026 in der Spalte \"V\"");
+        QTest::newRow("word") << 3 << 4 << QStringLiteral("hoch") << QStringLiteral("vom 03.01.2026 in der Spalte \"A\"");
+        QTest::newRow("blank") << 1 << 0 << QStringLiteral(" ") << QStringLiteral("vom 01.01.2026 in der Spalte \"M\"");
+    }
+    void notANumberNamesDayAndColumn()
+    {
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(QString, text);
+        QFETCH(QString, where);
+        GridModel grid;
+        Messungen::addColumns(grid, {QStringLiteral("M"), QStringLiteral("V"), QStringLiteral("Mi"),
+                                     QStringLiteral("N"), QStringLiteral("A")});
+        for (int r = 1; r <= 3; ++r) {
+            QStringList cells{QStringLiteral("0%1.01.2026").arg(r), "100", "110", "", "", "120"};
+            if (r == row)
+                cells[column + 1] = text;
+            grid.AddRow(cells.join(QLatin1Char('\t')));
+        }
+        try {
+            zaehlen(grid);
+            QFAIL("no error");
+        } catch (const AppError& e) {
+            QCOMPARE(e.number(), int(AppError::TypeMismatch));
+            QVERIFY2(e.description().contains(where), qPrintable(e.description()));
+            QVERIFY2(e.description().contains(QLatin1Char('"') + text + QLatin1Char('"')), qPrintable(e.description()));
+        }
+    }
+
     void cancelStopsAtTheRow()
     {
         GridModel grid;

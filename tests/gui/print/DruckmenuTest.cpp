@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "TestFiles.h"
 #include "base/print/PdfReadBack.h"
 #include "base/core/GridModel.h"
 #include "base/core/Laborwerte.h"
@@ -375,11 +376,11 @@ private slots:
         for (const auto& page : pages) {
             const auto lines = PdfReadBack::lines(page);
             QCOMPARE(PdfReadBack::lineText(lines.last()),
-                     QStringLiteral("Erstellt mit dem Rekavo V4.0.0 © Glycora - Alle Rechte vorbehalten."));
+                     QStringLiteral("Erstellt mit Glycora V4.0.0 © Glycora - Alle Rechte vorbehalten."));
             const double bottom = lines.last().first().yMax;
             QVERIFY2(bottom > page.height - 7 && bottom < page.height, qPrintable(QString::number(bottom)));
         }
-        QCOMPARE(PdfAusgabe::Fusszeile(), QStringLiteral("Erstellt mit dem Rekavo V4.0.0         © Glycora - Alle Rechte vorbehalten."));
+        QCOMPARE(PdfAusgabe::Fusszeile(), QStringLiteral("Erstellt mit Glycora V4.0.0         © Glycora - Alle Rechte vorbehalten."));
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();
@@ -390,6 +391,29 @@ private slots:
         const auto* abends = PdfReadBack::find(pages[1], QStringLiteral("Abends"));
         QVERIFY(datum && abends);
         QVERIFY(std::abs((abends->xMin - datum->xMin) - 83 * 4.2) < 0.5);
+    }
+
+    // The document keeps its bytes: all six sections over a few days, with a fixed clock.
+    void pdfOutputKeepsItsBytes()
+    {
+        fillData(5);
+        TextFile::writeLines(data(QStringLiteral("person.dat")),
+                             {QStringLiteral("Frau"), QStringLiteral("Jürgen <&>"), QStringLiteral("Müller")});
+        Clock::setFixed(QDateTime(QDate(2026, 12, 17), QTime(9, 30, 5)));
+        auto d = open();
+        checkAll(*d);
+        d->sevBemerkung->setText(QStringLiteral("Bitte den Wert vom 28.03. prüfen."));
+        d->xpOption1[1]->click();
+        const QString path = m_dir->filePath(QStringLiteral("bericht.pdf"));
+        m_dialogs->queueFileName(path);
+        d->Command1->click();
+        QTRY_COMPARE(m_dialogs->messages.size(), 1);
+        const QString out = qEnvironmentVariable("GLYCORA_GOLDEN_OUT");
+        if (!out.isEmpty())
+            QFile::copy(path, out + QStringLiteral("/druckmenu_bericht.pdf"));
+        const QByteArray expected = TestFiles::readFile(QStringLiteral(TESTS_DATA_DIR "/pdf/druckmenu_bericht.pdf"));
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(TestFiles::readFile(path), expected);
     }
 
     void pdfOutputNamesTheFileItWrote_data()
