@@ -70,8 +70,8 @@ int main(int argc, char** argv)
     QFile::copy(QStringLiteral(":/defaults/vorlagen/patienteninformation.html"), tpl);
     const double report = best(3, [&] {
         Arztbericht::Daten d;
-        d.messwerte = Arztbericht::tabelleMesswerte(grid, kNames);
-        d.blutdruck = Arztbericht::tabelleBlutdruck(grid, kNames);
+        d.messwerte = Arztbericht::tabelle(Arztbericht::Art::Messwerte, grid, kNames);
+        d.blutdruck = Arztbericht::tabelle(Arztbericht::Art::Blutdruck, grid, kNames);
         Arztbericht::erstellen(d, tpl, dir.filePath(QStringLiteral("anlagen")), QDateTime::currentDateTime());
     });
     std::printf("report_ms_36500: %.1f\n", report);

@@ -4,28 +4,17 @@
 #include "base/util/TextFile.h"
 
 #include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <array>
-#include <QStringDecoder>
-#include <QStringEncoder>
+#include <memory>
 
 namespace Arztbericht {
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
-
-// Column numbers of the keys, looked up once per table; error 9 for a missing key.
-template <std::size_t N>
-std::array<int, N> columnsOf(const GridModel& grid, const std::array<const char*, N>& keys)
-{
-    std::array<int, N> out{};
-    for (std::size_t i = 0; i < N; ++i)
-        if ((out[i] = grid.columnNumber(QString::fromLatin1(keys[i]))) == 0)
-            throw AppError(AppError::OutOfRange);
-    return out;
-}
 
 void appendHtml(QString& out, const QString& value)
 {
@@ -50,25 +39,83 @@ void appendHtml(QString& out, const QString& value)
     }
 }
 
-QString tableStart(const char* width)
+// Bytes on their way into one or two files (a table file and the report), in the template's
+// encoding, passed on in blocks so that no table is ever held whole.
+class Ausgabe {
+public:
+    explicit Ausgabe(bool utf8) : m_utf8(utf8) { m_buf.reserve(kBlock + 4096); }
+
+    // Markup of the program: ASCII, the same in either encoding.
+    template <std::size_t N>
+    void lit(const char (&s)[N]) { m_buf.append(s, qsizetype(N - 1)); }
+    void ascii(QByteArrayView s) { m_buf.append(s.data(), s.size()); }
+    void text(QStringView s)
+    {
+        if (m_utf8)
+            m_buf += s.toUtf8();
+        else
+            TextFile::encodeAppend(m_buf, s.toString());
+    }
+    // A stored cell (Windows-1252), escaped.
+    void cell(QByteArrayView c)
+    {
+        const bool plain = std::all_of(c.begin(), c.end(), [](char ch) {
+            return uchar(ch) < 0x80 && ch != '<' && ch != '>' && ch != '&' && ch != '"' && ch != '\'';
+        });
+        if (plain) {
+            ascii(c);
+            return;
+        }
+        QString escaped;
+        appendHtml(escaped, TextFile::decode(c.data(), c.size()));
+        text(escaped);
+    }
+    void to(TextFile::AtomicWriter* a, TextFile::AtomicWriter* b = nullptr)
+    {
+        flush();
+        m_targets = {a, b};
+    }
+    void tick()
+    {
+        if (m_buf.size() >= kBlock)
+            flush();
+    }
+    void flush()
+    {
+        if (m_targets[0] || m_targets[1]) {
+            for (TextFile::AtomicWriter* w : m_targets)
+                if (w)
+                    w->write(m_buf.constData(), m_buf.size());
+            m_buf.clear();
+        }
+    }
+    // Everything written so far, for a caller without files.
+    const QByteArray& bytes() const { return m_buf; }
+
+private:
+    static constexpr qsizetype kBlock = 256 * 1024;
+    bool m_utf8;
+    QByteArray m_buf;
+    std::array<TextFile::AtomicWriter*, 2> m_targets{};
+};
+
+// Column numbers of the keys; error 9 for a missing key.
+template <std::size_t N>
+std::vector<int> columnsOf(const GridModel& grid, const std::array<const char*, N>& keys)
 {
-    return QStringLiteral("<table border=\"1\" cellpadding=\"0\" cellspacing=\"0\" style=\"border-collapse: collapse\" "
-                          "bordercolor=\"#111111\" width=\"%1\">")
-        .arg(QLatin1String(width));
+    std::vector<int> out(N);
+    for (std::size_t i = 0; i < N; ++i)
+        if ((out[i] = grid.columnNumber(QString::fromLatin1(keys[i]))) == 0)
+            throw AppError(AppError::OutOfRange);
+    return out;
 }
 
-QString headCell(const char* width, const QString& text)
-{
-    return QStringLiteral(" <td width=\"%1\" align=\"center\"><b><font face=\"Arial\">").arg(QLatin1String(width))
-           + text + QStringLiteral("</font></b></td>");
-}
-
-// One row's cells as views of the table's stored bytes, split once.
+// One row's cells as views of its stored bytes, split once; reused from row to row.
 class RowCells {
 public:
-    RowCells(const GridModel& grid, int row)
+    void split(const QByteArray& text)
     {
-        const QByteArray& text = grid.storedRow(row);
+        m_cells.clear();
         qsizetype from = 0;
         while (true) {
             const qsizetype tab = text.indexOf('\t', from);
@@ -88,15 +135,189 @@ private:
     std::vector<QByteArrayView> m_cells;
 };
 
-void appendCell(QString& out, QByteArrayView cell)
+void headCell(Ausgabe& out, const char* width, const QString& text)
 {
-    const bool plain = std::all_of(cell.begin(), cell.end(), [](char c) {
-        return uchar(c) < 0x80 && c != '<' && c != '>' && c != '&' && c != '"' && c != '\'';
-    });
-    if (plain)
-        out += QLatin1StringView(cell.data(), cell.size());
-    else
-        appendHtml(out, TextFile::decode(cell.data(), cell.size()));
+    out.lit(" <td width=\"");
+    out.ascii(width);
+    out.lit("\" align=\"center\"><b><font face=\"Arial\">");
+    out.text(html(text));
+    out.lit("</font></b></td>");
+}
+
+void tableStart(Ausgabe& out, const char* width)
+{
+    out.lit("<table border=\"1\" cellpadding=\"0\" cellspacing=\"0\" style=\"border-collapse: collapse\" "
+            "bordercolor=\"#111111\" width=\"");
+    out.ascii(width);
+    out.lit("\">\r\n<tr>\r\n");
+}
+
+// Called after each row with the rows done.
+using Zeilen = std::function<void(qsizetype)>;
+
+void messwerte(Ausgabe& out, const Tabelle& t, const Zeilen& done)
+{
+    tableStart(out, "100%");
+    headCell(out, "16%", QStringLiteral("Datum"));
+    for (int k = 0; k < 5; ++k) {
+        out.lit("\r\n");
+        headCell(out, "14%", t.namen.value(k));
+    }
+    out.lit("\r\n");
+    headCell(out, "14%", QStringLiteral("Gewicht"));
+    out.lit("\r\n</tr>");
+    RowCells cells;
+    for (const QByteArray& row : t.zeilen) {
+        cells.split(row);
+        out.lit("<tr>\r\n <td width=\"16%\" align=\"center\"><font face=\"Arial\">");
+        out.cell(cells[t.spalten[0]]);
+        out.lit("</font></td>");
+        for (int c = 1; c < 7; ++c) {
+            out.lit("\r\n <td width=\"14%\" align=\"center\"><font face=\"Arial\">");
+            out.cell(cells[t.spalten[c]]);
+            out.lit("</font></td>");
+        }
+        out.lit("\r\n</tr>");
+        out.tick();
+        done(1);
+    }
+    out.lit("</table>");
+}
+
+void medis(Ausgabe& out, const Tabelle& t, const Zeilen& done)
+{
+#define GLY_INNER "border-right-style: solid; border-right-width: 1; border-top-style: none; " \
+                  "border-top-width: medium; border-bottom-style: none; border-bottom-width: medium"
+    static const char* const headTags[5] = {
+        " <td width=\"20%\" align=\"center\" style=\"border-left-style: none; border-left-width: medium; " GLY_INNER
+        "\" height=\"19\">",
+        " <td width=\"20%\" align=\"center\" style=\"" GLY_INNER "\" height=\"19\">",
+        " <td width=\"20%\" align=\"center\" style=\"" GLY_INNER "\" height=\"19\">",
+        " <td width=\"20%\" align=\"center\" style=\"" GLY_INNER "\" height=\"19\">",
+        " <td width=\"20%\" align=\"center\" style=\"border-right-style: none; border-right-width: medium; "
+        "border-top-style: none; border-top-width: medium; border-bottom-style: none; "
+        "border-bottom-width: medium\" height=\"19\">"};
+    static const char* const titles[5] = {
+        "   <b><font face=\"Arial\">Medikament</font></b></div>", "  <b><font face=\"Arial\">Arzneiform</font></b></div>",
+        "  <b><font face=\"Arial\">Dosis Morgens</font></b></div>",
+        "  <b><font face=\"Arial\">Dosis Mittags</font></b></div>",
+        "  <b><font face=\"Arial\">Dosis Abends</font></b></div>"};
+    static const char* const rowTags[5] = {
+        "\r\n <td width=\"20%\" style=\"border-left: medium none #111111; " GLY_INNER "\" height=\"20\">\r\n",
+        "\r\n <td width=\"20%\" style=\"" GLY_INNER "\" height=\"20\">\r\n",
+        "\r\n <td width=\"20%\" style=\"" GLY_INNER "\" height=\"20\">\r\n",
+        "\r\n <td width=\"20%\" style=\"" GLY_INNER "\" height=\"20\" align=\"center\">\r\n",
+        "\r\n <td width=\"20%\" style=\"border-right: medium none #111111; border-top-style: none; "
+        "border-top-width: medium; border-bottom-style: none; border-bottom-width: medium\" "
+        "height=\"20\" align=\"center\">\r\n"};
+#undef GLY_INNER
+    static const char* const plain = "  <font face=\"Arial\">";
+    static const char* const centred = "  <p align=\"center\"><font face=\"Arial\">";
+    static const char* const prefixes[5] = {plain, centred, centred, plain, plain};
+    out.lit("<table border=\"1\" cellpadding=\"0\" cellspacing=\"0\" style=\"border-collapse: collapse; "
+            "border-width: 0\" bordercolor=\"#111111\" width=\"100%\" align=\"left\" height=\"43\">\r\n<tr>");
+    for (int c = 0; c < 5; ++c) {
+        out.lit("\r\n");
+        out.ascii(headTags[c]);
+        out.lit("\r\n <div style=\"border-bottom-style: solid; border-bottom-width: 1; padding-bottom: 1\">\r\n");
+        out.ascii(titles[c]);
+        out.lit("\r\n </td>");
+    }
+    out.lit("\r\n</tr>");
+    RowCells cells;
+    for (const QByteArray& row : t.zeilen) {
+        cells.split(row);
+        out.lit("<tr>");
+        for (int c = 0; c < 5; ++c) {
+            out.ascii(rowTags[c]);
+            out.ascii(prefixes[c]);
+            out.cell(cells[t.spalten[c]]);
+            out.lit("</font></td>");
+        }
+        out.lit("\r\n</tr>");
+        out.tick();
+        done(1);
+    }
+    out.lit("</table>");
+}
+
+void blutdruck(Ausgabe& out, const Tabelle& t, const Zeilen& done)
+{
+    tableStart(out, "100%");
+    headCell(out, "16%", QStringLiteral("Datum"));
+    out.lit("\r\n");
+    headCell(out, "16%", t.namen.value(0));
+    for (int k = 1; k < 5; ++k) {
+        out.lit("\r\n");
+        headCell(out, "17%", t.namen.value(k));
+    }
+    out.lit("\r\n</tr>");
+    RowCells cells;
+    for (const QByteArray& row : t.zeilen) {
+        cells.split(row);
+        out.lit("<tr>\r\n <td width=\"16%\" align=\"center\"><font face=\"Arial\">");
+        out.cell(cells[t.spalten[0]]);
+        out.lit("<br>\r\nPuls:</font></td>");
+        for (int k = 1; k <= 5; ++k) {
+            if (k == 1)
+                out.lit("\r\n <td width=\"16%\" align=\"center\"><font face=\"Arial\">");
+            else if (k == 4)
+                out.lit("\r\n<td width=\"17%\" align=\"center\"><font face=\"Arial\">");
+            else
+                out.lit("\r\n <td width=\"17%\" align=\"center\"><font face=\"Arial\">");
+            const int base = 1 + (k - 1) * 3;
+            out.cell(cells[t.spalten[base]]);
+            out.lit(" / ");
+            out.cell(cells[t.spalten[base + 1]]);
+            out.lit("<br>\r\n");
+            out.cell(cells[t.spalten[base + 2]]);
+            out.lit("</font></td>");
+        }
+        out.lit("\r\n</tr>");
+        out.tick();
+        done(1);
+    }
+    out.lit("</table>");
+}
+
+void gewicht(Ausgabe& out, const Tabelle& t, const Zeilen& done)
+{
+    tableStart(out, "50%");
+    headCell(out, "50%", QStringLiteral("Datum"));
+    out.lit("\r\n");
+    headCell(out, "50%", QStringLiteral("Gewicht in kg"));
+    out.lit("\r\n</tr>");
+    RowCells cells;
+    for (const QByteArray& row : t.zeilen) {
+        cells.split(row);
+        out.lit("<tr>\r\n  <td width=\"50%\" align=\"center\"><font face=\"Arial\">");
+        out.cell(cells[t.spalten[0]]);
+        out.lit("</font></td>\r\n <td width=\"50%\" align=\"center\"><font face=\"Arial\">");
+        out.cell(cells[t.spalten[1]]);
+        out.lit("</font></td>\r\n</tr>");
+        out.tick();
+        done(1);
+    }
+    out.lit("</table>");
+}
+
+void schreiben(Ausgabe& out, const Tabelle& t, const Zeilen& done)
+{
+    if (t.spalten.empty())
+        return; // taken from no model
+    switch (t.art) {
+    case Art::Messwerte: messwerte(out, t, done); break;
+    case Art::Medis: medis(out, t, done); break;
+    case Art::Blutdruck: blutdruck(out, t, done); break;
+    case Art::Gewicht: gewicht(out, t, done); break;
+    }
+}
+
+QString alsText(const Tabelle& t)
+{
+    Ausgabe out(true);
+    schreiben(out, t, [](qsizetype) {});
+    return QString::fromUtf8(out.bytes());
 }
 
 } // namespace
@@ -109,142 +330,57 @@ QString html(const QString& value)
     return out;
 }
 
+Tabelle tabelle(Art art, const GridModel& g, const QStringList& names)
+{
+    Tabelle t;
+    t.art = art;
+    t.namen = names;
+    switch (art) {
+    case Art::Messwerte:
+        t.spalten = columnsOf<7>(g, {"messDatum", "messMorgens", "messVormittags", "messMittags", "messNachmittags",
+                                     "messAbends", "messGewicht"});
+        break;
+    case Art::Medis:
+        t.spalten = columnsOf<5>(g, {"mehrMedikament", "mehrArzneiform", "mehrMorgens", "mehrMittags", "mehrAbends"});
+        break;
+    case Art::Blutdruck:
+        t.spalten = columnsOf<16>(g, {"messDatum", "messBlut_sys1", "messBlut_dia1", "messPuls_1", "messBlut_sys2",
+                                      "messBlut_dia2", "messPuls_2", "messBlut_sys3", "messBlut_dia3", "messPuls_3",
+                                      "messBlut_sys4", "messBlut_dia4", "messPuls_4", "messBlut_sys5",
+                                      "messBlut_dia5", "messPuls_5"});
+        break;
+    case Art::Gewicht: t.spalten = columnsOf<2>(g, {"kgDatum", "kgGewicht"}); break;
+    }
+    const int rows = g.RowCount();
+    t.zeilen.reserve(rows);
+    for (int row = 1; row <= rows; ++row)
+        t.zeilen.append(g.storedRow(row)); // shared, not copied
+    return t;
+}
+
+QString tabelleHtml(const Tabelle& t)
+{
+    return alsText(t);
+}
+
 QString tabelleMesswerte(const GridModel& m, const QStringList& names)
 {
-    QStringList head{tableStart("100%"), QStringLiteral("<tr>"), headCell("16%", QStringLiteral("Datum"))};
-    for (int k = 0; k < 5; ++k)
-        head << headCell("14%", html(names.value(k)));
-    head << headCell("14%", QStringLiteral("Gewicht")) << QStringLiteral("</tr>");
-    QString out = head.join(kCrLf);
-    const auto cols = columnsOf<7>(m, {"messDatum", "messMorgens", "messVormittags", "messMittags", "messNachmittags",
-                                       "messAbends", "messGewicht"});
-    const int rows = m.RowCount();
-    out.reserve(out.size() + qsizetype(rows) * 480);
-    for (int row = 1; row <= rows; ++row) {
-        const RowCells cells(m, row);
-        out += QLatin1String("<tr>\r\n <td width=\"16%\" align=\"center\"><font face=\"Arial\">");
-        appendCell(out, cells[cols[0]]);
-        out += QLatin1String("</font></td>");
-        for (int c = 1; c < 7; ++c) {
-            out += QLatin1String("\r\n <td width=\"14%\" align=\"center\"><font face=\"Arial\">");
-            appendCell(out, cells[cols[c]]);
-            out += QLatin1String("</font></td>");
-        }
-        out += QLatin1String("\r\n</tr>");
-    }
-    return out + QStringLiteral("</table>");
+    return alsText(tabelle(Art::Messwerte, m, names));
 }
 
 QString tabelleMedis(const GridModel& g)
 {
-    const QString inner = QStringLiteral("border-right-style: solid; border-right-width: 1; border-top-style: none; "
-                                         "border-top-width: medium; border-bottom-style: none; border-bottom-width: medium");
-    const QString headInner = QStringLiteral(" <td width=\"20%\" align=\"center\" style=\"") + inner
-                              + QStringLiteral("\" height=\"19\">");
-    const QString headTags[5] = {
-        QStringLiteral(" <td width=\"20%\" align=\"center\" style=\"border-left-style: none; border-left-width: medium; ")
-            + inner + QStringLiteral("\" height=\"19\">"),
-        headInner, headInner, headInner,
-        QStringLiteral(" <td width=\"20%\" align=\"center\" style=\"border-right-style: none; border-right-width: medium; "
-                       "border-top-style: none; border-top-width: medium; border-bottom-style: none; "
-                       "border-bottom-width: medium\" height=\"19\">")};
-    const QString titles[5] = {
-        QStringLiteral("   <b><font face=\"Arial\">Medikament</font></b></div>"),
-        QStringLiteral("  <b><font face=\"Arial\">Arzneiform</font></b></div>"),
-        QStringLiteral("  <b><font face=\"Arial\">Dosis Morgens</font></b></div>"),
-        QStringLiteral("  <b><font face=\"Arial\">Dosis Mittags</font></b></div>"),
-        QStringLiteral("  <b><font face=\"Arial\">Dosis Abends</font></b></div>")};
-    QStringList head{QStringLiteral("<table border=\"1\" cellpadding=\"0\" cellspacing=\"0\" style=\"border-collapse: "
-                                    "collapse; border-width: 0\" bordercolor=\"#111111\" width=\"100%\" align=\"left\" "
-                                    "height=\"43\">"),
-                     QStringLiteral("<tr>")};
-    for (int c = 0; c < 5; ++c)
-        head << headTags[c]
-             << QStringLiteral(" <div style=\"border-bottom-style: solid; border-bottom-width: 1; padding-bottom: 1\">")
-             << titles[c] << QStringLiteral(" </td>");
-    head << QStringLiteral("</tr>");
-
-    const QString rowInner = QStringLiteral(" <td width=\"20%\" style=\"") + inner + QStringLiteral("\" height=\"20\">");
-    const QString rowTags[5] = {
-        QStringLiteral(" <td width=\"20%\" style=\"border-left: medium none #111111; ") + inner
-            + QStringLiteral("\" height=\"20\">"),
-        rowInner, rowInner,
-        QStringLiteral(" <td width=\"20%\" style=\"") + inner + QStringLiteral("\" height=\"20\" align=\"center\">"),
-        QStringLiteral(" <td width=\"20%\" style=\"border-right: medium none #111111; border-top-style: none; "
-                       "border-top-width: medium; border-bottom-style: none; border-bottom-width: medium\" "
-                       "height=\"20\" align=\"center\">")};
-    const QString plain = QStringLiteral("  <font face=\"Arial\">");
-    const QString centred = QStringLiteral("  <p align=\"center\"><font face=\"Arial\">");
-    const QString prefixes[5] = {plain, centred, centred, plain, plain};
-    const auto cols = columnsOf<5>(g, {"mehrMedikament", "mehrArzneiform", "mehrMorgens", "mehrMittags", "mehrAbends"});
-
-    QString out = head.join(kCrLf);
-    const int rows = g.RowCount();
-    for (int row = 1; row <= rows; ++row) {
-        const RowCells cells(g, row);
-        out += QLatin1String("<tr>");
-        for (int c = 0; c < 5; ++c) {
-            out += kCrLf + rowTags[c] + kCrLf + prefixes[c];
-            appendCell(out, cells[cols[c]]);
-            out += QLatin1String("</font></td>");
-        }
-        out += QLatin1String("\r\n</tr>");
-    }
-    return out + QStringLiteral("</table>");
+    return alsText(tabelle(Art::Medis, g));
 }
 
 QString tabelleBlutdruck(const GridModel& m, const QStringList& names)
 {
-    QStringList head{tableStart("100%"), QStringLiteral("<tr>"), headCell("16%", QStringLiteral("Datum")),
-                     headCell("16%", html(names.value(0)))};
-    for (int k = 1; k < 5; ++k)
-        head << headCell("17%", html(names.value(k)));
-    head << QStringLiteral("</tr>");
-    QString out = head.join(kCrLf);
-    const auto cols = columnsOf<16>(m, {"messDatum", "messBlut_sys1", "messBlut_dia1", "messPuls_1", "messBlut_sys2",
-                                        "messBlut_dia2", "messPuls_2", "messBlut_sys3", "messBlut_dia3", "messPuls_3",
-                                        "messBlut_sys4", "messBlut_dia4", "messPuls_4", "messBlut_sys5",
-                                        "messBlut_dia5", "messPuls_5"});
-    const int rows = m.RowCount();
-    out.reserve(out.size() + qsizetype(rows) * 560);
-    for (int row = 1; row <= rows; ++row) {
-        const RowCells cells(m, row);
-        out += QLatin1String("<tr>\r\n <td width=\"16%\" align=\"center\"><font face=\"Arial\">");
-        appendCell(out, cells[cols[0]]);
-        out += QLatin1String("<br>\r\nPuls:</font></td>");
-        for (int k = 1; k <= 5; ++k) {
-            out += k == 1   ? QLatin1String("\r\n <td width=\"16%\" align=\"center\"><font face=\"Arial\">")
-                   : k == 4 ? QLatin1String("\r\n<td width=\"17%\" align=\"center\"><font face=\"Arial\">")
-                            : QLatin1String("\r\n <td width=\"17%\" align=\"center\"><font face=\"Arial\">");
-            const int base = 1 + (k - 1) * 3;
-            appendCell(out, cells[cols[base]]);
-            out += QLatin1String(" / ");
-            appendCell(out, cells[cols[base + 1]]);
-            out += QLatin1String("<br>\r\n");
-            appendCell(out, cells[cols[base + 2]]);
-            out += QLatin1String("</font></td>");
-        }
-        out += QLatin1String("\r\n</tr>");
-    }
-    return out + QStringLiteral("</table>");
+    return alsText(tabelle(Art::Blutdruck, m, names));
 }
 
 QString tabelleGewicht(const GridModel& g)
 {
-    QString out = QStringList{tableStart("50%"), QStringLiteral("<tr>"), headCell("50%", QStringLiteral("Datum")),
-                              headCell("50%", QStringLiteral("Gewicht in kg")), QStringLiteral("</tr>")}
-                      .join(kCrLf);
-    const auto cols = columnsOf<2>(g, {"kgDatum", "kgGewicht"});
-    const int rows = g.RowCount();
-    for (int row = 1; row <= rows; ++row) {
-        const RowCells cells(g, row);
-        out += QLatin1String("<tr>\r\n  <td width=\"50%\" align=\"center\"><font face=\"Arial\">");
-        appendCell(out, cells[cols[0]]);
-        out += QLatin1String("</font></td>\r\n <td width=\"50%\" align=\"center\"><font face=\"Arial\">");
-        appendCell(out, cells[cols[1]]);
-        out += QLatin1String("</font></td>\r\n</tr>");
-    }
-    return out + QStringLiteral("</table>");
+    return alsText(tabelle(Art::Gewicht, g));
 }
 
 QString platzhalter(const QString& name)
@@ -322,10 +458,6 @@ QList<QPair<QString, QString>> werte(const Daten& d)
     for (int k = 0; k < 13; ++k)
         out.append({QStringLiteral("B%1").arg(k), d.begleit.value(k) ? QStringLiteral("1") : QStringLiteral("0")});
     out.append({QStringLiteral("Krankheiten_Sonstige"), html(d.sonstige)});
-    out.append({QStringLiteral("MESSWERTE"), d.messwerte});
-    out.append({QStringLiteral("MEDIS"), d.medis});
-    out.append({QStringLiteral("BLUTDRUCKTABELLE"), d.blutdruck});
-    out.append({QStringLiteral("GEWICHT"), d.gewicht});
     return out;
 }
 
@@ -337,11 +469,13 @@ QString stempel(const QDateTime& when)
 QString erstellen(const Daten& daten, const QString& vorlagePfad, const QString& anlagenOrdner,
                   const QDateTime& jetzt, const std::function<void(int)>& progress)
 {
-    int percent = 0;
-    auto advance = [&](int by) {
-        percent = std::min(100, percent + by);
-        if (progress)
-            progress(percent);
+    int percent = -1;
+    auto report = [&](int p) {
+        if (p != percent) {
+            percent = p;
+            if (progress)
+                progress(p);
+        }
     };
     const QByteArray raw = TextFile::readBytes(vorlagePfad);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -349,32 +483,76 @@ QString erstellen(const Daten& daten, const QString& vorlagePfad, const QString&
     const bool isUtf8 = !utf8.hasError();
     if (!isUtf8)
         vorlage = TextFile::decode(raw);
-    auto encode = [&](const QString& text) {
-        return isUtf8 ? text.toUtf8() : TextFile::encode(text);
-    };
-    advance(25);
+    report(25);
     const QString stamp = stempel(jetzt);
     if (!QDir().mkpath(anlagenOrdner))
         throw AppError(AppError::PathNotFound, QStringLiteral("Der Ordner %1 fehlt.").arg(anlagenOrdner));
-    // Each table is encoded once: into its own file and, as the same bytes, into the report.
-    const QString* tables[4] = {&daten.messwerte, &daten.medis, &daten.blutdruck, &daten.gewicht};
-    QByteArray encoded[4];
+    const QDir folder(anlagenOrdner);
+
+    const Tabelle* tables[4] = {&daten.messwerte, &daten.medis, &daten.blutdruck, &daten.gewicht};
+    qsizetype total = 0;
+    for (const Tabelle* t : tables)
+        total += t->spalten.empty() ? 0 : t->zeilen.size();
+    qsizetype written = 0;
+    const Zeilen rows = [&](qsizetype n) {
+        written += n;
+        report(25 + int(written * 75 / std::max<qsizetype>(total, 1)));
+    };
+    const Zeilen again = [](qsizetype) {}; // a table repeated in the template is not counted twice
+
+    // All five files go to their temporary files first; the old ones are replaced only at the end.
+    std::unique_ptr<TextFile::AtomicWriter> tableFiles[4];
+    QString tablePaths[4];
     for (int i = 0; i < 4; ++i) {
-        encoded[i] = encode(*tables[i]);
-        TextFile::writeAtomic(QDir(anlagenOrdner).filePath(QString::fromLatin1(TabellenDateien[i])), encoded[i]);
-        advance(20);
+        tablePaths[i] = folder.filePath(QString::fromLatin1(TabellenDateien[i]));
+        tableFiles[i] = std::make_unique<TextFile::AtomicWriter>(tablePaths[i]);
     }
-    const QList<QPair<QString, QString>> values = werte(daten);
-    const qsizetype firstTable = values.size() - 4; // the four tables close the list
-    QByteArray out;
-    out.reserve(raw.size() + encoded[0].size() + encoded[1].size() + encoded[2].size() + encoded[3].size());
+    const QString reportPath = folder.filePath(stamp + QStringLiteral(".html"));
+    TextFile::AtomicWriter reportFile(reportPath);
+
+    QList<QPair<QString, QString>> values = werte(daten);
+    const qsizetype firstTable = values.size();
+    for (const char* name : TabellenPlatzhalter)
+        values.append({QString::fromLatin1(name), QString()});
+    Ausgabe out(isUtf8);
+    out.to(&reportFile);
+    bool done[4] = {};
     durchlaufen(
-        vorlage, values, [&](QStringView t) { out += encode(t.toString()); },
-        [&](qsizetype i) { out += i >= firstTable ? encoded[i - firstTable] : encode(values[i].second); });
-    const QString report = QDir(anlagenOrdner).filePath(stamp + QStringLiteral(".html"));
-    TextFile::writeAtomic(report, out);
-    advance(20);
-    return report;
+        vorlage, values, [&](QStringView t) { out.text(t); },
+        [&](qsizetype i) {
+            if (i < firstTable) {
+                out.text(values[i].second);
+                return;
+            }
+            const qsizetype k = i - firstTable;
+            // The first time a table is met it goes into its own file as well.
+            out.to(&reportFile, done[k] ? nullptr : tableFiles[k].get());
+            schreiben(out, *tables[k], done[k] ? again : rows);
+            done[k] = true;
+            out.to(&reportFile);
+        });
+    for (int k = 0; k < 4; ++k)
+        if (!done[k]) {
+            out.to(tableFiles[k].get());
+            schreiben(out, *tables[k], rows);
+        }
+    out.to(nullptr);
+    report(100);
+
+    QStringList committed;
+    try {
+        for (int k = 0; k < 4; ++k) {
+            tableFiles[k]->commit();
+            committed << tablePaths[k];
+        }
+        reportFile.commit();
+    } catch (...) {
+        // A report that failed takes the table files of its run with it.
+        for (const QString& path : std::as_const(committed))
+            QFile::remove(path);
+        throw;
+    }
+    return reportPath;
 }
 
 } // namespace Arztbericht

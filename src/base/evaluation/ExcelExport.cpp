@@ -2,143 +2,276 @@
 
 #include "base/util/AppError.h"
 #include "base/util/Numbers.h"
+#include "base/util/TextFile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <xlsxwriter.h>
 
-#include <memory>
+#include <array>
+#include <cerrno>
+#include <string>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace ExcelExport {
 
 namespace {
 
-QString cell(const GridModel& grid, int row, const QString& key)
+template <std::size_t N>
+std::vector<int> columnsOf(const GridModel& grid, const std::array<const char*, N>& keys)
 {
-    return grid.CellByKey(row, key);
+    std::vector<int> out(N);
+    for (std::size_t i = 0; i < N; ++i)
+        out[i] = grid.columnNumber(QString::fromLatin1(keys[i])); // 0: a column the table lacks stays empty
+    return out;
 }
 
-// Only whole dates as the diary writes them; "1.2" or a bare number stay numbers or text.
-bool isDate(const QString& text, QDate* date)
+QList<QByteArray> rowsOf(const GridModel& grid)
 {
-    static const QRegularExpression form(QStringLiteral("^\\d{1,2}\\.\\d{1,2}\\.\\d{2,4}$"));
-    if (!form.match(text.trimmed()).hasMatch())
-        return false;
-    const auto d = Numbers::parseDate(text);
-    if (!d)
-        return false;
-    *date = *d;
-    return true;
+    QList<QByteArray> rows;
+    rows.reserve(grid.RowCount());
+    for (int row = 1; row <= grid.RowCount(); ++row)
+        rows.append(grid.storedRow(row)); // shared, not copied
+    return rows;
 }
+
+// One row's cells as views of its stored bytes; reused from row to row.
+class RowCells {
+public:
+    void split(const QByteArray& text)
+    {
+        m_cells.clear();
+        qsizetype from = 0;
+        while (true) {
+            const qsizetype tab = text.indexOf('\t', from);
+            m_cells.push_back(QByteArrayView(text).sliced(from, (tab < 0 ? text.size() : tab) - from));
+            if (tab < 0)
+                break;
+            from = tab + 1;
+        }
+    }
+    QByteArrayView operator[](int col) const
+    {
+        return col >= 1 && col <= int(m_cells.size()) ? m_cells[col - 1] : QByteArrayView();
+    }
+
+private:
+    std::vector<QByteArrayView> m_cells;
+};
+
+// The sheet's cells of one stored row, as Windows-1252 bytes.
+void cellsOf(const Blatt& b, const RowCells& cells, std::vector<QByteArray>& out)
+{
+    out.resize(b.blutdruck ? 1 + (b.spalten.size() - 1) / 3 : b.spalten.size());
+    out[0] = cells[b.spalten[0]].toByteArray();
+    if (!b.blutdruck) {
+        for (std::size_t c = 1; c < b.spalten.size(); ++c)
+            out[c] = cells[b.spalten[c]].toByteArray();
+        return;
+    }
+    for (std::size_t k = 1; k < out.size(); ++k) {
+        QByteArray& cell = out[k];
+        cell.clear();
+        const std::size_t base = 1 + (k - 1) * 3;
+        cell.append(cells[b.spalten[base]]).append(" / ").append(cells[b.spalten[base + 1]]).append(" Puls: ")
+            .append(cells[b.spalten[base + 2]]);
+    }
+}
+
+// Only whole dates as the diary writes them (d.m.yy to dd.mm.yyyy, blanks around allowed);
+// "1.2" or a bare number stay numbers or text.
+bool dateShape(QStringView s)
+{
+    s = s.trimmed();
+    int part = 0;
+    int digits = 0;
+    static constexpr int lo[3] = {1, 1, 2};
+    static constexpr int hi[3] = {2, 2, 4};
+    for (const QChar c : s) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            if (++digits > hi[part])
+                return false;
+        } else if (c == QLatin1Char('.') && part < 2 && digits >= lo[part]) {
+            ++part;
+            digits = 0;
+        } else {
+            return false;
+        }
+    }
+    return part == 2 && digits >= lo[2];
+}
+
+// Writes into a memory file whose name libxlsxwriter can open: the finished workbook then goes
+// to its place through the atomic writer, and a cancelled or failed one leaves nothing.
+class MemoryFile {
+public:
+    MemoryFile() : m_fd(memfd_create("glycora-xlsx", MFD_CLOEXEC))
+    {
+        if (m_fd < 0)
+            throw AppError::fromErrno(errno);
+        m_name = "/proc/self/fd/" + QByteArray::number(m_fd);
+    }
+    ~MemoryFile() { ::close(m_fd); }
+    MemoryFile(const MemoryFile&) = delete;
+    MemoryFile& operator=(const MemoryFile&) = delete;
+    const char* name() const { return m_name.constData(); }
+
+    void copyTo(const QString& path)
+    {
+        TextFile::AtomicWriter out(path);
+        std::string block(1 << 20, '\0');
+        off_t at = 0;
+        while (true) {
+            const ssize_t n = ::pread(m_fd, block.data(), block.size(), at);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                throw AppError::fromErrno(errno, QFileInfo(path).fileName());
+            }
+            if (n == 0)
+                break;
+            out.write(block.data(), n);
+            at += n;
+        }
+        out.commit();
+    }
+
+private:
+    int m_fd;
+    QByteArray m_name;
+};
 
 } // namespace
+
+QStringList Blatt::zeile(int row) const
+{
+    RowCells cells;
+    cells.split(zeilen.at(row - 1));
+    std::vector<QByteArray> values;
+    cellsOf(*this, cells, values);
+    QStringList out;
+    for (const QByteArray& v : values)
+        out << TextFile::decode(v);
+    return out;
+}
 
 Blatt blutzucker(const GridModel& m, const QStringList& names)
 {
     Blatt b;
+    b.name = QStringLiteral("Blutzuckerwerte");
     b.kopf = QStringList{QStringLiteral("Datum")} + names.mid(0, 5) + QStringList{QStringLiteral("Gewicht")};
     while (b.kopf.size() < 7)
         b.kopf.insert(b.kopf.size() - 1, QString());
-    b.zeilen = m.RowCount();
-    b.zeile = [&m](int row) {
-        QStringList out;
-        for (const char* key : {"messDatum", "messMorgens", "messVormittags", "messMittags", "messNachmittags",
-                                "messAbends", "messGewicht"})
-            out << cell(m, row, QString::fromLatin1(key));
-        return out;
-    };
+    b.spalten = columnsOf<7>(m, {"messDatum", "messMorgens", "messVormittags", "messMittags", "messNachmittags",
+                                 "messAbends", "messGewicht"});
+    b.zeilen = rowsOf(m);
     return b;
 }
 
 Blatt gewicht(const GridModel& g)
 {
     Blatt b;
+    b.name = QStringLiteral("Gewichtsdaten");
     b.kopf = {QStringLiteral("Datum"), QStringLiteral("Gewicht in kg")};
-    b.zeilen = g.RowCount();
-    b.zeile = [&g](int row) {
-        return QStringList{cell(g, row, QStringLiteral("kgDatum")), cell(g, row, QStringLiteral("kgGewicht"))};
-    };
+    b.spalten = columnsOf<2>(g, {"kgDatum", "kgGewicht"});
+    b.zeilen = rowsOf(g);
     return b;
 }
 
 Blatt blutdruck(const GridModel& m, const QStringList& names)
 {
     Blatt b;
+    b.name = QStringLiteral("Blutdruckwerte");
     b.kopf = QStringList{QStringLiteral("Datum")} + names.mid(0, 5);
     while (b.kopf.size() < 6)
         b.kopf << QString();
-    b.zeilen = m.RowCount();
-    b.zeile = [&m](int row) {
-        QStringList out{cell(m, row, QStringLiteral("messDatum"))};
-        for (int k = 1; k <= 5; ++k)
-            out << cell(m, row, QStringLiteral("messBlut_sys%1").arg(k)) + QStringLiteral(" / ")
-                       + cell(m, row, QStringLiteral("messBlut_dia%1").arg(k)) + QStringLiteral(" Puls: ")
-                       + cell(m, row, QStringLiteral("messPuls_%1").arg(k));
-        return out;
-    };
+    b.blutdruck = true;
+    b.spalten = columnsOf<16>(m, {"messDatum", "messBlut_sys1", "messBlut_dia1", "messPuls_1", "messBlut_sys2",
+                                  "messBlut_dia2", "messPuls_2", "messBlut_sys3", "messBlut_dia3", "messPuls_3",
+                                  "messBlut_sys4", "messBlut_dia4", "messPuls_4", "messBlut_sys5", "messBlut_dia5",
+                                  "messPuls_5"});
+    b.zeilen = rowsOf(m);
     return b;
 }
 
 void schreiben(const QString& path, const Blatt& blatt, const Fortschritt& fortschritt)
 {
-    if (blatt.zeilen <= 0)
+    const int rows = blatt.anzahl();
+    if (rows <= 0 || blatt.spalten.empty())
         throw AppError(AppError::DivisionByZero);
-    const QByteArray file = QFile::encodeName(path);
+    MemoryFile memory;
     const QByteArray tmp = QFile::encodeName(QFileInfo(path).absolutePath());
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE; // rows go out as they are written: memory stays flat
     options.tmpdir = const_cast<char*>(tmp.constData());
-    lxw_workbook* book = workbook_new_opt(file.constData(), &options);
+    lxw_workbook* book = workbook_new_opt(memory.name(), &options);
     if (!book)
         throw AppError(AppError::PathFileAccess);
-    struct Closer {
+    // Dropped before it is closed (a cancel, a failure) the workbook writes nothing.
+    struct Freer {
         lxw_workbook* book;
-        ~Closer()
+        ~Freer()
         {
             if (book)
-                workbook_close(book);
+                lxw_workbook_free(book);
         }
-    } closer{book};
-    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    } freer{book};
+    const QByteArray sheetName = blatt.name.toUtf8();
+    lxw_worksheet* sheet = workbook_add_worksheet(book, sheetName.isEmpty() ? nullptr : sheetName.constData());
+    if (!sheet)
+        throw AppError(AppError::PathFileAccess);
     lxw_format* dateFormat = workbook_add_format(book);
     format_set_num_format(dateFormat, "dd.mm.yyyy");
     lxw_format* bold = workbook_add_format(book);
     format_set_bold(bold);
 
-    auto text = [&](int row, int col, const QString& value, lxw_format* format) {
-        const QByteArray utf8 = value.toUtf8();
-        worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(col), utf8.constData(), format);
-    };
     for (int c = 0; c < blatt.kopf.size(); ++c)
-        text(0, c, blatt.kopf.at(c), bold);
-    for (int row = 1; row <= blatt.zeilen; ++row) {
-        const QStringList values = blatt.zeile(row);
-        for (int c = 0; c < values.size(); ++c) {
-            const QString& v = values.at(c);
+        worksheet_write_string(sheet, 0, lxw_col_t(c), blatt.kopf.at(c).toUtf8().constData(), bold);
+
+    RowCells cells;
+    std::vector<QByteArray> values;
+    QString text;      // the cell decoded, reused
+    QByteArray utf8;   // the cell as a text cell, reused
+    for (int row = 1; row <= rows; ++row) {
+        cells.split(blatt.zeilen.at(row - 1));
+        cellsOf(blatt, cells, values);
+        for (std::size_t c = 0; c < values.size(); ++c) {
+            const QByteArray& v = values[c];
             if (v.isEmpty())
                 continue;
-            QDate date;
-            if (isDate(v, &date)) {
-                lxw_datetime dt{date.year(), date.month(), date.day(), 0, 0, 0};
+            const bool ascii = std::all_of(v.begin(), v.end(), [](char ch) { return uchar(ch) < 0x80; });
+            if (ascii) {
+                text.resize(v.size());
+                QChar* out = text.data();
+                for (qsizetype i = 0; i < v.size(); ++i)
+                    out[i] = QChar(uchar(v[i]));
+            } else {
+                text = TextFile::decode(v);
+            }
+            std::optional<QDate> date;
+            if (dateShape(text) && (date = Numbers::parseDate(text))) {
+                lxw_datetime dt{date->year(), date->month(), date->day(), 0, 0, 0};
                 worksheet_write_datetime(sheet, lxw_row_t(row), lxw_col_t(c), &dt, dateFormat);
-            } else if (const auto number = Numbers::parse(v)) {
+            } else if (const auto number = Numbers::parse(QStringView(text))) {
                 worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(c), *number, nullptr);
             } else {
-                text(row, c, v, nullptr);
+                utf8 = ascii ? v : text.toUtf8();
+                worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(c), utf8.constData(), nullptr);
             }
         }
         if (fortschritt)
-            fortschritt(row, blatt.zeilen);
+            fortschritt(row, rows);
     }
     worksheet_set_column(sheet, 0, lxw_col_t(std::max(0, int(blatt.kopf.size()) - 1)), 14, nullptr);
-    closer.book = nullptr;
-    if (workbook_close(book) != LXW_NO_ERROR) {
-        QFile::remove(path);
-        throw AppError(AppError::PathFileAccess);
-    }
+    freer.book = nullptr;
+    errno = 0;
+    if (workbook_close(book) != LXW_NO_ERROR)
+        throw AppError::fromErrno(errno, QFileInfo(path).fileName(), AppError::PathFileAccess);
+    memory.copyTo(path);
 }
 
 QString neueDatei(const QString& name)

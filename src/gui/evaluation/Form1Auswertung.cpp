@@ -57,10 +57,12 @@ void Form1::bericht_an_arzt_oeffnen()
                 d.begleit << check->isChecked();
             d.sonstige = p->perSonstiges->Text();
             const QStringList names = zeitNamen();
-            d.messwerte = Arztbericht::tabelleMesswerte(*Grid1->model(), names);
-            d.medis = Arztbericht::tabelleMedis(*weitere_medis()->Grid1->model());
-            d.blutdruck = Arztbericht::tabelleBlutdruck(*Grid1->model(), names);
-            d.gewicht = Arztbericht::tabelleGewicht(*gewichtsliste()->Grid1->model());
+            // The tables' rows are shared, not copied: the report is written from them on its own thread.
+            using Arztbericht::Art;
+            d.messwerte = Arztbericht::tabelle(Art::Messwerte, *Grid1->model(), names);
+            d.medis = Arztbericht::tabelle(Art::Medis, *weitere_medis()->Grid1->model());
+            d.blutdruck = Arztbericht::tabelle(Art::Blutdruck, *Grid1->model(), names);
+            d.gewicht = Arztbericht::tabelle(Art::Gewicht, *gewichtsliste()->Grid1->model());
             return d;
         };
         quellen.anhaengen = [this](const QString& path) {

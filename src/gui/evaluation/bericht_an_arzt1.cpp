@@ -2,11 +2,14 @@
 
 #include "base/util/AppPaths.h"
 #include "base/util/Clock.h"
+#include "base/util/Numbers.h"
 #include "base/util/ShellExe.h"
 #include "gui/core/Fehler.h"
+#include "gui/widgets/Dialogs.h"
 #include "gui/widgets/WaitCursor.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -52,9 +55,32 @@ bericht_an_arzt1::bericht_an_arzt1(Quellen quellen, QWidget* parent)
     Command2 = addFooterButton(QStringLiteral("&Abbrechen"), QStringLiteral("Command2"));
     Command1 = addFooterButton(QStringLiteral("Bericht &erstellen"), QStringLiteral("Command1"), true);
     Command1->setFont(bold);
-    connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Command2, &QPushButton::clicked, this, &bericht_an_arzt1::reject);
     connect(Command1, &QPushButton::clicked, this, [this] { Bericht_erstellen(); });
     setFixedSizeTwips(10380, 3810);
+}
+
+void bericht_an_arzt1::reject()
+{
+    if (m_lauf)
+        m_lauf->cancel();
+    else
+        DialogFrame::reject();
+}
+
+bool bericht_an_arzt1::mitAnhangEinverstanden(const QString& report)
+{
+    const qint64 size = QFileInfo(report).size();
+    if (size <= MailGrenze)
+        return true;
+    const QString mb = Numbers::format(double(size) / (1024.0 * 1024.0), QStringLiteral("0.0"));
+    return Dialogs::instance().message(
+               this, Dialogs::Question, QStringLiteral("Bericht an meinen Arzt senden"),
+               QStringLiteral("Der Bericht ist %1 MB groß. Viele Mailserver nehmen Nachrichten über 20 MB nicht an.\n\n"
+                              "Soll der Bericht trotzdem in den Anhang der eMail eingetragen werden?")
+                   .arg(mb),
+               Dialogs::Yes | Dialogs::No, Dialogs::No)
+           == Dialogs::Yes;
 }
 
 QString bericht_an_arzt1::Bericht_erstellen()
@@ -64,18 +90,40 @@ QString bericht_an_arzt1::Bericht_erstellen()
     Label1->clear();
     Command1->setEnabled(false);
     QString report;
+    BackgroundJob::Control lauf;
     guarded(
         [&] {
+            // Everything the run reads is taken here, on the UI thread; the tables' rows are shared.
             const Arztbericht::Daten daten = m_quellen.daten ? m_quellen.daten() : Arztbericht::Daten{};
-            report = Arztbericht::erstellen(daten, AppPaths::dataFile(QStringLiteral("vorlagen/patienteninformation.html")),
-                                            AppPaths::dataFile(QStringLiteral("anlagen")), Clock::now(),
-                                            [this](int percent) { xpProgress1->setValue(percent); });
+            const QString vorlage = AppPaths::dataFile(QStringLiteral("vorlagen/patienteninformation.html"));
+            const QString anlagen = AppPaths::dataFile(QStringLiteral("anlagen"));
+            const QDateTime jetzt = Clock::now();
+            m_lauf = &lauf;
+            try {
+                BackgroundJob::run(
+                    lauf,
+                    [&](BackgroundJob::Control& c) {
+                        report = Arztbericht::erstellen(daten, vorlage, anlagen, jetzt, [&c](int percent) {
+                            c.progress(percent);
+                            c.check();
+                        });
+                    },
+                    [this](int percent) { xpProgress1->setValue(percent); });
+            } catch (const BackgroundJob::Cancelled&) {
+                m_lauf = nullptr;
+                xpProgress1->setValue(0);
+                return;
+            } catch (...) {
+                m_lauf = nullptr;
+                throw;
+            }
+            m_lauf = nullptr;
             QStringList status;
             if (xpCheck1->isChecked()) {
                 status << QStringLiteral("Der Bericht wird in Ihrem Standard-Browser geöffnet.");
                 Shell_ausfuehren(report, 1, QStringLiteral("open"));
             }
-            if (xpCheck3->isChecked()) {
+            if (xpCheck3->isChecked() && mitAnhangEinverstanden(report)) {
                 if (status.isEmpty())
                     status << QString();
                 status << QStringLiteral("Der Bericht wurde in den Anhang der eMail eingetragen.");
@@ -85,6 +133,7 @@ QString bericht_an_arzt1::Bericht_erstellen()
             Label1->setText(status.join(QLatin1Char('\n')));
         },
         ReportKind::Window, this);
+    m_lauf = nullptr;
     Command1->setEnabled(true);
     return report;
 }

@@ -8,7 +8,7 @@
 #include "gui/widgets/WaitCursor.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProgressBar>
@@ -62,7 +62,7 @@ export_excel::export_excel(const GridModel* messungen, std::function<const GridM
     QFont bold = Command1->font();
     bold.setBold(true);
     Command1->setFont(bold);
-    connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Command2, &QPushButton::clicked, this, &export_excel::reject);
     connect(Command1, &QPushButton::clicked, this, [this] { Export_starten(); });
     setFixedSizeTwips(7095, 2970);
 }
@@ -84,38 +84,59 @@ void export_excel::Export_starten()
     }
 }
 
-namespace {
-
-// The bar moves once per row; events go through a few times a second.
-ExcelExport::Fortschritt progressTo(QProgressBar* bar)
+void export_excel::reject()
 {
-    auto since = std::make_shared<QElapsedTimer>();
-    since->start();
-    return [bar, since](int row, int rows) {
-        bar->setValue(int(qint64(row) * 100 / rows));
-        if (since->elapsed() >= 40 || row == rows) {
-            QCoreApplication::processEvents();
-            since->restart();
-        }
-    };
+    if (m_lauf)
+        m_lauf->cancel();
+    else
+        DialogFrame::reject();
 }
-
-} // namespace
 
 bool export_excel::exportieren(const QString& fileName, const std::function<ExcelExport::Blatt()>& sheet)
 {
+    QString folder;
+    bool written = false;
     try {
+        // The rows are taken here, on the UI thread, shared with the model; the workbook is
+        // written from them on its own thread.
         const ExcelExport::Blatt blatt = sheet();
         // Nothing to export fails before a folder is made for it.
-        if (blatt.zeilen <= 0)
+        if (blatt.anzahl() <= 0)
             throw AppError(AppError::DivisionByZero);
         const QString path = ExcelExport::neueDatei(fileName);
-        ExcelExport::schreiben(path, blatt, progressTo(xpProgress1));
+        folder = QFileInfo(path).absolutePath();
+        BackgroundJob::Control lauf;
+        m_lauf = &lauf;
+        try {
+            BackgroundJob::run(
+                lauf,
+                [&](BackgroundJob::Control& c) {
+                    // The rows fill the bar to 90; packing the workbook takes the rest.
+                    ExcelExport::schreiben(path, blatt, [&c](int row, int rows) {
+                        c.progress(int(qint64(row) * 90 / rows));
+                        c.check();
+                    });
+                    c.progress(100);
+                },
+                [this](int percent) { xpProgress1->setValue(percent); });
+        } catch (...) {
+            m_lauf = nullptr;
+            throw;
+        }
+        m_lauf = nullptr;
+        written = true;
         if (!Shell::instance().openPath(path))
             throw AppError(AppError::PathFileAccess,
                            QStringLiteral("Die Tabelle %1 konnte nicht geöffnet werden.").arg(path));
         return true;
+    } catch (const BackgroundJob::Cancelled&) {
+        QDir(folder).removeRecursively();
+        xpProgress1->setValue(0);
+        return false;
     } catch (const AppError& e) {
+        // A workbook that was not written leaves no folder behind.
+        if (!written && !folder.isEmpty())
+            QDir(folder).removeRecursively();
         Dialogs::instance().message(this, Dialogs::Critical, QStringLiteral("Glycora"),
                                     QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName()
                                         + QStringLiteral("   ") + QString::number(e.number()) + QStringLiteral("\r\n")

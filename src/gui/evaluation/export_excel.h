@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/evaluation/ExcelExport.h"
+#include "gui/widgets/BackgroundJob.h"
 #include "gui/widgets/DialogFrame.h"
 
 #include <functional>
@@ -23,6 +24,9 @@ public:
     bool Export_Gewicht();
     bool Export_Blutdruck();
 
+    // During an export "Abbrechen", Esc and closing the window cancel it; otherwise they close.
+    void reject() override;
+
     QRadioButton* xpOption1 = nullptr;
     QRadioButton* xpOption2 = nullptr;
     QRadioButton* xpOption3 = nullptr;
@@ -35,4 +39,5 @@ private:
 
     const GridModel* m_messungen;
     std::function<const GridModel*()> m_weights;
+    BackgroundJob::Control* m_lauf = nullptr; // the export going on, if any
 };

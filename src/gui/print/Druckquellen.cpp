@@ -77,4 +77,31 @@ Bericht::Quellen fuer(const GridModel* messungen, const GridModel* labor, const 
     return q;
 }
 
+Bericht::Quellen aufgeloest(const Bericht::Quellen& quellen, const Bericht::Auftrag& auftrag)
+{
+    Bericht::Quellen q = quellen;
+    // A source that fails leaves its part of the printout out, as the printout itself would.
+    auto taken = [](const auto& source, auto fallback) {
+        try {
+            return source ? source() : fallback;
+        } catch (...) {
+            return fallback;
+        }
+    };
+    const bool blatt = auftrag.gewaehlt(Bericht::Patientenblatt);
+    const Bericht::Patient patient = blatt ? taken(quellen.patient, Bericht::Patient{}) : Bericht::Patient{};
+    q.patient = [patient] { return patient; };
+    const GridModel* medis = blatt ? taken(quellen.medikamente, static_cast<const GridModel*>(nullptr)) : nullptr;
+    q.medikamente = [medis] { return medis; };
+    const GridModel* gewichte = auftrag.gewaehlt(Bericht::Gewichtsliste)
+                                    ? taken(quellen.gewichte, static_cast<const GridModel*>(nullptr))
+                                    : nullptr;
+    q.gewichte = [gewichte] { return gewichte; };
+    QStringList lines;
+    for (int n = 1; n <= 5; ++n)
+        lines << (quellen.einstellung ? quellen.einstellung(n) : QString());
+    q.einstellung = [lines](int n) { return lines.value(n - 1); };
+    return q;
+}
+
 } // namespace Druckquellen

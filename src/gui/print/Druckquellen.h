@@ -21,4 +21,10 @@ Bericht::Patient Patient_lesen(const QWidget* personTab, const QString& personDa
 Bericht::Quellen fuer(const GridModel* messungen, const GridModel* labor, const QWidget* personTab,
                       std::function<const GridModel*()> medikamente, std::function<const GridModel*()> gewichte);
 
+// The sources with every value a window or the settings give taken now, on the UI thread (the
+// patient, the two lists, the settings lines), for a printout that runs on its own thread and
+// only reads the tables, which cannot change while the print menu is open. A list is asked for
+// only when a chosen section prints it, and reports its own load failures here.
+Bericht::Quellen aufgeloest(const Bericht::Quellen& quellen, const Bericht::Auftrag& auftrag);
+
 } // namespace Druckquellen

@@ -1,6 +1,7 @@
 #include "gui/print/PdfLinePrinter.h"
 
 #include "base/core/Einstellungen.h"
+#include "base/core/GridModel.h"
 #include "gui/print/QImagePicture.h"
 #include "pdf/clsPDF.h"
 
@@ -164,6 +165,25 @@ void Fusszeile_einrichten(clsPDF& pdf)
         pdf.setFillColor(255);
         pdf.DrawText(pdf.LeftMargin(), pdf.Height() - 2 * pdf.FontSize(), text);
     };
+}
+
+int Seiten_schaetzen(const Bericht::Auftrag& auftrag, const Bericht::Quellen& quellen)
+{
+    const int tage = quellen.messungen ? quellen.messungen->RowCount() : 0;
+    qint64 zeilen = 0;
+    int abschnitte = 0;
+    for (int abschnitt : Bericht::Reihenfolge) {
+        if (!auftrag.gewaehlt(abschnitt))
+            continue;
+        ++abschnitte;
+        if (abschnitt == Bericht::AktuelleMesswerte)
+            zeilen += auftrag.alleTage ? tage : Bericht::Tage_anzahl(auftrag.tageText, tage);
+        else if (abschnitt == Bericht::Blutdrucktabelle)
+            zeilen += qint64(tage) * 3;
+        else if (abschnitt == Bericht::LetzteLaborwerte && quellen.labor)
+            zeilen += qint64(quellen.labor->RowCount()) * 20;
+    }
+    return abschnitte + int(zeilen / PdfLinePrinter::kLinesPerPage);
 }
 
 void erzeugen(clsPDF& pdf, const Bericht::Auftrag& auftrag, const Bericht::Quellen& quellen)

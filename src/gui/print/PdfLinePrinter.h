@@ -57,6 +57,9 @@ namespace PdfAusgabe {
 QString Fusszeile();
 // Draws the footer whenever the writer finishes a page.
 void Fusszeile_einrichten(clsPDF& pdf);
+// About how many pages the chosen sections fill, for a progress bar: each section starts a page,
+// a diary day is one line, a blood pressure day three.
+int Seiten_schaetzen(const Bericht::Auftrag& auftrag, const Bericht::Quellen& quellen);
 // Prints the chosen sections into pdf (from a new document on). Throws PrinterFailure.
 void erzeugen(clsPDF& pdf, const Bericht::Auftrag& auftrag, const Bericht::Quellen& quellen);
 

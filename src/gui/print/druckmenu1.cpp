@@ -4,14 +4,18 @@
 #include "base/core/GridModel.h"
 #include "base/util/Clock.h"
 #include "gui/core/Fehler.h"
+#include "gui/print/Druckquellen.h"
 #include "gui/print/PdfLinePrinter.h"
 #include "gui/print/QPrinterLinePrinter.h"
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/TextBox.h"
 #include "pdf/clsPDF.h"
+#include "gui/widgets/BackgroundJob.h"
 #include "gui/widgets/WaitCursor.h"
 
 #include <QButtonGroup>
+#include <QCoreApplication>
+#include <QProgressDialog>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
@@ -24,6 +28,12 @@
 #include <QStandardPaths>
 
 namespace {
+
+// A cancel from the progress window, thrown through the printout as a failure of its output so
+// that no section swallows it.
+struct PdfAbgebrochen : PrinterFailure {
+    PdfAbgebrochen() : PrinterFailure(QStringLiteral("abgebrochen")) {}
+};
 
 constexpr int kClientWidth = 7125;
 constexpr int kClientHeight = 7935;
@@ -278,23 +288,62 @@ void druckmenu1::PDF_erzeugen()
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".pdf");
+    // The file dialog has closed: what lay under it is drawn again before the work starts.
+    QCoreApplication::processEvents();
+    const Bericht::Auftrag a = auftrag();
+    // Values of windows and settings are taken here; the tables are only read meanwhile, and
+    // this window is modal, so nothing changes them.
+    const Bericht::Quellen quellen = Druckquellen::aufgeloest(m_quellen, a);
+    const int seiten = std::max(1, PdfAusgabe::Seiten_schaetzen(a, quellen));
+    // The document's creation date comes from the program's clock, like every other date.
+    const QDateTime jetzt = Clock::now();
+    QProgressDialog fortschritt(QStringLiteral("Die PDF-Datei wird erstellt..."), QStringLiteral("Abbrechen"), 0, 100,
+                                this);
+    fortschritt.setObjectName(QStringLiteral("pdfFortschritt"));
+    fortschritt.setWindowTitle(QStringLiteral("PDF-Datei"));
+    fortschritt.setWindowModality(Qt::WindowModal);
+    fortschritt.setMinimumDuration(300);
+    fortschritt.setAutoClose(false);
+    fortschritt.setAutoReset(false);
+    fortschritt.setValue(0);
+    BackgroundJob::Control lauf;
+    connect(&fortschritt, &QProgressDialog::canceled, this, [&lauf] { lauf.cancel(); });
     try {
         WaitCursor wait;
-        // The document's creation date comes from the program's clock, like every other date.
-        pdf = std::make_unique<clsPDF>(Einstellungen::Hersteller_Webadresse().toStdString(), [] {
-            const QDateTime now = Clock::now();
+        pdf = std::make_unique<clsPDF>(Einstellungen::Hersteller_Webadresse().toStdString(), [jetzt] {
             std::tm t{};
-            t.tm_year = now.date().year() - 1900;
-            t.tm_mon = now.date().month() - 1;
-            t.tm_mday = now.date().day();
-            t.tm_hour = now.time().hour();
-            t.tm_min = now.time().minute();
-            t.tm_sec = now.time().second();
+            t.tm_year = jetzt.date().year() - 1900;
+            t.tm_mon = jetzt.date().month() - 1;
+            t.tm_mday = jetzt.date().day();
+            t.tm_hour = jetzt.time().hour();
+            t.tm_min = jetzt.time().minute();
+            t.tm_sec = jetzt.time().second();
             return t;
         });
         PdfAusgabe::Fusszeile_einrichten(*pdf);
-        PdfAusgabe::erzeugen(*pdf, auftrag(), m_quellen);
-        pdf->SavePDF(QFile::encodeName(path).toStdString());
+        BackgroundJob::run(
+            lauf,
+            [&](BackgroundJob::Control& c) {
+                // Each finished page moves the bar and gives a cancel its chance.
+                int fertig = 0;
+                const auto fusszeile = pdf->PageFinished;
+                pdf->PageFinished = [&] {
+                    fusszeile();
+                    c.progress(std::min(95, ++fertig * 95 / seiten));
+                    if (c.cancelled())
+                        throw PdfAbgebrochen();
+                };
+                PdfAusgabe::erzeugen(*pdf, a, quellen);
+                c.progress(95);
+                c.check();
+                pdf->SavePDF(QFile::encodeName(path).toStdString());
+                c.progress(100);
+            },
+            [&fortschritt](int percent) { fortschritt.setValue(percent); });
+    } catch (const PdfAbgebrochen&) {
+        return;
+    } catch (const BackgroundJob::Cancelled&) {
+        return;
     } catch (const PdfError& e) {
         Fehlerbox_anzeigen(e.number(), QString::fromStdString(e.what()), this);
         return;
@@ -302,6 +351,7 @@ void druckmenu1::PDF_erzeugen()
         Fehlerbox_anzeigen(e, this);
         return;
     }
+    fortschritt.close();
     Dialogs::instance().message(this, Dialogs::Information, QStringLiteral("Glycora"),
                                 QDir::toNativeSeparators(path) + QStringLiteral(" wurde erzeugt."), Dialogs::Ok);
 }

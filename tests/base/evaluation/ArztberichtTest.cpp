@@ -8,6 +8,8 @@
 #include "base/util/TextFile.h"
 
 #include <QDir>
+
+#include <algorithm>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -68,10 +70,11 @@ struct GoldenDiary {
         for (int k = 0; k < 13; ++k)
             d.begleit << (k % 3 == 0);
         d.sonstige = QStringLiteral("Asthma & <Heuschnupfen>");
-        d.messwerte = Arztbericht::tabelleMesswerte(mess, kNames);
-        d.medis = Arztbericht::tabelleMedis(medis);
-        d.blutdruck = Arztbericht::tabelleBlutdruck(mess, kNames);
-        d.gewicht = Arztbericht::tabelleGewicht(gewichte);
+        using Arztbericht::Art;
+        d.messwerte = Arztbericht::tabelle(Art::Messwerte, mess, kNames);
+        d.medis = Arztbericht::tabelle(Art::Medis, medis);
+        d.blutdruck = Arztbericht::tabelle(Art::Blutdruck, mess, kNames);
+        d.gewicht = Arztbericht::tabelle(Art::Gewicht, gewichte);
         return d;
     }
 };
@@ -192,12 +195,13 @@ private slots:
         d.begleit = QList<bool>(13, false);
         d.begleit[11] = true;
         d.begleit[12] = true;
-        d.messwerte = QStringLiteral("<table></table>");
-        const QString out = Arztbericht::ausfuellen(tpl, Arztbericht::werte(d));
+        auto values = Arztbericht::werte(d);
+        values.append({QStringLiteral("MESSWERTE"), QStringLiteral("<table></table>")});
+        const QString out = Arztbericht::ausfuellen(tpl, values);
         QCOMPARE(out, QStringLiteral("<p>Eva &amp;lt;Arzt_eMail&amp;gt; &lt;i&gt; Eva &amp;lt;Arzt_eMail&amp;gt; &lt;i&gt; "
                                      "&lt;patient_vorname&gt; praxis@example.de/www.praxis.de 10 &lt;1 "
                                      "&lt;Unbekannt&gt; <table></table></p>"));
-        QCOMPARE(Arztbericht::werte(d).size(), 54);
+        QCOMPARE(Arztbericht::werte(d).size(), 50);
     }
 
     void runWritesReportAndTables()
@@ -212,19 +216,23 @@ private slots:
         Arztbericht::Daten d;
         d.patient = QStringList(15, QStringLiteral("Jürgen <&>"));
         d.begleit = QList<bool>(13, true);
-        d.messwerte = Arztbericht::tabelleMesswerte(grid, kNames);
-        d.blutdruck = Arztbericht::tabelleBlutdruck(grid, kNames);
+        d.messwerte = Arztbericht::tabelle(Arztbericht::Art::Messwerte, grid, kNames);
+        d.blutdruck = Arztbericht::tabelle(Arztbericht::Art::Blutdruck, grid, kNames);
         QList<int> steps;
         const QString report = Arztbericht::erstellen(d, tpl, anlagen, QDateTime(QDate(2013, 3, 5), QTime(14, 7, 9)),
                                                   [&](int p) { steps << p; });
-        QCOMPARE(steps, (QList<int>{25, 45, 65, 85, 100, 100}));
+        // 25 after the template, then with the rows up to 100, never back.
+        QCOMPARE(steps.first(), 25);
+        QCOMPARE(steps.last(), 100);
+        QVERIFY(std::is_sorted(steps.begin(), steps.end()));
+        QVERIFY(steps.size() >= 3);
         QCOMPARE(report, anlagen + QStringLiteral("/05032013_140709.html"));
         const QString text = QString::fromUtf8(TestFiles::readFile(report));
         QVERIFY(text.contains(QStringLiteral("Jürgen &lt;&amp;&gt;")));
         QVERIFY2(!text.contains(QStringLiteral("&lt;Patient_")) && !text.contains(QStringLiteral("&lt;B"))
                      && !text.contains(QStringLiteral("&lt;Arzt_")) && !text.contains(QStringLiteral("&lt;MEDIS")),
                  "every placeholder of the shipped template is filled");
-        QCOMPARE(TestFiles::readFile(anlagen + QStringLiteral("/werte_.html")), d.messwerte.toUtf8());
+        QCOMPARE(TestFiles::readFile(anlagen + QStringLiteral("/werte_.html")), Arztbericht::tabelleHtml(d.messwerte).toUtf8());
         QCOMPARE(TestFiles::readFile(anlagen + QStringLiteral("/medis_.html")), QByteArray());
 
         // Well-formed: every table, row, cell and block element that opens also closes, in order.
