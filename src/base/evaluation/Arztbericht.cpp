@@ -539,15 +539,17 @@ QString erstellen(const Daten& daten, const QString& vorlagePfad, const QString&
     out.to(nullptr);
     report(100);
 
+    // The report first: when it cannot be written, the old table files stay as they were. A
+    // later failure takes the files of this run with it.
     QStringList committed;
     try {
+        reportFile.commit();
+        committed << reportPath;
         for (int k = 0; k < 4; ++k) {
             tableFiles[k]->commit();
             committed << tablePaths[k];
         }
-        reportFile.commit();
     } catch (...) {
-        // A report that failed takes the table files of its run with it.
         for (const QString& path : std::as_const(committed))
             QFile::remove(path);
         throw;

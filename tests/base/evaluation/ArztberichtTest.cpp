@@ -10,6 +10,8 @@
 #include <QDir>
 
 #include <algorithm>
+#include <cerrno>
+#include <functional>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -292,6 +294,137 @@ assert not p.stack, p.stack
             for (const char* table : Arztbericht::TabellenDateien)
                 compareToGolden(QDir(anlagen).filePath(QString::fromLatin1(table)), QString::fromLatin1(table));
         QCOMPARE(QDir(anlagen).entryList(QDir::Files | QDir::Hidden).size(), 5);
+    }
+
+    // One hostile value in one place at a time: every text placeholder, every measuring-time
+    // name and every cell of the four tables comes out escaped, in the report and its table file.
+    void everyValueIsEscaped_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < 15; ++i)
+            QTest::addRow("patient %d", i) << QStringLiteral("patient") << i;
+        for (int i = 0; i < 12; ++i)
+            QTest::addRow("arzt %d", i + 1) << QStringLiteral("arzt") << i;
+        for (int i = 0; i < 9; ++i)
+            QTest::addRow("notfall %d", i + 1) << QStringLiteral("notfall") << i;
+        QTest::newRow("Krankheiten_Sonstige") << QStringLiteral("sonstige") << 0;
+        for (int i = 0; i < 5; ++i)
+            QTest::addRow("Messzeit %d", i + 1) << QStringLiteral("namen") << i;
+        for (int field = 0; field < 23; ++field)
+            if (field != 7) // the note is in no table
+                QTest::addRow("Tagebuch Feld %d", field + 1) << QStringLiteral("messungen") << field;
+        for (int field = 0; field < 5; ++field)
+            QTest::addRow("Medikament Feld %d", field + 1) << QStringLiteral("medis") << field;
+        for (int field = 0; field < 2; ++field)
+            QTest::addRow("Gewicht Feld %d", field + 1) << QStringLiteral("gewichte") << field;
+    }
+    void everyValueIsEscaped()
+    {
+        QFETCH(QString, where);
+        QFETCH(int, index);
+        const QString hostile = QStringLiteral("<b>&\"'");
+        const QByteArray escaped = "&lt;b&gt;&amp;&quot;&#39;";
+        auto put = [&](QStringList& list, const QString& group) {
+            if (where == group)
+                list[index] = hostile;
+        };
+        QStringList names(5, QStringLiteral("Zeit"));
+        put(names, QStringLiteral("namen"));
+        GridModel mess;
+        Messungen::addColumns(mess, names);
+        QStringList day(38, QStringLiteral("1"));
+        day[0] = QStringLiteral("17.12.2026");
+        put(day, QStringLiteral("messungen"));
+        mess.AddRow(day.join(QLatin1Char('\t')));
+        GridModel medis;
+        for (const char* key : {"mehrMedikament", "mehrArzneiform", "mehrMorgens", "mehrMittags", "mehrAbends"})
+            medis.AddColumn(QString::fromLatin1(key), QString(), 1000);
+        QStringList medi(5, QStringLiteral("m"));
+        put(medi, QStringLiteral("medis"));
+        medis.AddRow(medi.join(QLatin1Char('\t')));
+        GridModel gewichte;
+        gewichte.AddColumn(QStringLiteral("kgDatum"), QStringLiteral("Datum"), 1000);
+        gewichte.AddColumn(QStringLiteral("kgGewicht"), QStringLiteral("kg"), 1000);
+        QStringList kg{QStringLiteral("01.02.2026"), QStringLiteral("80")};
+        put(kg, QStringLiteral("gewichte"));
+        gewichte.AddRow(kg.join(QLatin1Char('\t')));
+
+        Arztbericht::Daten d;
+        d.patient = QStringList(15, QStringLiteral("p"));
+        d.arzt = QStringList(12, QStringLiteral("a"));
+        d.notfall = QStringList(9, QStringLiteral("n"));
+        put(d.patient, QStringLiteral("patient"));
+        put(d.arzt, QStringLiteral("arzt"));
+        put(d.notfall, QStringLiteral("notfall"));
+        d.begleit = QList<bool>(13, true);
+        d.sonstige = where == QLatin1String("sonstige") ? hostile : QStringLiteral("s");
+        using Arztbericht::Art;
+        d.messwerte = Arztbericht::tabelle(Art::Messwerte, mess, names);
+        d.medis = Arztbericht::tabelle(Art::Medis, medis);
+        d.blutdruck = Arztbericht::tabelle(Art::Blutdruck, mess, names);
+        d.gewicht = Arztbericht::tabelle(Art::Gewicht, gewichte);
+
+        // A template with every placeholder there is.
+        QStringList tpl;
+        for (const auto& [name, value] : Arztbericht::werte(d))
+            tpl << Arztbericht::platzhalter(name);
+        for (const char* table : Arztbericht::TabellenPlatzhalter)
+            tpl << Arztbericht::platzhalter(QString::fromLatin1(table));
+        QTemporaryDir dir;
+        const QString tplPath = dir.filePath(QStringLiteral("vorlage.html"));
+        TestFiles::writeFile(tplPath, tpl.join(QStringLiteral("\r\n")).toUtf8());
+        const QString anlagen = dir.filePath(QStringLiteral("anlagen"));
+        const QString report = Arztbericht::erstellen(d, tplPath, anlagen, QDateTime(QDate(2013, 3, 5), QTime(14, 7, 9)));
+        QByteArray all = TestFiles::readFile(report);
+        for (const char* table : Arztbericht::TabellenDateien)
+            all += TestFiles::readFile(QDir(anlagen).filePath(QString::fromLatin1(table)));
+        QVERIFY2(!all.contains(hostile.toUtf8()), "the value went in unescaped");
+        QVERIFY2(all.contains(escaped), "the value is missing");
+    }
+
+    // A report that cannot be written takes the table files of its run with it and keeps the old
+    // ones; a cancelled run leaves nothing either.
+    void failedOrCancelledRunLeavesNothing_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("report cannot be written") << false;
+        QTest::newRow("cancelled") << true;
+    }
+    void failedOrCancelledRunLeavesNothing()
+    {
+        QFETCH(bool, cancel);
+        QTemporaryDir dir;
+        const QString tpl = dir.filePath(QStringLiteral("vorlage.html"));
+        QVERIFY(QFile::copy(QStringLiteral(":/defaults/vorlagen/patienteninformation.html"), tpl));
+        const QString anlagen = dir.filePath(QStringLiteral("anlagen"));
+        QVERIFY(QDir().mkpath(anlagen));
+        TestFiles::writeFile(QDir(anlagen).filePath(QStringLiteral("werte_.html")), "alt");
+        const GoldenDiary diary;
+        const QDateTime when(QDate(2013, 3, 5), QTime(14, 7, 9));
+        struct Stop {};
+        std::function<void(int)> progress;
+        if (cancel)
+            progress = [](int percent) {
+                if (percent > 25)
+                    throw Stop{};
+            };
+        else
+            TextFile::Testing::failStep(TextFile::Testing::Step::Rename, QDir(anlagen).filePath(QStringLiteral("05032013_140709.html")),
+                                        ENOSPC);
+        try {
+            Arztbericht::erstellen(diary.daten(), tpl, anlagen, when, progress);
+            QFAIL("no failure");
+        } catch (const AppError& e) {
+            QVERIFY(!cancel);
+            QCOMPARE(e.number(), int(AppError::DiskFull));
+        } catch (const Stop&) {
+            QVERIFY(cancel);
+        }
+        TextFile::Testing::clearFailures();
+        const QStringList left = QDir(anlagen).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(left, QStringList{QStringLiteral("werte_.html")});
+        QCOMPARE(TestFiles::readFile(QDir(anlagen).filePath(QStringLiteral("werte_.html"))), QByteArray("alt"));
     }
 
     void stamp()

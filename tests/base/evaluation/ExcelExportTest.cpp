@@ -3,6 +3,11 @@
 #include "base/core/Messungen.h"
 #include "base/evaluation/ExcelExport.h"
 #include "base/util/AppError.h"
+#include "base/util/TextFile.h"
+
+#include <QDir>
+
+#include <cerrno>
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -40,6 +45,49 @@ for c in root.iter('{%s}c' % ns['m']):
         return {QStringLiteral("python failed: ") + QString::fromUtf8(p.readAllStandardError())};
     return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
+
+// The names of the workbook's sheets, in order.
+QStringList sheetsOf(const QString& xlsx)
+{
+    static const char* script = R"PY(
+import sys, zipfile, xml.etree.ElementTree as ET
+ns = {'m': 'http://schemas.openxmlformats.org/spreadsheetml/2006/main'}
+root = ET.fromstring(zipfile.ZipFile(sys.argv[1]).read('xl/workbook.xml'))
+for s in root.iter('{%s}sheet' % ns['m']):
+    sys.stdout.buffer.write((s.get('name') + '\n').encode('utf-8'))
+)PY";
+    QProcess p;
+    p.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(script), xlsx});
+    if (!p.waitForFinished(20000) || p.exitCode() != 0)
+        return {QStringLiteral("python failed: ") + QString::fromUtf8(p.readAllStandardError())};
+    return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// A diary of a few days with values in every exported column, and a weight list.
+struct Tables {
+    GridModel diary, weights;
+    Tables()
+    {
+        Messungen::addColumns(diary, {QStringLiteral("M"), QStringLiteral("V"), QStringLiteral("Mi"),
+                                      QStringLiteral("N"), QStringLiteral("A")});
+        for (int i = 0; i < 3; ++i) {
+            QStringList day(38, QStringLiteral("100"));
+            day[0] = QStringLiteral("1%1.12.2026").arg(i);
+            diary.AddRow(day.join(QLatin1Char('\t')));
+        }
+        weights.AddColumn(QStringLiteral("kgDatum"), QStringLiteral("Datum"), 1000);
+        weights.AddColumn(QStringLiteral("kgGewicht"), QStringLiteral("kg"), 1000);
+        weights.AddRow(QStringLiteral("01.02.2026\t80,2"));
+    }
+    ExcelExport::Blatt blatt(const QString& which) const
+    {
+        if (which == QLatin1String("gewicht"))
+            return ExcelExport::gewicht(weights);
+        if (which == QLatin1String("blutdruck"))
+            return ExcelExport::blutdruck(diary, {});
+        return ExcelExport::blutzucker(diary, {});
+    }
+};
 
 const QStringList kNames{QStringLiteral("Früh"), QStringLiteral("Vormittag"), QStringLiteral("Mittag"),
                          QStringLiteral("Nachmittag"), QStringLiteral("Abend")};
@@ -104,6 +152,60 @@ private slots:
         weights.AddRow(QStringLiteral("01.02.2026\t80,2"));
         ExcelExport::schreiben(file, ExcelExport::gewicht(weights));
         QCOMPARE(cellsOf(file), (QStringList{"A1 s Datum", "B1 s Gewicht in kg", "A2 n 46054", "B2 n 80.2"}));
+    }
+
+    void sheetsHaveGermanNames_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("glucose") << QStringLiteral("blutzucker") << QStringLiteral("Blutzuckerwerte");
+        QTest::newRow("weight") << QStringLiteral("gewicht") << QStringLiteral("Gewichtsdaten");
+        QTest::newRow("blood pressure") << QStringLiteral("blutdruck") << QStringLiteral("Blutdruckwerte");
+    }
+    void sheetsHaveGermanNames()
+    {
+        QFETCH(QString, which);
+        QFETCH(QString, name);
+        const Tables tables;
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("x.xlsx"));
+        ExcelExport::schreiben(file, tables.blatt(which));
+        QCOMPARE(sheetsOf(file), QStringList{name});
+    }
+
+    // A full disk is error 61, a cancel no error of ours; neither leaves a file or a scrap.
+    void fullDiskOrCancelLeavesNoFile_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("full disk") << false;
+        QTest::newRow("cancelled") << true;
+    }
+    void fullDiskOrCancelLeavesNoFile()
+    {
+        QFETCH(bool, cancel);
+        const Tables tables;
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("x.xlsx"));
+        struct Stop {};
+        ExcelExport::Fortschritt progress;
+        if (cancel)
+            progress = [](int row, int) {
+                if (row == 2)
+                    throw Stop{};
+            };
+        else
+            TextFile::Testing::failStep(TextFile::Testing::Step::Write, QString(), ENOSPC);
+        try {
+            ExcelExport::schreiben(file, tables.blatt(QStringLiteral("blutzucker")), progress);
+            QFAIL("no failure");
+        } catch (const AppError& e) {
+            QVERIFY(!cancel);
+            QCOMPARE(e.number(), int(AppError::DiskFull));
+        } catch (const Stop&) {
+            QVERIFY(cancel);
+        }
+        TextFile::Testing::clearFailures();
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
 };
 
