@@ -5,6 +5,7 @@
 #include "base/core/Messungen.h"
 #include "base/util/AppPaths.h"
 #include "base/util/Shell.h"
+#include "base/util/TextFile.h"
 #include "gui/evaluation/export_excel.h"
 #include "gui/widgets/Dialogs.h"
 
@@ -15,6 +16,8 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cerrno>
 
 class ExportDialogTest : public QObject {
     Q_OBJECT
@@ -54,6 +57,33 @@ private slots:
         QVERIFY(dialogs.messages[0].text.endsWith(QStringLiteral("   11\r\nDivision durch Null")));
         QVERIFY(d.Command1->isEnabled());
         QDir(QFileInfo(shell.paths[0]).absolutePath()).removeRecursively();
+    }
+
+    // A full disk: error 61 in the box, nothing opened, and no folder left in the temporary folder.
+    void fullDiskLeavesNoFolder()
+    {
+        QTemporaryDir dir;
+        AppPaths::setBaseFolder(dir.path());
+        QDir().mkpath(dir.filePath(QStringLiteral("daten")));
+        QDir().mkpath(dir.filePath(QStringLiteral("tmp")));
+        const QByteArray oldTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(dir.filePath(QStringLiteral("tmp"))));
+        GridModel diary;
+        Messungen::addColumns(diary, Fixtures::defaultSettings().mid(0, 5));
+        diary.AddRow(QStringLiteral("17.12.2026\t100"));
+        TestDialogs dialogs;
+        TestShell shell;
+        export_excel d(&diary, [] { return nullptr; });
+        TextFile::Testing::failStep(TextFile::Testing::Step::Write, QString(), ENOSPC);
+        d.Command1->click();
+        TextFile::Testing::clearFailures();
+        qputenv("TMPDIR", oldTmp);
+        QCOMPARE(dialogs.messages.size(), 1);
+        QVERIFY2(dialogs.messages[0].text.contains(QStringLiteral("   61\r\n")), qPrintable(dialogs.messages[0].text));
+        QVERIFY(shell.paths.isEmpty());
+        QCOMPARE(QDir(dir.filePath(QStringLiteral("tmp"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
+        QVERIFY(d.Command1->isEnabled());
     }
 };
 

@@ -3,7 +3,10 @@
 #include "GuiFixtures.h"
 #include "TestFiles.h"
 #include "base/util/AppPaths.h"
+#include "base/core/Messungen.h"
 #include "base/util/Clock.h"
+#include "base/util/Numbers.h"
+#include "base/util/TextFile.h"
 #include "base/util/Shell.h"
 #include "gui/core/Form1.h"
 #include "gui/core/PersonPage.h"
@@ -16,6 +19,9 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
+#include <QSemaphore>
+#include <QTimer>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
@@ -110,6 +116,85 @@ private slots:
         QVERIFY(html.contains("Ungespeichert &amp; neu"));
         QVERIFY(html.contains("praxis@example.de"));
         QVERIFY(html.contains("<td width=\"14%\" align=\"center\"><font face=\"Arial\">100</font></td>"));
+    }
+
+    // "Abbrechen" during a run cancels it: nothing of it stays, the window stays open and can run again.
+    void cancelDuringTheRunLeavesNothing()
+    {
+        TestDialogs dialogs;
+        TestShell shell;
+        bericht_an_arzt1 d({[] {
+                                Arztbericht::Daten daten;
+                                daten.patient = QStringList(15, QStringLiteral("Eva"));
+                                return daten;
+                            },
+                            {}});
+        // The run is held at the first bytes it writes until the button was pressed.
+        QSemaphore pressed;
+        bool held = false;
+        TextFile::Testing::setStepHook([&](TextFile::Testing::Step step, const QString&) {
+            if (step != TextFile::Testing::Step::Write || held)
+                return;
+            held = true;
+            QMetaObject::invokeMethod(&d, [&] {
+                d.Command2->click();
+                pressed.release();
+            }, Qt::QueuedConnection);
+            pressed.acquire();
+        });
+        QVERIFY(d.Bericht_erstellen().isEmpty());
+        TextFile::Testing::clearFailures();
+        QVERIFY(held);
+        const QString anlagen = m_dir->filePath(QStringLiteral("daten/anlagen"));
+        QCOMPARE(QDir(anlagen).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(d.xpProgress1->value(), 0);
+        QVERIFY(d.Command1->isEnabled());
+        QVERIFY(dialogs.messages.isEmpty());
+        // Not closed by the cancel; without a run the button closes the window.
+        d.show();
+        QVERIFY(d.isVisible());
+        d.Command2->click();
+        QVERIFY(!d.isVisible());
+    }
+
+    // A report larger than mail servers take is attached only when the user says so.
+    void largeReportAsksBeforeAttaching_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("yes") << int(Dialogs::Yes);
+        QTest::newRow("no") << int(Dialogs::No);
+    }
+    void largeReportAsksBeforeAttaching()
+    {
+        QFETCH(int, answer);
+        GridModel diary;
+        Messungen::addColumns(diary, QStringList(5, QStringLiteral("Zeit")));
+        diary.reserveRows(24000);
+        for (int i = 0; i < 24000; ++i)
+            diary.AddRow(QStringLiteral("17.12.2026\t100\t110\t120\t130\t140\t80,5\t\t120\t80\t70\t121\t81\t71\t122\t82\t72\t"
+                                        "123\t83\t73\t124\t84\t74"));
+        TestDialogs dialogs;
+        dialogs.queueAnswer(answer);
+        TestShell shell;
+        QStringList attached;
+        bericht_an_arzt1 d({[&] {
+                                Arztbericht::Daten daten;
+                                daten.messwerte = Arztbericht::tabelle(Arztbericht::Art::Messwerte, diary, QStringList(5));
+                                daten.blutdruck = Arztbericht::tabelle(Arztbericht::Art::Blutdruck, diary, QStringList(5));
+                                return daten;
+                            },
+                            [&](const QString& path) { attached << path; }});
+        d.xpCheck3->setChecked(true);
+        const QString report = d.Bericht_erstellen();
+        const qint64 size = QFileInfo(report).size();
+        QVERIFY2(size > bericht_an_arzt1::MailGrenze, qPrintable(QString::number(size)));
+        QCOMPARE(dialogs.messages.size(), 1);
+        QCOMPARE(dialogs.messages[0].icon, Dialogs::Question);
+        const QString mb = Numbers::format(double(size) / (1024.0 * 1024.0), QStringLiteral("0.0"));
+        QVERIFY2(dialogs.messages[0].text.startsWith(QStringLiteral("Der Bericht ist %1 MB groß.").arg(mb)),
+                 qPrintable(dialogs.messages[0].text));
+        QCOMPARE(attached, answer == Dialogs::Yes ? QStringList{report} : QStringList());
+        QCOMPARE(d.Label1->text().contains(QStringLiteral("Anhang")), answer == Dialogs::Yes);
     }
 
     void missingTemplateIsReported()

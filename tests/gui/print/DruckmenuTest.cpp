@@ -20,9 +20,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QProgressDialog>
+#include <QSemaphore>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -414,6 +417,42 @@ private slots:
         const QByteArray expected = TestFiles::readFile(QStringLiteral(TESTS_DATA_DIR "/pdf/druckmenu_bericht.pdf"));
         QVERIFY(!expected.isEmpty());
         QCOMPARE(TestFiles::readFile(path), expected);
+    }
+
+    // The progress window's "Abbrechen" stops the document: no file, no message.
+    void pdfOutputCancelledWhileItRuns()
+    {
+        fillData(5);
+        auto d = open();
+        checkAll(*d);
+        d->xpOption1[1]->click();
+        const QString path = m_dir->filePath(QStringLiteral("bericht.pdf"));
+        m_dialogs->queueFileName(path);
+        // The printout reads the doctor's file on its own thread: there it waits for the cancel.
+        QSemaphore cancelled;
+        bool held = false;
+        druckmenu1* menu = d.get();
+        const QString arzt = QFileInfo(data(QStringLiteral("hausarzt.dat"))).absoluteFilePath();
+        TextFile::Testing::setStepHook([&](TextFile::Testing::Step step, const QString& file) {
+            if (step != TextFile::Testing::Step::Read || held || QFileInfo(file).absoluteFilePath() != arzt)
+                return;
+            held = true;
+            QMetaObject::invokeMethod(menu, [&] {
+                auto* progress = menu->findChild<QProgressDialog*>(QStringLiteral("pdfFortschritt"));
+                // Its own "Abbrechen" button, as the user presses it.
+                if (auto* button = progress ? progress->findChild<QPushButton*>() : nullptr)
+                    button->click();
+                cancelled.release();
+            }, Qt::QueuedConnection);
+            cancelled.acquire();
+        });
+        d->Command1->click();
+        TextFile::Testing::clearFailures();
+        QVERIFY(held);
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("bericht")),
+                 QStringList());
+        QVERIFY(m_dialogs->messages.isEmpty());
     }
 
     void pdfOutputNamesTheFileItWrote_data()
