@@ -63,22 +63,25 @@ private:
     std::vector<QByteArrayView> m_cells;
 };
 
-// The sheet's cells of one stored row, as Windows-1252 bytes.
-void cellsOf(const Blatt& b, const RowCells& cells, std::vector<QByteArray>& out)
+// The sheet's cells of one stored row, as Windows-1252 bytes: views of the row, or for blood
+// pressure texts put together in the reused buffers of out.
+void cellsOf(const Blatt& b, const RowCells& cells, std::vector<QByteArrayView>& views, std::vector<QByteArray>& made)
 {
-    out.resize(b.blutdruck ? 1 + (b.spalten.size() - 1) / 3 : b.spalten.size());
-    out[0] = cells[b.spalten[0]].toByteArray();
+    views.resize(b.blutdruck ? 1 + (b.spalten.size() - 1) / 3 : b.spalten.size());
+    views[0] = cells[b.spalten[0]];
     if (!b.blutdruck) {
         for (std::size_t c = 1; c < b.spalten.size(); ++c)
-            out[c] = cells[b.spalten[c]].toByteArray();
+            views[c] = cells[b.spalten[c]];
         return;
     }
-    for (std::size_t k = 1; k < out.size(); ++k) {
-        QByteArray& cell = out[k];
+    made.resize(views.size());
+    for (std::size_t k = 1; k < views.size(); ++k) {
+        QByteArray& cell = made[k];
         cell.clear();
         const std::size_t base = 1 + (k - 1) * 3;
         cell.append(cells[b.spalten[base]]).append(" / ").append(cells[b.spalten[base + 1]]).append(" Puls: ")
             .append(cells[b.spalten[base + 2]]);
+        views[k] = cell;
     }
 }
 
@@ -151,11 +154,12 @@ QStringList Blatt::zeile(int row) const
 {
     RowCells cells;
     cells.split(zeilen.at(row - 1));
-    std::vector<QByteArray> values;
-    cellsOf(*this, cells, values);
+    std::vector<QByteArrayView> values;
+    std::vector<QByteArray> made;
+    cellsOf(*this, cells, values, made);
     QStringList out;
-    for (const QByteArray& v : values)
-        out << TextFile::decode(v);
+    for (const QByteArrayView v : values)
+        out << TextFile::decode(v.data(), v.size());
     return out;
 }
 
@@ -233,14 +237,15 @@ void schreiben(const QString& path, const Blatt& blatt, const Fortschritt& forts
         worksheet_write_string(sheet, 0, lxw_col_t(c), blatt.kopf.at(c).toUtf8().constData(), bold);
 
     RowCells cells;
-    std::vector<QByteArray> values;
-    QString text;      // the cell decoded, reused
-    QByteArray utf8;   // the cell as a text cell, reused
+    std::vector<QByteArrayView> values;
+    std::vector<QByteArray> made;
+    QString text;     // the cell decoded, reused
+    std::string utf8; // a text cell as libxlsxwriter takes it, reused
     for (int row = 1; row <= rows; ++row) {
         cells.split(blatt.zeilen.at(row - 1));
-        cellsOf(blatt, cells, values);
+        cellsOf(blatt, cells, values, made);
         for (std::size_t c = 0; c < values.size(); ++c) {
-            const QByteArray& v = values[c];
+            const QByteArrayView v = values[c];
             if (v.isEmpty())
                 continue;
             const bool ascii = std::all_of(v.begin(), v.end(), [](char ch) { return uchar(ch) < 0x80; });
@@ -250,7 +255,7 @@ void schreiben(const QString& path, const Blatt& blatt, const Fortschritt& forts
                 for (qsizetype i = 0; i < v.size(); ++i)
                     out[i] = QChar(uchar(v[i]));
             } else {
-                text = TextFile::decode(v);
+                text = TextFile::decode(v.data(), v.size());
             }
             std::optional<QDate> date;
             if (dateShape(text) && (date = Numbers::parseDate(text))) {
@@ -259,8 +264,11 @@ void schreiben(const QString& path, const Blatt& blatt, const Fortschritt& forts
             } else if (const auto number = Numbers::parse(QStringView(text))) {
                 worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(c), *number, nullptr);
             } else {
-                utf8 = ascii ? v : text.toUtf8();
-                worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(c), utf8.constData(), nullptr);
+                if (ascii)
+                    utf8.assign(v.data(), std::size_t(v.size()));
+                else
+                    utf8 = text.toStdString();
+                worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(c), utf8.c_str(), nullptr);
             }
         }
         if (fortschritt)
