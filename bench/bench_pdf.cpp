@@ -46,7 +46,7 @@ double nowMs()
 
 void ourWriter(int pages, const std::string& path, const std::vector<std::string>& lines)
 {
-    clsPDF pdf("www.rekavo.de");
+    clsPDF pdf("www.glycora.example");
     for (int p = 0; p < pages; ++p)
         for (const std::string& line : lines)
             pdf.PrintLine(line);

@@ -135,7 +135,7 @@ void druckmenu1::buildBody()
     Command2->setObjectName(QStringLiteral("Command2"));
     Command2->setFont(bold);
     Command2->setGeometry(bodyRect(5040, 2760, 1935, 975));
-    connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Command2, &QPushButton::clicked, this, &druckmenu1::reject);
 
     Label2 = label(QStringLiteral("Label2"), QStringLiteral("Was soll ausgedruckt werden?"), 600, 2280, 4300);
 
@@ -187,6 +187,14 @@ void druckmenu1::buildBody()
     sevBemerkung->setMultiLine(true);
     sevBemerkung->setBackColorFocus(8454143);
     sevBemerkung->setGeometry(bodyRect(840, 5640, 6135, 2175));
+}
+
+void druckmenu1::reject()
+{
+    if (m_lauf)
+        m_lauf->cancel();
+    else
+        DialogFrame::reject();
 }
 
 int druckmenu1::xpCheck1Value(int abschnitt) const
@@ -308,6 +316,17 @@ void druckmenu1::PDF_erzeugen()
     fortschritt.setValue(0);
     BackgroundJob::Control lauf;
     connect(&fortschritt, &QProgressDialog::canceled, this, [&lauf] { lauf.cancel(); });
+    // One document at a time; the window's own "Abbrechen" cancels it meanwhile.
+    m_lauf = &lauf;
+    Command1->setEnabled(false);
+    struct Ende {
+        druckmenu1* menu;
+        ~Ende()
+        {
+            menu->m_lauf = nullptr;
+            menu->xpCheck1_Click(false);
+        }
+    } ende{this};
     try {
         WaitCursor wait;
         pdf = std::make_unique<clsPDF>(Einstellungen::Hersteller_Webadresse().toStdString(), [jetzt] {
@@ -333,6 +352,11 @@ void druckmenu1::PDF_erzeugen()
                     if (c.cancelled())
                         throw PdfAbgebrochen();
                 };
+                struct Zurueck {
+                    clsPDF& pdf;
+                    const std::function<void()>& fusszeile;
+                    ~Zurueck() { pdf.PageFinished = fusszeile; }
+                } zurueck{*pdf, fusszeile};
                 PdfAusgabe::erzeugen(*pdf, a, quellen);
                 c.progress(95);
                 c.check();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/print/Bericht.h"
+#include "gui/widgets/BackgroundJob.h"
 #include "gui/widgets/DialogFrame.h"
 
 #include <QVector>
@@ -52,6 +53,9 @@ public:
     // The same printout as a PDF document, saved where the user says.
     void PDF_erzeugen();
 
+    // While a PDF document is made, "Abbrechen", Esc and closing the window cancel it.
+    void reject() override;
+
     // Where printer output goes; tests hand in a QPrinter that writes a PDF file. Empty: the
     // system's printers.
     using PrinterFactory = std::function<std::unique_ptr<QPrinter>()>;
@@ -68,4 +72,5 @@ private:
     std::unique_ptr<QPrinter> m_printer; // kept while the window is open: the user's choice holds
     std::unique_ptr<clsPDF> pdf;
     QVector<int> m_values;
+    BackgroundJob::Control* m_lauf = nullptr; // the PDF document being made, if any
 };

@@ -7,15 +7,6 @@
 #include <exception>
 #include <thread>
 
-namespace {
-int g_running = 0;
-}
-
-bool BackgroundJob::running()
-{
-    return g_running > 0;
-}
-
 void BackgroundJob::run(Control& control, const std::function<void(Control&)>& work,
                         const std::function<void(int)>& onProgress)
 {
@@ -35,7 +26,6 @@ void BackgroundJob::run(Control& control, const std::function<void(Control&)>& w
     poll.setInterval(15);
     QObject::connect(&poll, &QTimer::timeout, &loop, show);
     poll.start();
-    ++g_running;
     std::thread thread([&] {
         try {
             work(control);
@@ -46,7 +36,6 @@ void BackgroundJob::run(Control& control, const std::function<void(Control&)>& w
     });
     loop.exec();
     thread.join();
-    --g_running;
     poll.stop();
     show();
     if (failure)

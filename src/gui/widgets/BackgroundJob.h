@@ -36,7 +36,4 @@ public:
     // percentage, the last one included.
     static void run(Control& control, const std::function<void(Control&)>& work,
                     const std::function<void(int percent)>& onProgress = {});
-
-    // Whether a job runs now: windows refuse to close meanwhile and cancel instead.
-    static bool running();
 };
