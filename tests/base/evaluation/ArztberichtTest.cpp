@@ -388,12 +388,19 @@ assert not p.stack, p.stack
     void failedOrCancelledRunLeavesNothing_data()
     {
         QTest::addColumn<bool>("cancel");
-        QTest::newRow("report cannot be written") << false;
-        QTest::newRow("cancelled") << true;
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<QStringList>("left");
+        const QStringList old{QStringLiteral("werte_.html")};
+        QTest::newRow("report cannot be written") << false << QStringLiteral("05032013_140709.html") << old;
+        // The report and the table files before the failing one were in place already: they go.
+        QTest::newRow("last table cannot be written") << false << QStringLiteral("gewicht_.html") << QStringList();
+        QTest::newRow("cancelled") << true << QString() << old;
     }
     void failedOrCancelledRunLeavesNothing()
     {
         QFETCH(bool, cancel);
+        QFETCH(QString, failing);
+        QFETCH(QStringList, left);
         QTemporaryDir dir;
         const QString tpl = dir.filePath(QStringLiteral("vorlage.html"));
         QVERIFY(QFile::copy(QStringLiteral(":/defaults/vorlagen/patienteninformation.html"), tpl));
@@ -410,8 +417,7 @@ assert not p.stack, p.stack
                     throw Stop{};
             };
         else
-            TextFile::Testing::failStep(TextFile::Testing::Step::Rename, QDir(anlagen).filePath(QStringLiteral("05032013_140709.html")),
-                                        ENOSPC);
+            TextFile::Testing::failStep(TextFile::Testing::Step::Rename, QDir(anlagen).filePath(failing), ENOSPC);
         try {
             Arztbericht::erstellen(diary.daten(), tpl, anlagen, when, progress);
             QFAIL("no failure");
@@ -422,9 +428,9 @@ assert not p.stack, p.stack
             QVERIFY(cancel);
         }
         TextFile::Testing::clearFailures();
-        const QStringList left = QDir(anlagen).entryList(QDir::Files | QDir::Hidden);
-        QCOMPARE(left, QStringList{QStringLiteral("werte_.html")});
-        QCOMPARE(TestFiles::readFile(QDir(anlagen).filePath(QStringLiteral("werte_.html"))), QByteArray("alt"));
+        QCOMPARE(QDir(anlagen).entryList(QDir::Files | QDir::Hidden), left);
+        if (!left.isEmpty())
+            QCOMPARE(TestFiles::readFile(QDir(anlagen).filePath(QStringLiteral("werte_.html"))), QByteArray("alt"));
     }
 
     void stamp()
