@@ -67,11 +67,11 @@ std::vector<std::vector<Cell>> typedCells(const GridModel& grid)
     for (int row = 1; row <= blatt.anzahl(); ++row) {
         std::vector<Cell> cells;
         for (const QString& v : blatt.zeile(row)) {
-            const QStringList parts = v.split(QLatin1Char('.'));
+            const QStringList dmy = v.split(QLatin1Char('.'));
             if (v.isEmpty())
                 cells.emplace_back(std::monostate{});
-            else if (parts.size() == 3)
-                cells.emplace_back(lxw_datetime{parts[2].toInt(), parts[1].toInt(), parts[0].toInt(), 0, 0, 0});
+            else if (dmy.size() == 3)
+                cells.emplace_back(lxw_datetime{dmy[2].toInt(), dmy[1].toInt(), dmy[0].toInt(), 0, 0, 0});
             else if (bool ok = false; (void)QString(v).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok), ok)
                 cells.emplace_back(QString(v).replace(QLatin1Char(','), QLatin1Char('.')).toDouble());
             else

@@ -90,22 +90,22 @@ void cellsOf(const Blatt& b, const RowCells& cells, std::vector<QByteArrayView>&
 bool dateShape(QStringView s)
 {
     s = s.trimmed();
-    int part = 0;
+    int field = 0;
     int digits = 0;
     static constexpr int lo[3] = {1, 1, 2};
     static constexpr int hi[3] = {2, 2, 4};
     for (const QChar c : s) {
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-            if (++digits > hi[part])
+            if (++digits > hi[field])
                 return false;
-        } else if (c == QLatin1Char('.') && part < 2 && digits >= lo[part]) {
-            ++part;
+        } else if (c == QLatin1Char('.') && field < 2 && digits >= lo[field]) {
+            ++field;
             digits = 0;
         } else {
             return false;
         }
     }
-    return part == 2 && digits >= lo[2];
+    return field == 2 && digits >= lo[2];
 }
 
 // Writes into a memory file whose name libxlsxwriter can open: the finished workbook then goes

@@ -80,7 +80,7 @@ Bericht::Quellen fuer(const GridModel* messungen, const GridModel* labor, const 
 Bericht::Quellen aufgeloest(const Bericht::Quellen& quellen, const Bericht::Auftrag& auftrag)
 {
     Bericht::Quellen q = quellen;
-    // A source that fails leaves its part of the printout out, as the printout itself would.
+    // A source that fails leaves its section of the printout out, as the printout itself would.
     auto taken = [](const auto& source, auto fallback) {
         try {
             return source ? source() : fallback;

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <functional>
 
-// A long piece of work on a thread of its own while the window stays alive: the caller waits in
+// A long run on a thread of its own while the window stays alive: the caller waits in
 // a local event loop, so the window redraws, its bar moves and its "Abbrechen" is heard. The work
 // gets plain values or read-only access to data that cannot change meanwhile (its window is
 // modal) and never touches a widget; it reports progress and asks for a cancel through Control.
