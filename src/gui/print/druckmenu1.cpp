@@ -369,9 +369,11 @@ void druckmenu1::PDF_erzeugen()
     } catch (const BackgroundJob::Cancelled&) {
         return;
     } catch (const PdfError& e) {
+        fortschritt.close();
         Fehlerbox_anzeigen(e.number(), QString::fromStdString(e.what()), this);
         return;
     } catch (const PrinterFailure& e) {
+        fortschritt.close();
         Fehlerbox_anzeigen(e, this);
         return;
     }
