@@ -116,6 +116,8 @@ bool export_excel::exportieren(const QString& fileName, const std::function<Exce
                         c.progress(int(qint64(row) * 90 / rows));
                         c.check();
                     });
+                    // A cancel that came while the workbook was packed still holds: its folder goes.
+                    c.check();
                     c.progress(100);
                 },
                 [this](int percent) { xpProgress1->setValue(percent); });

@@ -14,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -83,6 +84,48 @@ private slots:
         QVERIFY(shell.paths.isEmpty());
         QCOMPARE(QDir(dir.filePath(QStringLiteral("tmp"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList());
+        QVERIFY(d.Command1->isEnabled());
+    }
+
+    // "Abbrechen" while the export runs: nothing opened, no folder left, the window stays open.
+    void cancelDuringTheExportLeavesNoFolder()
+    {
+        QTemporaryDir dir;
+        AppPaths::setBaseFolder(dir.path());
+        QDir().mkpath(dir.filePath(QStringLiteral("daten")));
+        QDir().mkpath(dir.filePath(QStringLiteral("tmp")));
+        const QByteArray oldTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(dir.filePath(QStringLiteral("tmp"))));
+        GridModel diary;
+        Messungen::addColumns(diary, Fixtures::defaultSettings().mid(0, 5));
+        diary.AddRow(QStringLiteral("17.12.2026\t100"));
+        TestDialogs dialogs;
+        TestShell shell;
+        export_excel d(&diary, [] { return nullptr; });
+        d.show();
+        // The export is held where it puts the workbook in place until the button was pressed.
+        QSemaphore pressed;
+        bool held = false;
+        TextFile::Testing::setStepHook([&](TextFile::Testing::Step step, const QString&) {
+            if (step != TextFile::Testing::Step::CreateTemp || held)
+                return;
+            held = true;
+            QMetaObject::invokeMethod(&d, [&] {
+                d.Command2->click();
+                pressed.release();
+            }, Qt::QueuedConnection);
+            pressed.acquire();
+        });
+        d.Command1->click();
+        TextFile::Testing::clearFailures();
+        qputenv("TMPDIR", oldTmp);
+        QVERIFY(held);
+        QVERIFY(shell.paths.isEmpty());
+        QVERIFY(dialogs.messages.isEmpty());
+        QCOMPARE(QDir(dir.filePath(QStringLiteral("tmp"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
+        QCOMPARE(d.xpProgress1->value(), 0);
+        QVERIFY(d.isVisible());
         QVERIFY(d.Command1->isEnabled());
     }
 };
