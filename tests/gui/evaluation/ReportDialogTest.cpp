@@ -140,7 +140,8 @@ private slots:
                 d.Command2->click();
                 pressed.release();
             }, Qt::QueuedConnection);
-            pressed.acquire();
+            // Bounded: a run on the UI thread itself would never see the press.
+            pressed.tryAcquire(1, 30000);
         });
         QVERIFY(d.Bericht_erstellen().isEmpty());
         TextFile::Testing::clearFailures();

@@ -444,7 +444,8 @@ private slots:
                     button->click();
                 cancelled.release();
             }, Qt::QueuedConnection);
-            cancelled.acquire();
+            // Bounded: a printout on the UI thread itself would never see the cancel.
+            cancelled.tryAcquire(1, 30000);
         });
         d->Command1->click();
         TextFile::Testing::clearFailures();
