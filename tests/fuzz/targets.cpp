@@ -228,6 +228,7 @@ const NamedTarget* targets(size_t* count)
         {"backup", fuzz_backup},         {"conversion", fuzz_conversion},
         {"versionsdatei", fuzz_versionsdatei}, {"smtp_protokoll", fuzz_smtp_protokoll},
         {"gewicht", fuzz_gewicht},       {"groesse", fuzz_groesse},
+        {"mail_anlage", fuzz_mail_anlage},
     };
     *count = sizeof all / sizeof all[0];
     return all;

@@ -42,3 +42,4 @@ int fuzz_versionsdatei(const uint8_t* data, size_t size);
 int fuzz_smtp_protokoll(const uint8_t* data, size_t size);
 int fuzz_gewicht(const uint8_t* data, size_t size);
 int fuzz_groesse(const uint8_t* data, size_t size);
+int fuzz_mail_anlage(const uint8_t* data, size_t size);

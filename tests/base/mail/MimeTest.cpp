@@ -1,5 +1,6 @@
 #include "TestMain.h"
 #include "TestFiles.h"
+#include "TestPeers.h"
 
 #include "base/mail/MailComposer.h"
 #include "base/mail/Mailkopie.h"
@@ -8,13 +9,17 @@
 #include "base/util/AppPaths.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextListFormat>
+#include <QTimeZone>
 #include <QtTest>
+
+#include <ctime>
 
 #include <unistd.h>
 
@@ -113,7 +118,7 @@ MailMessage sampleMessage()
     m.plainText = QStringLiteral("Guten Tag,\n\nanbei meine Werte.\n.Punkt am Zeilenanfang\nGrüße");
     m.html = QStringLiteral("<html><body><p><b>Guten Tag,</b></p><p>anbei meine Werte.</p></body></html>");
     m.mailer = QStringLiteral("Glycora 2012 V4.0.0  (www.glycora.example)");
-    m.date = QDateTime(QDate(2026, 3, 7), QTime(9, 5, 3));
+    m.date = QDateTime(QDate(2026, 3, 7), QTime(9, 5, 3), QTimeZone("Europe/Berlin"));
     return m;
 }
 
@@ -288,6 +293,16 @@ private slots:
         QTest::newRow("umlaut") << QStringLiteral("Bericht für Dr. Weiß.pdf")
                                 << QByteArray(";\r\n filename*=UTF-8''Bericht%20f%C3%BCr%20Dr.%20Wei%C3%9F.pdf");
         QTest::newRow("quote") << QStringLiteral("a\"b.txt") << QByteArray(";\r\n filename*=UTF-8''a%22b.txt");
+        QTest::newRow("60 ASCII characters stay quoted")
+            << QString(56, QLatin1Char('a')) + QStringLiteral(".pdf")
+            << ";\r\n filename=\"" + QByteArray(56, 'a') + ".pdf\"";
+        QTest::newRow("61 ASCII characters are split")
+            << QString(57, QLatin1Char('a')) + QStringLiteral(".pdf")
+            << ";\r\n filename*0*=UTF-8''" + QByteArray(48, 'a') + ";\r\n filename*1*=aaaaaaaaa.pdf";
+        QTest::newRow("long ASCII name with blanks")
+            << QStringLiteral("Blutzuckerwerte und Laborwerte des Jahres 2026 fuer Praxis Dr Weiss.pdf")
+            << QByteArray(";\r\n filename*0*=UTF-8''Blutzuckerwerte%20und%20Laborwerte%20des%20Jahre"
+                          ";\r\n filename*1*=s%202026%20fuer%20Praxis%20Dr%20Weiss.pdf");
     }
     void fileNames()
     {
@@ -319,6 +334,67 @@ private slots:
         }
         QVERIFY(index > 2);
         QCOMPARE(QString::fromUtf8(QByteArray::fromPercentEncoding(joined)), name);
+    }
+
+    // RFC 5322 dates: the local time and its offset from UTC, east of Greenwich "+".
+    void dateHeader_data()
+    {
+        QTest::addColumn<QDateTime>("when");
+        QTest::addColumn<QByteArray>("expected");
+        const QTimeZone berlin("Europe/Berlin");
+        QTest::newRow("Berlin, winter") << QDateTime(QDate(2026, 1, 15), QTime(9, 5, 3), berlin)
+                                        << QByteArray("Thu, 15 Jan 2026 09:05:03 +0100");
+        QTest::newRow("Berlin, summer") << QDateTime(QDate(2026, 7, 15), QTime(23, 59, 59), berlin)
+                                        << QByteArray("Wed, 15 Jul 2026 23:59:59 +0200");
+        QTest::newRow("New York") << QDateTime(QDate(2026, 1, 15), QTime(9, 5, 3), QTimeZone("America/New_York"))
+                                  << QByteArray("Thu, 15 Jan 2026 09:05:03 -0500");
+        QTest::newRow("Newfoundland, half hours west")
+            << QDateTime(QDate(2026, 7, 1), QTime(0, 0), QTimeZone("America/St_Johns"))
+            << QByteArray("Wed, 01 Jul 2026 00:00:00 -0230");
+        QTest::newRow("Kolkata, half hours east") << QDateTime(QDate(2026, 12, 31), QTime(18, 30), QTimeZone("Asia/Kolkata"))
+                                                  << QByteArray("Thu, 31 Dec 2026 18:30:00 +0530");
+        QTest::newRow("UTC") << QDateTime(QDate(2026, 3, 1), QTime(12, 0), QTimeZone::utc())
+                             << QByteArray("Sun, 01 Mar 2026 12:00:00 +0000");
+    }
+    void dateHeader()
+    {
+        QFETCH(QDateTime, when);
+        QFETCH(QByteArray, expected);
+        QVERIFY(when.timeZone().isValid());
+        QCOMPARE(Mime::dateHeaderValue(when), expected);
+    }
+
+    // The send's time as the clock gives it: local time of the system's zone.
+    void dateHeaderInTheSystemZone_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("Berlin, winter") << QByteArray("Europe/Berlin") << QDate(2026, 3, 7)
+                                        << QByteArray("Sat, 07 Mar 2026 09:05:03 +0100");
+        QTest::newRow("Berlin, summer") << QByteArray("Europe/Berlin") << QDate(2026, 8, 7)
+                                        << QByteArray("Fri, 07 Aug 2026 09:05:03 +0200");
+        QTest::newRow("Los Angeles") << QByteArray("America/Los_Angeles") << QDate(2026, 3, 7)
+                                     << QByteArray("Sat, 07 Mar 2026 09:05:03 -0800");
+    }
+    void dateHeaderInTheSystemZone()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QDate, day);
+        QFETCH(QByteArray, expected);
+        const QByteArray old = qgetenv("TZ");
+        const bool had = qEnvironmentVariableIsSet("TZ");
+        qputenv("TZ", zone);
+        ::tzset();
+        MailMessage m = sampleMessage();
+        m.date = QDateTime(day, QTime(9, 5, 3));
+        const QByteArray header = splitPart(Mime::build(m)).header("Date");
+        if (had)
+            qputenv("TZ", old);
+        else
+            qunsetenv("TZ");
+        ::tzset();
+        QCOMPARE(header, expected);
     }
 
     void addressLists_data()
@@ -427,7 +503,7 @@ private slots:
         verifyLines(message);
 
         const Part top = splitPart(message);
-        QCOMPARE(top.header("Date"), QByteArray("Sat, 07 Mar 2026 09:05:03 ") + Mime::dateHeaderValue(m.date).right(5));
+        QCOMPARE(top.header("Date"), QByteArray("Sat, 07 Mar 2026 09:05:03 +0100"));
         QCOMPARE(decodeHeader(top.header("Subject")), m.subject);
         QCOMPARE(top.header("From"), QByteArray("=?UTF-8?B?SsO8cmdlbiBNw7zDn2ln?= <juergen@example.de>"));
         QCOMPARE(decodeHeader(top.header("To")), QStringLiteral("Dr. Anna Weiß <praxis@example.de>"));
@@ -453,7 +529,7 @@ private slots:
 
         for (int i : {1, 3}) {
             QCOMPARE(parts.at(i).header("Content-Type"),
-                     QByteArray("text/html; name=\"Arztbericht 20260307.html\""));
+                     QByteArray("text/html; charset=utf-8; name=\"Arztbericht 20260307.html\""));
             QCOMPARE(parts.at(i).header("Content-Disposition"),
                      QByteArray("attachment; filename=\"Arztbericht 20260307.html\""));
             QCOMPARE(QByteArray::fromBase64(parts.at(i).body), QByteArray("<html>bericht</html>\r\n"));
@@ -464,6 +540,101 @@ private slots:
 
         QCOMPARE(Mime::envelopeSender(m), QByteArray("juergen@example.de"));
         QCOMPARE(Mime::envelopeRecipients(m), (QList<QByteArray>{"praxis@example.de", "kopie@example.de"}));
+    }
+
+    // Each attachment as a receiver must decode it: text with its character set, a stored mail
+    // as a message where its lines allow, base64 only where the type permits it.
+    void attachmentParts_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("type");
+        QTest::addColumn<QByteArray>("encoding");
+        QTest::addColumn<QByteArray>("decoded");
+        const QByteArray mail = "From: a@example.de\r\nSubject: Werte\r\n\r\nText\r\n.\r\nEnde\r\n";
+        QTest::newRow("html in UTF-8") << "bericht.html" << QString::fromUtf8("<p>Grüße</p>").toUtf8()
+                                       << QByteArray("text/html; charset=utf-8") << QByteArray("base64")
+                                       << QString::fromUtf8("<p>Grüße</p>").toUtf8();
+        QTest::newRow("text in windows-1252") << "werte.txt" << QByteArray("Gr\xfc\xdf" "e\r\n")
+                                              << QByteArray("text/plain; charset=windows-1252") << QByteArray("base64")
+                                              << QByteArray("Gr\xfc\xdf" "e\r\n");
+        QTest::newRow("plain ASCII text") << "werte.txt" << QByteArray("120;130\r\n")
+                                          << QByteArray("text/plain; charset=utf-8") << QByteArray("base64")
+                                          << QByteArray("120;130\r\n");
+        QTest::newRow("overlong UTF-8 is no UTF-8") << "werte.txt" << QByteArray("a\xc0\xaf")
+                                                    << QByteArray("text/plain; charset=windows-1252")
+                                                    << QByteArray("base64") << QByteArray("a\xc0\xaf");
+        QTest::newRow("UTF-8 cut off at the end") << "werte.txt" << QByteArray("Gr\xc3")
+                                                  << QByteArray("text/plain; charset=windows-1252")
+                                                  << QByteArray("base64") << QByteArray("Gr\xc3");
+        QTest::newRow("stored mail, CR LF") << "kopie.eml" << mail << QByteArray("message/rfc822")
+                                            << QByteArray("7bit") << mail;
+        QTest::newRow("stored mail, LF and lone CR made CR LF")
+            << "kopie.eml" << QByteArray("Subject: Werte\n\nText\rEnde") << QByteArray("message/rfc822")
+            << QByteArray("7bit") << QByteArray("Subject: Werte\r\n\r\nText\r\nEnde");
+        QTest::newRow("stored mail with 8-bit bytes")
+            << "kopie.eml" << QString::fromUtf8("Subject: Grüße\r\n\r\nÄ\r\n").toUtf8()
+            << QByteArray("application/octet-stream") << QByteArray("base64")
+            << QString::fromUtf8("Subject: Grüße\r\n\r\nÄ\r\n").toUtf8();
+        QTest::newRow("stored mail with a line of 999 bytes")
+            << "kopie.eml" << "Subject: x\r\n\r\n" + QByteArray(999, 'a') + "\r\n" << QByteArray("application/octet-stream")
+            << QByteArray("base64") << "Subject: x\r\n\r\n" + QByteArray(999, 'a') + "\r\n";
+        QTest::newRow("stored mail with a line of 998 bytes")
+            << "kopie.eml" << "Subject: x\r\n\r\n" + QByteArray(998, 'a') + "\r\n" << QByteArray("message/rfc822")
+            << QByteArray("7bit") << "Subject: x\r\n\r\n" + QByteArray(998, 'a') + "\r\n";
+        QTest::newRow("stored mail with NUL") << "kopie.eml" << QByteArray("Subject: x\r\n\r\na\0b", 16)
+                                              << QByteArray("application/octet-stream") << QByteArray("base64")
+                                              << QByteArray("Subject: x\r\n\r\na\0b", 16);
+        QTest::newRow("picture") << "kurve.png" << QByteArray("\x89PNG\r\n\x1a\n\0\0", 10) << QByteArray("image/png")
+                                 << QByteArray("base64") << QByteArray("\x89PNG\r\n\x1a\n\0\0", 10);
+    }
+    void attachmentParts()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, type);
+        QFETCH(QByteArray, encoding);
+        QFETCH(QByteArray, decoded);
+        MailMessage m = sampleMessage();
+        m.attachments = {writeFile(name, bytes)};
+        const QByteArray message = Mime::build(m);
+        verifyLines(message);
+        const QList<Part> parts = subParts(splitPart(message));
+        QCOMPARE(parts.size(), 2);
+        const Part& part = parts.at(1);
+        QCOMPARE(part.header("Content-Type"), type + "; name=\"" + name.toLatin1() + '"');
+        QCOMPARE(part.header("Content-Transfer-Encoding"), encoding);
+        QCOMPARE(encoding == "base64" ? QByteArray::fromBase64(part.body) : part.body, decoded);
+    }
+
+    // Another program's MIME parser reads the attached mail as a message and each text in its
+    // own character set.
+    void anotherProgramReadsTheAttachments()
+    {
+        MailMessage m = sampleMessage();
+        m.html.clear();
+        m.attachments = {writeFile(QStringLiteral("kopie.eml"),
+                                   "From: a@example.de\nSubject: Blutzucker im Mai\n\nMorgens 120\n"),
+                         writeFile(QStringLiteral("werte.txt"), "Gr\xfc\xdf" "e aus K\xf6ln\r\n"),
+                         writeFile(QStringLiteral("bericht.html"), QString::fromUtf8("<p>Größe 1,80 m</p>").toUtf8())};
+        const QString script = QStringLiteral(
+            "import sys, email, email.policy\n"
+            "msg = email.message_from_binary_file(sys.stdin.buffer, policy=email.policy.default)\n"
+            "for part in msg.iter_attachments():\n"
+            "    if part.get_content_type() == 'message/rfc822':\n"
+            "        inner = part.get_content()\n"
+            "        print('mail|' + str(inner['Subject']) + '|' + inner.get_content().strip())\n"
+            "    else:\n"
+            "        print('text|' + part.get_content().strip())\n");
+        QProcess python;
+        python.start(TestPeers::python(), {QStringLiteral("-c"), script});
+        QVERIFY(python.waitForStarted(10000));
+        python.write(Mime::build(m));
+        python.closeWriteChannel();
+        QVERIFY(python.waitForFinished(30000));
+        QCOMPARE(QString::fromUtf8(python.readAllStandardError()), QString());
+        QCOMPARE(QString::fromUtf8(python.readAllStandardOutput()),
+                 QStringLiteral("mail|Blutzucker im Mai|Morgens 120\ntext|Grüße aus Köln\ntext|<p>Größe 1,80 m</p>\n"));
     }
 
     void plainOnlyWithoutHtmlOrAttachments()
