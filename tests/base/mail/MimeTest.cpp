@@ -1,6 +1,6 @@
 #include "TestMain.h"
 #include "TestFiles.h"
-#include "TestPeers.h"
+#include "MimeParts.h"
 
 #include "base/mail/MailComposer.h"
 #include "base/mail/Mailkopie.h"
@@ -9,9 +9,7 @@
 #include "base/util/AppPaths.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -23,119 +21,7 @@
 
 #include <unistd.h>
 
-namespace {
-
-QByteArray decodeQuotedPrintable(const QByteArray& in)
-{
-    QByteArray out;
-    for (qsizetype i = 0; i < in.size(); ++i) {
-        if (in.at(i) == '=' && i + 2 < in.size() && in.at(i + 1) == '\r' && in.at(i + 2) == '\n') {
-            i += 2;
-        } else if (in.at(i) == '=' && i + 2 < in.size()) {
-            out.append(char(in.mid(i + 1, 2).toInt(nullptr, 16)));
-            i += 2;
-        } else {
-            out.append(in.at(i));
-        }
-    }
-    return out;
-}
-
-// The text of a header value: unfolded, encoded words decoded (the blanks between two
-// adjacent encoded words are not part of the text).
-QString decodeHeader(const QByteArray& value)
-{
-    const QString unfolded = QString::fromLatin1(QByteArray(value).replace("\r\n", ""));
-    static const QRegularExpression word(QStringLiteral(R"(=\?UTF-8\?B\?([A-Za-z0-9+/=]*)\?=)"));
-    QString out;
-    qsizetype pos = 0;
-    bool afterWord = false;
-    auto it = word.globalMatch(unfolded);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        const QString between = unfolded.mid(pos, m.capturedStart() - pos);
-        if (!(afterWord && between.trimmed().isEmpty()))
-            out += between;
-        out += QString::fromUtf8(QByteArray::fromBase64(m.captured(1).toLatin1()));
-        pos = m.capturedEnd();
-        afterWord = true;
-    }
-    return out + unfolded.mid(pos);
-}
-
-struct Part {
-    QByteArray headers;
-    QByteArray body;
-    QByteArray header(const QByteArray& name) const
-    {
-        const QByteArray unfolded = QByteArray(headers).replace("\r\n ", " ").replace("\r\n\t", "\t");
-        for (const QByteArray& line : unfolded.split('\n')) {
-            const QByteArray l = line.endsWith('\r') ? line.chopped(1) : line;
-            if (l.toLower().startsWith(name.toLower() + ':'))
-                return l.mid(name.size() + 1).trimmed();
-        }
-        return QByteArray();
-    }
-};
-
-Part splitPart(const QByteArray& text)
-{
-    const qsizetype end = text.indexOf("\r\n\r\n");
-    return {text.left(end + 2), text.mid(end + 4)};
-}
-
-QByteArray boundaryOf(const Part& p)
-{
-    const QByteArray type = p.header("Content-Type");
-    const qsizetype at = type.indexOf("boundary=\"");
-    return type.mid(at + 10, type.indexOf('"', at + 10) - at - 10);
-}
-
-QList<Part> subParts(const Part& p)
-{
-    const QByteArray delimiter = "--" + boundaryOf(p);
-    QList<Part> parts;
-    qsizetype pos = p.body.indexOf(delimiter + "\r\n");
-    while (pos >= 0) {
-        const qsizetype start = pos + delimiter.size() + 2;
-        const qsizetype next = p.body.indexOf("\r\n" + delimiter, start);
-        if (next < 0)
-            break;
-        parts << splitPart(p.body.mid(start, next - start));
-        pos = p.body.indexOf(delimiter + "\r\n", next + 2) == next + 2 ? next + 2 : -1;
-    }
-    return parts;
-}
-
-MailMessage sampleMessage()
-{
-    MailMessage m;
-    m.senderName = QStringLiteral("Jürgen Müßig");
-    m.senderAddress = QStringLiteral("juergen@example.de");
-    m.to = QStringLiteral("Dr. Anna Weiß <praxis@example.de>");
-    m.cc = QStringLiteral("kopie@example.de");
-    m.subject = QStringLiteral("Blutzuckerwerte März – Übersicht");
-    m.plainText = QStringLiteral("Guten Tag,\n\nanbei meine Werte.\n.Punkt am Zeilenanfang\nGrüße");
-    m.html = QStringLiteral("<html><body><p><b>Guten Tag,</b></p><p>anbei meine Werte.</p></body></html>");
-    m.mailer = QStringLiteral("Glycora 2012 V4.0.0  (www.glycora.example)");
-    m.date = QDateTime(QDate(2026, 3, 7), QTime(9, 5, 3), QTimeZone("Europe/Berlin"));
-    return m;
-}
-
-void verifyLines(const QByteArray& message)
-{
-    QVERIFY(message.endsWith("\r\n"));
-    qsizetype start = 0;
-    while (start < message.size()) {
-        const qsizetype lf = message.indexOf('\n', start);
-        QVERIFY2(lf > start && message.at(lf - 1) == '\r', "every line ends with CR LF");
-        QVERIFY2(lf - start - 1 <= 998, "no line longer than 998 bytes");
-        QVERIFY2(!message.mid(start, lf - start - 1).contains('\r'), "no lone CR");
-        start = lf + 1;
-    }
-}
-
-} // namespace
+using namespace MimeParts;
 
 class MimeTest : public QObject {
     Q_OBJECT
@@ -282,58 +168,6 @@ private slots:
         for (qsizetype i = 0; i < b64.size(); i += 76)
             expected += b64.mid(i, 76) + "\r\n";
         QCOMPARE(out, expected);
-    }
-
-    void fileNames_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("ascii") << QStringLiteral("Arztbericht 2026.html")
-                               << QByteArray(";\r\n filename=\"Arztbericht 2026.html\"");
-        QTest::newRow("umlaut") << QStringLiteral("Bericht für Dr. Weiß.pdf")
-                                << QByteArray(";\r\n filename*=UTF-8''Bericht%20f%C3%BCr%20Dr.%20Wei%C3%9F.pdf");
-        QTest::newRow("quote") << QStringLiteral("a\"b.txt") << QByteArray(";\r\n filename*=UTF-8''a%22b.txt");
-        QTest::newRow("60 ASCII characters stay quoted")
-            << QString(56, QLatin1Char('a')) + QStringLiteral(".pdf")
-            << ";\r\n filename=\"" + QByteArray(56, 'a') + ".pdf\"";
-        QTest::newRow("61 ASCII characters are split")
-            << QString(57, QLatin1Char('a')) + QStringLiteral(".pdf")
-            << ";\r\n filename*0*=UTF-8''" + QByteArray(48, 'a') + ";\r\n filename*1*=aaaaaaaaa.pdf";
-        QTest::newRow("long ASCII name with blanks")
-            << QStringLiteral("Blutzuckerwerte und Laborwerte des Jahres 2026 fuer Praxis Dr Weiss.pdf")
-            << QByteArray(";\r\n filename*0*=UTF-8''Blutzuckerwerte%20und%20Laborwerte%20des%20Jahre"
-                          ";\r\n filename*1*=s%202026%20fuer%20Praxis%20Dr%20Weiss.pdf");
-    }
-    void fileNames()
-    {
-        QFETCH(QString, name);
-        QFETCH(QByteArray, expected);
-        QCOMPARE(Mime::fileNameParameters("filename", name), expected);
-    }
-
-    void longFileNamesContinue()
-    {
-        const QString name = QStringLiteral("Übersicht der Blutzuckerwerte ").repeated(6) + QStringLiteral("ä.pdf");
-        const QByteArray params = Mime::fileNameParameters("filename", name);
-        QByteArray joined;
-        int index = 0;
-        for (const QByteArray& piece : params.split(';')) {
-            if (piece.isEmpty())
-                continue;
-            const QByteArray p = piece.trimmed();
-            const QByteArray prefix = "filename*" + QByteArray::number(index) + "*=";
-            QVERIFY2(p.startsWith(prefix), p.constData());
-            QVERIFY(p.size() <= 78);
-            QByteArray value = p.mid(prefix.size());
-            if (index == 0) {
-                QVERIFY(value.startsWith("UTF-8''"));
-                value = value.mid(7);
-            }
-            joined += value;
-            ++index;
-        }
-        QVERIFY(index > 2);
-        QCOMPARE(QString::fromUtf8(QByteArray::fromPercentEncoding(joined)), name);
     }
 
     // RFC 5322 dates: the local time and its offset from UTC, east of Greenwich "+".
@@ -540,101 +374,6 @@ private slots:
 
         QCOMPARE(Mime::envelopeSender(m), QByteArray("juergen@example.de"));
         QCOMPARE(Mime::envelopeRecipients(m), (QList<QByteArray>{"praxis@example.de", "kopie@example.de"}));
-    }
-
-    // Each attachment as a receiver must decode it: text with its character set, a stored mail
-    // as a message where its lines allow, base64 only where the type permits it.
-    void attachmentParts_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<QByteArray>("type");
-        QTest::addColumn<QByteArray>("encoding");
-        QTest::addColumn<QByteArray>("decoded");
-        const QByteArray mail = "From: a@example.de\r\nSubject: Werte\r\n\r\nText\r\n.\r\nEnde\r\n";
-        QTest::newRow("html in UTF-8") << "bericht.html" << QString::fromUtf8("<p>Grüße</p>").toUtf8()
-                                       << QByteArray("text/html; charset=utf-8") << QByteArray("base64")
-                                       << QString::fromUtf8("<p>Grüße</p>").toUtf8();
-        QTest::newRow("text in windows-1252") << "werte.txt" << QByteArray("Gr\xfc\xdf" "e\r\n")
-                                              << QByteArray("text/plain; charset=windows-1252") << QByteArray("base64")
-                                              << QByteArray("Gr\xfc\xdf" "e\r\n");
-        QTest::newRow("plain ASCII text") << "werte.txt" << QByteArray("120;130\r\n")
-                                          << QByteArray("text/plain; charset=utf-8") << QByteArray("base64")
-                                          << QByteArray("120;130\r\n");
-        QTest::newRow("overlong UTF-8 is no UTF-8") << "werte.txt" << QByteArray("a\xc0\xaf")
-                                                    << QByteArray("text/plain; charset=windows-1252")
-                                                    << QByteArray("base64") << QByteArray("a\xc0\xaf");
-        QTest::newRow("UTF-8 cut off at the end") << "werte.txt" << QByteArray("Gr\xc3")
-                                                  << QByteArray("text/plain; charset=windows-1252")
-                                                  << QByteArray("base64") << QByteArray("Gr\xc3");
-        QTest::newRow("stored mail, CR LF") << "kopie.eml" << mail << QByteArray("message/rfc822")
-                                            << QByteArray("7bit") << mail;
-        QTest::newRow("stored mail, LF and lone CR made CR LF")
-            << "kopie.eml" << QByteArray("Subject: Werte\n\nText\rEnde") << QByteArray("message/rfc822")
-            << QByteArray("7bit") << QByteArray("Subject: Werte\r\n\r\nText\r\nEnde");
-        QTest::newRow("stored mail with 8-bit bytes")
-            << "kopie.eml" << QString::fromUtf8("Subject: Grüße\r\n\r\nÄ\r\n").toUtf8()
-            << QByteArray("application/octet-stream") << QByteArray("base64")
-            << QString::fromUtf8("Subject: Grüße\r\n\r\nÄ\r\n").toUtf8();
-        QTest::newRow("stored mail with a line of 999 bytes")
-            << "kopie.eml" << "Subject: x\r\n\r\n" + QByteArray(999, 'a') + "\r\n" << QByteArray("application/octet-stream")
-            << QByteArray("base64") << "Subject: x\r\n\r\n" + QByteArray(999, 'a') + "\r\n";
-        QTest::newRow("stored mail with a line of 998 bytes")
-            << "kopie.eml" << "Subject: x\r\n\r\n" + QByteArray(998, 'a') + "\r\n" << QByteArray("message/rfc822")
-            << QByteArray("7bit") << "Subject: x\r\n\r\n" + QByteArray(998, 'a') + "\r\n";
-        QTest::newRow("stored mail with NUL") << "kopie.eml" << QByteArray("Subject: x\r\n\r\na\0b", 16)
-                                              << QByteArray("application/octet-stream") << QByteArray("base64")
-                                              << QByteArray("Subject: x\r\n\r\na\0b", 16);
-        QTest::newRow("picture") << "kurve.png" << QByteArray("\x89PNG\r\n\x1a\n\0\0", 10) << QByteArray("image/png")
-                                 << QByteArray("base64") << QByteArray("\x89PNG\r\n\x1a\n\0\0", 10);
-    }
-    void attachmentParts()
-    {
-        QFETCH(QString, name);
-        QFETCH(QByteArray, bytes);
-        QFETCH(QByteArray, type);
-        QFETCH(QByteArray, encoding);
-        QFETCH(QByteArray, decoded);
-        MailMessage m = sampleMessage();
-        m.attachments = {writeFile(name, bytes)};
-        const QByteArray message = Mime::build(m);
-        verifyLines(message);
-        const QList<Part> parts = subParts(splitPart(message));
-        QCOMPARE(parts.size(), 2);
-        const Part& part = parts.at(1);
-        QCOMPARE(part.header("Content-Type"), type + "; name=\"" + name.toLatin1() + '"');
-        QCOMPARE(part.header("Content-Transfer-Encoding"), encoding);
-        QCOMPARE(encoding == "base64" ? QByteArray::fromBase64(part.body) : part.body, decoded);
-    }
-
-    // Another program's MIME parser reads the attached mail as a message and each text in its
-    // own character set.
-    void anotherProgramReadsTheAttachments()
-    {
-        MailMessage m = sampleMessage();
-        m.html.clear();
-        m.attachments = {writeFile(QStringLiteral("kopie.eml"),
-                                   "From: a@example.de\nSubject: Blutzucker im Mai\n\nMorgens 120\n"),
-                         writeFile(QStringLiteral("werte.txt"), "Gr\xfc\xdf" "e aus K\xf6ln\r\n"),
-                         writeFile(QStringLiteral("bericht.html"), QString::fromUtf8("<p>Größe 1,80 m</p>").toUtf8())};
-        const QString script = QStringLiteral(
-            "import sys, email, email.policy\n"
-            "msg = email.message_from_binary_file(sys.stdin.buffer, policy=email.policy.default)\n"
-            "for part in msg.iter_attachments():\n"
-            "    if part.get_content_type() == 'message/rfc822':\n"
-            "        inner = part.get_content()\n"
-            "        print('mail|' + str(inner['Subject']) + '|' + inner.get_content().strip())\n"
-            "    else:\n"
-            "        print('text|' + part.get_content().strip())\n");
-        QProcess python;
-        python.start(TestPeers::python(), {QStringLiteral("-c"), script});
-        QVERIFY(python.waitForStarted(10000));
-        python.write(Mime::build(m));
-        python.closeWriteChannel();
-        QVERIFY(python.waitForFinished(30000));
-        QCOMPARE(QString::fromUtf8(python.readAllStandardError()), QString());
-        QCOMPARE(QString::fromUtf8(python.readAllStandardOutput()),
-                 QStringLiteral("mail|Blutzucker im Mai|Morgens 120\ntext|Grüße aus Köln\ntext|<p>Größe 1,80 m</p>\n"));
     }
 
     void plainOnlyWithoutHtmlOrAttachments()
