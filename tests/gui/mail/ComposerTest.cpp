@@ -235,6 +235,10 @@ private slots:
         QTest::newRow("message refused") << "starttls"
                                          << QStringList{QStringLiteral("--refuse-data"), QStringLiteral("anbei meine")}
                                          << "" << "praxis@example.de" << send << "Nachricht abgelehnt";
+        QTest::newRow("message too large") << "starttls"
+                                           << QStringList{QStringLiteral("--size-limit"), QStringLiteral("300")} << ""
+                                           << "praxis@example.de" << send
+                                           << "Die Nachricht ist zu groß für den Mailserver.";
     }
     void failedSendsKeepEverything()
     {
