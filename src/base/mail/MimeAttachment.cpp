@@ -12,13 +12,13 @@ namespace Mime {
 namespace {
 
 constexpr qsizetype kBase64LineBytes = 57;
-// Whole base64 lines, so pieces join without padding in between.
+// Whole base64 lines, so chunks join without padding in between.
 constexpr qsizetype kChunk = kBase64LineBytes * 2048;
 constexpr qsizetype kLongestLine = 998;
 
-// Reads the file in pieces and hands each to take: the file is never held whole in memory.
+// Reads the file in chunks and hands each to take: the file is never held whole in memory.
 template <class Take>
-void readPieces(const QString& path, Take&& take)
+void readChunks(const QString& path, Take&& take)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -40,7 +40,7 @@ void readPieces(const QString& path, Take&& take)
     }
 }
 
-// Strict UTF-8, fed piece by piece.
+// Strict UTF-8, fed chunk by chunk.
 class Utf8Check {
 public:
     void feed(const char* data, qsizetype size)
@@ -128,12 +128,12 @@ AttachmentPart attachmentPart(const QString& path, const QByteArray& mediaType)
     const QByteArray type = mediaType.toLower();
     if (type.startsWith("text/")) {
         Utf8Check check;
-        readPieces(path, [&](const char* data, qsizetype size) { check.feed(data, size); });
+        readChunks(path, [&](const char* data, qsizetype size) { check.feed(data, size); });
         return {mediaType + (check.valid() ? "; charset=utf-8" : "; charset=windows-1252"), "base64"};
     }
     if (type == "message/rfc822") {
         SevenBitCheck check;
-        readPieces(path, [&](const char* data, qsizetype size) { check.feed(data, size); });
+        readChunks(path, [&](const char* data, qsizetype size) { check.feed(data, size); });
         if (check.valid())
             return {mediaType, "7bit"};
         return {"application/octet-stream", "base64"};
@@ -146,12 +146,12 @@ AttachmentPart attachmentPart(const QString& path, const QByteArray& mediaType)
 void appendAttachmentBody(QByteArray& out, const QString& path, const AttachmentPart& part)
 {
     if (part.encoding == "base64") {
-        readPieces(path, [&](const char* data, qsizetype size) { appendBase64Lines(out, data, size); });
+        readChunks(path, [&](const char* data, qsizetype size) { appendBase64Lines(out, data, size); });
         return;
     }
     // 7bit: the lines as they stand, every kind of line end made CR LF.
     bool afterCr = false;
-    readPieces(path, [&](const char* data, qsizetype size) {
+    readChunks(path, [&](const char* data, qsizetype size) {
         qsizetype run = 0; // start of the text since the last line end
         for (qsizetype i = 0; i < size; ++i) {
             const char c = data[i];

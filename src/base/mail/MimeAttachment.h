@@ -23,7 +23,7 @@ struct AttachmentPart {
 // Throws AppError when the file cannot be read.
 AttachmentPart attachmentPart(const QString& path, const QByteArray& mediaType);
 
-// The body of the part, read in pieces straight into out; it ends with CR LF.
+// The body of the part, read in chunks straight into out; it ends with CR LF.
 void appendAttachmentBody(QByteArray& out, const QString& path, const AttachmentPart& part);
 
 // "Die Anlage „path“ kann nicht gelesen werden."

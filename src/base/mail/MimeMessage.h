@@ -31,7 +31,7 @@ struct MailAddress {
 
 // Building a message: our own MIME writer, so that the stored copy is exactly what was sent.
 // multipart/mixed (when there are attachments) around multipart/alternative (plain text and
-// HTML), text parts UTF-8 quoted-printable, attachments read in pieces straight into the
+// HTML), text parts UTF-8 quoted-printable, attachments read in chunks straight into the
 // message (base64, or a stored mail as it is; see MimeAttachment.h), RFC 2047 encoded words for
 // non-ASCII header text and RFC 2231 for non-ASCII or long file names. Every line ends with
 // CR LF and stays below 1000 bytes.

@@ -32,7 +32,7 @@ QString SmtpProtocol::incoming(const QByteArray& line)
     m_heldLines += text;
     m_heldTexts << text.trimmed();
     // "250-" goes on, "250 " (or a bare code) ends the reply. A server that never ends one is
-    // shown in pieces rather than held without bound.
+    // shown line by line rather than held without bound.
     QByteArray bare = line;
     while (bare.endsWith('\n') || bare.endsWith('\r'))
         bare.chop(1);

@@ -16,7 +16,8 @@ public:
 
     // One line the server sent; returns the text to show, with its line break. The lines of a
     // reply of several lines ("250-...", "250 ...") are held and returned together with its
-    // last line, so the reply reads top to bottom where the protocol puts each piece in front.
+    // last line, so the reply reads top to bottom where the protocol window puts each new text
+    // in front.
     QString incoming(const QByteArray& line);
     // One command line we sent.
     QString outgoing(const QByteArray& line);
