@@ -125,7 +125,7 @@ Run printerOutput(const Bericht::Quellen& quellen, const QString& path)
     auftrag.bemerkung = QStringLiteral("Seit Oktober neue Abendmahlzeit.");
     QElapsedTimer t;
     t.start();
-    QPrinterLinePrinter lp(&printer);
+    QPrinterLinePrinter lp(&printer, Bericht::Dokumenttitel(auftrag));
     Bericht::drucken(lp, auftrag, quellen);
     return Run{double(t.nsecsElapsed()) / 1e6, lp.pageCount()};
 }

@@ -1,7 +1,11 @@
 // The SMTP dialogue as the protocol window gets it: server replies are a peer's input. Lines
 // starting with "C" are ours, all others the server's. No input may crash it, every piece
-// ends with its line break, and no client line of a login exchange ever shows.
+// ends with its line break, and no client line of a login exchange ever shows. The failure text
+// built from the last reply always says something and quotes a refusal.
+#include "base/mail/SmtpFailure.h"
 #include "base/mail/SmtpProtocol.h"
+
+#include <curl/curl.h>
 
 #include <QList>
 
@@ -33,5 +37,9 @@ int fuzz_smtp_protokoll(const uint8_t* data, size_t size)
         if (!piece.isEmpty() && !piece.endsWith(QLatin1Char('\n')))
             std::abort();
     }
+    const QString failure = SmtpFailure::describe(CURLE_RECV_ERROR, protocol, QStringLiteral("mx"));
+    const bool refused = protocol.replyCode() >= 400 && protocol.replyCode() < 600;
+    if (failure.isEmpty() || refused != failure.contains(QStringLiteral("\nAntwort des Servers: ")))
+        std::abort();
     return 0;
 }

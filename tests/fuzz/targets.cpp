@@ -229,6 +229,7 @@ const NamedTarget* targets(size_t* count)
         {"versionsdatei", fuzz_versionsdatei}, {"smtp_protokoll", fuzz_smtp_protokoll},
         {"gewicht", fuzz_gewicht},       {"groesse", fuzz_groesse},
         {"bericht_vorlage", fuzz_bericht_vorlage},
+        {"mail_anlage", fuzz_mail_anlage},
     };
     *count = sizeof all / sizeof all[0];
     return all;

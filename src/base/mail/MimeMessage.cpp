@@ -1,5 +1,7 @@
 #include "base/mail/MimeMessage.h"
 
+#include "base/mail/MimeAttachment.h"
+
 #include "base/util/AppError.h"
 
 #include <QFile>
@@ -10,7 +12,6 @@
 #include <QUrl>
 
 #include <cstring>
-#include <vector>
 
 namespace Mime {
 
@@ -112,42 +113,16 @@ struct Attachment {
     QString path;
     QString name;
     qint64 size = 0;
-    QByteArray type;
+    AttachmentPart part;
 };
-
-QString unreadable(const QString& path)
-{
-    return QStringLiteral("Die Anlage „%1“ kann nicht gelesen werden.").arg(path);
-}
 
 void appendAttachment(QByteArray& out, const QByteArray& boundary, const Attachment& a)
 {
     out += "--" + boundary + "\r\n";
-    out += "Content-Type: " + a.type + fileNameParameters("name", a.name) + "\r\n";
-    out += "Content-Transfer-Encoding: base64\r\n";
+    out += "Content-Type: " + a.part.type + fileNameParameters("name", a.name) + "\r\n";
+    out += "Content-Transfer-Encoding: " + a.part.encoding + "\r\n";
     out += "Content-Disposition: attachment" + fileNameParameters("filename", a.name) + "\r\n\r\n";
-
-    QFile file(a.path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw AppError(AppError::PermissionDenied, unreadable(a.path));
-    // Read in pieces of whole base64 lines, straight into the message: the file is never
-    // held a second time in memory.
-    constexpr qsizetype kChunk = kBase64LineBytes * 2048;
-    std::vector<char> buffer(kChunk);
-    qsizetype filled = 0;
-    for (;;) {
-        const qint64 got = file.read(buffer.data() + filled, kChunk - filled);
-        if (got < 0)
-            throw AppError(AppError::DeviceIO, unreadable(a.path));
-        filled += got;
-        const bool atEnd = got == 0;
-        if (filled == kChunk || (atEnd && filled > 0)) {
-            appendBase64Lines(out, buffer.data(), filled);
-            filled = 0;
-        }
-        if (atEnd)
-            break;
-    }
+    appendAttachmentBody(out, a.path, a.part);
 }
 
 void appendTextPart(QByteArray& out, const QByteArray& type, const QString& text)
@@ -322,7 +297,7 @@ QString check(const MailMessage& m)
             return QStringLiteral("Die Anlage „%1“ ist keine Datei.").arg(path);
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
-            return unreadable(path);
+            return unreadableAttachment(path);
     }
     return QString();
 }
@@ -577,10 +552,11 @@ QByteArray build(const MailMessage& m)
         a.name = info.fileName();
         a.size = info.size();
         const QMimeType type = mimeTypes.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
-        a.type = type.isValid() && !type.isDefault() ? type.name().toLatin1()
-                                                     : QByteArrayLiteral("application/octet-stream");
+        a.part = attachmentPart(path, type.isValid() && !type.isDefault() ? type.name().toLatin1()
+                                                                          : QByteArrayLiteral("application/octet-stream"));
         attachments << a;
-        estimate += base64BodySize(a.size) + 1024;
+        // A 7bit body grows only where a bare line end becomes CR LF.
+        estimate += (a.part.encoding == "7bit" ? a.size + a.size / 16 : base64BodySize(a.size)) + 1024;
     }
 
     QByteArray out;

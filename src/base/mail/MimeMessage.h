@@ -31,9 +31,10 @@ struct MailAddress {
 
 // Building a message: our own MIME writer, so that the stored copy is exactly what was sent.
 // multipart/mixed (when there are attachments) around multipart/alternative (plain text and
-// HTML), text parts UTF-8 quoted-printable, attachments base64 read in pieces straight into
-// the message, RFC 2047 encoded words for non-ASCII header text and RFC 2231 for non-ASCII
-// file names. Every line ends with CR LF and stays below 1000 bytes.
+// HTML), text parts UTF-8 quoted-printable, attachments read in chunks straight into the
+// message (base64, or a stored mail as it is; see MimeAttachment.h), RFC 2047 encoded words for
+// non-ASCII header text and RFC 2231 for non-ASCII or long file names. Every line ends with
+// CR LF and stays below 1000 bytes.
 namespace Mime {
 
 // Splits an address field at "," and ";" outside quotes and angle brackets. Each entry is

@@ -1,6 +1,7 @@
 #include "base/mail/SmtpClient.h"
 
 #include "base/mail/CurlSupport.h"
+#include "base/mail/SmtpFailure.h"
 #include "base/mail/SmtpProtocol.h"
 
 #include <QFile>
@@ -186,75 +187,6 @@ int debugLine(CURL*, curl_infotype type, char* data, size_t size, void* user)
     return 0;
 }
 
-QString describe(CURLcode code, const SmtpProtocol& protocol, const QString& host, const char* detail)
-{
-    using Command = SmtpProtocol::Command;
-    QString text;
-    bool withReply = false;
-    switch (code) {
-    case CURLE_COULDNT_RESOLVE_HOST:
-        text = QStringLiteral("Der Mailserver „%1“ wurde nicht gefunden.").arg(host);
-        break;
-    case CURLE_COULDNT_CONNECT:
-        text = QStringLiteral("Der Mailserver „%1“ ist nicht erreichbar.").arg(host);
-        break;
-    case CURLE_OPERATION_TIMEDOUT:
-        text = QStringLiteral("Der Mailserver „%1“ antwortet nicht (Zeitüberschreitung).").arg(host);
-        break;
-    case CURLE_USE_SSL_FAILED:
-        text = QStringLiteral("Der Mailserver bietet keine verschlüsselte Verbindung (STARTTLS) an. Ohne "
-                              "Verschlüsselung wird nichts gesendet.");
-        break;
-    case CURLE_PEER_FAILED_VERIFICATION:
-        text = QStringLiteral("Das Zertifikat des Mailservers „%1“ konnte nicht bestätigt werden. Die Verbindung "
-                              "wurde abgebrochen.")
-                   .arg(host);
-        break;
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_SSL_CERTPROBLEM:
-    case CURLE_SSL_CACERT_BADFILE:
-        text = QStringLiteral("Die verschlüsselte Verbindung zum Mailserver „%1“ kam nicht zustande.").arg(host);
-        break;
-    case CURLE_LOGIN_DENIED:
-        text = QStringLiteral("Der Mailserver hat die Anmeldung abgelehnt. Bitte prüfen Sie Benutzername und "
-                              "Passwort.");
-        withReply = true;
-        break;
-    case CURLE_ABORTED_BY_CALLBACK:
-        text = QStringLiteral("Der Versand wurde abgebrochen.");
-        break;
-    default:
-        withReply = true;
-        switch (protocol.lastCommand()) {
-        case Command::Auth:
-            text = QStringLiteral("Der Mailserver hat die Anmeldung abgelehnt. Bitte prüfen Sie Benutzername und "
-                                  "Passwort.");
-            break;
-        case Command::MailFrom:
-            text = QStringLiteral("Der Mailserver hat den Absender abgelehnt.");
-            break;
-        case Command::RcptTo:
-            text = QStringLiteral("Der Mailserver hat einen Empfänger abgelehnt.");
-            break;
-        case Command::Data:
-        case Command::EndOfData:
-            text = QStringLiteral("Der Mailserver hat die Nachricht abgelehnt.");
-            break;
-        default:
-            text = QStringLiteral("Die Verbindung zum Mailserver „%1“ ist gescheitert.").arg(host);
-            break;
-        }
-    }
-    const QString reply = protocol.lastReply();
-    if (withReply && !reply.isEmpty() && (reply.startsWith(QLatin1Char('4')) || reply.startsWith(QLatin1Char('5'))))
-        return text + QStringLiteral("\nAntwort des Servers: ") + reply;
-    // Only where no German text says what went wrong, libcurl's own words help support.
-    const QString technical = QString::fromUtf8(detail).trimmed();
-    if (withReply && !technical.isEmpty())
-        return text + QStringLiteral("\nTechnische Angabe: ") + technical;
-    return text;
-}
-
 } // namespace
 
 SmtpClient::SmtpClient(QObject* parent) : QObject(parent)
@@ -299,7 +231,6 @@ void SmtpClient::run(SmtpSettings settings, QByteArray sender, QList<QByteArray>
         result.outcome = SmtpResult::ConnectFailed;
         result.error = QStringLiteral("Die Mail-Bibliothek konnte nicht gestartet werden.");
     } else {
-        char errorBuffer[CURL_ERROR_SIZE] = {};
         const QByteArray url = settings.server.url();
         const QByteArray from = '<' + sender + '>';
         curl_slist* rcpt = nullptr;
@@ -338,7 +269,6 @@ void SmtpClient::run(SmtpSettings settings, QByteArray sender, QList<QByteArray>
         curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
         curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
-        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
 
         const CURLcode code = curl_easy_perform(curl);
         curl_easy_cleanup(curl);
@@ -352,7 +282,7 @@ void SmtpClient::run(SmtpSettings settings, QByteArray sender, QList<QByteArray>
             result.outcome = m_cancel.load()          ? SmtpResult::Cancelled
                              : t.protocol.sending() ? SmtpResult::SendFailed
                                                     : SmtpResult::ConnectFailed;
-            result.error = describe(code, t.protocol, settings.server.host, errorBuffer);
+            result.error = SmtpFailure::describe(int(code), t.protocol, settings.server.host);
         }
     }
     QMetaObject::invokeMethod(

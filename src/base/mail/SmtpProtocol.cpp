@@ -28,12 +28,28 @@ bool startsWithWord(const QByteArray& line, const char* word)
 
 QString SmtpProtocol::incoming(const QByteArray& line)
 {
-    // The goodbye after a failure must not hide the reply that explains it.
-    if (!m_quitting)
-        m_lastReply = shown(line).trimmed();
-    if (m_inAuth && line.size() >= 3 && line.at(0) != '3')
+    const QString text = shown(line);
+    m_heldLines += text;
+    m_heldTexts << text.trimmed();
+    // "250-" goes on, "250 " (or a bare code) ends the reply. A server that never ends one is
+    // shown line by line rather than held without bound.
+    QByteArray bare = line;
+    while (bare.endsWith('\n') || bare.endsWith('\r'))
+        bare.chop(1);
+    constexpr qsizetype kHeldAtMost = 64 * 1024;
+    if (bare.size() > 3 && bare.at(3) == '-' && m_heldLines.size() < kHeldAtMost)
+        return QString();
+
+    const QString whole = m_heldLines;
+    m_heldLines.clear();
+    if (!m_quitting) {
+        m_lastReply = m_heldTexts.join(QLatin1Char(' '));
+        m_replyCode = bare.left(3).toInt();
+    }
+    m_heldTexts.clear();
+    if (m_inAuth && bare.size() >= 3 && bare.at(0) != '3')
         m_inAuth = false; // 235 accepted, 4xx/5xx refused: the exchange is over
-    return shown(line);
+    return whole;
 }
 
 QString SmtpProtocol::outgoing(const QByteArray& line)
@@ -41,6 +57,11 @@ QString SmtpProtocol::outgoing(const QByteArray& line)
     QByteArray command = line;
     while (command.endsWith('\n') || command.endsWith('\r'))
         command.chop(1);
+    if (!startsWithWord(command, "QUIT")) {
+        // A new command waits for its own reply.
+        m_lastReply.clear();
+        m_replyCode = 0;
+    }
 
     if (startsWithWord(command, "AUTH")) {
         m_inAuth = true;

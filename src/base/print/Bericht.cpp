@@ -70,6 +70,17 @@ QString Titel(int abschnitt)
     }
 }
 
+QString Dokumenttitel(const Auftrag& auftrag)
+{
+    QStringList titel;
+    for (int abschnitt : Reihenfolge)
+        if (auftrag.gewaehlt(abschnitt))
+            titel << Titel(abschnitt);
+    if (titel.isEmpty())
+        return QStringLiteral("Glycora");
+    return QStringLiteral("Glycora – ") + titel.join(QStringLiteral(", "));
+}
+
 std::optional<QString> Tage_pruefen(const QString& tageText, int rowCount)
 {
     const std::optional<double> n = Numbers::parse(tageText);

@@ -52,6 +52,10 @@ struct Auftrag {
     bool gewaehlt(int abschnitt) const { return abschnitte[std::size_t(abschnitt)] != 0; }
 };
 
+// The name of the print job and of the document: "Glycora – " and the titles of the chosen
+// sections in printing order ("Glycora – Aktuelle Messwerte").
+QString Dokumenttitel(const Auftrag& auftrag);
+
 // Where the sections read from, each at the moment its line is printed.
 struct Quellen {
     const GridModel* messungen = nullptr; // the diary, newest entry first

@@ -22,7 +22,7 @@ void LineFlowPrinter::Zeile_drucken(const PrintItems& items)
             double x = reached;
             if (k > 0) {
                 nextLine();
-                x = 0;
+                x = item.hang && item.column > 0 ? (item.column - 1) * column : 0;
             } else if (item.column > 0) {
                 x = (item.column - 1) * column;
                 if (reached > x + kSlack) {
@@ -30,7 +30,7 @@ void LineFlowPrinter::Zeile_drucken(const PrintItems& items)
                     reached = 0;
                 }
             }
-            reached = place(x, pieces.at(k), reached > 0 && k == 0);
+            reached = item.hang ? placeHanging(x, pieces.at(k)) : place(x, pieces.at(k), reached > 0 && k == 0);
         }
     }
     finishLine();
@@ -96,5 +96,48 @@ double LineFlowPrinter::place(double x, QString text, bool used)
         nextLine();
         used = false;
         x = home;
+    }
+}
+
+double LineFlowPrinter::placeHanging(double x, QString text)
+{
+    const double width = lineWidth();
+    for (;;) {
+        const double w = textWidth(text);
+        if (x + w <= width + kSlack || text.isEmpty()) {
+            if (!text.isEmpty())
+                put(x, text);
+            return x + w;
+        }
+        // The characters that fit, at least one; then the last place to break among them: before
+        // a blank, or after a character that parts a web or mail address.
+        qsizetype n = 1;
+        double sum = textWidth(text.left(1));
+        while (n < text.size()) {
+            const double next = sum + textWidth(text.mid(n, 1));
+            if (x + next > width + kSlack)
+                break;
+            sum = next;
+            ++n;
+        }
+        qsizetype cut = n;
+        for (qsizetype i = n; i > 0; --i) {
+            const QChar c = text.at(i - 1);
+            if (i < text.size() && text.at(i) == QLatin1Char(' ') && c != QLatin1Char(' ')) {
+                cut = i;
+                break;
+            }
+            if (QStringView(u"/.-_?&=@").contains(c)) {
+                cut = i;
+                break;
+            }
+        }
+        put(x, text.left(cut));
+        text = text.mid(cut);
+        while (text.startsWith(QLatin1Char(' ')))
+            text.remove(0, 1);
+        nextLine();
+        if (text.isEmpty())
+            return 0;
     }
 }

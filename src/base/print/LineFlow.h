@@ -28,4 +28,6 @@ private:
     // Puts text at x, breaking it where it reaches past the right edge; returns where it ends.
     // used: the current line already holds text.
     double place(double x, QString text, bool used);
+    // Puts text at x, its further lines under x; returns where it ends.
+    double placeHanging(double x, QString text);
 };

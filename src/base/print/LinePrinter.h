@@ -9,12 +9,20 @@
 struct PrintItem {
     QString text;
     int column = 0;
+    bool hang = false; // the text's further lines stay under its column
 };
 using PrintItems = QList<PrintItem>;
 
 inline PrintItem at(int column, const QString& text)
 {
     return PrintItem{text, column};
+}
+
+// A value in a column of a form: what does not fit goes on under the column, never at the left
+// edge under the neighbouring column.
+inline PrintItem inColumn(int column, const QString& text)
+{
+    return PrintItem{text, column, true};
 }
 
 // The printer itself failed (none there, it refused, the file cannot be written). The printout
@@ -33,7 +41,10 @@ public:
 // An item whose column lies left of where the text already reaches goes to that column on the
 // next line; a line break inside a text (CR LF, CR or LF) goes on at the left edge of the next
 // line; a text reaching past the right edge goes on at the left edge of the next line, broken
-// between words where it can. A line that does not fit on the page any more begins a new page.
+// between words where it can. A hanging item (inColumn) goes on under its own column instead,
+// also after a line break inside it, broken between words or after "/", ".", "-", "_", "?", "&",
+// "=" or "@" where it can, else where the line ends. A line that does not fit on the page any
+// more begins a new page.
 class LinePrinter {
 public:
     struct Font {

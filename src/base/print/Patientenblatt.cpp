@@ -65,7 +65,8 @@ void Patientenblatt_drucken(LinePrinter& pr, const Quellen& q)
     pr.setFontUnderline(false);
     auto paar = [&](const QString& links, const QString& wert, const QString& rechts, int arztZeile) {
         zeile([&] {
-            return PrintItems{at(10, links), at(25, dp + wert), at(80, rechts), at(95, dp + L(arztZeile))};
+            // A long doctor's entry (a web address) goes on under its own column.
+            return PrintItems{at(10, links), at(25, dp + wert), at(80, rechts), inColumn(95, dp + L(arztZeile))};
         });
     };
     paar(QStringLiteral("Anrede"), pat.anrede, QStringLiteral("Anrede"), 1);
@@ -74,7 +75,7 @@ void Patientenblatt_drucken(LinePrinter& pr, const Quellen& q)
     paar(QStringLiteral("Straße"), pat.strasse, QStringLiteral("Facharzt"), 4);
     paar(QStringLiteral("PLZ"), pat.plz, QStringLiteral("Straße"), 5);
     paar(QStringLiteral("Wohnort"), pat.wohnort, QStringLiteral("PLZ"), 6);
-    zeile([&] { return PrintItems{at(80, QStringLiteral("Ort")), at(95, dp + L(7))}; });
+    zeile([&] { return PrintItems{at(80, QStringLiteral("Ort")), inColumn(95, dp + L(7))}; });
     leer(1);
     paar(QStringLiteral("Telefon"), pat.telefon, QStringLiteral("Telefon"), 8);
     paar(QStringLiteral("Fax"), pat.fax, QStringLiteral("Fax"), 9);

@@ -410,6 +410,14 @@ void einstellungen1::buildPages(QWidget* area)
         server->setFont(underlined);
         l->addWidget(server);
         assiSMTP = captioned(QStringLiteral("assiSMTP"), QStringLiteral("SMTP-Server:"));
+        // The hint hangs right under its box: the page has no room to spare.
+        lblSMTPHinweis = smtpServerHint(assiSMTP, page);
+        auto* serverRows = new QVBoxLayout;
+        serverRows->setSpacing(0);
+        l->removeWidget(assiSMTP);
+        serverRows->addWidget(assiSMTP);
+        serverRows->addWidget(lblSMTPHinweis);
+        l->addLayout(serverRows);
         chkAUTH = new QCheckBox(QStringLiteral("Server erfordert Authentifizierung"), page);
         chkAUTH->setObjectName(QStringLiteral("chkAUTH"));
         chkAUTH->setFont(bold);

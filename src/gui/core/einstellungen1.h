@@ -11,6 +11,7 @@
 
 class GridModel;
 class QCheckBox;
+class QLabel;
 class QGroupBox;
 class QPushButton;
 class QFrame;
@@ -97,6 +98,7 @@ public:
     TextBox* assiFirma = nullptr;
     TextBox* assiEMail = nullptr;
     TextBox* assiSMTP = nullptr;
+    QLabel* lblSMTPHinweis = nullptr;
     QCheckBox* chkAUTH = nullptr;
     TextBox* assiBenutzername = nullptr;
     TextBox* assiPasswort = nullptr;

@@ -92,7 +92,7 @@ void UpdatePruefung::auswerten(const DownloadResult& result)
                     m_vorhanden = new update_vorhanden(m_owner);
                     connect(m_vorhanden, &update_vorhanden::startRequested, this, &UpdatePruefung::startRequested);
                 }
-                m_vorhanden->updVersion->setText(answer.version);
+                m_vorhanden->setVersion(answer.version);
                 m_vorhanden->show();
                 m_vorhanden->raise();
                 break;

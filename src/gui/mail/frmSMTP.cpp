@@ -164,6 +164,8 @@ frmSMTP::frmSMTP(QWidget* parent)
                              page));
         assiSMTP = field(page, QStringLiteral("assiSMTP"), QStringLiteral("SMTP-Server:"));
         c->addWidget(assiSMTP);
+        lblSMTPHinweis = smtpServerHint(assiSMTP, page);
+        c->addWidget(lblSMTPHinweis);
         c->addSpacing(twips(60));
         c->addWidget(wrapped(QStringLiteral("Wenn Ihr Server Authentifizierung verlangt, dann markieren Sie bitte das Feld "
                                             "\"Server erfordert Authentifizierung\" und geben Sie die entsprechenden "

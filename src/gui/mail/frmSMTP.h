@@ -35,6 +35,7 @@ public:
     TextBox* assiFirma = nullptr;
     TextBox* assiEMail = nullptr;
     TextBox* assiSMTP = nullptr;
+    QLabel* lblSMTPHinweis = nullptr;
     QCheckBox* chkAUTH = nullptr;
     TextBox* assiBenutzername = nullptr;
     TextBox* assiPasswort = nullptr;

@@ -1,6 +1,7 @@
 #include "gui/mail/gesendet1.h"
 
 #include "gui/mail/MailArtwork.h"
+#include "gui/widgets/Draw.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,6 +35,8 @@ gesendet1::gesendet1(QWidget* parent) : DialogFrame(parent, false, true)
 
     Command1 = addFooterButton(QStringLiteral("&Okay"), QStringLiteral("Command1"), true);
     connect(Command1, &QPushButton::clicked, this, &QDialog::accept);
-    setFooterHeightTwips(735);
+    // The footer is as tall as the window's design wants, but never lower than its button with
+    // the margins around it: a larger font must not cut the button off at the bottom.
+    footer()->setFixedHeight(qMax(twips(735), footer()->sizeHint().height()));
     setFixedSizeTwips(5400, 1890);
 }

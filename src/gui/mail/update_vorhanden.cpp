@@ -3,10 +3,15 @@
 #include "gui/mail/MailArtwork.h"
 #include "gui/widgets/Twips.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace {
+constexpr double kVersionPoints = 27.75;
+} // namespace
 
 update_vorhanden::update_vorhanden(QWidget* owner)
     : QDialog(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
@@ -30,11 +35,11 @@ update_vorhanden::update_vorhanden(QWidget* owner)
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setPixmap(MailArtwork::update(twips(540), true));
     row->addWidget(Picture1);
-    updVersion = new QLabel(QStringLiteral("0.0.0"), this);
+    updVersion = new QLabel(this);
     updVersion->setObjectName(QStringLiteral("updVersion"));
     QFont big(QStringLiteral("Courier New"));
     big.setStyleHint(QFont::Monospace);
-    big.setPointSizeF(27.75);
+    big.setPointSizeF(kVersionPoints);
     big.setBold(true);
     updVersion->setFont(big);
     updVersion->setAlignment(Qt::AlignCenter);
@@ -55,4 +60,23 @@ update_vorhanden::update_vorhanden(QWidget* owner)
     connect(Command1, &QPushButton::clicked, this, &QDialog::close);
     connect(Command2, &QPushButton::clicked, this, [this] { emit startRequested(); });
     setFixedSize(twips(3960), twips(2280));
+    setVersion(QStringLiteral("0.0.0"));
+}
+
+int update_vorhanden::versionRoom() const
+{
+    // The row's width less the picture and the gap beside it (the row takes the window's spacing).
+    const QMargins m = layout()->contentsMargins();
+    return width() - m.left() - m.right() - Picture1->sizeHint().width() - qMax(0, layout()->spacing());
+}
+
+void update_vorhanden::setVersion(const QString& version)
+{
+    updVersion->setText(version);
+    QFont font = updVersion->font();
+    font.setPointSizeF(kVersionPoints);
+    const int room = versionRoom();
+    while (font.pointSizeF() > 8 && QFontMetricsF(font).horizontalAdvance(version) > room)
+        font.setPointSizeF(font.pointSizeF() - 0.25);
+    updVersion->setFont(font);
 }

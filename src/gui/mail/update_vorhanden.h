@@ -12,6 +12,9 @@ class update_vorhanden : public QDialog {
 public:
     explicit update_vorhanden(QWidget* owner);
 
+    // Shows the new version; a long one is drawn smaller so that it reads whole.
+    void setVersion(const QString& version);
+
     QLabel* Label1 = nullptr;
     QLabel* Picture1 = nullptr;
     QLabel* updVersion = nullptr;
@@ -20,4 +23,7 @@ public:
 
 signals:
     void startRequested();
+
+private:
+    int versionRoom() const;
 };

@@ -5,7 +5,11 @@
 #include <QPageLayout>
 #include <QPrinter>
 
-QPrinterLinePrinter::QPrinterLinePrinter(QPrinter* printer) : PaintedLinePrinter(printer) {}
+QPrinterLinePrinter::QPrinterLinePrinter(QPrinter* printer, const QString& title) : PaintedLinePrinter(printer)
+{
+    // Set before the first page: the job is named when painting begins.
+    printer->setDocName(title);
+}
 
 void QPrinterLinePrinter::einrichten(QPrinter& printer)
 {

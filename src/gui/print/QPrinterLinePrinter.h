@@ -8,7 +8,8 @@ class QWidget;
 // The printout on the printer the user chose (QPrinter, which also writes PDF files).
 class QPrinterLinePrinter : public PaintedLinePrinter {
 public:
-    explicit QPrinterLinePrinter(QPrinter* printer); // not owned
+    // printer is not owned; title names the print job (and a PDF file's document).
+    QPrinterLinePrinter(QPrinter* printer, const QString& title);
 
     // A printer made ready for the printout: portrait, margins that hold the widest columns.
     static void einrichten(QPrinter& printer);

@@ -273,7 +273,7 @@ void druckmenu1::Bericht_drucken()
         return;
     try {
         WaitCursor wait;
-        QPrinterLinePrinter printer(m_printer.get());
+        QPrinterLinePrinter printer(m_printer.get(), Bericht::Dokumenttitel(auftrag()));
         Bericht::drucken(printer, auftrag(), m_quellen);
     } catch (const PrinterFailure& e) {
         // No printer, or one that refuses: said once, not once for every line.
@@ -370,7 +370,11 @@ void druckmenu1::PDF_erzeugen()
         return;
     } catch (const PdfError& e) {
         fortschritt.close();
-        Fehlerbox_anzeigen(e.number(), QString::fromStdString(e.what()), this);
+        // The writer reports plain values (errno, classic number, path): said here in German.
+        const AppError error = AppError::fromPdf(e.number(), e.detail(), e.systemError());
+        Fehlerbox_anzeigen(error.number(),
+                           QStringLiteral("Die PDF-Datei konnte nicht gespeichert werden.\n") + error.description(),
+                           this);
         return;
     } catch (const PrinterFailure& e) {
         fortschritt.close();

@@ -1,5 +1,6 @@
 #include "TestMain.h"
 #include "TestFiles.h"
+#include "MimeParts.h"
 
 #include "base/mail/MailComposer.h"
 #include "base/mail/Mailkopie.h"
@@ -9,128 +10,18 @@
 
 #include <QDir>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextListFormat>
+#include <QTimeZone>
 #include <QtTest>
+
+#include <ctime>
 
 #include <unistd.h>
 
-namespace {
-
-QByteArray decodeQuotedPrintable(const QByteArray& in)
-{
-    QByteArray out;
-    for (qsizetype i = 0; i < in.size(); ++i) {
-        if (in.at(i) == '=' && i + 2 < in.size() && in.at(i + 1) == '\r' && in.at(i + 2) == '\n') {
-            i += 2;
-        } else if (in.at(i) == '=' && i + 2 < in.size()) {
-            out.append(char(in.mid(i + 1, 2).toInt(nullptr, 16)));
-            i += 2;
-        } else {
-            out.append(in.at(i));
-        }
-    }
-    return out;
-}
-
-// The text of a header value: unfolded, encoded words decoded (the blanks between two
-// adjacent encoded words are not part of the text).
-QString decodeHeader(const QByteArray& value)
-{
-    const QString unfolded = QString::fromLatin1(QByteArray(value).replace("\r\n", ""));
-    static const QRegularExpression word(QStringLiteral(R"(=\?UTF-8\?B\?([A-Za-z0-9+/=]*)\?=)"));
-    QString out;
-    qsizetype pos = 0;
-    bool afterWord = false;
-    auto it = word.globalMatch(unfolded);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        const QString between = unfolded.mid(pos, m.capturedStart() - pos);
-        if (!(afterWord && between.trimmed().isEmpty()))
-            out += between;
-        out += QString::fromUtf8(QByteArray::fromBase64(m.captured(1).toLatin1()));
-        pos = m.capturedEnd();
-        afterWord = true;
-    }
-    return out + unfolded.mid(pos);
-}
-
-struct Part {
-    QByteArray headers;
-    QByteArray body;
-    QByteArray header(const QByteArray& name) const
-    {
-        const QByteArray unfolded = QByteArray(headers).replace("\r\n ", " ").replace("\r\n\t", "\t");
-        for (const QByteArray& line : unfolded.split('\n')) {
-            const QByteArray l = line.endsWith('\r') ? line.chopped(1) : line;
-            if (l.toLower().startsWith(name.toLower() + ':'))
-                return l.mid(name.size() + 1).trimmed();
-        }
-        return QByteArray();
-    }
-};
-
-Part splitPart(const QByteArray& text)
-{
-    const qsizetype end = text.indexOf("\r\n\r\n");
-    return {text.left(end + 2), text.mid(end + 4)};
-}
-
-QByteArray boundaryOf(const Part& p)
-{
-    const QByteArray type = p.header("Content-Type");
-    const qsizetype at = type.indexOf("boundary=\"");
-    return type.mid(at + 10, type.indexOf('"', at + 10) - at - 10);
-}
-
-QList<Part> subParts(const Part& p)
-{
-    const QByteArray delimiter = "--" + boundaryOf(p);
-    QList<Part> parts;
-    qsizetype pos = p.body.indexOf(delimiter + "\r\n");
-    while (pos >= 0) {
-        const qsizetype start = pos + delimiter.size() + 2;
-        const qsizetype next = p.body.indexOf("\r\n" + delimiter, start);
-        if (next < 0)
-            break;
-        parts << splitPart(p.body.mid(start, next - start));
-        pos = p.body.indexOf(delimiter + "\r\n", next + 2) == next + 2 ? next + 2 : -1;
-    }
-    return parts;
-}
-
-MailMessage sampleMessage()
-{
-    MailMessage m;
-    m.senderName = QStringLiteral("Jürgen Müßig");
-    m.senderAddress = QStringLiteral("juergen@example.de");
-    m.to = QStringLiteral("Dr. Anna Weiß <praxis@example.de>");
-    m.cc = QStringLiteral("kopie@example.de");
-    m.subject = QStringLiteral("Blutzuckerwerte März – Übersicht");
-    m.plainText = QStringLiteral("Guten Tag,\n\nanbei meine Werte.\n.Punkt am Zeilenanfang\nGrüße");
-    m.html = QStringLiteral("<html><body><p><b>Guten Tag,</b></p><p>anbei meine Werte.</p></body></html>");
-    m.mailer = QStringLiteral("Glycora 2012 V4.0.0  (www.glycora.example)");
-    m.date = QDateTime(QDate(2026, 3, 7), QTime(9, 5, 3));
-    return m;
-}
-
-void verifyLines(const QByteArray& message)
-{
-    QVERIFY(message.endsWith("\r\n"));
-    qsizetype start = 0;
-    while (start < message.size()) {
-        const qsizetype lf = message.indexOf('\n', start);
-        QVERIFY2(lf > start && message.at(lf - 1) == '\r', "every line ends with CR LF");
-        QVERIFY2(lf - start - 1 <= 998, "no line longer than 998 bytes");
-        QVERIFY2(!message.mid(start, lf - start - 1).contains('\r'), "no lone CR");
-        start = lf + 1;
-    }
-}
-
-} // namespace
+using namespace MimeParts;
 
 class MimeTest : public QObject {
     Q_OBJECT
@@ -279,46 +170,65 @@ private slots:
         QCOMPARE(out, expected);
     }
 
-    void fileNames_data()
+    // RFC 5322 dates: the local time and its offset from UTC, east of Greenwich "+".
+    void dateHeader_data()
     {
-        QTest::addColumn<QString>("name");
+        QTest::addColumn<QDateTime>("when");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("ascii") << QStringLiteral("Arztbericht 2026.html")
-                               << QByteArray(";\r\n filename=\"Arztbericht 2026.html\"");
-        QTest::newRow("umlaut") << QStringLiteral("Bericht für Dr. Weiß.pdf")
-                                << QByteArray(";\r\n filename*=UTF-8''Bericht%20f%C3%BCr%20Dr.%20Wei%C3%9F.pdf");
-        QTest::newRow("quote") << QStringLiteral("a\"b.txt") << QByteArray(";\r\n filename*=UTF-8''a%22b.txt");
+        const QTimeZone berlin("Europe/Berlin");
+        QTest::newRow("Berlin, winter") << QDateTime(QDate(2026, 1, 15), QTime(9, 5, 3), berlin)
+                                        << QByteArray("Thu, 15 Jan 2026 09:05:03 +0100");
+        QTest::newRow("Berlin, summer") << QDateTime(QDate(2026, 7, 15), QTime(23, 59, 59), berlin)
+                                        << QByteArray("Wed, 15 Jul 2026 23:59:59 +0200");
+        QTest::newRow("New York") << QDateTime(QDate(2026, 1, 15), QTime(9, 5, 3), QTimeZone("America/New_York"))
+                                  << QByteArray("Thu, 15 Jan 2026 09:05:03 -0500");
+        QTest::newRow("Newfoundland, half hours west")
+            << QDateTime(QDate(2026, 7, 1), QTime(0, 0), QTimeZone("America/St_Johns"))
+            << QByteArray("Wed, 01 Jul 2026 00:00:00 -0230");
+        QTest::newRow("Kolkata, half hours east") << QDateTime(QDate(2026, 12, 31), QTime(18, 30), QTimeZone("Asia/Kolkata"))
+                                                  << QByteArray("Thu, 31 Dec 2026 18:30:00 +0530");
+        QTest::newRow("UTC") << QDateTime(QDate(2026, 3, 1), QTime(12, 0), QTimeZone::utc())
+                             << QByteArray("Sun, 01 Mar 2026 12:00:00 +0000");
     }
-    void fileNames()
+    void dateHeader()
     {
-        QFETCH(QString, name);
+        QFETCH(QDateTime, when);
         QFETCH(QByteArray, expected);
-        QCOMPARE(Mime::fileNameParameters("filename", name), expected);
+        QVERIFY(when.timeZone().isValid());
+        QCOMPARE(Mime::dateHeaderValue(when), expected);
     }
 
-    void longFileNamesContinue()
+    // The send's time as the clock gives it: local time of the system's zone.
+    void dateHeaderInTheSystemZone_data()
     {
-        const QString name = QStringLiteral("Übersicht der Blutzuckerwerte ").repeated(6) + QStringLiteral("ä.pdf");
-        const QByteArray params = Mime::fileNameParameters("filename", name);
-        QByteArray joined;
-        int index = 0;
-        for (const QByteArray& piece : params.split(';')) {
-            if (piece.isEmpty())
-                continue;
-            const QByteArray p = piece.trimmed();
-            const QByteArray prefix = "filename*" + QByteArray::number(index) + "*=";
-            QVERIFY2(p.startsWith(prefix), p.constData());
-            QVERIFY(p.size() <= 78);
-            QByteArray value = p.mid(prefix.size());
-            if (index == 0) {
-                QVERIFY(value.startsWith("UTF-8''"));
-                value = value.mid(7);
-            }
-            joined += value;
-            ++index;
-        }
-        QVERIFY(index > 2);
-        QCOMPARE(QString::fromUtf8(QByteArray::fromPercentEncoding(joined)), name);
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("Berlin, winter") << QByteArray("Europe/Berlin") << QDate(2026, 3, 7)
+                                        << QByteArray("Sat, 07 Mar 2026 09:05:03 +0100");
+        QTest::newRow("Berlin, summer") << QByteArray("Europe/Berlin") << QDate(2026, 8, 7)
+                                        << QByteArray("Fri, 07 Aug 2026 09:05:03 +0200");
+        QTest::newRow("Los Angeles") << QByteArray("America/Los_Angeles") << QDate(2026, 3, 7)
+                                     << QByteArray("Sat, 07 Mar 2026 09:05:03 -0800");
+    }
+    void dateHeaderInTheSystemZone()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QDate, day);
+        QFETCH(QByteArray, expected);
+        const QByteArray old = qgetenv("TZ");
+        const bool had = qEnvironmentVariableIsSet("TZ");
+        qputenv("TZ", zone);
+        ::tzset();
+        MailMessage m = sampleMessage();
+        m.date = QDateTime(day, QTime(9, 5, 3));
+        const QByteArray header = splitPart(Mime::build(m)).header("Date");
+        if (had)
+            qputenv("TZ", old);
+        else
+            qunsetenv("TZ");
+        ::tzset();
+        QCOMPARE(header, expected);
     }
 
     void addressLists_data()
@@ -427,7 +337,7 @@ private slots:
         verifyLines(message);
 
         const Part top = splitPart(message);
-        QCOMPARE(top.header("Date"), QByteArray("Sat, 07 Mar 2026 09:05:03 ") + Mime::dateHeaderValue(m.date).right(5));
+        QCOMPARE(top.header("Date"), QByteArray("Sat, 07 Mar 2026 09:05:03 +0100"));
         QCOMPARE(decodeHeader(top.header("Subject")), m.subject);
         QCOMPARE(top.header("From"), QByteArray("=?UTF-8?B?SsO8cmdlbiBNw7zDn2ln?= <juergen@example.de>"));
         QCOMPARE(decodeHeader(top.header("To")), QStringLiteral("Dr. Anna Weiß <praxis@example.de>"));
@@ -453,7 +363,7 @@ private slots:
 
         for (int i : {1, 3}) {
             QCOMPARE(parts.at(i).header("Content-Type"),
-                     QByteArray("text/html; name=\"Arztbericht 20260307.html\""));
+                     QByteArray("text/html; charset=utf-8; name=\"Arztbericht 20260307.html\""));
             QCOMPARE(parts.at(i).header("Content-Disposition"),
                      QByteArray("attachment; filename=\"Arztbericht 20260307.html\""));
             QCOMPARE(QByteArray::fromBase64(parts.at(i).body), QByteArray("<html>bericht</html>\r\n"));

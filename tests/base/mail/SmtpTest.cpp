@@ -4,10 +4,13 @@
 #include "base/mail/CurlSupport.h"
 #include "base/mail/MimeMessage.h"
 #include "base/mail/SmtpClient.h"
+#include "base/mail/SmtpFailure.h"
 #include "base/mail/SmtpProtocol.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <curl/curl.h>
 
 namespace {
 
@@ -139,6 +142,103 @@ private slots:
         QCOMPARE(p.info("Connected to 127.0.0.1\n"), QStringLiteral("* Connected to 127.0.0.1\n"));
     }
 
+    void multiLineRepliesComeWhole()
+    {
+        SmtpProtocol p;
+        p.outgoing("EHLO host\r\n");
+        QCOMPARE(p.incoming("250-glycora-test\r\n"), QString());
+        QCOMPARE(p.incoming("250-SIZE 1000\r\n"), QString());
+        QCOMPARE(p.incoming("250 HELP\r\n"), QStringLiteral("250-glycora-test\n250-SIZE 1000\n250 HELP\n"));
+        QCOMPARE(p.replyCode(), 250);
+        QCOMPARE(p.incoming("220 ready\r\n"), QStringLiteral("220 ready\n"));
+    }
+
+    // The text for each way a transaction can fail: steps are "> command", "< reply line" and
+    // "data" (the message went out after the 354).
+    void failureTexts_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<int>("curlCode");
+        QTest::addColumn<QString>("text");
+        const QString later = QStringLiteral(" Bitte versuchen Sie es später noch einmal.");
+        const QString large = QStringLiteral("Die Nachricht ist zu groß für den Mailserver. Bitte senden Sie weniger oder "
+                                             "kleinere Anlagen.");
+        const QString answer = QStringLiteral("\nAntwort des Servers: ");
+        const QStringList toData{"< 220 mx", "> EHLO h", "< 250 mx", "> MAIL FROM:<a@example.de>", "< 250 OK",
+                                 "> RCPT TO:<b@example.de>", "< 250 OK", "> DATA", "< 354 go ahead", "data"};
+        QTest::newRow("552 at MAIL FROM: too large")
+            << QStringList{"< 220 mx", "> MAIL FROM:<a@example.de> SIZE=900000", "< 552 5.3.4 Message size exceeds fixed limit",
+                           "> QUIT", "< 221 Bye"}
+            << int(CURLE_SEND_ERROR) << large + answer + "552 5.3.4 Message size exceeds fixed limit";
+        QTest::newRow("554 5.3.4 after the data: too large")
+            << toData + QStringList{"< 554 5.3.4 Message too big for system"} << int(CURLE_WEIRD_SERVER_REPLY)
+            << large + answer + "554 5.3.4 Message too big for system";
+        QTest::newRow("552 at RCPT: too many recipients")
+            << QStringList{"> RCPT TO:<b@example.de>", "< 552 Too many recipients"} << int(CURLE_SEND_ERROR)
+            << "Der Mailserver nimmt nicht so viele Empfänger an." + answer + "552 Too many recipients";
+        QTest::newRow("mailbox full")
+            << QStringList{"> RCPT TO:<b@example.de>", "< 552 5.2.2 Mailbox full"} << int(CURLE_SEND_ERROR)
+            << "Das Postfach eines Empfängers ist voll." + answer + "552 5.2.2 Mailbox full";
+        QTest::newRow("452 at RCPT")
+            << QStringList{"> RCPT TO:<b@example.de>", "< 452 4.5.3 Too many recipients"} << int(CURLE_SEND_ERROR)
+            << "Der Mailserver nimmt zur Zeit nicht so viele Empfänger an." + later + answer + "452 4.5.3 Too many recipients";
+        QTest::newRow("421 on connecting")
+            << QStringList{"< 421 4.3.2 Service shutting down"} << int(CURLE_WEIRD_SERVER_REPLY)
+            << QStringLiteral("Der Mailserver „smtp.example.de“ hat die Verbindung beendet, weil er zur Zeit nicht zur "
+                              "Verfügung steht.")
+                   + later + answer + "421 4.3.2 Service shutting down";
+        QTest::newRow("554 on connecting")
+            << QStringList{"< 554 No SMTP service here"} << int(CURLE_WEIRD_SERVER_REPLY)
+            << QStringLiteral("Der Mailserver „smtp.example.de“ nimmt keine Verbindung von Ihrem Rechner an.") + answer
+                   + "554 No SMTP service here";
+        QTest::newRow("451 after the data")
+            << toData + QStringList{"< 451 4.7.1 Greylisted"} << int(CURLE_WEIRD_SERVER_REPLY)
+            << "Der Mailserver kann den Auftrag zur Zeit nicht ausführen." + later + answer + "451 4.7.1 Greylisted";
+        QTest::newRow("550 at RCPT, multi-line, QUIT after it")
+            << QStringList{"> RCPT TO:<b@example.de>", "< 550-5.1.1 The account does not exist.", "< 550 5.1.1 Check it.",
+                           "> QUIT", "< 221 2.0.0 Bye"}
+            << int(CURLE_SEND_ERROR)
+            << "Der Mailserver hat einen Empfänger abgelehnt." + answer
+                   + "550-5.1.1 The account does not exist. 550 5.1.1 Check it.";
+        QTest::newRow("553 at MAIL FROM")
+            << QStringList{"> MAIL FROM:<a@example.de>", "< 553 5.7.1 Sender address rejected"} << int(CURLE_SEND_ERROR)
+            << "Der Mailserver lässt die Absenderadresse nicht zu." + answer + "553 5.7.1 Sender address rejected";
+        QTest::newRow("535 at AUTH")
+            << QStringList{"> AUTH PLAIN AGEAYg==", "< 535 5.7.8 Authentication failed"} << int(CURLE_LOGIN_DENIED)
+            << "Der Mailserver hat die Anmeldung abgelehnt. Bitte prüfen Sie Benutzername und Passwort." + answer
+                   + "535 5.7.8 Authentication failed";
+        QTest::newRow("reset while sending")
+            << toData << int(CURLE_RECV_ERROR)
+            << QStringLiteral("Die Verbindung zum Mailserver „smtp.example.de“ ist während des Versands abgebrochen. Die "
+                              "Nachricht wurde nicht gesendet.");
+        QTest::newRow("reset before sending")
+            << QStringList{"< 220 mx", "> EHLO h"} << int(CURLE_GOT_NOTHING)
+            << QStringLiteral("Die Verbindung zum Mailserver „smtp.example.de“ ist abgebrochen.");
+        QTest::newRow("an earlier refusal is answered by the next command")
+            << QStringList{"> EHLO h", "< 502 not here", "> HELO h", "< 250 mx"} << int(CURLE_OPERATION_TIMEDOUT)
+            << QStringLiteral("Der Mailserver „smtp.example.de“ antwortet nicht (Zeitüberschreitung).");
+        QTest::newRow("a code without its own text")
+            << QStringList{"< 220 mx"} << int(CURLE_FILESIZE_EXCEEDED)
+            << QStringLiteral("Der Versand über den Mailserver „smtp.example.de“ ist gescheitert (Fehler 63 der "
+                              "Mail-Bibliothek).");
+    }
+    void failureTexts()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(int, curlCode);
+        QFETCH(QString, text);
+        SmtpProtocol p;
+        for (const QString& step : steps) {
+            if (step.startsWith(QLatin1String("> ")))
+                p.outgoing(step.mid(2).toLatin1() + "\r\n");
+            else if (step.startsWith(QLatin1String("< ")))
+                p.incoming(step.mid(2).toLatin1() + "\r\n");
+            else
+                p.dataSent();
+        }
+        QCOMPARE(SmtpFailure::describe(curlCode, p, QStringLiteral("smtp.example.de")), text);
+    }
+
     void sendsOverTls_data()
     {
         QTest::addColumn<QString>("mode");
@@ -216,24 +316,37 @@ private slots:
         QTest::addColumn<QString>("recipient");
         QTest::addColumn<int>("outcome");
         QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("reply"); // the server's answer as the text must quote it; "" for none
         const QStringList login{QStringLiteral("--user"), QStringLiteral("anna"), QStringLiteral("--password"),
                                 QStringLiteral("richtig")};
         QTest::newRow("wrong password") << "starttls" << login << "falsch" << true << "praxis@example.de"
-                                        << int(SmtpResult::ConnectFailed) << "Anmeldung abgelehnt";
+                                        << int(SmtpResult::ConnectFailed) << "Anmeldung abgelehnt"
+                                        << "535 5.7.8 Authentication credentials invalid";
         QTest::newRow("no server") << "" << QStringList() << "" << true << "praxis@example.de"
-                                   << int(SmtpResult::ConnectFailed) << "nicht erreichbar";
+                                   << int(SmtpResult::ConnectFailed) << "nicht erreichbar" << "";
         QTest::newRow("no TLS offered") << "plain" << QStringList() << "" << true << "praxis@example.de"
-                                        << int(SmtpResult::ConnectFailed) << "keine verschlüsselte Verbindung";
+                                        << int(SmtpResult::ConnectFailed) << "keine verschlüsselte Verbindung" << "";
         QTest::newRow("certificate not trusted") << "starttls" << QStringList() << "" << false << "praxis@example.de"
-                                                 << int(SmtpResult::ConnectFailed) << "Zertifikat";
+                                                 << int(SmtpResult::ConnectFailed) << "Zertifikat" << "";
         QTest::newRow("recipient refused")
             << "starttls" << QStringList{QStringLiteral("--refuse-rcpt"), QStringLiteral("abgelehnt")} << "" << true
-            << "abgelehnt@example.de" << int(SmtpResult::SendFailed) << "Empfänger abgelehnt";
+            << "abgelehnt@example.de" << int(SmtpResult::SendFailed) << "Empfänger abgelehnt"
+            << "550 5.1.1 Recipient refused";
         QTest::newRow("message refused")
             << "starttls" << QStringList{QStringLiteral("--refuse-data"), QStringLiteral("INHALT")} << "" << true
-            << "praxis@example.de" << int(SmtpResult::SendFailed) << "Nachricht abgelehnt";
-        QTest::newRow("login required, none given") << "starttls" << login << "" << true << "praxis@example.de"
-                                                    << int(SmtpResult::SendFailed) << "Absender abgelehnt";
+            << "praxis@example.de" << int(SmtpResult::SendFailed) << "Nachricht abgelehnt"
+            << "554 5.6.0 Message refused";
+        QTest::newRow("login required, none given")
+            << "starttls" << login << "" << true << "praxis@example.de" << int(SmtpResult::SendFailed)
+            << "Der Mailserver verlangt eine Anmeldung." << "530 5.7.0 Authentication required";
+        QTest::newRow("message too large")
+            << "starttls" << QStringList{QStringLiteral("--size-limit"), QStringLiteral("200")} << "" << true
+            << "praxis@example.de" << int(SmtpResult::SendFailed) << "Die Nachricht ist zu groß für den Mailserver."
+            << "552 Error: message size exceeds fixed maximum message size";
+        QTest::newRow("connection reset while sending")
+            << "starttls" << QStringList{QStringLiteral("--reset-data"), QStringLiteral("INHALT")} << "" << true
+            << "praxis@example.de" << int(SmtpResult::SendFailed)
+            << "ist während des Versands abgebrochen. Die Nachricht wurde nicht gesendet." << "";
     }
     void failuresByStage()
     {
@@ -244,6 +357,7 @@ private slots:
         QFETCH(QString, recipient);
         QFETCH(int, outcome);
         QFETCH(QString, text);
+        QFETCH(QString, reply);
 
         TestPeers::SmtpPeer peer;
         SmtpSettings s;
@@ -270,6 +384,16 @@ private slots:
         QVERIFY(run.done);
         QCOMPARE(int(run.result.outcome), outcome);
         QVERIFY2(run.result.error.contains(text), qPrintable(run.result.error));
+        // The server's own answer to the failing command stands last, not the goodbye after it.
+        const QString quoted = QStringLiteral("\nAntwort des Servers: ");
+        if (reply.isEmpty())
+            QVERIFY2(!run.result.error.contains(quoted), qPrintable(run.result.error));
+        else
+            QVERIFY2(run.result.error.endsWith(quoted + reply), qPrintable(run.result.error));
+        // German only: none of libcurl's English texts.
+        for (const char* english : {"Technische Angabe", "failed", "error", "Error"})
+            QVERIFY2(!run.result.error.left(run.result.error.indexOf(quoted)).contains(QLatin1String(english)),
+                     qPrintable(run.result.error));
         if (!peerMode.isEmpty())
             QCOMPARE(peer.stored(), 0);
         QCOMPARE(run.started, outcome == int(SmtpResult::SendFailed) ? 1 : 0);

@@ -7,9 +7,12 @@
 #include "base/entry/Gewichte.h"
 #include "base/entry/WeitereMedis.h"
 #include "base/print/Bericht.h"
+#include "base/print/PaintedLinePrinter.h"
+#include "PdfReadBack.h"
 #include "base/util/TextFile.h"
 
 #include <QDir>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -504,6 +507,59 @@ private slots:
         // The empty line under the bold heading is printed before bold goes off.
         const qsizetype heads = p.find(QStringLiteral("Medikament"));
         QCOMPARE(RecordingPrinter::style(p.lines.at(heads - 1)), QStringLiteral("bold+underline"));
+    }
+
+    // On paper: a doctor's web address too long for its column goes on under that column, not
+    // at the left edge under the patient's birthday.
+    void patientSheetKeepsALongWebAddressInItsColumn()
+    {
+        const QString web = QStringLiteral("https://www.praxis-dr-anna-schneider-innere-medizin.example/"
+                                           "sprechzeiten/termine-und-vertretung.html");
+        writeLines(QStringLiteral("person.dat"), {"Herr", "Hans", "Muster", "Weg 1", "12345", "Köln", "", "", "", "",
+                                                  "", "", "02.07.1958"});
+        writeLines(QStringLiteral("hausarzt.dat"), {"Frau Dr.", "Anna", "Schneider", "Innere", "Domweg 5", "50668",
+                                                    "Köln", "", "", "", web, "praxis@example.de"});
+        const QString path = file(QStringLiteral("patient.pdf"));
+        {
+            // A4 with the margins the printer gets.
+            QPdfWriter writer(path);
+            writer.setResolution(1200);
+            writer.setPageSize(QPageSize(QPageSize::A4));
+            writer.setPageMargins(QMarginsF(8, 10, 5, 10), QPageLayout::Millimeter);
+            PaintedLinePrinter printer(&writer);
+            Bericht::drucken(printer, nur({0}), quellen());
+        }
+        const auto pages = PdfReadBack::pages(path);
+        QVERIFY(!pages.isEmpty());
+        const auto lines = PdfReadBack::lines(pages.first());
+        auto lineOf = [&](const QString& word) {
+            for (qsizetype i = 0; i < lines.size(); ++i)
+                for (const auto& w : lines.at(i))
+                    if (w.text == word)
+                        return i;
+            return qsizetype(-1);
+        };
+        const qsizetype internet = lineOf(QStringLiteral("Internet"));
+        const qsizetype rule = lineOf(QString(90, QLatin1Char('_')));
+        QVERIFY(internet > 0 && rule > internet);
+        // The doctor's column: where ": Frau Dr." begins.
+        const qsizetype anrede = lineOf(QStringLiteral("Anrede"));
+        QCOMPARE(lines.at(anrede).size(), 7);
+        QCOMPARE(lines.at(anrede).at(4).text, QStringLiteral(":"));
+        const double column = lines.at(anrede).at(4).xMin;
+
+        QString printed;
+        QVERIFY2(rule - internet > 2, "the address takes more than one line");
+        for (qsizetype i = internet; i < rule; ++i) {
+            for (const auto& w : lines.at(i)) {
+                if (i == internet && w.xMin < column - 0.5)
+                    continue; // "Geburtstag", its date and "Internet"
+                QVERIFY2(w.xMin > column - 0.5, qPrintable(w.text));
+                QVERIFY2(w.xMax < pages.first().width, qPrintable(w.text));
+                printed += w.text;
+            }
+        }
+        QCOMPARE(printed, QStringLiteral(":") + web);
     }
 
     void patientSheetWithoutDoctorOrList()

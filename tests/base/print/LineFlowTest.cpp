@@ -180,6 +180,55 @@ private slots:
         QCOMPARE(read, words);
     }
 
+    // A hanging item keeps every further line under its column: after its own line breaks, between
+    // words, and inside a word too long for the room left.
+    void aHangingItemStaysUnderItsColumn_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("words") << QStringLiteral("eins zwei drei vier fuenf sechs sieben acht neun zehn elf zwoelf")
+                               << QStringList{};
+        QTest::newRow("line break") << QStringLiteral("oben\r\nunten") << QStringList{"oben", "unten"};
+        QTest::newRow("one long word")
+            << QStringLiteral("https://www.example-praxis.example/sprechzeiten/montags-bis-freitags/vormittags.html")
+            << QStringList{};
+    }
+    void aHangingItemStaysUnderItsColumn()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, lines);
+        Printout p(file(QStringLiteral("hang.pdf")));
+        p->Zeile_drucken({at(1, QStringLiteral("Links")), inColumn(100, text)});
+        p->Zeile_drucken({at(1, QStringLiteral("Danach"))});
+        p.end();
+        const auto page = PdfReadBack::pages(p.path).value(0);
+        const auto read = PdfReadBack::lines(page);
+        const double col = column(100, average(QStringLiteral("Arial"), 10));
+        QVERIFY(read.size() >= 3);
+        QCOMPARE(read.first().first().text, QStringLiteral("Links"));
+        QCOMPARE(read.last().first().text, QStringLiteral("Danach"));
+        QStringList words;
+        QStringList lineTexts;
+        for (qsizetype i = 0; i + 1 < read.size(); ++i) {
+            QStringList inLine;
+            for (const auto& w : read.at(i)) {
+                if (i == 0 && w.text == QLatin1String("Links"))
+                    continue;
+                QVERIFY2(std::abs(w.xMin - col) < 1.0 || w.xMin > col, qPrintable(w.text));
+                QVERIFY(w.xMax <= page.width - kLeft + 0.5);
+                inLine << w.text;
+            }
+            words += inLine;
+            lineTexts << inLine.join(QLatin1Char(' '));
+        }
+        // Every line after the first begins at the column.
+        for (qsizetype i = 1; i + 1 < read.size(); ++i)
+            QVERIFY(std::abs(read.at(i).first().xMin - col) < 1.0);
+        QCOMPARE(words.join(QString()), QString(text).remove(QLatin1Char(' ')).remove(QStringLiteral("\r\n")));
+        if (!lines.isEmpty())
+            QCOMPARE(lineTexts, lines);
+    }
+
     void linesFlowOntoNewPages()
     {
         Printout p(file(QStringLiteral("flow.pdf")));

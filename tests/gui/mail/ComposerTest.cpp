@@ -235,6 +235,10 @@ private slots:
         QTest::newRow("message refused") << "starttls"
                                          << QStringList{QStringLiteral("--refuse-data"), QStringLiteral("anbei meine")}
                                          << "" << "praxis@example.de" << send << "Nachricht abgelehnt";
+        QTest::newRow("message too large") << "starttls"
+                                           << QStringList{QStringLiteral("--size-limit"), QStringLiteral("300")} << ""
+                                           << "praxis@example.de" << send
+                                           << "Die Nachricht ist zu groß für den Mailserver.";
     }
     void failedSendsKeepEverything()
     {
@@ -352,6 +356,12 @@ private slots:
         QVERIFY(second < first);
         // Each reply stands above the command it answers.
         QVERIFY(shown.indexOf(QStringLiteral("354 ")) < shown.indexOf(QStringLiteral("DATA\n")));
+        // A reply of several lines reads top to bottom: the newest EHLO answer, first line first.
+        const qsizetype ehloFirst = shown.indexOf(QStringLiteral("250-glycora-test\n"));
+        const qsizetype ehloLast = shown.indexOf(QStringLiteral("250 HELP\n"));
+        QVERIFY(ehloFirst >= 0 && ehloLast >= 0);
+        QVERIFY2(ehloFirst < ehloLast, qPrintable(shown));
+        QVERIFY(shown.indexOf(QStringLiteral("250-glycora-test\n250-SIZE")) == ehloFirst);
 
         // Closing the window drops the protocol; the next send starts a new one.
         QVERIFY(!page()->protocolWindow());

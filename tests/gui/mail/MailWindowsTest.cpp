@@ -3,13 +3,17 @@
 
 #include "base/util/TextFile.h"
 #include "gui/core/Form1.h"
+#include "gui/core/einstellungen1.h"
 #include "gui/mail/MailPage.h"
 #include "gui/mail/anlagen1.h"
 #include "gui/mail/frmSMTP.h"
 #include "gui/mail/gesendet1.h"
+#include "gui/widgets/Draw.h"
 #include "gui/widgets/TextBox.h"
 
 #include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -37,6 +41,28 @@ class MailWindowsTest : public QObject {
         c.setPosition(to, QTextCursor::KeepAnchor);
         editor()->setTextCursor(c);
     }
+    static void checkServerHint(QWidget* window, TextBox* box, QWidget* next)
+    {
+        auto* hint = window->findChild<QLabel*>(QStringLiteral("lblSMTPHinweis"));
+        QVERIFY(hint);
+        QVERIFY(hint->isVisible());
+        QCOMPARE(hint->text(), QStringLiteral("Auch möglich: Server:Port oder\nsmtps://Server:Port"));
+        auto rectIn = [window](const QWidget* w) { return QRect(w->mapTo(window, QPoint(0, 0)), w->size()); };
+        const QRect boxRect = rectIn(box);
+        const QRect hintRect = rectIn(hint);
+        const QRect text = hintRect.adjusted(hint->indent(), 0, 0, 0);
+        // Right under the box, starting where its edit field starts, above the next control.
+        QVERIFY(hintRect.top() > boxRect.bottom());
+        QVERIFY(hintRect.top() - boxRect.bottom() < 12);
+        QVERIFY2(qAbs(text.left() - rectIn(box->lineEdit()).left()) <= 2,
+                 qPrintable(QStringLiteral("hint text at %1, field at %2").arg(text.left()).arg(rectIn(box->lineEdit()).left())));
+        QVERIFY(hintRect.bottom() < rectIn(next).top());
+        // Whole: tall enough for its lines, inside its page and the window.
+        QVERIFY(hint->heightForWidth(hint->width()) <= hint->height());
+        QVERIFY(hint->parentWidget()->rect().contains(hint->geometry()));
+        QVERIFY(window->rect().contains(hintRect));
+    }
+
     QTextCharFormat formatAt(int position) const
     {
         QTextCursor c(editor()->document());
@@ -362,12 +388,44 @@ private slots:
         QCOMPARE(Mailkonto_laden().account.passwort, QStringLiteral("klartext"));
     }
 
+    // Under the server box, in the wizard and on the settings page: the other ways to give it.
+    void serverBoxExplainsItsForms()
+    {
+        frmSMTP wizard(m_form.get());
+        wizard.cmdNext->click();
+        wizard.cmdNext->click();
+        QCOMPARE(wizard.currentPage(), 3);
+        wizard.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wizard));
+        checkServerHint(&wizard, wizard.assiSMTP, wizard.chkAUTH);
+        if (QTest::currentTestFailed())
+            return;
+
+        einstellungen1 settings(nullptr);
+        settings.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&settings));
+        settings.findChild<QPushButton*>(QStringLiteral("OutBar1_Gruppe2"))->click();
+        settings.findChild<QToolButton*>(QStringLiteral("OutBar1_2_1"))->click();
+        QVERIFY(settings.assiSMTP->isVisible());
+        checkServerHint(&settings, settings.assiSMTP, settings.chkAUTH);
+    }
+
     void confirmationWindow()
     {
         gesendet1 window(m_form.get());
         QCOMPARE(window.windowTitle(), QStringLiteral("Nachricht gesendet"));
         QCOMPARE(window.Label1->text(), QStringLiteral("Ihre Nachricht wurde erfolgreich übermittelt!"));
         window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // "Okay" stands whole inside the footer, the footer inside the window, the text whole.
+        QVERIFY(window.Command1->height() >= window.Command1->sizeHint().height());
+        QVERIFY2(window.footer()->rect().contains(window.Command1->geometry()),
+                 qPrintable(QStringLiteral("button bottom %1, footer height %2")
+                                .arg(window.Command1->geometry().bottom())
+                                .arg(window.footer()->height())));
+        QCOMPARE(window.footer()->geometry().bottom(), window.height() - 1);
+        QVERIFY(window.Label1->heightForWidth(window.Label1->width()) <= window.Label1->height());
+        QVERIFY(window.Picture1->height() >= window.Picture1->pixmap().height());
         window.Command1->click();
         QVERIFY(!window.isVisible());
     }

@@ -6,7 +6,9 @@
 #include "gui/core/Form1.h"
 #include "gui/core/frmSplash.h"
 #include "gui/mail/UpdatePruefung.h"
+#include "gui/mail/update_vorhanden.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPushButton>
 
@@ -117,6 +119,36 @@ private slots:
         QVERIFY(check(QStringLiteral("/v/4.2.1"), true));
         QCOMPARE(m_form->updates()->vorhanden(), first);
         QCOMPARE(first->updVersion->text(), QStringLiteral("4.2.1"));
+    }
+
+    // The new version reads whole in its window, a long one in a smaller size; a short one keeps
+    // the window's large type.
+    void versionReadsWhole_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<bool>("fullSize");
+        QTest::newRow("short") << "4.1.0" << true;
+        QTest::newRow("dated") << "2026.12.17" << false;
+        QTest::newRow("long") << "4.100.2000" << false;
+    }
+    void versionReadsWhole()
+    {
+        QFETCH(QString, version);
+        QFETCH(bool, fullSize);
+        QVERIFY(check(QStringLiteral("/v/") + version, false));
+        update_vorhanden* w = m_form->updates()->vorhanden();
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QCOMPARE(w->updVersion->text(), version);
+        const QRect room = w->updVersion->contentsRect();
+        const QFontMetricsF metrics(w->updVersion->font());
+        QVERIFY2(metrics.horizontalAdvance(version) <= room.width(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(metrics.horizontalAdvance(version)).arg(room.width())));
+        QVERIFY(metrics.height() <= room.height());
+        // Nothing of the label lies outside the window.
+        QVERIFY(w->rect().contains(QRect(w->updVersion->mapTo(w, QPoint(0, 0)), w->updVersion->size())));
+        QCOMPARE(w->updVersion->font().pointSizeF() == 27.75, fullSize);
+        QVERIFY(w->updVersion->font().pointSizeF() >= 14);
     }
 
     void offlineIsSilent()

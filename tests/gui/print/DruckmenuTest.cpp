@@ -28,6 +28,7 @@
 #include <QSemaphore>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -490,6 +491,67 @@ private slots:
         QCOMPARE(m_dialogs->messages.size(), 1);
         QCOMPARE(m_dialogs->messages.first().title, QStringLiteral("Fehler - Error"));
         QVERIFY(!m_dialogs->messages.first().text.contains(QStringLiteral("wurde erzeugt")));
+    }
+
+    // A PDF that cannot be saved is said in German, with its path and its classic number.
+    void pdfSaveErrorsAreGerman_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("folder missing") << QStringLiteral("fehlt/bericht.pdf") << 76 << QStringLiteral("Pfad nicht gefunden");
+        QTest::newRow("a folder of that name") << QStringLiteral("ordner.pdf") << 75
+                                               << QStringLiteral("Fehler beim Zugriff auf Pfad/Datei");
+        QTest::newRow("name too long") << QString(300, QLatin1Char('x')) + QStringLiteral(".pdf") << 75
+                                       << QStringLiteral("Fehler beim Zugriff auf Pfad/Datei");
+    }
+    void pdfSaveErrorsAreGerman()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, number);
+        QFETCH(QString, description);
+        QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("ordner.pdf")));
+        auto d = open();
+        d->xpOption1[1]->click();
+        const QString path = m_dir->filePath(name);
+        m_dialogs->queueFileName(path);
+        d->Command1->click();
+        QCOMPARE(m_dialogs->messages.size(), 1);
+        QCOMPARE(m_dialogs->messages.first().title, QStringLiteral("Fehler - Error"));
+        QCOMPARE(m_dialogs->messages.first().text,
+                 QStringLiteral("Es ist folgender Fehler aufgetreten:\n\nFehler-Nr.:\n%1\n\nBeschreibung:\nDie PDF-Datei "
+                                "konnte nicht gespeichert werden.\n%2: %3")
+                     .arg(number)
+                     .arg(description, path));
+    }
+
+    // The print job carries the printout's heading as its name; a PDF printer writes it as the
+    // document's title.
+    void printJobIsNamedAfterThePrintout_data()
+    {
+        QTest::addColumn<QList<int>>("sections");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("diary") << QList<int>{Bericht::AktuelleMesswerte} << QStringLiteral("Glycora – Aktuelle Messwerte");
+        QTest::newRow("patient sheet and weights")
+            << QList<int>{Bericht::Gewichtsliste, Bericht::Patientenblatt}
+            << QStringLiteral("Glycora – Patienteninformation, Gewichtsliste in kg");
+    }
+    void printJobIsNamedAfterThePrintout()
+    {
+        QFETCH(QList<int>, sections);
+        QFETCH(QString, title);
+        fillData(2);
+        auto d = open();
+        for (int i = 0; i < 6; ++i)
+            if (d->xpCheck1[i]->isChecked() != sections.contains(i))
+                d->xpCheck1[i]->click();
+        d->Command1->click();
+        QVERIFY(m_dialogs->messages.isEmpty());
+        bool ok = false;
+        const QString info = QString::fromUtf8(PdfReadBack::run(QStringLiteral("pdfinfo"), {m_printerFile}, &ok));
+        QVERIFY(ok);
+        const QRegularExpression line(QStringLiteral("^Title: +(.*)$"), QRegularExpression::MultilineOption);
+        QCOMPARE(line.match(info).captured(1), title);
     }
 
     void patientComesFromTheBoxesAsTheyStand()
