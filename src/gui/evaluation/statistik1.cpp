@@ -72,23 +72,36 @@ statistik1::statistik1(const GridModel* messungen, StatisticsPage* page, QWidget
 void statistik1::start()
 {
     m_cancelled = false;
+    m_finished = false;
     QTimer::singleShot(0, this, [this] { run(); });
 }
 
 void statistik1::cancel()
 {
     m_cancelled = true;
+    // A run in progress reports its own end once it has stopped.
     if (!m_running)
-        emit finished();
+        finish();
+}
+
+void statistik1::finish()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    emit finished();
+}
+
+void statistik1::done(int result)
+{
+    // Esc ends the dialog here, and QDialog then closes it without a close event of ours.
+    cancel();
+    DialogFrame::done(result);
 }
 
 void statistik1::closeEvent(QCloseEvent* event)
 {
-    // Closing during a run stops it like "&Abbrechen"; the run itself reports the end.
-    if (m_running)
-        m_cancelled = true;
-    else if (!m_cancelled)
-        cancel();
+    cancel();
     event->accept();
 }
 
@@ -97,6 +110,9 @@ void statistik1::run()
     if (m_running || m_cancelled)
         return;
     m_running = true;
+    // Closed during the run (Esc, the close box, "&Abbrechen"), the window must outlive the
+    // run: deleted from within the run's event processing, it could never report its end.
+    setAttribute(Qt::WA_DeleteOnClose, false);
     QPointer<statistik1> self(this);
     bool done = false;
     std::optional<WaitCursor> wait(std::in_place);
@@ -134,8 +150,12 @@ void statistik1::run()
     if (!self)
         return;
     m_running = false;
-    emit finished();
-    // A failed run stays open with its progress until the user closes it.
-    if (ok && (done || m_cancelled))
+    setAttribute(Qt::WA_DeleteOnClose, true);
+    finish();
+    // A window closed during the run goes now (closed once, it takes no second close); a
+    // failed run stays open with its progress until the user closes it.
+    if (isHidden())
+        deleteLater();
+    else if (ok && (done || m_cancelled))
         close();
 }
