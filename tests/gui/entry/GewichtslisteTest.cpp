@@ -246,12 +246,17 @@ private slots:
     void sortedRowStaysInView_data()
     {
         QTest::addColumn<bool>("neu");
-        QTest::newRow("new row") << true;
-        QTest::newRow("edited row") << false;
+        QTest::addColumn<QString>("datum");
+        QTest::addColumn<int>("row");
+        QTest::newRow("new row, newest") << true << QStringLiteral("01.01.2030") << 1;
+        QTest::newRow("new row, oldest") << true << QStringLiteral("01.01.2020") << 81;
+        QTest::newRow("edited row, now oldest") << false << QStringLiteral("01.01.2020") << 80;
     }
     void sortedRowStaysInView()
     {
         QFETCH(bool, neu);
+        QFETCH(QString, datum);
+        QFETCH(int, row);
         QByteArray liste;
         for (int i = 0; i < 80; ++i)
             liste += QDate(2025, 6, 1).addDays(-i).toString(QStringLiteral("dd.MM.yyyy")).toLatin1() + ";80\r\n";
@@ -264,17 +269,16 @@ private slots:
             emit w->Grid1->CellActivated(1, 1);
             QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
         }
-        typeText(focused(), QStringLiteral("01.01.2020"));
+        typeText(focused(), datum);
         QTest::keyClick(focused(), Qt::Key_Tab);
         if (neu)
             typeText(focused(), QStringLiteral("79,5"));
         QTest::keyClick(focused(), Qt::Key_Tab); // past the last cell: the row is kept and sorted
-        const int last = neu ? 81 : 80;
-        QCOMPARE(w->Grid1->RowCount(), last);
-        QCOMPARE(w->Grid1->CellByKey(last, QStringLiteral("kgDatum")), QStringLiteral("01.01.2020"));
-        QCOMPARE(w->Grid1->CurrentRow(), last);
+        QCOMPARE(w->Grid1->RowCount(), neu ? 81 : 80);
+        QCOMPARE(w->Grid1->CellByKey(row, QStringLiteral("kgDatum")), datum);
+        QCOMPARE(w->Grid1->CurrentRow(), row);
         QApplication::processEvents();
-        const QRect shown = w->Grid1->visualRect(w->Grid1->model()->index(last - 1, 0));
+        const QRect shown = w->Grid1->visualRect(w->Grid1->model()->index(row - 1, 0));
         QVERIFY2(w->Grid1->viewport()->rect().contains(shown),
                  qPrintable(QStringLiteral("row at %1, view %2 high").arg(shown.y()).arg(w->Grid1->viewport()->height())));
     }
