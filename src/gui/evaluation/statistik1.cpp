@@ -24,7 +24,7 @@ statistik1::statistik1(const GridModel* messungen, StatisticsPage* page, QWidget
 {
     setObjectName(QStringLiteral("statistik1"));
     setWindowTitle(QStringLiteral("Statistik"));
-    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(false);
     setAttribute(Qt::WA_DeleteOnClose);
     setBanner(style()->standardIcon(QStyle::SP_FileDialogDetailedView),
@@ -54,12 +54,22 @@ statistik1::statistik1(const GridModel* messungen, StatisticsPage* page, QWidget
     ProgressBar1a->setRange(0, 100);
     ProgressBar1a->setTextVisible(false);
     ProgressBar1a->hide();
+    // The window's fixed height leaves room for one line of text and the bar: the counts and
+    // the unit share the line, the bar keeps its place below while it is hidden.
+    grid->setContentsMargins(twips(120), twips(45), twips(120), twips(45));
+    grid->setVerticalSpacing(twips(45));
+    grid->setHorizontalSpacing(twips(150));
     grid->addWidget(Label5, 0, 0);
     grid->addWidget(Label1, 0, 1);
     grid->addWidget(Label2, 0, 2);
-    grid->addWidget(ProgressBar1a, 1, 0, 1, 3);
-    grid->addWidget(Label6_0, 2, 0);
-    grid->addWidget(Label6_1, 2, 1, 1, 2);
+    grid->addWidget(Label6_0, 0, 3);
+    grid->addWidget(Label6_1, 0, 4);
+    grid->setColumnStretch(4, 1);
+    ProgressBar1a->setFixedHeight(twips(165));
+    QSizePolicy keepRoom = ProgressBar1a->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    ProgressBar1a->setSizePolicy(keepRoom);
+    grid->addWidget(ProgressBar1a, 1, 0, 1, 5);
 
     Command2 = addFooterButton(QStringLiteral("&Abbrechen"), QStringLiteral("Command2"));
     connect(Command2, &QPushButton::clicked, this, [this] {

@@ -6,6 +6,7 @@
 #include "base/util/DataFolderLock.h"
 #include "gui/core/Form1.h"
 #include "gui/core/hinweis_arzttermin.h"
+#include "gui/evaluation/statistik1.h"
 #include "gui/widgets/AppSetup.h"
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/Help.h"
@@ -162,6 +163,21 @@ private slots:
         const QPoint put = help->pos();
         Hilfe_Startseite();
         QCOMPARE(help->pos(), put);
+    }
+
+    // The small fixed windows of the start and the evaluation offer only their close box; a
+    // window manager shows the boxes a window asks for only when it names them.
+    void fixedWindowsHaveOnlyACloseBox()
+    {
+        hinweis_arzttermin reminder(nullptr);
+        statistik1 evaluation(nullptr, nullptr, nullptr);
+        for (QWidget* w : {static_cast<QWidget*>(&reminder), static_cast<QWidget*>(&evaluation)}) {
+            const Qt::WindowFlags flags = w->windowFlags();
+            QVERIFY2(flags.testFlag(Qt::CustomizeWindowHint), qPrintable(w->objectName()));
+            QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+            QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint) && !flags.testFlag(Qt::WindowMaximizeButtonHint));
+            QCOMPARE(flags & Qt::WindowType_Mask, Qt::Tool);
+        }
     }
 };
 

@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "../widgets/TextFit.h"
 
 #include "Fixtures.h"
 #include "GuiFixtures.h"
@@ -7,6 +8,8 @@
 #include "gui/core/Form1.h"
 #include "gui/evaluation/StatisticsPage.h"
 #include "gui/evaluation/statistik1.h"
+#include "gui/widgets/AppSetup.h"
+#include "base/core/GridModel.h"
 #include "gui/widgets/Grid.h"
 
 #include <QApplication>
@@ -224,6 +227,29 @@ private slots:
             longest = std::max(longest, bar->geometry().right());
         QCOMPARE(longest, rule.right());
         QVERIFY(std::abs(main->Shape1[1]->width() * 2 - main->Shape1[0]->width()) <= 2);
+    }
+
+    // The progress window as it stands during a run reads whole in the program's font.
+    void progressWindowReadsWhole()
+    {
+        const QFont before = QApplication::font();
+        applyProgramFont(*qApp);
+        {
+            GridModel table;
+            statistik1 window(&table, nullptr, nullptr);
+            window.setAttribute(Qt::WA_DeleteOnClose, false);
+            window.ProgressBar1a->show();
+            window.ProgressBar1a->setValue(40);
+            window.Label1->setText(QStringLiteral("12345"));
+            window.Label2->setText(QStringLiteral("67890"));
+            window.Label6_1->setText(QStringLiteral("mmol/dl"));
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            TextFit::screenshot(&window, QStringLiteral("statistik1"));
+            VERIFY_READS_WHOLE(&window);
+            QVERIFY(window.ProgressBar1a->height() >= 10);
+        }
+        QApplication::setFont(before);
     }
 };
 
