@@ -2,7 +2,7 @@
 #include "gui/core/Fehler.h"
 #include "gui/core/Form1.h"
 #include "base/maintenance/SmtpBackupMailSender.h"
-#include "base/util/AppPaths.h"
+#include "base/util/DataFolderLock.h"
 #include "gui/widgets/AppSetup.h"
 #include "gui/widgets/Dialogs.h"
 
@@ -19,9 +19,9 @@ int main(int argc, char** argv)
     applyProgramFont(app);
     SmtpBackupMailSender backupMailSender; // the backup window's mails, for the whole run
 
-    QString error;
-    if (!AppPaths::prepareStart(&error))
-        Fehlerbox_anzeigen(AppError::PathFileAccess, error);
+    DataFolderLock dataFolderLock; // held for the whole run
+    if (!openDataFolder(dataFolderLock))
+        return 1;
 
     frmSplash splash;
     Form1* main = splash.laden();

@@ -1,5 +1,6 @@
 #include "base/util/AppPaths.h"
 
+#include "base/util/DataFolderLock.h"
 #include "base/util/TextFile.h"
 
 #include <QCoreApplication>
@@ -10,9 +11,12 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include <algorithm>
+
 namespace {
 
 QString g_base;
+bool g_readOnly = false;
 
 bool writableFolder(const QString& folder)
 {
@@ -31,18 +35,42 @@ QString programFolder()
     return QCoreApplication::applicationDirPath();
 }
 
+Choice choose(const QString& programFolder, const QString& userFolder,
+              const std::function<bool(const QString& folder)>& canWrite)
+{
+    const QString beside = programFolder + QStringLiteral("/daten");
+    if (holdsData(beside))
+        return {programFolder, !canWrite(beside)};
+    if (canWrite(beside))
+        return {programFolder, false};
+    return {userFolder, false};
+}
+
+bool holdsData(const QString& dataFolder)
+{
+    const QStringList entries =
+        QDir(dataFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    return std::any_of(entries.begin(), entries.end(),
+                       [](const QString& name) { return name != DataFolderLock::fileName(); });
+}
+
 QString resolve()
 {
     if (!g_base.isEmpty())
         return g_base;
-    const QString beside = programFolder();
-    if (writableFolder(beside + QStringLiteral("/daten"))) {
-        g_base = beside;
-    } else {
-        g_base = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const Choice choice = choose(programFolder(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+                                 writableFolder);
+    g_base = choice.base;
+    g_readOnly = choice.readOnly;
+    if (!g_readOnly)
         QDir().mkpath(g_base + QStringLiteral("/daten"));
-    }
     return g_base;
+}
+
+bool readOnly()
+{
+    resolve();
+    return g_readOnly;
 }
 
 QString baseFolder()
@@ -65,9 +93,10 @@ QString floskelFile(const QString& name)
     return dataFolder() + QStringLiteral("/floskeln/") + name;
 }
 
-void setBaseFolder(const QString& folder)
+void setBaseFolder(const QString& folder, bool readOnly)
 {
     g_base = folder;
+    g_readOnly = readOnly;
 }
 
 bool installDefaults(QString* error)
@@ -78,9 +107,9 @@ bool installDefaults(QString* error)
             *error = QStringLiteral("Der Ordner %1 konnte nicht angelegt werden.").arg(target);
         return false;
     }
-    // Decided once, before anything is copied: a folder with nothing in it is a first start.
-    const bool newFolder =
-        QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).isEmpty();
+    // Decided once, before anything is copied: a folder with nothing in it (but the claim of
+    // this run) is a first start.
+    const bool newFolder = !holdsData(target);
     const QString source = QStringLiteral(":/defaults");
     QDirIterator it(source, QDir::Files, QDirIterator::Subdirectories);
     bool ok = true;
@@ -108,7 +137,8 @@ bool installDefaults(QString* error)
 
 bool prepareStart(QString* error)
 {
-    resolve();
+    if (readOnly())
+        return true;
     const bool installed = installDefaults(error);
     // A save cut off by a crash or a power loss leaves at most one temporary copy a file.
     TextFile::removeLeftovers(dataFolder());

@@ -2,8 +2,10 @@
 
 #include <QString>
 
-// Where the program keeps its data: the folder "daten" beside the program when it exists
-// or can be created there, otherwise the per-user data folder. Tests set their own.
+#include <functional>
+
+// Where the program keeps its data: the folder "daten" beside the program when it holds data
+// or can be made and written there, otherwise the per-user data folder. Tests set their own.
 namespace AppPaths {
 
 QString programFolder();
@@ -14,10 +16,27 @@ QString dataFolder();
 QString dataFile(const QString& relative);
 QString floskelFile(const QString& name);
 
-// Chooses the data folder (see above) unless one was set; returns it.
+// Chooses the data folder (see choose) unless one was set; returns the base folder.
 QString resolve();
 // Tests: use this folder as the base folder; "daten" lies in it.
-void setBaseFolder(const QString& folder);
+void setBaseFolder(const QString& folder, bool readOnly = false);
+// True when the chosen "daten" holds data this run may not write: it is shown as it is, and
+// the start writes nothing into it (nor anywhere else).
+bool readOnly();
+
+struct Choice {
+    QString base;
+    bool readOnly = false;
+};
+// The base folder for a program in programFolder. "daten" there wins whenever it holds data,
+// written or not: the user's diary is never swapped for another folder behind their back.
+// An empty or missing "daten" is used when canWrite(it) says it can be made and written;
+// otherwise userFolder (whose "daten" is not made here). canWrite may make the folder.
+Choice choose(const QString& programFolder, const QString& userFolder,
+              const std::function<bool(const QString& folder)>& canWrite);
+
+// True when the folder has anything in it but the lock file of a run.
+bool holdsData(const QString& dataFolder);
 
 // Copies the shipped defaults that are missing into the data folder; never overwrites.
 // The empty data files and the default settings go only into a new data folder (one that
@@ -27,9 +46,9 @@ void setBaseFolder(const QString& folder);
 // Returns false (with a German message) when the folder cannot be made or filled.
 bool installDefaults(QString* error = nullptr);
 
-// What the program does before its first load: chooses the data folder (see resolve), makes
-// it if it does not exist, and installs the defaults. False (with a German message) when
-// the folder cannot be made or filled.
+// What the program does before its first load, once the data folder is chosen (resolve) and
+// claimed: installs the defaults and removes what a cut-off save left. A read-only folder is
+// left as it is. False (with a German message) when the folder cannot be made or filled.
 bool prepareStart(QString* error = nullptr);
 
 } // namespace AppPaths

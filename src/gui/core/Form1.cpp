@@ -596,29 +596,6 @@ void Form1::Startzaehler_Hinweis()
         Label9->setText(text);
 }
 
-void Form1::Termine_anzeigen()
-{
-    const QString file = Termine::path();
-    Label7->setText(Termine::Beschriftung(Zeile_lesen(file, 1), Zeile_lesen(file, 2)));
-    Label8->setText(Termine::Beschriftung(Zeile_lesen(file, 3), Zeile_lesen(file, 4)));
-}
-
-void Form1::Termine_pruefen()
-{
-    QList<Termine::Erinnerung> due;
-    try {
-        due = Termine::faellig(Termine::path(), Clock::today());
-    } catch (...) {
-        return; // the reminder never stops the start
-    }
-    for (const Termine::Erinnerung& e : due) {
-        auto* window = new hinweis_arzttermin(this);
-        window->setReminder(e.titel, e.text);
-        window->show();
-        reminders.append(window);
-    }
-}
-
 void Form1::Beenden_bestaetigen()
 {
     const int answer = Dialogs::instance().message(this, Dialogs::Question, QStringLiteral("Programm beenden"),

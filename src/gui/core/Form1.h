@@ -87,6 +87,7 @@ public:
     void Spalten_anpassen();
     void Startzaehler_Hinweis();
     void Termine_anzeigen();
+    // Makes the reminders of appointments due today; they show once the main window does.
     void Termine_pruefen();
     // Applies the style words of settings lines 12 to 14; a word that is not known leaves
     // its control as it is.
@@ -169,6 +170,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // Runs one load step; a failing step is reported and the load goes on.
@@ -187,6 +189,8 @@ private:
     enum class LabMode { Neu, Bearbeiten, Aktuell };
     // Runs the lab dialog, then saves the table however it was closed.
     void runLabDialog(LabMode mode);
+    // Shows the reminders not shown yet, above this window; nothing while it is hidden.
+    void Hinweise_zeigen();
 
     QPointer<statistik1> m_statistik;
     bool m_loaded = false;
@@ -194,4 +198,5 @@ private:
     bool m_counted = false;
     QPointer<weitere_medis1> m_weitereMedis;
     QPointer<::gewichtsliste> m_gewichtsliste;
+    QList<QPointer<hinweis_arzttermin>> m_unshownReminders;
 };

@@ -22,7 +22,7 @@ hinweis_arzttermin::hinweis_arzttermin(QWidget* owner) : DialogFrame(owner, true
     setObjectName(QStringLiteral("hinweis_arzttermin"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Anstehender Termin"));
-    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(false);
     setBanner(style()->standardIcon(QStyle::SP_MessageBoxInformation), QStringLiteral("Hausarztbesuch"),
               QStringLiteral("Heute steht ein terminierter Hausarztbesuch an."));

@@ -61,32 +61,18 @@ gewichtsliste::gewichtsliste(QWidget* parent) : ListWindow(parent, true)
     connect(Grid1, &Grid::RowAdded, this, [this] {
         Label11->hide();
         Label11->clear();
-        guarded([this] { Grid1->Resort(); }, ReportKind::Window, this);
+        einsortieren();
         gewichtUebernehmen(Grid1->CurrentRow());
         Gewicht_speichern();
     });
-    connect(Grid1, &Grid::RowEdited, this, [this] { guarded([this] { Grid1->Resort(); }, ReportKind::Window, this); });
+    connect(Grid1, &Grid::RowEdited, this, [this] { einsortieren(); });
     // The chosen row's weight changed in place: the index is computed from what it holds now.
     connect(Grid1, &Grid::RowSaved, this, [this] { gewichtUebernehmen(Grid1->CurrentRow()); });
 
     Gewicht_laden();
     Label11->show();
 
-    // Connected after the load: the row the load makes current is no row the user chose.
-    connect(Grid1, &Grid::CurrentRowChanged, this, [this](int row) {
-        if (row > 0) {
-            m_zeileGemeldet = true;
-            gewichtUebernehmen(row);
-        }
-    });
-    // A click on the row that is current already chooses it as well: the newest weighing,
-    // current after the load, needs no detour over another row.
-    connect(Grid1, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
-        if (index.isValid()) {
-            m_zeileGemeldet = true;
-            gewichtUebernehmen(index.row() + 1);
-        }
-    });
+    connect(Grid1, &Grid::CurrentRowChanged, this, [this](int row) { gewichtUebernehmen(row); });
 }
 
 void gewichtsliste::Gewicht_laden()
@@ -102,8 +88,10 @@ void gewichtsliste::Gewicht_laden()
             Gewichte::load(model, Gewichte::path());
         },
         this);
+    // The row the load makes current is shown as the chosen one, so "BMI" takes its weight
+    // without a click on it first.
     gewicht->setText(QStringLiteral("n/v"));
-    m_zeileGemeldet = false;
+    gewichtUebernehmen(Grid1->CurrentRow());
 }
 
 void gewichtsliste::Gewicht_speichern()
@@ -133,7 +121,15 @@ void gewichtsliste::bodymass()
 
 void gewichtsliste::gewichtUebernehmen(int row)
 {
-    if (!m_zeileGemeldet || row < 1 || row > Grid1->RowCount())
+    if (row < 1 || row > Grid1->RowCount())
         return;
     gewicht->setText(Grid1->CellText(row, 2));
+}
+
+void gewichtsliste::einsortieren()
+{
+    guarded([this] { Grid1->Resort(); }, ReportKind::Window, this);
+    // The sort moves the current row without the view following it: the row just typed
+    // would otherwise vanish from sight in a long list.
+    Grid1->scrollTo(Grid1->currentIndex());
 }

@@ -5,7 +5,7 @@
 class QLabel;
 
 // The weight list, edited in place and kept in gewicht.dat, newest weighing first. Its toolbar
-// also opens the body-mass index for the weight of the row last chosen. The print menu, the
+// also opens the body-mass index for the weight of the current row. The print menu, the
 // report and the export read Grid1 of the same window, loaded hidden once.
 class gewichtsliste : public ListWindow {
     Q_OBJECT
@@ -24,7 +24,8 @@ public:
     // False when the last load did not finish; the window then never writes its file.
     bool geladen() const { return m_geladen; }
 
-    // Hidden: the weight of the row the table last reported as current, "n/v" until then.
+    // Hidden: the weight of the current row (the row the load made current, or the one the
+    // table last reported), "n/v" while the list has no row.
     QLabel* gewicht = nullptr;
     // The hint while a new row is typed, under the table.
     QLabel* Label11 = nullptr;
@@ -35,7 +36,8 @@ protected:
 private:
     void bodymass();
     void gewichtUebernehmen(int row);
+    // Puts a new or edited row in its place by date and keeps it in view.
+    void einsortieren();
 
     bool m_geladen = false;
-    bool m_zeileGemeldet = false;
 };

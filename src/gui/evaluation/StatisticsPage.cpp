@@ -7,7 +7,14 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include <algorithm>
+#include <array>
+
 namespace {
+
+// The bars start at the column "Balkendiagramm:" and end at the rules' right edge.
+constexpr int kBarsLeft = 5280;
+constexpr int kBarsRight = 240 + 9600;
 
 // The grey dashed marker at the end of the overall bar, drawn across the five bars.
 class DashedLine : public QFrame {
@@ -67,7 +74,7 @@ StatisticsPage::StatisticsPage(QWidget* parent) : QWidget(parent)
         boldValue(15 + i, 4080, rowsY[i]);
         auto* bar = new QFrame(page);
         bar->setObjectName(QStringLiteral("Shape1_%1").arg(i));
-        bar->setGeometry(twips(5280), twips(rowsY[i] + 75), 1, twips(135));
+        bar->setGeometry(twips(kBarsLeft), twips(rowsY[i] + 75), 1, twips(135));
         bar->setStyleSheet(QStringLiteral("background-color: #ff8000;"));
         Shape1[i] = bar;
     }
@@ -76,7 +83,7 @@ StatisticsPage::StatisticsPage(QWidget* parent) : QWidget(parent)
     boldValue(23, 4080, 4800);
     auto* total = new QFrame(page);
     total->setObjectName(QStringLiteral("Shape1_5"));
-    total->setGeometry(twips(5280), twips(4800 + 75), 1, twips(135));
+    total->setGeometry(twips(kBarsLeft), twips(4800 + 75), 1, twips(135));
     total->setStyleSheet(QStringLiteral("background-color: #00ff00;"));
     Shape1[5] = total;
 
@@ -98,7 +105,7 @@ StatisticsPage::StatisticsPage(QWidget* parent) : QWidget(parent)
     }
     Line2 = new DashedLine(page);
     Line2->setObjectName(QStringLiteral("Line2"));
-    Line2->setGeometry(twips(5280), twips(2280), 2, twips(5040 - 2280));
+    Line2->setGeometry(twips(kBarsLeft), twips(2280), 2, twips(5040 - 2280));
     Line2->hide();
 
     Command5 = new QPushButton(QStringLiteral("&Auswerten"), page);
@@ -115,12 +122,23 @@ void StatisticsPage::anzeigen(const Auswertung::Anzeige& a)
     for (int k = 0; k < 5; ++k)
         lblStatistik[9 + k]->setText(a.anzahl[k]);
     if (a.mitMitteln) {
+        std::array<int, 6> widths{};
+        for (int k = 0; k < 5; ++k)
+            widths[k] = twips(a.balken[k]);
+        widths[5] = twips(a.gesamtBalken);
+        // Averages above about 228 mg/dl would run past the tab's edge: then every bar shrinks
+        // by the same factor, so the bars still compare and the marker stays in sight.
+        const int room = twips(kBarsRight) - twips(kBarsLeft);
+        const int longest = *std::max_element(widths.begin(), widths.end());
+        if (longest > room)
+            for (int& w : widths)
+                w = int(qint64(w) * room / longest);
         for (int k = 0; k < 5; ++k) {
             lblStatistik[15 + k]->setText(a.mittel[k]);
-            Shape1[k]->resize(twips(a.balken[k]), Shape1[k]->height());
+            Shape1[k]->resize(widths[k], Shape1[k]->height());
         }
         lblStatistik[30]->setText(a.einheit);
-        Shape1[5]->resize(twips(a.gesamtBalken), Shape1[5]->height());
+        Shape1[5]->resize(widths[5], Shape1[5]->height());
         lblStatistik[23]->setText(a.gesamtMittel);
     }
     lblStatistik[22]->setText(a.gesamtAnzahl);

@@ -16,8 +16,8 @@ public:
     explicit StatisticsPage(QWidget* parent = nullptr);
 
     // The results of an evaluation: counts always; averages, unit and bars only when the
-    // unit is known, else those keep what they showed. The dashed marker moves to the end
-    // of the overall bar.
+    // unit is known, else those keep what they showed. Bars too long for the tab all shrink
+    // by one factor. The dashed marker moves to the end of the overall bar.
     void anzeigen(const Auswertung::Anzeige& anzeige);
 
     QVector<QLabel*> lblStatistik; // index as on the page, 0..31

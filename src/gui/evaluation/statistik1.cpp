@@ -24,7 +24,7 @@ statistik1::statistik1(const GridModel* messungen, StatisticsPage* page, QWidget
 {
     setObjectName(QStringLiteral("statistik1"));
     setWindowTitle(QStringLiteral("Statistik"));
-    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(false);
     setAttribute(Qt::WA_DeleteOnClose);
     setBanner(style()->standardIcon(QStyle::SP_FileDialogDetailedView),
@@ -54,12 +54,22 @@ statistik1::statistik1(const GridModel* messungen, StatisticsPage* page, QWidget
     ProgressBar1a->setRange(0, 100);
     ProgressBar1a->setTextVisible(false);
     ProgressBar1a->hide();
+    // The window's fixed height leaves room for one line of text and the bar: the counts and
+    // the unit share the line, the bar keeps its place below while it is hidden.
+    grid->setContentsMargins(twips(120), twips(45), twips(120), twips(45));
+    grid->setVerticalSpacing(twips(45));
+    grid->setHorizontalSpacing(twips(150));
     grid->addWidget(Label5, 0, 0);
     grid->addWidget(Label1, 0, 1);
     grid->addWidget(Label2, 0, 2);
-    grid->addWidget(ProgressBar1a, 1, 0, 1, 3);
-    grid->addWidget(Label6_0, 2, 0);
-    grid->addWidget(Label6_1, 2, 1, 1, 2);
+    grid->addWidget(Label6_0, 0, 3);
+    grid->addWidget(Label6_1, 0, 4);
+    grid->setColumnStretch(4, 1);
+    ProgressBar1a->setFixedHeight(twips(165));
+    QSizePolicy keepRoom = ProgressBar1a->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    ProgressBar1a->setSizePolicy(keepRoom);
+    grid->addWidget(ProgressBar1a, 1, 0, 1, 5);
 
     Command2 = addFooterButton(QStringLiteral("&Abbrechen"), QStringLiteral("Command2"));
     connect(Command2, &QPushButton::clicked, this, [this] {
@@ -72,23 +82,36 @@ statistik1::statistik1(const GridModel* messungen, StatisticsPage* page, QWidget
 void statistik1::start()
 {
     m_cancelled = false;
+    m_finished = false;
     QTimer::singleShot(0, this, [this] { run(); });
 }
 
 void statistik1::cancel()
 {
     m_cancelled = true;
+    // A run in progress reports its own end once it has stopped.
     if (!m_running)
-        emit finished();
+        finish();
+}
+
+void statistik1::finish()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    emit finished();
+}
+
+void statistik1::done(int result)
+{
+    // Esc ends the dialog here, and QDialog then closes it without a close event of ours.
+    cancel();
+    DialogFrame::done(result);
 }
 
 void statistik1::closeEvent(QCloseEvent* event)
 {
-    // Closing during a run stops it like "&Abbrechen"; the run itself reports the end.
-    if (m_running)
-        m_cancelled = true;
-    else if (!m_cancelled)
-        cancel();
+    cancel();
     event->accept();
 }
 
@@ -97,6 +120,9 @@ void statistik1::run()
     if (m_running || m_cancelled)
         return;
     m_running = true;
+    // Closed during the run (Esc, the close box, "&Abbrechen"), the window must outlive the
+    // run: deleted from within the run's event processing, it could never report its end.
+    setAttribute(Qt::WA_DeleteOnClose, false);
     QPointer<statistik1> self(this);
     bool done = false;
     std::optional<WaitCursor> wait(std::in_place);
@@ -134,8 +160,12 @@ void statistik1::run()
     if (!self)
         return;
     m_running = false;
-    emit finished();
-    // A failed run stays open with its progress until the user closes it.
-    if (ok && (done || m_cancelled))
+    setAttribute(Qt::WA_DeleteOnClose, true);
+    finish();
+    // A window closed during the run goes now (closed once, it takes no second close); a
+    // failed run stays open with its progress until the user closes it.
+    if (isHidden())
+        deleteLater();
+    else if (ok && (done || m_cancelled))
         close();
 }

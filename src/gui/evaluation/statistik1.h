@@ -10,8 +10,8 @@ class QProgressBar;
 class StatisticsPage;
 
 // The evaluation's progress window: runs once per start() over the diary table, shows the
-// live counts, writes the results onto the statistics tab and closes. Cancel, or closing the
-// window, stops a run; the tab then stays as it was.
+// live counts, writes the results onto the statistics tab and closes. "&Abbrechen", Esc and the
+// close box stop a run; the tab then stays as it was.
 class statistik1 : public DialogFrame {
     Q_OBJECT
 public:
@@ -33,15 +33,22 @@ signals:
     // The run is over: done, cancelled or failed; "&Auswerten" may be pressed again.
     void finished();
 
+public:
+    // Esc ends the window here; it stops the run like the close box.
+    void done(int result) override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void run();
     void cancel();
+    // Sends finished() once per start.
+    void finish();
 
     const GridModel* m_messungen;
     QPointer<StatisticsPage> m_page;
     bool m_running = false;
     bool m_cancelled = false;
+    bool m_finished = false;
 };

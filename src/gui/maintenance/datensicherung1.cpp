@@ -534,7 +534,8 @@ void datensicherung1::Ruecksicherung_starten()
         this, Dialogs::Question, QStringLiteral("Rücksicherung"),
         QStringList{QStringLiteral("Wollen Sie Ihre Daten wirklich durch die Datensicherung:"), QString(), native(path),
                     QString(),
-                    QStringLiteral("ersetzen? Sie enthält %1 Dateien. Ihre jetzigen Daten werden vorher in").arg(files),
+                    QStringLiteral("ersetzen? Sie enthält %1. Ihre jetzigen Daten werden vorher in")
+                        .arg(files == 1 ? QStringLiteral("1 Datei") : QStringLiteral("%1 Dateien").arg(files)),
                     QStringLiteral("einer eigenen Sicherungsdatei im Ordner %1 aufbewahrt.").arg(native(safetyFolder))}
             .join(QLatin1Char('\n')),
         Dialogs::Yes | Dialogs::No, Dialogs::No);

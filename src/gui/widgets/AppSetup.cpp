@@ -1,6 +1,13 @@
 #include "gui/widgets/AppSetup.h"
 
+#include "base/util/AppError.h"
+#include "base/util/AppPaths.h"
+#include "base/util/DataFolderLock.h"
+#include "gui/core/Fehler.h"
+#include "gui/widgets/Dialogs.h"
+
 #include <QApplication>
+#include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -37,4 +44,32 @@ QFont programFont(double points, bool bold)
 void applyProgramFont(QApplication&)
 {
     QApplication::setFont(programFont());
+}
+
+bool openDataFolder(DataFolderLock& lock)
+{
+    AppPaths::resolve();
+    const QString folder = QDir::toNativeSeparators(AppPaths::dataFolder());
+    if (lock.acquire(AppPaths::dataFolder(), !AppPaths::readOnly()) == DataFolderLock::InUse) {
+        Dialogs::instance().message(
+            nullptr, Dialogs::Warning, QStringLiteral("Glycora ist bereits geöffnet"),
+            QStringLiteral("Glycora ist bereits mit den Daten im Ordner\n%1\ngeöffnet.\n\n"
+                           "Ein zweites Programm auf denselben Daten würde die Änderungen des anderen "
+                           "überschreiben. Bitte arbeiten Sie im bereits geöffneten Programm weiter.")
+                .arg(folder));
+        return false;
+    }
+    if (AppPaths::readOnly()) {
+        Dialogs::instance().message(
+            nullptr, Dialogs::Warning, QStringLiteral("Daten schreibgeschützt"),
+            QStringLiteral("Der Datenordner\n%1\nist schreibgeschützt.\n\n"
+                           "Ihre Daten werden angezeigt, Änderungen können dort aber nicht gespeichert "
+                           "werden.")
+                .arg(folder));
+        return true;
+    }
+    QString error;
+    if (!AppPaths::prepareStart(&error))
+        Fehlerbox_anzeigen(AppError::PathFileAccess, error);
+    return true;
 }

@@ -2,6 +2,7 @@
 
 #include <QFont>
 
+class DataFolderLock;
 class QApplication;
 
 // What the program sets up once, before its first window. Tests call the same functions, so
@@ -19,3 +20,10 @@ QFont programFont(double points = programFontPoints, bool bold = false);
 
 // Makes programFont() the application font.
 void applyProgramFont(QApplication& app);
+
+// Chooses the data folder and claims it for this run in lock, before anything in it is read
+// or written. A folder another run holds is refused with a message naming it: false, the
+// program ends and the other run goes on untouched. A folder with data this run may not write
+// is shown as it is, after a note naming it; any other folder gets its missing defaults (a
+// failure there is reported and the start goes on).
+bool openDataFolder(DataFolderLock& lock);

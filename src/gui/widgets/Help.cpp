@@ -1,8 +1,10 @@
 #include "gui/widgets/Help.h"
 
 #include "base/util/ShellExe.h"
+#include "gui/widgets/Placement.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QMainWindow>
 #include <QFile>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -16,6 +18,17 @@ const QString kHelpFolder = QStringLiteral(":/help");
 QString startPage(const QString& folder)
 {
     return folder + QStringLiteral("/index.html");
+}
+
+// The window the user works in: the active one, else the program's main window.
+QWidget* workingWindow()
+{
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(w) && w->isVisible())
+            return w;
+    return nullptr;
 }
 
 } // namespace
@@ -79,6 +92,10 @@ void HelpWindow::destroyInstance()
 void HelpWindow::showPage(const QString& resourcePath)
 {
     m_browser->setSource(QUrl(QStringLiteral("qrc") + resourcePath));
+    // Opened anew, it stands over the window the user works in; left open, it stays where
+    // the user put it.
+    if (!isVisible())
+        centreOver(this, workingWindow());
     show();
     raise();
     activateWindow();

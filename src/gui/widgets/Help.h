@@ -17,7 +17,8 @@ void Hilfe_anzeigen(int n, int contextId);
 void Hilfe_Startseite();
 
 // The help viewer: one non-modal window (objectName "Hilfe"), made on first use and reused,
-// beside the program's own windows. It does not keep the program running on its own.
+// beside the program's own windows; it opens centred over the window the user works in. It
+// does not keep the program running on its own.
 class HelpWindow : public QWidget {
     Q_OBJECT
 public:

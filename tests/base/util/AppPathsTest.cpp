@@ -1,6 +1,7 @@
 #include "TestMain.h"
 #include "TestFiles.h"
 #include "base/util/AppPaths.h"
+#include "base/util/DataFolderLock.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -141,6 +142,76 @@ private slots:
         QString error;
         QVERIFY(!AppPaths::prepareStart(&error));
         QVERIFY2(error.contains(QStringLiteral("daten")), qPrintable(error));
+    }
+
+    // Which folder a start uses, from what lies beside the program and whether it can be
+    // written; writability comes from the probe, since tests run as a user who may write anywhere.
+    void choiceOfFolder_data()
+    {
+        QTest::addColumn<QString>("beside");  // "": no daten; "empty"; "lock": only a run's claim; "data"
+        QTest::addColumn<bool>("writable");
+        QTest::addColumn<bool>("programFolder");
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("data, writable") << "data" << true << true << false;
+        // The diary stays in view, read-only; it is never swapped for an empty folder elsewhere.
+        QTest::newRow("data, write-protected") << "data" << false << true << true;
+        QTest::newRow("no daten, program folder writable") << "" << true << true << false;
+        QTest::newRow("no daten, program folder write-protected") << "" << false << false << false;
+        QTest::newRow("empty daten, write-protected") << "empty" << false << false << false;
+        QTest::newRow("only a claim, write-protected") << "lock" << false << false << false;
+    }
+    void choiceOfFolder()
+    {
+        QFETCH(QString, beside);
+        QFETCH(bool, writable);
+        QFETCH(bool, programFolder);
+        QFETCH(bool, readOnly);
+        const QString program = m_dir->filePath(QStringLiteral("programm"));
+        const QString user = m_dir->filePath(QStringLiteral("benutzer"));
+        QVERIFY(QDir().mkpath(program));
+        if (!beside.isEmpty())
+            QVERIFY(QDir().mkpath(program + QStringLiteral("/daten")));
+        if (beside == QLatin1String("data"))
+            TestFiles::writeFile(program + QStringLiteral("/daten/messungen.dat"), "17.12.2026;100\r\n");
+        if (beside == QLatin1String("lock"))
+            TestFiles::writeFile(program + QStringLiteral("/daten/") + DataFolderLock::fileName(), QByteArray());
+        QStringList probed;
+        const AppPaths::Choice choice = AppPaths::choose(program, user, [&](const QString& folder) {
+            probed << folder;
+            return writable;
+        });
+        QCOMPARE(choice.base, programFolder ? program : user);
+        QCOMPARE(choice.readOnly, readOnly);
+        QCOMPARE(probed.value(0), program + QStringLiteral("/daten"));
+        // Choosing makes nothing in the user's folder.
+        QVERIFY(!QFileInfo::exists(user));
+    }
+
+    // A folder with data this run may not write: the start leaves it exactly as it is.
+    void readOnlyFolderIsLeftAsItIs()
+    {
+        AppPaths::setBaseFolder(m_dir->path(), true);
+        QVERIFY(QDir().mkpath(AppPaths::dataFolder()));
+        TestFiles::writeFile(data(QStringLiteral("messungen.dat")), "17.12.2026;100\r\n");
+        TestFiles::writeFile(data(QStringLiteral(".messungen.dat.glycora-tmp")), "halb");
+        const QMap<QString, QByteArray> before = snapshot(m_dir->path());
+        QVERIFY(AppPaths::readOnly());
+        QString error;
+        QVERIFY2(AppPaths::prepareStart(&error), qPrintable(error));
+        QCOMPARE(snapshot(m_dir->path()), before);
+    }
+
+    // The claim a run takes on a new folder before filling it does not make the folder "used".
+    void claimedNewFolderGetsEveryDefault()
+    {
+        QVERIFY(QDir().mkpath(AppPaths::dataFolder()));
+        DataFolderLock lock;
+        QCOMPARE(lock.acquire(AppPaths::dataFolder()), DataFolderLock::Claimed);
+        QVERIFY(AppPaths::prepareStart());
+        QMap<QString, QByteArray> expected = snapshot(QStringLiteral(":/defaults"));
+        expected.insert(DataFolderLock::fileName(), QByteArray());
+        QCOMPARE(snapshot(AppPaths::dataFolder()), expected);
+        QVERIFY(!AppPaths::holdsData(m_dir->filePath(QStringLiteral("leer"))));
     }
 };
 

@@ -89,11 +89,11 @@ private slots:
         QCOMPARE(w->Grid1->ColumnCaption(2), QStringLiteral("kg"));
         QCOMPARE(w->Grid1->CurrentRow(), 1);
         QVERIFY(w->Grid1->CellEditing());
-        // The hidden weight waits for the user's choice; the hint line is there, empty.
+        // The hidden weight is the one of the row shown as current; the hint line is there, empty.
         auto* gewicht = w->findChild<QLabel*>(QStringLiteral("gewicht"));
         QCOMPARE(gewicht, w->gewicht);
         QVERIFY(gewicht->isHidden());
-        QCOMPARE(gewicht->text(), QStringLiteral("n/v"));
+        QCOMPARE(gewicht->text(), QStringLiteral("81,5"));
         QCOMPARE(w->findChild<QLabel*>(QStringLiteral("Label11")), w->Label11);
         QVERIFY(w->Label11->isVisible());
         QVERIFY(w->Label11->text().isEmpty());
@@ -208,24 +208,79 @@ private slots:
         QVERIFY(w->isVisible());
     }
 
-    // No row chosen since the list opened: the weight is "n/v", which no index comes from.
-    void bodymassWithoutAChosenRow()
+    // Right after the list opens, "BMI" takes the row shown as current, without a click on it;
+    // only an empty list has no weight, which no index comes from.
+    void bodymassRightAfterOpening_data()
     {
-        writeFile(file(), kDrei);
+        QTest::addColumn<QByteArray>("liste");
+        QTest::addColumn<QString>("index");
+        QTest::addColumn<bool>("error13");
+        QTest::newRow("rows") << kDrei << QStringLiteral("26,61") << false;
+        QTest::newRow("empty list") << QByteArray() << QStringLiteral("n/v") << true;
+    }
+    void bodymassRightAfterOpening()
+    {
+        QFETCH(QByteArray, liste);
+        QFETCH(QString, index);
+        QFETCH(bool, error13);
+        writeFile(file(), liste);
         auto w = open();
-        QStringList shown;
+        QString seen;
         m_dialogs->onExec(QStringLiteral("bmi1"), [&](QDialog* d) {
             auto* b = static_cast<bmi1*>(d);
             b->bmi_groesse->setText(QStringLiteral("175"));
             b->Command1->click();
-            shown << b->Label4->text() << b->Label6->text();
+            seen = b->Label4->text();
             return 0;
         });
         w->Coolbar1_ButtonClick(QStringLiteral("bodymass"));
-        QCOMPARE(shown, (QStringList{"n/v", "n/v"}));
-        QCOMPARE(m_dialogs->messages.size(), 1);
-        QCOMPARE(m_dialogs->messages.at(0).title, QStringLiteral("Fehler - Error"));
-        QVERIFY(m_dialogs->messages.at(0).text.contains(QStringLiteral("\n13\n")));
+        QCOMPARE(seen, index);
+        QCOMPARE(m_dialogs->messages.size(), error13 ? 1 : 0);
+        if (error13) {
+            QCOMPARE(m_dialogs->messages.at(0).title, QStringLiteral("Fehler - Error"));
+            QVERIFY(m_dialogs->messages.at(0).text.contains(QStringLiteral("\n13\n")));
+        }
+    }
+
+    // A row typed or changed in a long list keeps its place in view after the sort moved it.
+    void sortedRowStaysInView_data()
+    {
+        QTest::addColumn<bool>("neu");
+        QTest::addColumn<QString>("datum");
+        QTest::addColumn<int>("row");
+        QTest::newRow("new row, newest") << true << QStringLiteral("01.01.2030") << 1;
+        QTest::newRow("new row, oldest") << true << QStringLiteral("01.01.2020") << 81;
+        QTest::newRow("edited row, now oldest") << false << QStringLiteral("01.01.2020") << 80;
+    }
+    void sortedRowStaysInView()
+    {
+        QFETCH(bool, neu);
+        QFETCH(QString, datum);
+        QFETCH(int, row);
+        QByteArray liste;
+        for (int i = 0; i < 80; ++i)
+            liste += QDate(2025, 6, 1).addDays(-i).toString(QStringLiteral("dd.MM.yyyy")).toLatin1() + ";80\r\n";
+        writeFile(file(), liste);
+        auto w = open();
+        QCOMPARE(w->Grid1->CurrentRow(), 1);
+        if (neu) {
+            w->Coolbar1_ButtonClick(QStringLiteral("neu_grid"));
+        } else {
+            emit w->Grid1->CellActivated(1, 1);
+            QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
+        }
+        typeText(focused(), datum);
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        if (neu)
+            typeText(focused(), QStringLiteral("79,5"));
+        QTest::keyClick(focused(), Qt::Key_Tab); // past the last cell: the row is kept and sorted
+        QCOMPARE(w->Grid1->RowCount(), neu ? 81 : 80);
+        QCOMPARE(w->Grid1->CellByKey(row, QStringLiteral("kgDatum")), datum);
+        QCOMPARE(w->Grid1->CurrentRow(), row);
+        QApplication::processEvents();
+        const QRect shown = w->Grid1->visualRect(w->Grid1->model()->index(row - 1, 0));
+        QVERIFY2(w->Grid1->viewport()->rect().contains(shown),
+                 qPrintable(QStringLiteral("row at %1, view %2 high").arg(shown.y()).arg(w->Grid1->viewport()->height())));
     }
 
     void closeKeyWritesEscapeDoesNot()

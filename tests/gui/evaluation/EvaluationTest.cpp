@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "../widgets/TextFit.h"
 
 #include "Fixtures.h"
 #include "GuiFixtures.h"
@@ -7,15 +8,23 @@
 #include "gui/core/Form1.h"
 #include "gui/evaluation/StatisticsPage.h"
 #include "gui/evaluation/statistik1.h"
+#include "gui/widgets/AppSetup.h"
+#include "base/core/GridModel.h"
 #include "gui/widgets/Grid.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFrame>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
+
+#include <algorithm>
+#include <cmath>
 
 class EvaluationTest : public QObject {
     Q_OBJECT
@@ -133,6 +142,114 @@ private slots:
         QApplication::processEvents();
         QCOMPARE(main->lblStatistik[26]->text(), QStringLiteral("n/v"));
         QVERIFY(!main->Line2->isVisibleTo(main->statisticsPage));
+    }
+
+    // However the window is closed while it counts, the run stops, the tab stays as it was and
+    // "&Auswerten" can start the next run.
+    void closingDuringTheRunCancelsIt_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Esc") << QStringLiteral("Esc");
+        QTest::newRow("close box") << QStringLiteral("close");
+        QTest::newRow("Abbrechen") << QStringLiteral("Abbrechen");
+    }
+    void closingDuringTheRunCancelsIt()
+    {
+        QFETCH(QString, how);
+        TestDialogs dialogs;
+        QByteArray diary;
+        for (int i = 0; i < 20000; ++i)
+            diary += "01.01.2026;100;110;120;130;140\r\n";
+        auto main = mainWindow(diary, QStringLiteral("mg/dl"));
+        main->Command5->click();
+        QPointer<statistik1> window = main->findChild<statistik1*>();
+        QVERIFY(window);
+        bool closedWhileRunning = false;
+        // Posted at the first step, so it arrives through the run's own event processing.
+        connect(window->ProgressBar1a, &QProgressBar::valueChanged, this, [&, window] {
+            if (closedWhileRunning)
+                return;
+            closedWhileRunning = true;
+            QTimer::singleShot(0, this, [&, window] {
+                QVERIFY(window && window->isRunning());
+                if (how == QLatin1String("Esc"))
+                    QTest::keyClick(window.data(), Qt::Key_Escape);
+                else if (how == QLatin1String("close"))
+                    window->close();
+                else
+                    window->Command2->click();
+            });
+        }, Qt::SingleShotConnection);
+        QTRY_VERIFY(closedWhileRunning);
+        QTRY_VERIFY(main->Command5->isEnabled());
+        QTRY_VERIFY(!window);
+        QCOMPARE(main->lblStatistik[26]->text(), QStringLiteral("n/v"));
+        QVERIFY(!main->Line2->isVisibleTo(main->statisticsPage));
+
+        main->Command5->click();
+        QTRY_VERIFY(main->Command5->isEnabled());
+        QCOMPARE(main->lblStatistik[26]->text(), QStringLiteral("20000"));
+    }
+
+    // Averages so high that their bars would run past the tab: the bars shrink together and
+    // the marker stays at the end of the overall bar, inside the tab.
+    void highAveragesStayInsideTheTab_data()
+    {
+        QTest::addColumn<QByteArray>("diary");
+        QTest::addColumn<QString>("unit");
+        QTest::newRow("300 mg/dl") << QByteArray("17.12.2026;300;150;;;\r\n") << QStringLiteral("mg/dl");
+        QTest::newRow("600 mg/dl") << QByteArray("17.12.2026;600;300;600;600;600\r\n") << QStringLiteral("mg/dl");
+        QTest::newRow("30 mmol") << QByteArray("17.12.2026;30,0;15,0;;;\r\n") << QStringLiteral("mmol/dl");
+    }
+    void highAveragesStayInsideTheTab()
+    {
+        QFETCH(QByteArray, diary);
+        QFETCH(QString, unit);
+        TestDialogs dialogs;
+        auto main = mainWindow(diary, unit);
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+        main->sevTabStrip1->setCurrentWidget(main->statisticsPage);
+        main->Command5->click();
+        QTRY_VERIFY(main->Command5->isEnabled());
+        const QRect tab = main->statisticsPage->rect();
+        const QRect rule = main->Line1[0]->geometry();
+        for (QFrame* bar : std::as_const(main->Shape1)) {
+            QVERIFY2(bar->geometry().right() <= rule.right(), qPrintable(bar->objectName()));
+            QVERIFY(tab.contains(bar->geometry()));
+        }
+        QVERIFY(main->Line2->isVisible());
+        QVERIFY(tab.contains(main->Line2->geometry()));
+        QCOMPARE(main->Line2->x(), main->Shape1[5]->x() + main->Shape1[5]->width());
+        // The longest bar reaches the edge; the others keep their proportion to it.
+        int longest = 0;
+        for (QFrame* bar : std::as_const(main->Shape1))
+            longest = std::max(longest, bar->geometry().right());
+        QCOMPARE(longest, rule.right());
+        QVERIFY(std::abs(main->Shape1[1]->width() * 2 - main->Shape1[0]->width()) <= 2);
+    }
+
+    // The progress window as it stands during a run reads whole in the program's font.
+    void progressWindowReadsWhole()
+    {
+        const QFont before = QApplication::font();
+        applyProgramFont(*qApp);
+        {
+            GridModel table;
+            statistik1 window(&table, nullptr, nullptr);
+            window.setAttribute(Qt::WA_DeleteOnClose, false);
+            window.ProgressBar1a->show();
+            window.ProgressBar1a->setValue(40);
+            window.Label1->setText(QStringLiteral("12345"));
+            window.Label2->setText(QStringLiteral("67890"));
+            window.Label6_1->setText(QStringLiteral("mmol/dl"));
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            TextFit::screenshot(&window, QStringLiteral("statistik1"));
+            VERIFY_READS_WHOLE(&window);
+            QVERIFY(window.ProgressBar1a->height() >= 10);
+        }
+        QApplication::setFont(before);
     }
 };
 

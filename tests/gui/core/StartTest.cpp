@@ -1,0 +1,186 @@
+#include "TestMain.h"
+#include "TestFiles.h"
+
+#include "base/util/AppPaths.h"
+#include "base/util/Clock.h"
+#include "base/util/DataFolderLock.h"
+#include "gui/core/Form1.h"
+#include "gui/core/hinweis_arzttermin.h"
+#include "gui/evaluation/statistik1.h"
+#include "gui/widgets/AppSetup.h"
+#include "gui/widgets/Dialogs.h"
+#include "gui/widgets/Help.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QLabel>
+#include <QMap>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QWindow>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// Every file below a folder with its bytes, hidden ones included.
+QMap<QString, QByteArray> snapshot(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(path.mid(folder.size() + 1), TestFiles::readFile(path));
+    }
+    return files;
+}
+
+} // namespace
+
+// What happens from the program's start to its main window: the data folder is chosen and
+// claimed, and the windows of the start stand where the user sees them.
+class StartTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TestDialogs> m_dialogs;
+    QString data(const QString& name) const { return AppPaths::dataFile(name); }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        AppPaths::setBaseFolder(m_dir->path());
+        QVERIFY(QDir().mkpath(AppPaths::dataFolder()));
+        m_dialogs = std::make_unique<TestDialogs>();
+        Clock::setFixed(QDateTime(QDate(2026, 12, 17), QTime(9, 30)));
+    }
+    void cleanup()
+    {
+        QList<QPointer<QWidget>> windows;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (!w->parent())
+                windows << w;
+        qDeleteAll(windows);
+        HelpWindow::destroyInstance();
+        m_dialogs.reset();
+        Clock::setFixed(QDateTime());
+        m_dir.reset();
+    }
+
+    // A second start on a folder in use is turned away with the folder's name, before it reads
+    // or writes anything, and the run that holds the folder goes on as it was.
+    void secondStartIsRefused()
+    {
+        TestFiles::writeFile(data(QStringLiteral("messungen.dat")), "17.12.2026;100\r\n");
+        DataFolderLock first;
+        QCOMPARE(first.acquire(AppPaths::dataFolder()), DataFolderLock::Claimed);
+        const auto before = snapshot(m_dir->path());
+
+        DataFolderLock second;
+        QVERIFY(!openDataFolder(second));
+        QVERIFY(!second.held());
+        QCOMPARE(m_dialogs->messages.size(), 1);
+        const TestDialogs::Message& m = m_dialogs->messages.first();
+        QCOMPARE(m.icon, Dialogs::Warning);
+        QCOMPARE(m.title, QStringLiteral("Glycora ist bereits geöffnet"));
+        QVERIFY2(m.text.contains(QDir::toNativeSeparators(AppPaths::dataFolder())), qPrintable(m.text));
+        QCOMPARE(snapshot(m_dir->path()), before);
+        QVERIFY(first.held());
+        DataFolderLock third;
+        QCOMPARE(third.acquire(AppPaths::dataFolder()), DataFolderLock::InUse);
+    }
+
+    void firstStartClaimsAndFillsTheFolder()
+    {
+        DataFolderLock lock;
+        QVERIFY(openDataFolder(lock));
+        QVERIFY(lock.held());
+        QVERIFY(m_dialogs->messages.isEmpty());
+        // A new folder: the claim does not keep the data files from being installed.
+        QVERIFY(QFileInfo::exists(data(QStringLiteral("messungen.dat"))));
+        QVERIFY(QFileInfo::exists(data(QStringLiteral("einstellungen.dat"))));
+    }
+
+    // Data this run may not write are shown where they are, after one note naming the folder;
+    // nothing is written into that folder or anywhere else.
+    void readOnlyFolderIsNamedOnce()
+    {
+        AppPaths::setBaseFolder(m_dir->path(), true);
+        TestFiles::writeFile(data(QStringLiteral("messungen.dat")), "17.12.2026;100\r\n");
+        const auto before = snapshot(m_dir->path());
+        DataFolderLock lock;
+        QVERIFY(openDataFolder(lock));
+        QVERIFY(lock.held());
+        QCOMPARE(m_dialogs->messages.size(), 1);
+        const TestDialogs::Message& m = m_dialogs->messages.first();
+        QCOMPARE(m.title, QStringLiteral("Daten schreibgeschützt"));
+        QVERIFY2(m.text.contains(QDir::toNativeSeparators(AppPaths::dataFolder())), qPrintable(m.text));
+        QVERIFY(m.text.contains(QStringLiteral("nicht gespeichert")));
+        QCOMPARE(AppPaths::dataFolder(), m_dir->filePath(QStringLiteral("daten")));
+        QCOMPARE(snapshot(m_dir->path()), before);
+    }
+
+    // A reminder made while the main window loads hidden shows only after it, owned by it in
+    // the window system, so a window manager keeps the reminder above the main window.
+    void remindersStandAboveTheMainWindow()
+    {
+        QVERIFY(AppPaths::installDefaults());
+        TestFiles::writeFile(data(QStringLiteral("termine.dat")), "17.12.2026\r\n08:15\r\n17.12.2026\r\n10:30\r\n");
+        auto main = std::make_unique<Form1>();
+        main->Form_Load();
+        QCOMPARE(main->reminders.size(), 2);
+        for (const auto& r : std::as_const(main->reminders))
+            QVERIFY(r && !r->isVisible());
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+        for (const auto& r : std::as_const(main->reminders)) {
+            QTRY_VERIFY(r && r->isVisible());
+            QVERIFY(r->windowHandle());
+            QCOMPARE(r->windowHandle()->transientParent(), main->windowHandle());
+        }
+        QTRY_COMPARE(QApplication::activeWindow(), main->reminders.last().data());
+    }
+
+    // The help window opens centred over the window the user works in, not in a corner.
+    void helpOpensOverTheMainWindow()
+    {
+        QWidget owner;
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        owner.setGeometry(area.left() + 40, area.top() + 60, 697, 544);
+        owner.show();
+        owner.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&owner));
+        Hilfe_anzeigen(1, 220);
+        HelpWindow* help = HelpWindow::existing();
+        QVERIFY(help && help->isVisible());
+        const QPoint offset = help->frameGeometry().center() - owner.frameGeometry().center();
+        QVERIFY2(offset.manhattanLength() <= 2, qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+        // Moved by the user and asked again, it stays where it was put.
+        help->move(help->pos() + QPoint(25, 15));
+        const QPoint put = help->pos();
+        Hilfe_Startseite();
+        QCOMPARE(help->pos(), put);
+    }
+
+    // The small fixed windows of the start and the evaluation offer only their close box; a
+    // window manager shows the boxes a window asks for only when it names them.
+    void fixedWindowsHaveOnlyACloseBox()
+    {
+        hinweis_arzttermin reminder(nullptr);
+        statistik1 evaluation(nullptr, nullptr, nullptr);
+        for (QWidget* w : {static_cast<QWidget*>(&reminder), static_cast<QWidget*>(&evaluation)}) {
+            const Qt::WindowFlags flags = w->windowFlags();
+            QVERIFY2(flags.testFlag(Qt::CustomizeWindowHint), qPrintable(w->objectName()));
+            QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+            QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint) && !flags.testFlag(Qt::WindowMaximizeButtonHint));
+            QCOMPARE(flags & Qt::WindowType_Mask, Qt::Tool);
+        }
+    }
+};
+
+GLYCORA_TEST(StartTest)
+
+#include "StartTest.moc"
