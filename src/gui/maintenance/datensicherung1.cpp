@@ -314,6 +314,7 @@ void datensicherung1::dateienAktualisieren()
 {
     const QString selected = File1->currentItem() ? File1->currentItem()->text() : QString();
     File1->clear();
+    Sicherung::Reste_entfernen(Dir1->path());
     QDir dir(Dir1->path());
     dir.setNameFilters({QStringLiteral("*.dsi")});
     dir.setFilter(QDir::Files | QDir::Hidden);
@@ -522,6 +523,7 @@ void datensicherung1::Ruecksicherung_starten()
     try {
         WaitCursor wait;
         files = int(Sicherung::Sicherung_pruefen(path).size());
+        Sicherung::Schreibschutz_pruefen(Zielordner);
     } catch (const AppError& e) {
         Fehlerbox_anzeigen(e.number(), e.description() + QStringLiteral("\nIhre Daten wurden nicht verändert."), this);
         return;
