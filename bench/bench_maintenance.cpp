@@ -69,7 +69,9 @@ void tar(const QStringList& arguments)
 // wrote, then the folder that names them.
 void syncAll(const QStringList& files, const QString& folder)
 {
-    for (const QString& path : QStringList(files) << folder) {
+    QStringList all = files;
+    all << folder;
+    for (const QString& path : all) {
         const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0 || ::fsync(fd) != 0) {
             std::fprintf(stderr, "cannot sync %s\n", qPrintable(path));
