@@ -536,8 +536,9 @@ QString restoreInto(const QString& containerPfad, const QString& zielordner, con
     safety = Sicherungsdatei();
 
     // 3. Every file of the container beside the data files, on the same file system, so that
-    //    putting one in place is a single rename. All of them and the safety container reach
-    //    the disk before the journal, and the journal before the first data file moves.
+    //    putting one in place is a single rename, and the journal that names them. All of them
+    //    and the safety container reach the disk in one batch before the first data file
+    //    moves; a journal whose data files have not moved yet is dropped by the next start.
     QTemporaryDir stage(zielordner + QStringLiteral("/.ruecksicherung-XXXXXX"));
     if (!stage.isValid() || !QDir(stage.path()).mkdir(QStringLiteral("neu"))
         || !QDir(stage.path()).mkdir(QStringLiteral("alt")))
@@ -549,11 +550,12 @@ QString restoreInto(const QString& containerPfad, const QString& zielordner, con
         written.add(stage.filePath(QStringLiteral("neu/") + name), content, ownerOnly(name));
         advance();
     }
+    written.add(Journal::journalPfad(zielordner), Journal::inhalt(austausch), false);
     written.sync();
     Datei::ordnerSyncen(sicherheitsordner);
     Datei::ordnerSyncen(stage.filePath(QStringLiteral("neu")));
     Datei::ordnerSyncen(stage.path());
-    Journal::schreiben(zielordner, austausch);
+    Datei::ordnerSyncen(zielordner);
     // From here on the journal owns the staging folder: the next start finishes what we do not.
     stage.setAutoRemove(false);
 

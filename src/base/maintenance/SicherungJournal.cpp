@@ -39,6 +39,7 @@ bool mayRun(Datei::Schritt schritt, const QByteArray& pfad)
 const QLatin1String kHead("Glycora-Ruecksicherung 1");
 const QLatin1String kFolderKey("ordner=");
 const QLatin1String kStateKey("stand=");
+const QLatin1String kEnd("ende");
 
 QChar letter(Aktion a)
 {
@@ -71,7 +72,9 @@ bool parse(const QStringList& lines, Austausch& out)
     if (!isStagingName(out.Stagingordner) || (state != QLatin1String("vor") && state != QLatin1String("zurueck")))
         return false;
     out.Zurueck = state == QLatin1String("zurueck");
-    for (qsizetype i = 3; i < lines.size(); ++i) {
+    if (lines.last() != kEnd)
+        return false;
+    for (qsizetype i = 3; i + 1 < lines.size(); ++i) {
         const QString& line = lines.at(i);
         if (line.size() < 3 || line.at(1) != QLatin1Char(' '))
             return false;
@@ -203,13 +206,29 @@ QString journalPfad(const QString& datenordner)
     return datenordner + QStringLiteral("/.ruecksicherung.journal");
 }
 
+QStringList lines(const Austausch& austausch)
+{
+    QStringList out{kHead, kFolderKey + austausch.Stagingordner,
+                    kStateKey + (austausch.Zurueck ? QStringLiteral("zurueck") : QStringLiteral("vor"))};
+    for (const auto& [name, aktion] : austausch.Dateien)
+        out << letter(aktion) + QLatin1Char(' ') + name;
+    out << kEnd;
+    return out;
+}
+
+QByteArray inhalt(const Austausch& austausch)
+{
+    QByteArray out;
+    for (const QString& line : lines(austausch)) {
+        TextFile::encodeAppend(out, line);
+        out.append("\r\n", 2);
+    }
+    return out;
+}
+
 void schreiben(const QString& datenordner, const Austausch& austausch)
 {
-    QStringList lines{kHead, kFolderKey + austausch.Stagingordner,
-                      kStateKey + (austausch.Zurueck ? QStringLiteral("zurueck") : QStringLiteral("vor"))};
-    for (const auto& [name, aktion] : austausch.Dateien)
-        lines << letter(aktion) + QLatin1Char(' ') + name;
-    TextFile::writeLines(journalPfad(datenordner), lines);
+    TextFile::writeLines(journalPfad(datenordner), lines(austausch));
 }
 
 void vorwaerts(const QString& datenordner, const Austausch& austausch, const std::function<void()>& schritt)
@@ -252,11 +271,24 @@ bool zurueck(const QString& datenordner, const Austausch& austausch)
 void aufraeumen(const QString& datenordner, const Austausch& austausch)
 {
     // The folder's entries reach the disk before the journal that could still undo them goes.
+    // Its removal needs no sync of its own: a journal that comes back finds nothing left to do.
     Datei::ordnerSyncen(datenordner);
+    Datei::loeschen(QFile::encodeName(journalPfad(datenordner)));
     removeTree(datenordner + QLatin1Char('/') + austausch.Stagingordner);
-    const QByteArray journal = QFile::encodeName(journalPfad(datenordner));
-    Datei::loeschen(journal);
-    Datei::ordnerSyncen(datenordner);
+}
+
+bool begonnen(const QString& datenordner, const Austausch& austausch)
+{
+    bool staged = false;
+    for (const auto& [name, aktion] : austausch.Dateien) {
+        const Paths p = pathsOf(datenordner, austausch, name);
+        // An old file kept aside, or an added file in place: only the swapping does either.
+        if (exists(p.old) || (aktion == Aktion::Anlegen && exists(p.target)))
+            return true;
+        staged = staged || exists(p.fresh);
+    }
+    // The journal is written after every staged file: none left means all of them moved.
+    return !staged;
 }
 
 } // namespace Journal
@@ -272,7 +304,6 @@ QString Ruecksicherung_vollenden(const QString& datenordner)
     Datei::loeschen(QFile::encodeName(TextFile::leftoverPath(journal)));
 
     QString message;
-    QString inUse;
     if (QFileInfo::exists(journal)) {
         Austausch a;
         QStringList lines;
@@ -280,31 +311,43 @@ QString Ruecksicherung_vollenden(const QString& datenordner)
             lines = TextFile::splitLines(TextFile::readText(journal));
         } catch (const AppError&) {
         }
-        if (!parse(lines, a))
-            return QStringLiteral("Eine unterbrochene Rücksicherung konnte nicht abgeschlossen werden, weil ihr "
-                                  "Protokoll %1 nicht lesbar ist.")
-                .arg(QDir::toNativeSeparators(journal));
-        bool back = a.Zurueck;
-        if (!back) {
-            try {
-                Journal::vorwaerts(datenordner, a);
-            } catch (const AppError&) {
-                back = true;
+        if (parse(lines, a)) {
+            // Until a data file moved, the staged files may be incomplete: the restore is dropped.
+            bool back = a.Zurueck || !Journal::begonnen(datenordner, a);
+            if (!back) {
+                try {
+                    Journal::vorwaerts(datenordner, a);
+                } catch (const AppError&) {
+                    back = true;
+                }
             }
+            if (back && !Journal::zurueck(datenordner, a))
+                return QStringLiteral("Eine unterbrochene Rücksicherung konnte nicht rückgängig gemacht werden; "
+                                      "Ihre vorherigen Daten liegen im Ordner %1.")
+                    .arg(QDir::toNativeSeparators(datenordner + QLatin1Char('/') + a.Stagingordner
+                                                  + QStringLiteral("/alt")));
+            Journal::aufraeumen(datenordner, a);
+            message = back ? undone : finished;
+        } else {
+            // A journal is whole before any data file moves: one that is not was cut off while
+            // it was written, and nothing has been touched. It names nothing we may follow.
+            Datei::loeschen(QFile::encodeName(journal));
+            Datei::ordnerSyncen(datenordner);
+            message = undone;
         }
-        if (back && !Journal::zurueck(datenordner, a))
-            return QStringLiteral("Eine unterbrochene Rücksicherung konnte nicht rückgängig gemacht werden; Ihre "
-                                  "vorherigen Daten liegen im Ordner %1.")
-                .arg(QDir::toNativeSeparators(datenordner + QLatin1Char('/') + a.Stagingordner + QStringLiteral("/alt")));
-        Journal::aufraeumen(datenordner, a);
-        message = back ? undone : finished;
     }
-    // A staging folder no journal names: the restore stopped before any data file moved.
+    // A staging folder no journal names: the restore stopped before a data file moved (then its
+    // staged files are still there), or after its journal was removed (nothing left to say).
     const QStringList stale = QDir(datenordner).entryList({QStringLiteral(".ruecksicherung-*")},
                                                           QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const QString& name : stale)
-        if (isStagingName(name) && removeTree(datenordner + QLatin1Char('/') + name) && message.isEmpty())
+    for (const QString& name : stale) {
+        if (!isStagingName(name))
+            continue;
+        const QString path = datenordner + QLatin1Char('/') + name;
+        const bool staged = !QDir(path + QStringLiteral("/neu")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        if (removeTree(path) && staged && message.isEmpty())
             message = undone;
+    }
     return message;
 }
 

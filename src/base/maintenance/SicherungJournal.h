@@ -11,7 +11,8 @@
 // The staging folder ".ruecksicherung-XXXXXX" inside the data folder holds "neu/<name>" (the
 // container's files, synced) and receives "alt/<name>" (each replaced or removed data file). A
 // journal ".ruecksicherung.journal" beside the data files names the staging folder and what
-// happens to each listed file; it is synced, folder included, before the first data file moves.
+// happens to each listed file; it is synced with the staged files, folders included, before the
+// first data file moves.
 // Every step leaves names from which the state of each file can be told, so the next start can
 // finish the restore or undo it from the journal alone.
 namespace Sicherung {
@@ -31,6 +32,9 @@ struct Austausch {
 namespace Journal {
 
 QString journalPfad(const QString& datenordner);
+// The journal's bytes (Windows-1252, CR LF), ending in a line of its own so that a journal cut
+// short does not read as a smaller set.
+QByteArray inhalt(const Austausch& austausch);
 // Written whole, synced, its folder synced (the one atomic writer). Throws AppError.
 void schreiben(const QString& datenordner, const Austausch& austausch);
 
@@ -40,15 +44,18 @@ void vorwaerts(const QString& datenordner, const Austausch& austausch, const std
 // Puts every moved data file back and removes the ones that were added; false when one of them
 // could not be put back.
 bool zurueck(const QString& datenordner, const Austausch& austausch);
-// Once the folder holds one whole set: the folder synced, then the staging folder and the
-// journal removed.
+// Whether a data file has moved: from then on the staged files are known to be whole and the
+// restore can be finished.
+bool begonnen(const QString& datenordner, const Austausch& austausch);
+// Once the folder holds one whole set: the folder synced, then the journal and the staging
+// folder removed.
 void aufraeumen(const QString& datenordner, const Austausch& austausch);
 
 } // namespace Journal
 
 // At the start, before anything is loaded: finishes a restore that a crash or a kill cut off
-// (or undoes it when it had failed or cannot be finished), and removes staging folders no
-// journal names. Returns the German sentence that tells the user which it did; "" when there
+// once a data file had moved (or undoes it when it had failed or cannot be finished), drops one
+// that had not moved any yet, and removes staging folders no journal names. Returns the German sentence that tells the user which it did; "" when there
 // was nothing to do.
 QString Ruecksicherung_vollenden(const QString& datenordner);
 

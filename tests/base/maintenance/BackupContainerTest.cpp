@@ -486,28 +486,34 @@ private slots:
     }
 
     // The start acts only on a journal it can read as its own: none of it may move a file
-    // outside the list and the staging folder.
+    // outside the list and the staging folder. One that does not read whole was cut off before
+    // any data file moved: it goes, with the staging folder, and the data files stay.
     void foreignJournalIsNotActedOn_data()
     {
         QTest::addColumn<QByteArray>("journal");
-        QTest::newRow("folder outside") << QByteArray("Glycora-Ruecksicherung 1\r\nordner=../../etc\r\nstand=vor\r\n"
+        QTest::newRow("folder outside") << QByteArray("Glycora-Ruecksicherung 1\r\nordner=../etc\r\nstand=vor\r\n"
                                                       "E messungen.dat\r\n");
         QTest::newRow("file not listed") << QByteArray("Glycora-Ruecksicherung 1\r\nordner=.ruecksicherung-abc\r\n"
                                                        "stand=vor\r\nE ../messungen.dat\r\n");
         QTest::newRow("unknown state") << QByteArray("Glycora-Ruecksicherung 1\r\nordner=.ruecksicherung-abc\r\n"
                                                      "stand=halb\r\nE messungen.dat\r\n");
         QTest::newRow("empty") << QByteArray();
+        QTest::newRow("cut short") << QByteArray("Glycora-Ruecksicherung 1\r\nordner=.ruecksicherung-abc\r\n"
+                                                 "stand=vor\r\nE messungen.dat\r\n");
     }
     void foreignJournalIsNotActedOn()
     {
         QFETCH(QByteArray, journal);
         fillData();
+        QDir().mkpath(m_dir->filePath(QStringLiteral("etc/alt")));
+        writeFile(m_dir->filePath(QStringLiteral("etc/alt/messungen.dat")), "fremd");
+        QFile::remove(data(QStringLiteral(".ruecksicherung.journal")));
+        const auto before = folderSnapshot(m_dir->path());
+        writeFile(data(QStringLiteral(".ruecksicherung.journal")), journal);
         QDir().mkpath(data(QStringLiteral(".ruecksicherung-abc/neu")));
         writeFile(data(QStringLiteral(".ruecksicherung-abc/neu/messungen.dat")), "fremd");
-        writeFile(data(QStringLiteral(".ruecksicherung.journal")), journal);
-        const auto before = folderSnapshot(m_dir->path());
         const QString message = Sicherung::Ruecksicherung_vollenden(daten());
-        QVERIFY2(message.contains(QStringLiteral("nicht lesbar")), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("rückgängig")), qPrintable(message));
         QCOMPARE(folderSnapshot(m_dir->path()), before);
     }
 
