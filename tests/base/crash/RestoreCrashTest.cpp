@@ -41,11 +41,18 @@ class RestoreCrashTest : public QObject {
     }
 
     // Runs the restore in a child; stopAt > 0 halts it there. Returns the child's output.
+    QStringList arguments(int stopAt) const
+    {
+        QStringList a{container(), daten(), safety(), QString::number(stopAt)};
+        if (m_withoutLinks)
+            a << QStringLiteral("ohne-links");
+        return a;
+    }
+
     QByteArray run(int stopAt, QProcess& child)
     {
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QStringLiteral(RESTORE_RUNNER),
-                    {container(), daten(), safety(), QString::number(stopAt)});
+        child.start(QStringLiteral(RESTORE_RUNNER), arguments(stopAt));
         if (!child.waitForStarted(5000))
             return QByteArray();
         QByteArray out;
@@ -80,6 +87,7 @@ class RestoreCrashTest : public QObject {
     }
 
     QByteArray m_oldDiary;
+    bool m_withoutLinks = false;
 
 private slots:
     void initTestCase()
@@ -89,14 +97,18 @@ private slots:
         m_oldDiary = CrashDiary::fileBytes(1);
         m_oldDiary.truncate(m_oldDiary.indexOf("\r\n", m_oldDiary.size() / 10) + 2);
         // The new set: the other diary, new contents, gewicht.dat added, zaehler.dat not held.
+        // Seven years of the other diary: a container of a few MB.
+        QByteArray newDiary = CrashDiary::fileBytes(2);
+        newDiary.truncate(newDiary.indexOf("\r\n", newDiary.size() * 7 / 10) + 2);
         Sicherung::Sicherungsdatei neu;
         for (const QString& name : Sicherung::Sicherungsliste())
             if (name != QLatin1String("zaehler.dat"))
                 neu.Eintraege.append({QStringLiteral("C:\\Glycora\\daten\\") + name,
-                                      name == QLatin1String("messungen.dat") ? CrashDiary::fileBytes(2)
+                                      name == QLatin1String("messungen.dat") ? newDiary
                                                                                : "neu " + name.toLatin1() + "\r\n"});
         neu.Obergrenze = qint32(neu.Eintraege.size()) - 1;
         TestFiles::writeFile(container(), Sicherung::packen(neu));
+        qInfo("container of %lld bytes", QFileInfo(container()).size());
         QVERIFY(QFileInfo(container()).size() > 2 * 1024 * 1024);
 
         resetFolders();
@@ -104,8 +116,17 @@ private slots:
         QCOMPARE(m_old.size(), 11);
     }
 
+    // Also where the file system has no hard links: the old files are renamed aside instead.
+    void killedRestoreIsFinishedOrUndone_data()
+    {
+        QTest::addColumn<bool>("withoutLinks");
+        QTest::newRow("hard links") << false;
+        QTest::newRow("no hard links") << true;
+    }
     void killedRestoreIsFinishedOrUndone()
     {
+        QFETCH(bool, withoutLinks);
+        m_withoutLinks = withoutLinks;
         // One run to the end gives the new set and the number of steps.
         resetFolders();
         QProcess full;
@@ -144,11 +165,11 @@ private slots:
         const quint32 seed = QRandomGenerator::global()->generate();
         qInfo("seed %u", seed);
         QRandomGenerator rng(seed);
-        for (int trial = 0; trial < 6; ++trial) {
+        for (int trial = 0; trial < 4; ++trial) {
             resetFolders();
             QProcess child;
             child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            child.start(QStringLiteral(RESTORE_RUNNER), {container(), daten(), safety(), QStringLiteral("0")});
+            child.start(QStringLiteral(RESTORE_RUNNER), arguments(0));
             QVERIFY(child.waitForStarted(5000));
             QThread::msleep(rng.bounded(fullMs + 1));
             child.kill();

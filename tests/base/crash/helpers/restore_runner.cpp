@@ -7,7 +7,11 @@
 #include "base/util/AppError.h"
 #include "base/util/TextFile.h"
 
+#include <QFileInfo>
 #include <QString>
+
+#include <cerrno>
+#include <cstring>
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,12 +37,19 @@ void step()
 
 int main(int argc, char** argv)
 {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: glycora_restore_runner <container> <daten> <sicherung> <stop step, 0: none>\n");
+    if (argc != 5 && argc != 6) {
+        std::fprintf(stderr, "usage: glycora_restore_runner <container> <daten> <sicherung> <stop step, 0: none> "
+                             "[ohne-links]\n");
         return 2;
     }
     g_stopAt = std::atoi(argv[4]);
-    Sicherung::Testing::setSchrittHook([](Sicherung::Datei::Schritt, const QString&) {
+    // "ohne-links": a file system like FAT's, without hard links and unnamed files.
+    static const bool fat = argc == 6 && std::strcmp(argv[5], "ohne-links") == 0;
+    Sicherung::Testing::setSchrittHook([](Sicherung::Datei::Schritt s, const QString& path) {
+        if (fat && s == Sicherung::Datei::Schritt::Verknuepfen)
+            return EPERM;
+        if (fat && s == Sicherung::Datei::Schritt::Anlegen && QFileInfo(path).isDir())
+            return EOPNOTSUPP;
         step();
         return 0;
     });
