@@ -1,7 +1,7 @@
 #include "gui/core/frmSplash.h"
 #include "gui/core/Fehler.h"
 #include "gui/core/Form1.h"
-#include "base/maintenance/SicherungJournal.h"
+#include "gui/maintenance/datensicherung1.h"
 #include "base/maintenance/SmtpBackupMailSender.h"
 #include "base/util/AppPaths.h"
 #include "gui/widgets/AppSetup.h"
@@ -21,12 +21,10 @@ int main(int argc, char** argv)
     SmtpBackupMailSender backupMailSender; // the backup window's mails, for the whole run
 
     // A restore cut off by a crash is finished or undone before anything reads the data.
-    const QString restore = Sicherung::Ruecksicherung_vollenden(AppPaths::dataFolder());
+    Ruecksicherung_beim_Start(AppPaths::dataFolder());
     QString error;
     if (!AppPaths::prepareStart(&error))
         Fehlerbox_anzeigen(AppError::PathFileAccess, error);
-    if (!restore.isEmpty())
-        Dialogs::instance().message(nullptr, Dialogs::Information, QStringLiteral("Rücksicherung"), restore);
 
     frmSplash splash;
     Form1* main = splash.laden();

@@ -1,6 +1,7 @@
 #include "gui/maintenance/datensicherung1.h"
 
 #include "base/maintenance/Sicherung.h"
+#include "base/maintenance/SicherungJournal.h"
 #include "base/maintenance/Sicherungsmail.h"
 #include "base/util/AppError.h"
 #include "base/util/AppPaths.h"
@@ -505,6 +506,13 @@ void datensicherung1::sendeErgebnis(const BackupMailResult& result)
         }
     }, ReportKind::Box, this);
     backupFertig();
+}
+
+void Ruecksicherung_beim_Start(const QString& datenordner, QWidget* parent)
+{
+    const QString text = Sicherung::Ruecksicherung_vollenden(datenordner);
+    if (!text.isEmpty())
+        Dialogs::instance().message(parent, Dialogs::Information, QStringLiteral("Rücksicherung"), text);
 }
 
 void datensicherung1::Ruecksicherung_starten()

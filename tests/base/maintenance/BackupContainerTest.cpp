@@ -485,6 +485,35 @@ private slots:
         QCOMPARE(modeOf(data(name)), 0444);
     }
 
+    // A restore stopped after its first data file moved: the start puts the rest in place.
+    void startFinishesARestoreThatHadBegun()
+    {
+        fillData();
+        const QByteArray oldPerson = readFile(data(QStringLiteral("person.dat")));
+        Sicherung::Austausch a;
+        a.Stagingordner = QStringLiteral(".ruecksicherung-abc123");
+        a.Dateien = {{QStringLiteral("person.dat"), Sicherung::Aktion::Ersetzen},
+                     {QStringLiteral("termine.dat"), Sicherung::Aktion::Ersetzen},
+                     {QStringLiteral("zaehler.dat"), Sicherung::Aktion::Entfernen}};
+        QDir().mkpath(data(a.Stagingordner + QStringLiteral("/neu")));
+        QDir().mkpath(data(a.Stagingordner + QStringLiteral("/alt")));
+        writeFile(data(a.Stagingordner + QStringLiteral("/neu/termine.dat")), "neue Termine");
+        // person.dat went first: the old one aside, the new one in place.
+        writeFile(data(a.Stagingordner + QStringLiteral("/alt/person.dat")), oldPerson);
+        writeFile(data(QStringLiteral("person.dat")), "neue Person");
+        Sicherung::Journal::schreiben(daten(), a);
+
+        QCOMPARE(Sicherung::Ruecksicherung_vollenden(daten()),
+                 QStringLiteral("Die beim letzten Mal unterbrochene Rücksicherung wurde jetzt abgeschlossen, Ihre "
+                                "Daten sind nun die der Datensicherung."));
+        QCOMPARE(readFile(data(QStringLiteral("person.dat"))), QByteArray("neue Person"));
+        QCOMPARE(readFile(data(QStringLiteral("termine.dat"))), QByteArray("neue Termine"));
+        QVERIFY(!QFile::exists(data(QStringLiteral("zaehler.dat"))));
+        QCOMPARE(QDir(daten()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 11);
+        // Nothing left to do the next time.
+        QCOMPARE(Sicherung::Ruecksicherung_vollenden(daten()), QString());
+    }
+
     // The start acts only on a journal it can read as its own: none of it may move a file
     // outside the list and the staging folder. One that does not read whole was cut off before
     // any data file moved: it goes, with the staging folder, and the data files stay.

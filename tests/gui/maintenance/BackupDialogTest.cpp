@@ -277,6 +277,24 @@ private slots:
         QCOMPARE(d.File1->count(), 0);
     }
 
+    // A restore killed after staging its files, before any data file moved: the start removes
+    // what it left, keeps the data and says so once.
+    void startTellsWhatBecameOfAnInterruptedRestore()
+    {
+        const auto before = folderSnapshot(base());
+        QDir().mkpath(data(QStringLiteral(".ruecksicherung-Xy12ab/neu")));
+        writeFile(data(QStringLiteral(".ruecksicherung-Xy12ab/neu/messungen.dat")), "halb");
+        Ruecksicherung_beim_Start(AppPaths::dataFolder());
+        QCOMPARE(folderSnapshot(base()), before);
+        QCOMPARE(messageTitles(), QStringList{QStringLiteral("Rücksicherung")});
+        QCOMPARE(m_dialogs->messages.last().icon, Dialogs::Information);
+        QCOMPARE(m_dialogs->messages.last().text,
+                 QStringLiteral("Die beim letzten Mal unterbrochene Rücksicherung wurde rückgängig gemacht, Ihre Daten "
+                                "sind wieder so wie vor der Rücksicherung."));
+        Ruecksicherung_beim_Start(AppPaths::dataFolder());
+        QCOMPARE(m_dialogs->messages.size(), 1);
+    }
+
     void deleteAsksFirst()
     {
         const QString path = m_dir->filePath(QStringLiteral("GLY_Datensicherung.dsi"));
