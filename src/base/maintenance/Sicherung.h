@@ -82,9 +82,10 @@ void Schreibschutz_pruefen(const QString& zielordner);
 // Restores a container into the data folder, all or nothing:
 // 1. the whole container is read and checked, and no data file may be write-protected
 //    (nothing touched when it is refused);
-// 2. the current data files are packed into a safety container in sicherheitsordner;
-// 3. the container's files are written beside the data files in a hidden staging folder, and
-//    they and the safety container are synced to disk, then a journal (SicherungJournal.h);
+// 2. the current data files are packed into a safety container in sicherheitsordner, which
+//    gets its name only once it is whole;
+// 3. the container's files are written beside the data files in a hidden staging folder, with
+//    a journal (SicherungJournal.h), and all of them and the safety container synced to disk;
 // 4. each listed file is replaced by its staged copy in one rename, and listed files the
 //    container does not hold are removed; any failure puts every old file back, and a crash
 //    is settled by the next start.
