@@ -19,7 +19,15 @@
 class RestoreCrashTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
+    // A kill is not a power loss: the disk's syncs change nothing here, so the folders live in
+    // memory where there is such a file system, and the many restores stay quick.
+    static QString scratch()
+    {
+        const QFileInfo shm(QStringLiteral("/dev/shm"));
+        const QString base = shm.isDir() && shm.isWritable() ? shm.filePath() : QDir::tempPath();
+        return base + QStringLiteral("/glycora-ruecksicherung-XXXXXX");
+    }
+    QTemporaryDir m_dir{scratch()};
     QMap<QString, QByteArray> m_old;
     QMap<QString, QByteArray> m_new;
     QString daten() const { return m_dir.filePath(QStringLiteral("daten")); }
@@ -97,9 +105,8 @@ private slots:
         m_oldDiary = CrashDiary::fileBytes(1);
         m_oldDiary.truncate(m_oldDiary.indexOf("\r\n", m_oldDiary.size() / 10) + 2);
         // The new set: the other diary, new contents, gewicht.dat added, zaehler.dat not held.
-        // Seven years of the other diary: a container of a few MB.
-        QByteArray newDiary = CrashDiary::fileBytes(2);
-        newDiary.truncate(newDiary.indexOf("\r\n", newDiary.size() * 7 / 10) + 2);
+        // Ten years of the other diary: a container of several MB.
+        const QByteArray newDiary = CrashDiary::fileBytes(2);
         Sicherung::Sicherungsdatei neu;
         for (const QString& name : Sicherung::Sicherungsliste())
             if (name != QLatin1String("zaehler.dat"))
@@ -109,7 +116,7 @@ private slots:
         neu.Obergrenze = qint32(neu.Eintraege.size()) - 1;
         TestFiles::writeFile(container(), Sicherung::packen(neu));
         qInfo("container of %lld bytes", QFileInfo(container()).size());
-        QVERIFY(QFileInfo(container()).size() > 2 * 1024 * 1024);
+        QVERIFY(QFileInfo(container()).size() > 3 * 1024 * 1024);
 
         resetFolders();
         m_old = folderSnapshot(daten());
