@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <functional>
 #include <vector>
 
@@ -63,6 +65,22 @@ void tar(const QStringList& arguments)
     }
 }
 
+// What tar leaves to the page cache, forced to the disk as a save of ours is: every file it
+// wrote, then the folder that names them.
+void syncAll(const QStringList& files, const QString& folder)
+{
+    QStringList all = files;
+    all << folder;
+    for (const QString& path : all) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || ::fsync(fd) != 0) {
+            std::fprintf(stderr, "cannot sync %s\n", qPrintable(path));
+            std::exit(1);
+        }
+        ::close(fd);
+    }
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -84,12 +102,16 @@ int main(int argc, char** argv)
 
     const QString dsi = base + QStringLiteral("/GLY_Datensicherung.dsi");
     const QString tarFile = base + QStringLiteral("/sicherung.tar");
-    std::vector<double> oursBackup, tarBackup, oursRestore, tarRestore, conversion;
+    std::vector<double> oursBackup, tarBackup, tarBackupSync, oursRestore, tarRestore, tarRestoreSync, conversion;
 
-    // Taken in turns, so both meet the same cache and disk.
+    // Taken in turns, so all meet the same cache and disk.
     for (int round = 0; round < kRounds; ++round) {
         oursBackup.push_back(ms([&] { Sicherung::Sicherung_schreiben(Sicherung::Pfade(daten), dsi); }));
         tarBackup.push_back(ms([&] { tar(QStringList{QStringLiteral("-cf"), tarFile, QStringLiteral("-C"), base} + names); }));
+        tarBackupSync.push_back(ms([&] {
+            tar(QStringList{QStringLiteral("-cf"), tarFile, QStringLiteral("-C"), base} + names);
+            syncAll({tarFile}, base);
+        }));
     }
 
     const QString target = base + QStringLiteral("/ziel");
@@ -100,6 +122,10 @@ int main(int argc, char** argv)
     for (int round = 0; round < kRounds; ++round) {
         oursRestore.push_back(ms([&] { Sicherung::Sicherung_zuruecklesen(dsi, targetDaten, safety); }));
         tarRestore.push_back(ms([&] { tar({QStringLiteral("-xf"), tarFile, QStringLiteral("-C"), target}); }));
+        tarRestoreSync.push_back(ms([&] {
+            tar({QStringLiteral("-xf"), tarFile, QStringLiteral("-C"), target});
+            syncAll(Sicherung::Pfade(targetDaten), targetDaten);
+        }));
         QDir(safety).removeRecursively();
         QDir().mkpath(safety);
     }
@@ -117,9 +143,13 @@ int main(int argc, char** argv)
     std::printf("backup_ms_36500: %.2f\n", median(oursBackup));
     std::printf("tar_create_ms_36500: %.2f\n", median(tarBackup));
     std::printf("backup_ratio_vs_tar: %.2f\n", median(oursBackup) / median(tarBackup));
+    std::printf("tar_create_sync_ms_36500: %.2f\n", median(tarBackupSync));
+    std::printf("backup_ratio_vs_tar_sync: %.2f\n", median(oursBackup) / median(tarBackupSync));
     std::printf("restore_ms_36500: %.2f\n", median(oursRestore));
     std::printf("tar_extract_ms_36500: %.2f\n", median(tarRestore));
     std::printf("restore_ratio_vs_tar: %.2f\n", median(oursRestore) / median(tarRestore));
+    std::printf("tar_extract_sync_ms_36500: %.2f\n", median(tarRestoreSync));
+    std::printf("restore_ratio_vs_tar_sync: %.2f\n", median(oursRestore) / median(tarRestoreSync));
     std::printf("conversion_ms_36500: %.2f\n", median(conversion));
     return 0;
 }

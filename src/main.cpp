@@ -1,6 +1,7 @@
 #include "gui/core/frmSplash.h"
 #include "gui/core/Fehler.h"
 #include "gui/core/Form1.h"
+#include "gui/maintenance/datensicherung1.h"
 #include "base/maintenance/SmtpBackupMailSender.h"
 #include "base/util/DataFolderLock.h"
 #include "gui/widgets/AppSetup.h"
@@ -20,7 +21,8 @@ int main(int argc, char** argv)
     SmtpBackupMailSender backupMailSender; // the backup window's mails, for the whole run
 
     DataFolderLock dataFolderLock; // held for the whole run
-    if (!openDataFolder(dataFolderLock))
+    // A restore cut off by a crash is finished or undone before anything reads the data.
+    if (!openDataFolder(dataFolderLock, [](const QString& folder) { Ruecksicherung_beim_Start(folder); }))
         return 1;
 
     frmSplash splash;

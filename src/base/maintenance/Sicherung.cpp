@@ -1,5 +1,6 @@
 #include "base/maintenance/Sicherung.h"
 
+#include "base/maintenance/SicherungJournal.h"
 #include "base/util/AppError.h"
 #include "base/util/Clock.h"
 #include "base/util/TextFile.h"
@@ -180,18 +181,30 @@ public:
         for (const File& f : m_files) {
             if (f.fd >= 0)
                 ::close(f.fd);
-            if (!m_keep)
+            if (!m_keep && f.named)
                 ::unlink(f.path.constData());
         }
     }
 
-    void add(const QString& path, const QByteArray& bytes, bool privateFile)
+    // unnamed: the file gets its name only once it is whole and synced (an unnamed file of the
+    // folder, linked in by sync()), so a crash leaves no half container behind. Where the file
+    // system has no unnamed files it is named at once.
+    void add(const QString& path, const QByteArray& bytes, bool privateFile, bool unnamed = false)
     {
         const QByteArray native = QFile::encodeName(path);
-        const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, privateFile ? 0600 : 0666);
+        const int mode = privateFile ? 0600 : 0666;
+        int fd = -1;
+        if (unnamed) {
+            fd = Datei::anlegen(QFile::encodeName(QFileInfo(path).absolutePath()), O_TMPFILE | O_WRONLY, mode);
+            if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT)
+                systemError(errno, QStringLiteral("Die Datei konnte nicht angelegt werden"), path);
+        }
+        const bool named = fd < 0;
+        if (named)
+            fd = Datei::anlegen(native, O_WRONLY | O_CREAT | O_EXCL, mode);
         if (fd < 0)
             systemError(errno, QStringLiteral("Die Datei konnte nicht angelegt werden"), path);
-        m_files.append({native, fd});
+        m_files.append({native, fd, named});
         writeFully(fd, bytes, path);
         ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     }
@@ -199,8 +212,14 @@ public:
     void sync()
     {
         for (File& f : m_files) {
-            const bool ok = ::fsync(f.fd) == 0;
-            const int err = errno;
+            bool ok = ::fsync(f.fd) == 0;
+            int err = errno;
+            if (ok && !f.named) {
+                const QByteArray self = "/proc/self/fd/" + QByteArray::number(f.fd);
+                ok = Datei::verknuepfen(self, f.path, true) == 0;
+                err = errno;
+                f.named = ok;
+            }
             ::close(f.fd);
             f.fd = -1;
             if (!ok)
@@ -214,45 +233,11 @@ private:
     struct File {
         QByteArray path;
         int fd = -1;
+        bool named = true;
     };
     QList<File> m_files;
     bool m_keep = false;
 };
-
-// Swaps two files in one step; where the file system cannot, the target's old file is kept by a
-// second link before the new one is renamed over it.
-bool tryExchange(const QString& a, const QString& b)
-{
-    const QByteArray na = QFile::encodeName(a);
-    const QByteArray nb = QFile::encodeName(b);
-    if (::renameat2(AT_FDCWD, na.constData(), AT_FDCWD, nb.constData(), RENAME_EXCHANGE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
-        return false;
-    const QByteArray spare = na + ".tausch";
-    if (::link(nb.constData(), spare.constData()) != 0)
-        return false;
-    if (::rename(na.constData(), nb.constData()) != 0) {
-        ::unlink(spare.constData());
-        return false;
-    }
-    return ::rename(spare.constData(), na.constData()) == 0;
-}
-
-void exchange(const QString& staged, const QString& target)
-{
-    if (!tryExchange(staged, target))
-        systemError(errno, QStringLiteral("Die Datei konnte nicht ersetzt werden"), target);
-}
-
-void syncFolder(const QString& folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
 
 QString safetyName(const QString& folder)
 {
@@ -263,13 +248,6 @@ QString safetyName(const QString& folder)
         name = base + QStringLiteral("_%1.dsi").arg(n);
     return name;
 }
-
-// One listed file during the replacement: what was there before and where it is kept.
-struct Replaced {
-    QString name;
-    bool existed = false;
-    bool handled = false; // the data folder's entry has been replaced or removed
-};
 
 } // namespace
 
@@ -387,7 +365,9 @@ Sicherungsdatei entpacken(QByteArrayView bytes)
                               "nicht dazugehören.")
                    .arg(end - at));
     datei.Obergrenze = qint32(quint32(getLE(bytes, end, 4)));
-    if (datei.Obergrenze < 0 || quint64(datei.Obergrenze) >= count)
+    // The highest index is the last entry's: anything else would restore some entries and
+    // remove the data files of the others.
+    if (datei.Obergrenze < 0 || quint64(datei.Obergrenze) + 1 != count)
         broken(AppError::OutOfRange,
                QStringLiteral("Die Datensicherung ist beschädigt: die höchste Nummer %1 passt nicht zu %2 Einträgen.")
                    .arg(datei.Obergrenze)
@@ -402,16 +382,29 @@ QList<std::pair<QString, QByteArray>> pruefen(const Sicherungsdatei& datei)
     for (qint32 i = 0; i <= datei.Obergrenze && i < datei.Eintraege.size(); ++i) {
         const Sicherungseintrag& e = datei.Eintraege.at(i);
         const QString name = Dateiname_von_Pfad(e.Pfad);
-        bool allowed = !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-                       && !e.Pfad.contains(QChar(0));
-        for (QChar c : name)
-            if (c == QLatin1Char('/') || c == QLatin1Char(':') || c.unicode() < 0x20 || c.unicode() == 0x7F)
-                allowed = false;
-        if (!allowed)
+        QString why;
+        if (name.isEmpty())
+            why = QStringLiteral("kein Dateiname");
+        else if (name == QLatin1String(".") || name == QLatin1String(".."))
+            why = QStringLiteral("Ordnerverweis");
+        for (QChar c : name) {
+            if (!why.isEmpty())
+                break;
+            if (c == QLatin1Char('/'))
+                why = QStringLiteral("Schrägstrich");
+            else if (c == QLatin1Char(':'))
+                why = QStringLiteral("Laufwerksangabe");
+            else if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+                why = QStringLiteral("Steuerzeichen");
+        }
+        // A NUL anywhere in the path would cut it short wherever it is passed on.
+        if (why.isEmpty() && e.Pfad.contains(QChar(0)))
+            why = QStringLiteral("Nullzeichen im Pfad");
+        if (!why.isEmpty())
             broken(AppError::InvalidCall,
-                   QStringLiteral("Die Datensicherung enthält im Eintrag %1 den unzulässigen Dateinamen „%2“.")
+                   QStringLiteral("Die Datensicherung enthält im Eintrag %1 den unzulässigen Dateinamen „%2“ (%3).")
                        .arg(i)
-                       .arg(shown(name)));
+                       .arg(shown(name), why));
         QString canonical;
         for (const QString& listed : Sicherungsliste())
             if (name.compare(listed, Qt::CaseInsensitive) == 0)
@@ -455,6 +448,21 @@ void Sicherung_schreiben(const QStringList& pfade, const QString& containerPfad,
     }
 }
 
+int Reste_entfernen(const QString& ordner)
+{
+    int removed = 0;
+    const QStringList names = QDir(ordner).entryList({QStringLiteral(".*.dsi.glycora-tmp")},
+                                                     QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        const QString path = ordner + QLatin1Char('/') + name;
+        // Only the writer's own name for a container: "." + the container's name + the suffix.
+        if (TextFile::leftoverPath(ordner + QLatin1Char('/') + name.mid(1, name.size() - 13)) == path
+            && Datei::loeschen(QFile::encodeName(path)) == 0)
+            ++removed;
+    }
+    return removed;
+}
+
 QList<std::pair<QString, QByteArray>> Sicherung_pruefen(const QString& containerPfad)
 {
     const QFileInfo info(containerPfad);
@@ -479,14 +487,37 @@ namespace {
 QString restoreInto(const QString& containerPfad, const QString& zielordner, const QString& sicherheitsordner,
                     const Fortschritt& schritt, bool& dataTouched)
 {
-    // 1. The whole container, checked before anything is touched.
+    // 1. The whole container, checked before anything is touched; so is every data file it
+    //    would replace or remove.
     const QList<std::pair<QString, QByteArray>> files = Sicherung_pruefen(containerPfad);
     if (!QFileInfo(zielordner).isDir())
         broken(AppError::PathNotFound,
                QStringLiteral("Der Datenordner wurde nicht gefunden: %1").arg(QDir::toNativeSeparators(zielordner)));
+    Schreibschutz_pruefen(zielordner);
+    // What an earlier run left is settled first, so the safety copy holds one whole set.
+    Ruecksicherung_vollenden(zielordner);
 
-    const QStringList& list = Sicherungsliste();
-    const int steps = int(files.size() + list.size());
+    // 2. The data as they are now, in a safety container of their own. Files that are missing
+    //    now stay out of it, so restoring it gives back exactly this state.
+    QSet<QString> restored;
+    for (const auto& file : files)
+        restored.insert(file.first);
+    Sicherungsdatei safety;
+    Austausch austausch;
+    for (const QString& name : Sicherungsliste()) {
+        const QString path = zielordner + QLatin1Char('/') + name;
+        const QFileInfo f(path);
+        const bool existed = f.exists() || f.isSymLink();
+        if (existed)
+            safety.Eintraege.append({backslashed(path), readListed(path, false)});
+        if (restored.contains(name))
+            austausch.Dateien.append({name, existed ? Aktion::Ersetzen : Aktion::Anlegen});
+        else if (existed)
+            austausch.Dateien.append({name, Aktion::Entfernen});
+    }
+    safety.Obergrenze = qint32(safety.Eintraege.size()) - 1;
+
+    const int steps = int(files.size() + austausch.Dateien.size());
     int done = 0;
     auto advance = [&] {
         ++done;
@@ -494,25 +525,10 @@ QString restoreInto(const QString& containerPfad, const QString& zielordner, con
             schritt(done, steps);
     };
 
-    // 2. The data as they are now, in a safety container of their own. Files that are missing
-    //    now stay out of it, so restoring it gives back exactly this state.
-    Sicherungsdatei safety;
-    QList<Replaced> plan;
-    for (const QString& name : list) {
-        const QString path = zielordner + QLatin1Char('/') + name;
-        const QFileInfo f(path);
-        Replaced r;
-        r.name = name;
-        r.existed = f.exists() || f.isSymLink();
-        if (r.existed)
-            safety.Eintraege.append({backslashed(path), readListed(path, false)});
-        plan.append(r);
-    }
-    safety.Obergrenze = qint32(safety.Eintraege.size()) - 1;
     const QString safetyPath = safetyName(sicherheitsordner);
     NewFiles written;
     try {
-        written.add(safetyPath, packen(safety), false);
+        written.add(safetyPath, packen(safety), false, true);
     } catch (const AppError& e) {
         throw AppError(e.number(), QStringLiteral("Ihre aktuellen Daten konnten vorher nicht gesichert werden (%1): %2")
                                        .arg(e.description(), QDir::toNativeSeparators(safetyPath)));
@@ -520,61 +536,48 @@ QString restoreInto(const QString& containerPfad, const QString& zielordner, con
     safety = Sicherungsdatei();
 
     // 3. Every file of the container beside the data files, on the same file system, so that
-    //    putting one in place is a single rename. All of them and the safety container reach
-    //    the disk before the first data file is replaced.
+    //    putting one in place is a single rename, and the journal that names them. All of them
+    //    and the safety container reach the disk in one batch before the first data file
+    //    moves; a journal whose data files have not moved yet is dropped by the next start.
     QTemporaryDir stage(zielordner + QStringLiteral("/.ruecksicherung-XXXXXX"));
-    if (!stage.isValid())
+    if (!stage.isValid() || !QDir(stage.path()).mkdir(QStringLiteral("neu"))
+        || !QDir(stage.path()).mkdir(QStringLiteral("alt")))
         broken(AppError::PathFileAccess,
                QStringLiteral("Im Datenordner kann nicht geschrieben werden (%1): %2")
                    .arg(stage.errorString(), QDir::toNativeSeparators(zielordner)));
-    QSet<QString> restored;
+    austausch.Stagingordner = QFileInfo(stage.path()).fileName();
     for (const auto& [name, content] : files) {
-        written.add(stage.filePath(name), content, ownerOnly(name));
-        restored.insert(name);
+        written.add(stage.filePath(QStringLiteral("neu/") + name), content, ownerOnly(name));
         advance();
     }
+    written.add(Journal::journalPfad(zielordner), Journal::inhalt(austausch), false);
     written.sync();
+    Datei::ordnerSyncen(sicherheitsordner);
+    Datei::ordnerSyncen(stage.filePath(QStringLiteral("neu")));
+    Datei::ordnerSyncen(stage.path());
+    Datei::ordnerSyncen(zielordner);
+    // From here on the journal owns the staging folder: the next start finishes what we do not.
+    stage.setAutoRemove(false);
 
-    // 4. Each listed file swapped with its staged copy in one step (the old one stays in the
-    //    staging folder until the end), or removed when the container does not hold it; on any
-    //    failure every old file goes back.
+    // 4. Each data file replaced by its staged copy in one rename (the old one kept aside), or
+    //    moved aside when the container does not hold it; on any failure every old file goes
+    //    back.
     try {
-        for (Replaced& r : plan) {
-            const QString target = zielordner + QLatin1Char('/') + r.name;
-            const QString staged = stage.filePath(r.name);
-            if (restored.contains(r.name)) {
-                if (r.existed)
-                    exchange(staged, target);
-                else if (::rename(QFile::encodeName(staged).constData(), QFile::encodeName(target).constData()) != 0)
-                    systemError(errno, QStringLiteral("Die Datei konnte nicht ersetzt werden"), target);
-                r.handled = true;
-            } else if (r.existed) {
-                if (::rename(QFile::encodeName(target).constData(), QFile::encodeName(staged).constData()) != 0)
-                    systemError(errno, QStringLiteral("Die Datei konnte nicht gelöscht werden"), target);
-                r.handled = true;
-            }
-            advance();
-        }
+        Journal::vorwaerts(zielordner, austausch, advance);
     } catch (...) {
-        bool back = true;
-        for (const Replaced& r : plan) {
-            if (!r.handled)
-                continue;
-            const QString target = zielordner + QLatin1Char('/') + r.name;
-            const QString staged = stage.filePath(r.name);
-            if (r.existed && restored.contains(r.name))
-                back = tryExchange(staged, target) && back;
-            else if (r.existed)
-                back = ::rename(QFile::encodeName(staged).constData(), QFile::encodeName(target).constData()) == 0 && back;
-            else
-                back = (::unlink(QFile::encodeName(target).constData()) == 0 || errno == ENOENT) && back;
+        austausch.Zurueck = true;
+        try {
+            // Should we die while putting things back, the next start goes on doing so.
+            Journal::schreiben(zielordner, austausch);
+        } catch (const AppError&) {
         }
-        syncFolder(zielordner);
-        // Back as it was: the batch's destructor removes the staged files and the safety container.
-        if (back)
+        if (Journal::zurueck(zielordner, austausch)) {
+            // Back as it was: the batch's destructor removes the safety container.
+            Journal::aufraeumen(zielordner, austausch);
             throw;
-        // The old files stay in the staging folder; the safety container holds them as well.
-        stage.setAutoRemove(false);
+        }
+        // The old files stay in the staging folder, and the journal lets the next start try again;
+        // the safety container holds them as well.
         written.keep();
         dataTouched = true;
         int number = AppError::DeviceIO;
@@ -590,13 +593,25 @@ QString restoreInto(const QString& containerPfad, const QString& zielordner, con
                                               "werden. Ihre bisherigen Daten sind gesichert in: %2")
                                    .arg(reason, QDir::toNativeSeparators(safetyPath)));
     }
-    // Like every atomic write of the program: the files are synced, the folder's entries follow
-    // with the file system's next commit.
     written.keep();
+    Journal::aufraeumen(zielordner, austausch);
     return safetyPath;
 }
 
 } // namespace
+
+void Schreibschutz_pruefen(const QString& zielordner)
+{
+    for (const QString& name : Sicherungsliste()) {
+        struct stat st {};
+        const QByteArray path = QFile::encodeName(zielordner + QLatin1Char('/') + name);
+        // By the mode bits, as every save checks: the superuser may write anything.
+        if (::stat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0)
+            broken(AppError::PathFileAccess,
+                   QStringLiteral("%1: %2 ist schreibgeschützt und wird nicht überschrieben.")
+                       .arg(AppError::describe(AppError::PathFileAccess), name));
+    }
+}
 
 QString Sicherung_zuruecklesen(const QString& containerPfad, const QString& zielordner, const QString& sicherheitsordner,
                                const Fortschritt& schritt)

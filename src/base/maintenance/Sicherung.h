@@ -67,17 +67,28 @@ using Fortschritt = std::function<void(int erledigt, int gesamt)>;
 // written whole and atomically: a failure leaves an existing container as it was.
 void Sicherung_schreiben(const QStringList& pfade, const QString& containerPfad, const Fortschritt& schritt = {});
 
+// Removes what a backup cut off by a crash left in the folder (".<name>.dsi.glycora-tmp"), only
+// there, not below it. Returns how many were removed.
+int Reste_entfernen(const QString& ordner);
+
 // Reads and checks a container file as a restore would, touching nothing: the files it would
 // write. Throws AppError with the German reason.
 QList<std::pair<QString, QByteArray>> Sicherung_pruefen(const QString& containerPfad);
 
+// Refuses (AppError 75, naming it) when a listed data file in the folder is write-protected: a
+// restore would replace or remove it.
+void Schreibschutz_pruefen(const QString& zielordner);
+
 // Restores a container into the data folder, all or nothing:
-// 1. the whole container is read and checked (nothing touched when it is refused);
-// 2. the current data files are packed into a safety container in sicherheitsordner;
-// 3. the container's files are written beside the data files in a hidden staging folder, and
-//    they and the safety container are synced to disk;
+// 1. the whole container is read and checked, and no data file may be write-protected
+//    (nothing touched when it is refused);
+// 2. the current data files are packed into a safety container in sicherheitsordner, which
+//    gets its name only once it is whole;
+// 3. the container's files are written beside the data files in a hidden staging folder, with
+//    a journal (SicherungJournal.h), and all of them and the safety container synced to disk;
 // 4. each listed file is replaced by its staged copy in one rename, and listed files the
-//    container does not hold are removed; any failure puts every old file back.
+//    container does not hold are removed; any failure puts every old file back, and a crash
+//    is settled by the next start.
 // Returns the safety container's path. Throws AppError with the German reason, which also says
 // whether the data folder is unchanged (always, unless even putting the old files back failed).
 QString Sicherung_zuruecklesen(const QString& containerPfad, const QString& zielordner, const QString& sicherheitsordner,

@@ -1,6 +1,7 @@
 #include "gui/maintenance/datensicherung1.h"
 
 #include "base/maintenance/Sicherung.h"
+#include "base/maintenance/SicherungJournal.h"
 #include "base/maintenance/Sicherungsmail.h"
 #include "base/util/AppError.h"
 #include "base/util/AppPaths.h"
@@ -314,6 +315,7 @@ void datensicherung1::dateienAktualisieren()
 {
     const QString selected = File1->currentItem() ? File1->currentItem()->text() : QString();
     File1->clear();
+    Sicherung::Reste_entfernen(Dir1->path());
     QDir dir(Dir1->path());
     dir.setNameFilters({QStringLiteral("*.dsi")});
     dir.setFilter(QDir::Files | QDir::Hidden);
@@ -506,6 +508,13 @@ void datensicherung1::sendeErgebnis(const BackupMailResult& result)
     backupFertig();
 }
 
+void Ruecksicherung_beim_Start(const QString& datenordner, QWidget* parent)
+{
+    const QString text = Sicherung::Ruecksicherung_vollenden(datenordner);
+    if (!text.isEmpty())
+        Dialogs::instance().message(parent, Dialogs::Information, QStringLiteral("Rücksicherung"), text);
+}
+
 void datensicherung1::Ruecksicherung_starten()
 {
     if (m_busy)
@@ -522,6 +531,7 @@ void datensicherung1::Ruecksicherung_starten()
     try {
         WaitCursor wait;
         files = int(Sicherung::Sicherung_pruefen(path).size());
+        Sicherung::Schreibschutz_pruefen(Zielordner);
     } catch (const AppError& e) {
         Fehlerbox_anzeigen(e.number(), e.description() + QStringLiteral("\nIhre Daten wurden nicht verändert."), this);
         return;

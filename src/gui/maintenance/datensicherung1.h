@@ -32,6 +32,10 @@ private:
     QString m_path;
 };
 
+// At the start, before anything is loaded: finishes or undoes a restore that a crash cut off and
+// tells the user in one sentence which it did.
+void Ruecksicherung_beim_Start(const QString& datenordner, QWidget* parent = nullptr);
+
 // The backup window: backs up the data files into a container in the folder shown, restores the
 // container picked in the file list (asked first, all or nothing, with a safety copy of the data
 // as they were), deletes a container, and mails a fresh backup to the maker's support.

@@ -46,7 +46,7 @@ void applyProgramFont(QApplication&)
     QApplication::setFont(programFont());
 }
 
-bool openDataFolder(DataFolderLock& lock)
+bool openDataFolder(DataFolderLock& lock, const std::function<void(const QString& folder)>& settle)
 {
     AppPaths::resolve();
     const QString folder = QDir::toNativeSeparators(AppPaths::dataFolder());
@@ -68,6 +68,8 @@ bool openDataFolder(DataFolderLock& lock)
                 .arg(folder));
         return true;
     }
+    if (settle)
+        settle(AppPaths::dataFolder());
     QString error;
     if (!AppPaths::prepareStart(&error))
         Fehlerbox_anzeigen(AppError::PathFileAccess, error);

@@ -3,6 +3,7 @@
 #include "FolderSnapshot.h"
 
 #include "base/maintenance/Sicherung.h"
+#include "base/maintenance/SicherungJournal.h"
 #include "base/util/AppError.h"
 #include "base/util/Clock.h"
 #include "base/util/TextFile.h"
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <memory>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -96,6 +98,18 @@ class BackupContainerTest : public QObject {
         QFile::setPermissions(data(QStringLiteral("mail.dat")), QFile::ReadOwner | QFile::WriteOwner);
     }
 
+    // The file system of a FAT stick: hard links and unnamed files refused.
+    static void withoutLinks()
+    {
+        Sicherung::Testing::setSchrittHook([](Sicherung::Datei::Schritt s, const QString& path) {
+            if (s == Sicherung::Datei::Schritt::Verknuepfen)
+                return EPERM;
+            if (s == Sicherung::Datei::Schritt::Anlegen && QFileInfo(path).isDir())
+                return EOPNOTSUPP;
+            return 0;
+        });
+    }
+
     void restore(const QString& path, const Sicherung::Fortschritt& step = {})
     {
         Sicherung::Sicherung_zuruecklesen(path, daten(), safety(), step);
@@ -111,6 +125,7 @@ private slots:
     }
     void cleanup()
     {
+        Sicherung::Testing::setSchrittHook({});
         Clock::setFixed(QDateTime());
         m_dir.reset();
     }
@@ -265,49 +280,73 @@ private slots:
         QCOMPARE(folderSnapshot(daten()), before);
     }
 
+    // Each row reaches exactly the check it names: its refusal says that check's reason.
     void hostileContainerChangesNothing_data()
     {
         QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
         const QList<RawEntry> good = fullEntries();
-        QTest::newRow("empty file") << QByteArray();
-        QTest::newRow("13 bytes") << classic({}, 0).left(13);
-        QTest::newRow("no entries") << classic({}, 0);
-        QTest::newRow("two dimensions") << classic(good, 11, 2);
-        QTest::newRow("foreign file") << QByteArray("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj\n<<>>\nendobj\n");
-        QTest::newRow("lowest index 1") << classic(good, 11, 1, 1);
-        QTest::newRow("upper 11 of 11") << classic(good.mid(0, 11), 11);
-        QTest::newRow("upper negative") << classic(good, -1);
-        QTest::newRow("count too large") << classic(good, 11, 1, 0, 0x7fffffff);
-        QTest::newRow("count 13 of 12") << classic(good, 11, 1, 0, 13);
-        QTest::newRow("count 11 of 12") << classic(good, 10, 1, 0, 11);
+        const QString shortFile = QStringLiteral("zu kurz für eine Datensicherung");
+        const QString foreign = QStringLiteral("unbekannter Dateianfang");
+        const QString pastEnd = QStringLiteral("reicht über das Dateiende hinaus");
+        const QString tooLong = QStringLiteral("ist länger als der Rest der Datei");
+        const QString leftOver = QStringLiteral("die nicht dazugehören");
+        QTest::newRow("empty file") << QByteArray() << shortFile;
+        QTest::newRow("13 bytes") << classic({}, 0).left(13) << shortFile;
+        QTest::newRow("no entries") << classic({}, 0) << QStringLiteral("höchste Nummer 0 passt nicht zu 0 Einträgen");
+        QTest::newRow("two dimensions") << classic(good, 11, 2) << foreign;
+        QTest::newRow("foreign file") << QByteArray("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj\n<<>>\nendobj\n") << foreign;
+        QTest::newRow("lowest index 1") << classic(good, 11, 1, 1) << QStringLiteral("erster Eintrag hat die Nummer 1");
+        QTest::newRow("upper 11 of 11") << classic(good.mid(0, 11), 11)
+                                        << QStringLiteral("höchste Nummer 11 passt nicht zu 11 Einträgen");
+        QTest::newRow("upper 5 of 12") << classic(good, 5) << QStringLiteral("höchste Nummer 5 passt nicht zu 12 Einträgen");
+        QTest::newRow("upper negative") << classic(good, -1) << QStringLiteral("höchste Nummer -1 passt nicht");
+        QTest::newRow("count too large") << classic(good, 11, 1, 0, 0x7fffffff)
+                                         << QStringLiteral("2147483647 Einträge passen nicht");
+        QTest::newRow("count 13 of 12") << classic(good, 11, 1, 0, 13) << QStringLiteral("Eintrag 12 ") + pastEnd;
+        QTest::newRow("count 11 of 12") << classic(good, 10, 1, 0, 11) << leftOver;
         QByteArray past = classic(good, 11);
         past[10] = char(0xF0); // first path length past the end
-        QTest::newRow("length past end") << past;
+        QTest::newRow("length past end") << past << QStringLiteral("Eintrag 0 ") + tooLong;
         QByteArray truncated = classic(good, 11);
-        QTest::newRow("truncated") << truncated.left(truncated.size() - 9) + truncated.right(4);
+        QTest::newRow("truncated") << truncated.left(truncated.size() - 9) + truncated.right(4)
+                                   << QStringLiteral("Eintrag 11 ") + tooLong;
         QTest::newRow("extended length past end")
-            << QByteArray::fromHex("ffff0100000000000000") + QByteArray::fromHex("ffffffffffffffffffff") + QByteArray(8, 0);
-        QTest::newRow("trailing bytes") << classic(good, 11).insert(classic(good, 11).size() - 4, "XY");
+            << QByteArray::fromHex("ffff0100000000000000") + QByteArray::fromHex("ffffffffffffffffffff") + QByteArray(8, 0)
+            << QStringLiteral("Eintrag 0 ") + tooLong;
+        // The marker of an 8-byte length with fewer than 8 bytes left before the highest index.
+        QTest::newRow("extended length cut")
+            << QByteArray::fromHex("ffff0100000000000000") + QByteArray::fromHex("ffff0100000000") + QByteArray(4, 0)
+            << QStringLiteral("Eintrag 0 ") + pastEnd;
+        QTest::newRow("trailing bytes") << classic(good, 11).insert(classic(good, 11).size() - 4, "XY")
+                                        << QStringLiteral("folgen 2 Bytes, ") + leftOver;
         auto withName = [&](const QByteArray& path, int at = 6) {
             QList<RawEntry> e = good;
             e[at].path = path;
             return classic(e, 11);
         };
-        QTest::newRow("dot dot") << withName("C:\\daten\\..");
-        QTest::newRow("dot") << withName("C:\\daten\\.");
-        QTest::newRow("empty name") << withName("C:\\daten\\");
-        QTest::newRow("slash") << withName("C:\\daten\\../../etc/passwd");
-        QTest::newRow("slash in name") << withName("../messungen.dat");
-        QTest::newRow("colon") << withName("C:messungen.dat");
-        QTest::newRow("nul") << withName(QByteArray("C:\\daten\\messungen.dat\0.txt", 27));
-        QTest::newRow("nul in folder") << withName(QByteArray("C:\\da\0ten\\messungen.dat", 24));
-        QTest::newRow("control") << withName("C:\\daten\\messungen.dat\n");
-        QTest::newRow("not listed") << withName("C:\\daten\\.bashrc");
-        QTest::newRow("twice") << withName(windowsPath(QStringLiteral("messungen.dat")), 7);
+        QTest::newRow("dot dot") << withName("C:\\daten\\..") << QStringLiteral("„..“ (Ordnerverweis)");
+        QTest::newRow("dot") << withName("C:\\daten\\.") << QStringLiteral("„.“ (Ordnerverweis)");
+        QTest::newRow("empty name") << withName("C:\\daten\\") << QStringLiteral("(kein Dateiname)");
+        QTest::newRow("slash") << withName("C:\\daten\\../../etc/passwd") << QStringLiteral("(Schrägstrich)");
+        QTest::newRow("slash in name") << withName("../messungen.dat") << QStringLiteral("(Schrägstrich)");
+        QTest::newRow("colon") << withName("C:messungen.dat") << QStringLiteral("(Laufwerksangabe)");
+        QTest::newRow("nul") << withName(QByteArray("C:\\daten\\messungen.dat\0.txt", 27))
+                             << QStringLiteral("„messungen.dat?.txt“ (Steuerzeichen)");
+        // A listed name behind a folder with a NUL in it: only the check of the whole path sees it.
+        const QByteArray nulInFolder("C:\\da\0ten\\messungen.dat", 23);
+        QVERIFY(nulInFolder.endsWith("\\messungen.dat"));
+        QTest::newRow("nul in folder") << withName(nulInFolder) << QStringLiteral("„messungen.dat“ (Nullzeichen im Pfad)");
+        QTest::newRow("control") << withName("C:\\daten\\messungen.dat\n") << QStringLiteral("(Steuerzeichen)");
+        QTest::newRow("not listed") << withName("C:\\daten\\.bashrc")
+                                    << QStringLiteral("„.bashrc“, die nicht zu den Daten von Glycora gehört");
+        QTest::newRow("twice") << withName(windowsPath(QStringLiteral("messungen.dat")), 7)
+                               << QStringLiteral("„messungen.dat“ zweimal");
     }
     void hostileContainerChangesNothing()
     {
         QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
         fillData();
         writeFile(container(), bytes);
         const auto before = folderSnapshot(m_dir->path());
@@ -315,10 +354,7 @@ private slots:
             restore(container());
             QFAIL("the container was accepted");
         } catch (const AppError& e) {
-            QVERIFY2(!e.description().isEmpty(), "a refusal says why");
-            QVERIFY2(e.description().contains(QStringLiteral("Datensicherung"))
-                         || e.description().contains(QStringLiteral("Datei")),
-                     qPrintable(e.description()));
+            QVERIFY2(e.description().contains(reason), qPrintable(e.description()));
             QVERIFY(e.description().endsWith(QStringLiteral("Ihre Daten wurden nicht verändert.")));
         }
         QCOMPARE(folderSnapshot(m_dir->path()), before);
@@ -347,34 +383,167 @@ private slots:
         QCOMPARE(folderSnapshot(m_dir->path()), before);
     }
 
-    // A failure at any moment of the restore leaves the data folder as it was.
+    // A failure at any moment of the restore leaves the data folder as it was, also where the
+    // file system has neither hard links nor unnamed files, and also for a file the container
+    // lacks (moved aside, then put back).
     void failureInTheMiddleRollsBack_data()
     {
         QTest::addColumn<int>("failAt");
-        // 12 staged files, then 12 listed files replaced.
-        for (int k = 1; k <= 24; ++k)
-            QTest::newRow(qPrintable(QStringLiteral("step %1").arg(k))) << k;
+        QTest::addColumn<bool>("lacking");
+        QTest::addColumn<bool>("noLinks");
+        QTest::addColumn<int>("steps");
+        for (const bool noLinks : {false, true}) {
+            const char* fs = noLinks ? "without links, " : "";
+            // 12 staged files, then 12 listed files replaced (gewicht.dat added).
+            for (int k = 1; k <= 24; ++k)
+                QTest::addRow("%sstep %d", fs, k) << k << false << noLinks << 24;
+            // 11 staged files, then 12 listed files: the last one, zaehler.dat, removed.
+            for (int k = 1; k <= 23; ++k)
+                QTest::addRow("%szaehler.dat lacking, step %d", fs, k) << k << true << noLinks << 23;
+        }
     }
     void failureInTheMiddleRollsBack()
     {
         QFETCH(int, failAt);
+        QFETCH(bool, lacking);
+        QFETCH(bool, noLinks);
+        QFETCH(int, steps);
         fillData();
         QFile::remove(data(QStringLiteral("gewicht.dat")));
-        writeFile(container(), classic(fullEntries(), 11));
+        writeFile(container(), lacking ? classic(fullEntries().mid(0, 11), 10) : classic(fullEntries(), 11));
+        if (noLinks)
+            withoutLinks();
         const auto before = folderSnapshot(daten());
         int total = 0;
         try {
             restore(container(), [&](int done, int all) {
                 total = all;
-                if (done == failAt)
+                if (done == failAt) {
+                    if (lacking && done == steps)
+                        QVERIFY(!QFile::exists(data(QStringLiteral("zaehler.dat"))));
                     throw AppError(AppError::DiskFull);
+                }
             });
             QFAIL("the failure was not passed on");
         } catch (const AppError& e) {
             QCOMPARE(e.number(), int(AppError::DiskFull));
+            QVERIFY2(e.description().endsWith(QStringLiteral("Ihre Daten wurden nicht verändert.")),
+                     qPrintable(e.description()));
         }
-        QCOMPARE(total, 24);
+        QCOMPARE(total, steps);
         QCOMPARE(folderSnapshot(daten()), before);
+        QVERIFY(QDir(safety()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    }
+
+    // FAT and exFAT sticks, some network shares: no hard links, no unnamed files, no exchange.
+    void restoreWithoutHardLinks()
+    {
+        fillData();
+        QFile::remove(data(QStringLiteral("gewicht.dat")));
+        writeFile(container(), classic(fullEntries().mid(0, 11), 10));
+        withoutLinks();
+        const QString safetyPath = Sicherung::Sicherung_zuruecklesen(container(), daten(), safety());
+        QMap<QString, QByteArray> expected;
+        for (const RawEntry& e : fullEntries().mid(0, 11)) {
+            const QString name = Sicherung::Dateiname_von_Pfad(QString::fromLatin1(e.path));
+            expected.insert(name, e.content);
+        }
+        QMap<QString, QByteArray> now;
+        for (const QString& name : QDir(daten()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            now.insert(name, readFile(data(name)));
+        QCOMPARE(now, expected);
+        QCOMPARE(Sicherung::Sicherung_pruefen(safetyPath).size(), 11);
+        QCOMPARE(QDir(safety()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 1);
+    }
+
+    // A restore would replace or remove a write-protected data file: refused before anything is
+    // touched, naming the file (by its mode bits: the tests run as the superuser).
+    void writeProtectedDataFileRefusesTheRestore_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("lacking");
+        QTest::newRow("replaced") << QStringLiteral("messungen.dat") << false;
+        QTest::newRow("removed") << QStringLiteral("zaehler.dat") << true;
+    }
+    void writeProtectedDataFileRefusesTheRestore()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, lacking);
+        fillData();
+        QVERIFY(QFile::setPermissions(data(name), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        writeFile(container(), lacking ? classic(fullEntries().mid(0, 11), 10) : classic(fullEntries(), 11));
+        const auto before = folderSnapshot(m_dir->path());
+        try {
+            restore(container());
+            QFAIL("a write-protected file was replaced");
+        } catch (const AppError& e) {
+            QCOMPARE(e.number(), int(AppError::PathFileAccess));
+            QVERIFY2(e.description().contains(name + QStringLiteral(" ist schreibgeschützt")), qPrintable(e.description()));
+            QVERIFY(e.description().endsWith(QStringLiteral("Ihre Daten wurden nicht verändert.")));
+        }
+        QCOMPARE(folderSnapshot(m_dir->path()), before);
+        QCOMPARE(modeOf(data(name)), 0444);
+    }
+
+    // A restore stopped after its first data file moved: the start puts the rest in place.
+    void startFinishesARestoreThatHadBegun()
+    {
+        fillData();
+        const QByteArray oldPerson = readFile(data(QStringLiteral("person.dat")));
+        Sicherung::Austausch a;
+        a.Stagingordner = QStringLiteral(".ruecksicherung-abc123");
+        a.Dateien = {{QStringLiteral("person.dat"), Sicherung::Aktion::Ersetzen},
+                     {QStringLiteral("termine.dat"), Sicherung::Aktion::Ersetzen},
+                     {QStringLiteral("zaehler.dat"), Sicherung::Aktion::Entfernen}};
+        QDir().mkpath(data(a.Stagingordner + QStringLiteral("/neu")));
+        QDir().mkpath(data(a.Stagingordner + QStringLiteral("/alt")));
+        writeFile(data(a.Stagingordner + QStringLiteral("/neu/termine.dat")), "neue Termine");
+        // person.dat went first: the old one aside, the new one in place.
+        writeFile(data(a.Stagingordner + QStringLiteral("/alt/person.dat")), oldPerson);
+        writeFile(data(QStringLiteral("person.dat")), "neue Person");
+        Sicherung::Journal::schreiben(daten(), a);
+
+        QCOMPARE(Sicherung::Ruecksicherung_vollenden(daten()),
+                 QStringLiteral("Die beim letzten Mal unterbrochene Rücksicherung wurde jetzt abgeschlossen, Ihre "
+                                "Daten sind nun die der Datensicherung."));
+        QCOMPARE(readFile(data(QStringLiteral("person.dat"))), QByteArray("neue Person"));
+        QCOMPARE(readFile(data(QStringLiteral("termine.dat"))), QByteArray("neue Termine"));
+        QVERIFY(!QFile::exists(data(QStringLiteral("zaehler.dat"))));
+        QCOMPARE(QDir(daten()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 11);
+        // Nothing left to do the next time.
+        QCOMPARE(Sicherung::Ruecksicherung_vollenden(daten()), QString());
+    }
+
+    // The start acts only on a journal it can read as its own: none of it may move a file
+    // outside the list and the staging folder. One that does not read whole was cut off before
+    // any data file moved: it goes, with the staging folder, and the data files stay.
+    void foreignJournalIsNotActedOn_data()
+    {
+        QTest::addColumn<QByteArray>("journal");
+        QTest::newRow("folder outside") << QByteArray("Glycora-Ruecksicherung 1\r\nordner=../etc\r\nstand=vor\r\n"
+                                                      "E messungen.dat\r\n");
+        QTest::newRow("file not listed") << QByteArray("Glycora-Ruecksicherung 1\r\nordner=.ruecksicherung-abc\r\n"
+                                                       "stand=vor\r\nE ../messungen.dat\r\n");
+        QTest::newRow("unknown state") << QByteArray("Glycora-Ruecksicherung 1\r\nordner=.ruecksicherung-abc\r\n"
+                                                     "stand=halb\r\nE messungen.dat\r\n");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("cut short") << QByteArray("Glycora-Ruecksicherung 1\r\nordner=.ruecksicherung-abc\r\n"
+                                                 "stand=vor\r\nE messungen.dat\r\n");
+    }
+    void foreignJournalIsNotActedOn()
+    {
+        QFETCH(QByteArray, journal);
+        fillData();
+        QDir().mkpath(m_dir->filePath(QStringLiteral("etc/alt")));
+        writeFile(m_dir->filePath(QStringLiteral("etc/alt/messungen.dat")), "fremd");
+        QFile::remove(data(QStringLiteral(".ruecksicherung.journal")));
+        const auto before = folderSnapshot(m_dir->path());
+        writeFile(data(QStringLiteral(".ruecksicherung.journal")), journal);
+        QDir().mkpath(data(QStringLiteral(".ruecksicherung-abc/neu")));
+        writeFile(data(QStringLiteral(".ruecksicherung-abc/neu/messungen.dat")), "fremd");
+        const QString message = Sicherung::Ruecksicherung_vollenden(daten());
+        QVERIFY2(message.contains(QStringLiteral("rückgängig")), qPrintable(message));
+        QCOMPARE(folderSnapshot(m_dir->path()), before);
     }
 
     void unwritableSafetyFolderRefusesTheRestore()

@@ -229,6 +229,72 @@ private slots:
         QCOMPARE(reloads, 0);
     }
 
+    // A container must not be offered with a file count its restore would not keep to: twelve
+    // entries with the highest index 5 would restore six files and remove the other six.
+    void countsThatDisagreeAreRefusedWithoutAQuestion()
+    {
+        Sicherung::Sicherung_schreiben(Sicherung::Pfade(AppPaths::dataFolder()),
+                                       m_dir->filePath(QStringLiteral("halb.dsi")));
+        QByteArray bytes = readFile(m_dir->filePath(QStringLiteral("halb.dsi")));
+        bytes.replace(bytes.size() - 4, 4, QByteArray::fromHex("05000000"));
+        writeFile(m_dir->filePath(QStringLiteral("halb.dsi")), bytes);
+        const auto before = folderSnapshot(base());
+        datensicherung1 d;
+        selectFile(d, QStringLiteral("halb.dsi"));
+        d.Command2->click();
+        QCOMPARE(messageTitles(), QStringList{QStringLiteral("Fehler - Error")});
+        QVERIFY(m_dialogs->messages.last().text.contains(QStringLiteral("höchste Nummer 5 passt nicht zu 12 Einträgen")));
+        QCOMPARE(folderSnapshot(base()), before);
+    }
+
+    void writeProtectedDataFileIsRefusedWithoutAQuestion()
+    {
+        Sicherung::Sicherung_schreiben(Sicherung::Pfade(AppPaths::dataFolder()),
+                                       m_dir->filePath(QStringLiteral("GLY_Datensicherung.dsi")));
+        QVERIFY(QFile::setPermissions(data(QStringLiteral("person.dat")), QFile::ReadOwner | QFile::ReadGroup));
+        const auto before = folderSnapshot(base());
+        datensicherung1 d;
+        selectFile(d, QStringLiteral("GLY_Datensicherung.dsi"));
+        d.Command2->click();
+        QCOMPARE(messageTitles(), QStringList{QStringLiteral("Fehler - Error")});
+        QVERIFY(m_dialogs->messages.last().text.contains(QStringLiteral("person.dat ist schreibgeschützt")));
+        QCOMPARE(folderSnapshot(base()), before);
+    }
+
+    // What a killed backup left beside the containers goes when the folder is listed; nothing
+    // else does, and nothing below the folder.
+    void listingRemovesWhatAKilledBackupLeft()
+    {
+        const QString left = m_dir->filePath(QStringLiteral(".GLY_Datensicherung.dsi.glycora-tmp"));
+        const QString other = m_dir->filePath(QStringLiteral(".notiz.txt.glycora-tmp"));
+        const QString below = m_dir->filePath(QStringLiteral("daten/.alt.dsi.glycora-tmp"));
+        for (const QString& path : {left, other, below})
+            writeFile(path, "halb");
+        datensicherung1 d;
+        QVERIFY(!QFile::exists(left));
+        QVERIFY(QFile::exists(other));
+        QVERIFY(QFile::exists(below));
+        QCOMPARE(d.File1->count(), 0);
+    }
+
+    // A restore killed after staging its files, before any data file moved: the start removes
+    // what it left, keeps the data and says so once.
+    void startTellsWhatBecameOfAnInterruptedRestore()
+    {
+        const auto before = folderSnapshot(base());
+        QDir().mkpath(data(QStringLiteral(".ruecksicherung-Xy12ab/neu")));
+        writeFile(data(QStringLiteral(".ruecksicherung-Xy12ab/neu/messungen.dat")), "halb");
+        Ruecksicherung_beim_Start(AppPaths::dataFolder());
+        QCOMPARE(folderSnapshot(base()), before);
+        QCOMPARE(messageTitles(), QStringList{QStringLiteral("Rücksicherung")});
+        QCOMPARE(m_dialogs->messages.last().icon, Dialogs::Information);
+        QCOMPARE(m_dialogs->messages.last().text,
+                 QStringLiteral("Die beim letzten Mal unterbrochene Rücksicherung wurde rückgängig gemacht, Ihre Daten "
+                                "sind wieder so wie vor der Rücksicherung."));
+        Ruecksicherung_beim_Start(AppPaths::dataFolder());
+        QCOMPARE(m_dialogs->messages.size(), 1);
+    }
+
     void deleteAsksFirst()
     {
         const QString path = m_dir->filePath(QStringLiteral("GLY_Datensicherung.dsi"));
