@@ -115,6 +115,20 @@ struct Attachment {
     QByteArray type;
 };
 
+QString& refusedAttachment()
+{
+    static QString path;
+    return path;
+}
+
+bool openAttachment(QFile& file)
+{
+    const QString& refused = refusedAttachment();
+    if (!refused.isEmpty() && QFileInfo(file.fileName()).absoluteFilePath() == refused)
+        return false;
+    return file.open(QIODevice::ReadOnly);
+}
+
 QString unreadable(const QString& path)
 {
     return QStringLiteral("Die Anlage „%1“ kann nicht gelesen werden.").arg(path);
@@ -128,7 +142,7 @@ void appendAttachment(QByteArray& out, const QByteArray& boundary, const Attachm
     out += "Content-Disposition: attachment" + fileNameParameters("filename", a.name) + "\r\n\r\n";
 
     QFile file(a.path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!openAttachment(file))
         throw AppError(AppError::PermissionDenied, unreadable(a.path));
     // Read in pieces of whole base64 lines, straight into the message: the file is never
     // held a second time in memory.
@@ -321,7 +335,7 @@ QString check(const MailMessage& m)
         if (!info.isFile())
             return QStringLiteral("Die Anlage „%1“ ist keine Datei.").arg(path);
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        if (!openAttachment(file))
             return unreadable(path);
     }
     return QString();
@@ -626,5 +640,14 @@ QByteArray build(const MailMessage& m)
     out += "--" + boundary + "--\r\n";
     return out;
 }
+
+namespace Testing {
+
+void refuseAttachment(const QString& path)
+{
+    refusedAttachment() = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+}
+
+} // namespace Testing
 
 } // namespace Mime
