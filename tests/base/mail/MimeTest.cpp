@@ -16,8 +16,6 @@
 #include <QTextListFormat>
 #include <QtTest>
 
-#include <unistd.h>
-
 namespace {
 
 QByteArray decodeQuotedPrintable(const QByteArray& in)
