@@ -1,6 +1,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 FUZZ_BUILD ?= build-fuzz
+SAN_BUILD ?= build-sanitize
 FUZZ_SECONDS ?= 60
 
 .PHONY: deps configure build run test bench fuzz clean
@@ -17,10 +18,14 @@ build: configure
 run: build
 	cd $(BUILD) && ./glycora
 
-# The benchmarks are built too, so they keep compiling with the code they measure.
+# The benchmarks are built too, so they keep compiling with the code they measure. Then the fuzz
+# seeds are replayed once more in a small clang build of the readers with AddressSanitizer and
+# UndefinedBehaviorSanitizer (its own folder; clang comes with install-deps --fuzz).
 test: build
 	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
+	@bash scripts/install-deps --fuzz
+	@bash tests/fuzz/replay-sanitized $(SAN_BUILD) $(JOBS)
 
 bench: build
 	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks
@@ -34,4 +39,4 @@ fuzz:
 	@bash tests/fuzz/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(SAN_BUILD)

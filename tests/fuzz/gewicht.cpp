@@ -5,6 +5,7 @@
 #include "base/entry/Gewichte.h"
 #include "base/util/TextFile.h"
 
+#include <QDate>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -12,6 +13,26 @@
 #include <cstdlib>
 
 namespace {
+
+// The day of a cell in the stored form "dd.MM.yyyy", read here by hand rather than with the
+// sort's own reading; 0 for any other cell. The load writes every date it reads in that form,
+// so this is exactly the set of cells the list must sort as days.
+qint64 tagVon(const QString& cell)
+{
+    if (cell.size() != 10 || cell.at(2) != QLatin1Char('.') || cell.at(5) != QLatin1Char('.'))
+        return 0;
+    int ziffern[8];
+    int k = 0;
+    for (int i : {0, 1, 3, 4, 6, 7, 8, 9}) {
+        const char16_t c = cell.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return 0;
+        ziffern[k++] = c - u'0';
+    }
+    const QDate tag(ziffern[4] * 1000 + ziffern[5] * 100 + ziffern[6] * 10 + ziffern[7],
+                    ziffern[2] * 10 + ziffern[3], ziffern[0] * 10 + ziffern[1]);
+    return tag.isValid() ? tag.toJulianDay() : 0;
+}
 
 // 0 a date, 1 other text, 2 empty: the order of the groups in the list.
 int gruppe(const QString& cell, qint64 day)
@@ -25,7 +46,7 @@ void pruefeReihenfolge(const GridModel& g)
     qint64 vorherTag = 0;
     for (int r = 1; r <= g.RowCount(); ++r) {
         const QString cell = g.CellText(r, 1);
-        const qint64 day = GridModel::dayNumber(cell);
+        const qint64 day = tagVon(cell);
         const int grp = gruppe(cell, day);
         if (grp < vorher || (grp == 0 && r > 1 && vorher == 0 && day > vorherTag))
             std::abort();

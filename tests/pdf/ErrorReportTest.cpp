@@ -46,7 +46,9 @@ void TestPdfErrorReport::reportedInGerman()
     TestDialogs dialogs;
     QVERIFY(!guarded(action, ReportKind::Box));
     QCOMPARE(dialogs.messages.size(), 1);
-    QCOMPARE(dialogs.messages.at(0).text, Fehlerbox_text(number, description));
+    QCOMPARE(dialogs.messages.at(0).text, QStringLiteral("Es ist folgender Fehler aufgetreten:\n\nFehler-Nr.:\n")
+                                              + QString::number(number) + QStringLiteral("\n\nBeschreibung:\n")
+                                              + description);
 }
 
 void TestPdfErrorReport::everyNumberHasItsText()

@@ -1,6 +1,7 @@
 #include "base/core/GridModel.h"
 
 #include "base/util/AppError.h"
+#include "base/util/Numbers.h"
 #include "base/util/TextFile.h"
 
 #include <QColor>
@@ -402,36 +403,9 @@ void GridModel::setSortColumn(const QString& key, SortKind kind, Qt::SortOrder o
 
 qint64 GridModel::dayNumber(const QString& text)
 {
-    // Hand-written: QDate::fromString per row would dominate the sort of a long table.
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && text.at(i).isSpace())
-        ++i;
-    int parts[3] = {0, 0, 0};
-    int digits[3] = {0, 0, 0};
-    for (int p = 0; p < 3; ++p) {
-        while (i < n && text.at(i).isDigit() && text.at(i).unicode() < 128 && digits[p] < 5) {
-            parts[p] = parts[p] * 10 + (text.at(i).unicode() - '0');
-            ++digits[p];
-            ++i;
-        }
-        if (digits[p] == 0)
-            return 0;
-        if (p < 2) {
-            if (i >= n || text.at(i) != QLatin1Char('.'))
-                return 0;
-            ++i;
-        }
-    }
-    if (i < n && !text.at(i).isSpace())
-        return 0;
-    if (digits[0] > 2 || digits[1] > 2 || (digits[2] != 2 && digits[2] != 4))
-        return 0;
-    int year = parts[2];
-    if (digits[2] == 2)
-        year += year < 30 ? 2000 : 1900;
-    const QDate day(year, parts[1], parts[0]);
-    return day.isValid() ? day.toJulianDay() : 0;
+    // The number module's reading: what the loaders take for a date sorts as one, no more.
+    const auto day = Numbers::parseDate(text);
+    return day ? day->toJulianDay() : 0;
 }
 
 void GridModel::Resort()

@@ -98,7 +98,7 @@ public:
     // Stable sort by the sort column (nothing without one); rows keep their colours and the
     // current row stays on the same row.
     void Resort();
-    // Julian day of a day written d.m.yyyy (or d.m.yy) at the start of the text; 0 if none.
+    // Julian day of a cell that Numbers::parseDate reads as a date; 0 if none.
     static qint64 dayNumber(const QString& text);
 
     // QAbstractTableModel

@@ -22,6 +22,12 @@ int errorNumber(int err)
                                                              : AppError::PathFileAccess;
 }
 
+QString& refusedFolder()
+{
+    static QString folder;
+    return folder;
+}
+
 QString candidate(const QString& path, int n)
 {
     if (n == 1)
@@ -47,7 +53,7 @@ QString speichern(const QString& target, const QByteArray& bytes)
                        QStringLiteral("Der Ordner „%1“ konnte nicht angelegt werden.").arg(folder));
 
     QTemporaryFile temp(folder + QStringLiteral("/.mailkopie-XXXXXX"));
-    if (!temp.open())
+    if ((!refusedFolder().isEmpty() && refusedFolder() == folder) || !temp.open())
         throw AppError(AppError::PermissionDenied,
                        QStringLiteral("In den Ordner „%1“ kann nicht geschrieben werden.").arg(folder));
     if (temp.write(bytes) != bytes.size() || !temp.flush() || ::fsync(temp.handle()) != 0)
@@ -66,5 +72,14 @@ QString speichern(const QString& target, const QByteArray& bytes)
     }
     throw AppError(AppError::FileExists, QStringLiteral("Für die Kopie der Nachricht ist kein Name mehr frei."));
 }
+
+namespace Testing {
+
+void refuseFolder(const QString& folder)
+{
+    refusedFolder() = folder.isEmpty() ? QString() : QFileInfo(folder).absoluteFilePath();
+}
+
+} // namespace Testing
 
 } // namespace Mailkopie

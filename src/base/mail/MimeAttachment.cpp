@@ -4,6 +4,7 @@
 #include "base/util/AppError.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <vector>
 
@@ -21,7 +22,7 @@ template <class Take>
 void readChunks(const QString& path, Take&& take)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!openAttachment(file))
         throw AppError(AppError::PermissionDenied, unreadableAttachment(path));
     std::vector<char> buffer(kChunk);
     qsizetype filled = 0;
@@ -110,6 +111,20 @@ private:
 };
 
 } // namespace
+
+QString& refusedAttachment()
+{
+    static QString path;
+    return path;
+}
+
+bool openAttachment(QFile& file)
+{
+    const QString& refused = refusedAttachment();
+    if (!refused.isEmpty() && QFileInfo(file.fileName()).absoluteFilePath() == refused)
+        return false;
+    return file.open(QIODevice::ReadOnly);
+}
 
 QString unreadableAttachment(const QString& path)
 {

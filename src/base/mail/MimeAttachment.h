@@ -26,6 +26,14 @@ AttachmentPart attachmentPart(const QString& path, const QByteArray& mediaType);
 // The body of the part, read in chunks straight into out; it ends with CR LF.
 void appendAttachmentBody(QByteArray& out, const QString& path, const AttachmentPart& part);
 
+class QFile;
+
+// Opens an attachment for reading; false where it cannot be read (or the tests refuse it).
+bool openAttachment(QFile& file);
+
+// The path the tests refuse to open, as a file without read permission would be.
+QString& refusedAttachment();
+
 // "Die Anlage „path“ kann nicht gelesen werden."
 QString unreadableAttachment(const QString& path);
 

@@ -296,7 +296,7 @@ QString check(const MailMessage& m)
         if (!info.isFile())
             return QStringLiteral("Die Anlage „%1“ ist keine Datei.").arg(path);
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        if (!openAttachment(file))
             return unreadableAttachment(path);
     }
     return QString();
@@ -602,5 +602,14 @@ QByteArray build(const MailMessage& m)
     out += "--" + boundary + "--\r\n";
     return out;
 }
+
+namespace Testing {
+
+void refuseAttachment(const QString& path)
+{
+    refusedAttachment() = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+}
+
+} // namespace Testing
 
 } // namespace Mime

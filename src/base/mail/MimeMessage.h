@@ -70,4 +70,10 @@ QByteArray dateHeaderValue(const QDateTime& when);
 // The size of the base64 body (with its CR LF line ends) for n bytes.
 qint64 base64BodySize(qint64 n);
 
+namespace Testing {
+// Attachments at this path fail to open, as a file without read permission does (the tests
+// run as root, who reads every file). An empty path clears it.
+void refuseAttachment(const QString& path);
+} // namespace Testing
+
 } // namespace Mime

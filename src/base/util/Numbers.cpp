@@ -120,8 +120,29 @@ T toWhole(double v)
     return T(r);
 }
 
+// "dd.MM.yyyy" exactly, the form every stored date has, read without the expression.
+bool matchStoredDate(const QString& text, QDate& date)
+{
+    if (text.size() != 10 || text.at(2) != QLatin1Char('.') || text.at(5) != QLatin1Char('.'))
+        return false;
+    int v[8];
+    int k = 0;
+    for (int i : {0, 1, 3, 4, 6, 7, 8, 9}) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        v[k++] = c - u'0';
+    }
+    date = QDate(v[4] * 1000 + v[5] * 100 + v[6] * 10 + v[7], v[2] * 10 + v[3], v[0] * 10 + v[1]);
+    return true;
+}
+
 bool matchDateTime(const QString& text, QDate& date, QTime& time)
 {
+    if (matchStoredDate(text, date)) {
+        time = QTime(0, 0);
+        return date.isValid();
+    }
     static const QRegularExpression re(QStringLiteral(
         "^([0-9]{1,2})\\.([0-9]{1,2})\\.([0-9]{4}|[0-9]{2})(?:\\s+([0-9]{1,2}):([0-9]{2})(?::([0-9]{2}))?)?$"));
     const auto m = re.match(text.trimmed());

@@ -1,6 +1,7 @@
 #include "base/util/TextFile.h"
 
 #include "base/util/AppError.h"
+#include "base/util/Cp1252.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -17,22 +18,6 @@
 #include <unistd.h>
 
 namespace {
-
-// 0x80..0x9F of Windows-1252; the undefined five map to themselves (C1 controls).
-constexpr char16_t kHigh[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-int encodeChar(char16_t c)
-{
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return c;
-    for (int i = 0; i < 32; ++i)
-        if (kHigh[i] == c)
-            return 0x80 + i;
-    return -1;
-}
 
 constexpr char kLeftoverSuffix[] = ".glycora-tmp";
 
@@ -134,7 +119,7 @@ QString decode(const char* data, qsizetype size)
     const auto* src = reinterpret_cast<const unsigned char*>(data);
     for (qsizetype i = 0; i < size; ++i) {
         const unsigned char b = src[i];
-        dst[i] = (b >= 0x80 && b < 0xA0) ? kHigh[b - 0x80] : char16_t(b);
+        dst[i] = Cp1252::toUnicode(b);
     }
     return out;
 }
@@ -155,7 +140,7 @@ void encodeAppend(QByteArray& out, const QString& text)
         if (c < 0x80) {
             dst[i] = char(c);
         } else {
-            const int b = encodeChar(c);
+            const int b = Cp1252::fromUnicode(c);
             dst[i] = b < 0 ? '?' : char(b);
         }
     }
@@ -179,7 +164,7 @@ QByteArray encode(const QString& text, bool* ok)
 
 bool canEncode(QChar c)
 {
-    return encodeChar(c.unicode()) >= 0;
+    return Cp1252::fromUnicode(c.unicode()) >= 0;
 }
 
 QChar firstUnstorable(const QString& text, const QString& separators)

@@ -1,5 +1,6 @@
 #include "gui/print/QImagePicture.h"
 
+#include "base/util/Cp1252.h"
 #include "pdf/clsPDF.h"
 
 #include <QPainter>
@@ -40,27 +41,13 @@ void useQtPictureLoader(clsPDF& pdf)
 
 std::string toPdfText(const QString& text)
 {
-    // Code points of the bytes 0x80 to 0x9F in Windows-1252 (0 where the byte is unused).
-    static constexpr char32_t high[32] = {
-        0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
     std::string out;
     const QList<uint> codes = text.toUcs4();
     out.reserve(static_cast<std::size_t>(codes.size()));
     for (uint c : codes) {
-        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-            out += static_cast<char>(c);
-            continue;
-        }
-        char b = '?';
-        for (int i = 0; i < 32; ++i) {
-            if (high[i] != 0 && high[i] == c) {
-                b = static_cast<char>(0x80 + i);
-                break;
-            }
-        }
-        out += b;
+        // The PDF's WinAnsiEncoding has no glyph for the code page's undefined bytes either.
+        const int b = Cp1252::fromUnicode(c);
+        out += (b < 0 || Cp1252::isUndefined(static_cast<unsigned char>(b))) ? '?' : static_cast<char>(b);
     }
     return out;
 }

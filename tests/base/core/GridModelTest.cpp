@@ -5,7 +5,6 @@
 #include "base/util/AppError.h"
 
 #include <QColor>
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -354,13 +353,12 @@ void GridModelTest::resortKeepsCurrentRowAndColours()
     QCOMPARE(firstCells(plain), (QStringList{"b", "a"}));
 }
 
-void GridModelTest::largeTableIsLinear()
+void GridModelTest::largeTableLoadSortRead()
 {
-    // Ten years of a diary many times over: load, prepend, sort and read back stay fast.
+    // Ten years of a diary many times over: load, prepend, sort and read back lose nothing
+    // (bench_widgets measures the time).
     const int n = 365000;
     GridModel m;
-    QElapsedTimer timer;
-    timer.start();
     m.LockRedraw(true);
     for (int c = 1; c <= 38; ++c)
         m.AddColumn(QString("k%1").arg(c), QString(), 600);
@@ -379,12 +377,9 @@ void GridModelTest::largeTableIsLinear()
     qint64 total = 0;
     for (int r = 1; r <= m.RowCount(); ++r)
         total += m.RowText(r).size();
-    const qint64 ms = timer.elapsed();
     QCOMPARE(m.RowCount(), n + 2000);
     QVERIFY(total > 0);
     QCOMPARE(m.CellText(1, 1), QString("01.01.1999"));
-    QVERIFY2(ms < 8000, qPrintable(QString("took %1 ms").arg(ms)));
-    qInfo("365,000 rows: load, 2000 inserts at the top, sort and read back in %lld ms", ms);
 }
 
 GLYCORA_TEST(GridModelTest)

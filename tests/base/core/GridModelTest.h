@@ -23,5 +23,5 @@ private slots:
     void resort_data();
     void resort();
     void resortKeepsCurrentRowAndColours();
-    void largeTableIsLinear();
+    void largeTableLoadSortRead();
 };

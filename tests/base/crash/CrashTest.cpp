@@ -3,7 +3,6 @@
 #include "helpers/CrashDiary.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -28,22 +27,23 @@ private slots:
         const quint32 seed = QRandomGenerator::global()->generate();
         qInfo("seed %u", seed);
         QRandomGenerator rng(seed);
-        QElapsedTimer total;
-        total.start();
         qint64 saveMs = 100; // until the writer reports how long a save takes here
-        int trials = 0, saves = 0, seen[2] = {0, 0};
-        while (trials < 25 && total.elapsed() < 18000) {
-            ++trials;
+        int saves = 0, seen[2] = {0, 0};
+        constexpr int kTrials = 16;
+        for (int trial = 1; trial <= kTrials; ++trial) {
             QProcess writer;
             writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             writer.start(QStringLiteral(CRASH_WRITER), {path});
             QVERIFY2(writer.waitForStarted(5000), qPrintable(writer.errorString()));
             QByteArray output;
-            while (!output.contains("ready\n")) {
-                QVERIFY2(writer.waitForReadyRead(10000), "the writer did not get ready");
+            // Every other kill first waits for a save to end, so saves complete on a machine of
+            // any speed; the others may strike the very first save.
+            const QByteArray waitFor = trial % 2 == 0 ? QByteArray("saved ") : QByteArray("ready\n");
+            while (!output.contains(waitFor)) {
+                QVERIFY2(writer.waitForReadyRead(10000), "the writer stopped reporting");
                 output += writer.readAllStandardOutput();
             }
-            // Anywhere from before the first save ends to a few saves later.
+            // Then a random moment: anywhere up to a few saves later.
             QThread::msleep(rng.bounded(quint32(std::max<qint64>(20, 3 * saveMs))));
             writer.kill(); // SIGKILL
             QVERIFY(writer.waitForFinished(5000));
@@ -59,7 +59,7 @@ private slots:
             const int which = now == versions[0] ? 0 : now == versions[1] ? 1 : -1;
             QVERIFY2(which >= 0, qPrintable(QStringLiteral("trial %1: the diary is neither the old nor the new "
                                                            "one (%2 bytes)")
-                                                .arg(trials)
+                                                .arg(trial)
                                                 .arg(now.size())));
             ++seen[which];
             // A killed save may leave its temporary file, but they do not pile up.
@@ -67,9 +67,7 @@ private slots:
                                        .filter(QRegularExpression(QStringLiteral("^(?!messungen\\.dat$)")));
             QVERIFY2(others.size() <= 1, qPrintable(others.join(QStringLiteral(", "))));
         }
-        qInfo("%d kills, %d completed saves, old diary %d times, new %d times, %lld ms", trials, saves, seen[0],
-              seen[1], total.elapsed());
-        QVERIFY(trials >= 5);
+        qInfo("%d kills, %d completed saves, old diary %d times, new %d times", kTrials, saves, seen[0], seen[1]);
         QVERIFY2(saves > 0, "no save completed before a kill: the test proved nothing");
     }
 };

@@ -163,15 +163,14 @@ private slots:
     {
         GridModel grid;
         fill(grid, {{"100", "", "", "", ""}, {"110", "", "", "", ""}, {"120", "", "", "", ""}});
-        int seen = 0;
-        const auto e = zaehlen(grid, [&](int row, int rows, int, int gefuellt) {
-            seen = row;
-            Q_ASSERT(rows == 3);
-            Q_ASSERT(gefuellt == row);
+        // Checked after the run: a failed check inside the callback would not end the test.
+        QList<QList<int>> calls; // row, rows, empty fields, filled fields
+        const auto e = zaehlen(grid, [&](int row, int rows, int leer, int gefuellt) {
+            calls.append({row, rows, leer, gefuellt});
             return row < 2;
         });
         QVERIFY(!e);
-        QCOMPARE(seen, 2);
+        QCOMPARE(calls, (QList<QList<int>>{{1, 3, 4, 1}, {2, 3, 8, 2}}));
     }
 };
 

@@ -16,7 +16,6 @@
 #include <cerrno>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 Q_DECLARE_METATYPE(MailAccount)
 
@@ -466,12 +465,10 @@ void TestMailAccount::failedWriteKeepsOldFile()
 
 void TestMailAccount::readOnlyFolderKeepsOldFile()
 {
-    if (::geteuid() == 0)
-        QSKIP("root writes into read-only folders");
     Mailkonto_speichern(sample());
     const QByteArray old = fileBytes(mailPath());
-    const QString folder = QFileInfo(mailPath()).absolutePath();
-    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0500) == 0);
+    // The folder takes no new file, as a read-only one refuses the temporary copy.
+    TextFile::Testing::failStep(TextFile::Testing::Step::CreateTemp, mailPath(), EACCES);
 
     MailAccount changed = sample();
     changed.smtp = QStringLiteral("smtp.anders.de");
@@ -481,7 +478,7 @@ void TestMailAccount::readOnlyFolderKeepsOldFile()
     } catch (const AppError&) {
         thrown = true;
     }
-    ::chmod(QFile::encodeName(folder).constData(), 0700);
+    TextFile::Testing::failStep(TextFile::Testing::Step::CreateTemp, mailPath(), 0);
     QVERIFY(thrown);
     QCOMPARE(fileBytes(mailPath()), old);
 }

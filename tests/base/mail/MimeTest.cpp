@@ -314,13 +314,21 @@ private slots:
 
     void unreadableAttachmentIsNamed()
     {
-        if (::geteuid() == 0)
-            QSKIP("root reads every file");
         const QString path = writeFile(QStringLiteral("geheim.pdf"), "x");
-        QFile::setPermissions(path, QFileDevice::WriteOwner);
+        Mime::Testing::refuseAttachment(path);
         MailMessage m = sampleMessage();
         m.attachments << path;
-        QCOMPARE(Mime::check(m), QStringLiteral("Die Anlage „%1“ kann nicht gelesen werden.").arg(path));
+        const QString problem = Mime::check(m);
+        QString built;
+        try {
+            Mime::build(m);
+        } catch (const AppError& e) {
+            built = e.description();
+        }
+        Mime::Testing::refuseAttachment(QString());
+        QCOMPARE(problem, QStringLiteral("Die Anlage „%1“ kann nicht gelesen werden.").arg(path));
+        QCOMPARE(built, problem);
+        QVERIFY(Mime::check(m).isEmpty());
     }
 
     void messageStructure()
@@ -467,13 +475,18 @@ private slots:
 
     void copyIntoUnwritableFolderReports()
     {
-        if (::geteuid() == 0)
-            QSKIP("root writes everywhere");
         const QString folder = m_dir->filePath(QStringLiteral("daten/emails"));
         QVERIFY(QDir().mkpath(folder));
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        QVERIFY_THROWS_EXCEPTION(AppError, Mailkopie::speichern(folder + QStringLiteral("/x.eml"), "x"));
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        Mailkopie::Testing::refuseFolder(folder);
+        int number = 0;
+        try {
+            Mailkopie::speichern(folder + QStringLiteral("/x.eml"), "x");
+        } catch (const AppError& e) {
+            number = e.number();
+        }
+        Mailkopie::Testing::refuseFolder(QString());
+        QCOMPARE(number, int(AppError::PermissionDenied));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 };
 

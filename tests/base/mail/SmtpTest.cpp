@@ -404,20 +404,22 @@ private slots:
             QVERIFY(!run.protocol.join(QString()).contains(password));
     }
 
+    // A server that never greets, and no time limit that would end the wait: only the
+    // destructor's cancel lets it return (a wait that never ends fails at ctest's timeout).
     void destroyingTheClientStopsTheTransaction()
     {
-        TestPeers::SmtpPeer peer;
-        QVERIFY(peer.start(QStringLiteral(SCRIPTS_DIR), m_certDir, nextOut(), {}));
-        QElapsedTimer timer;
-        timer.start();
+        TestPeers::SilentListener silent;
+        QVERIFY(silent.port() > 0);
+        SmtpSettings s;
+        s.server = *parseSmtpServer(silent.address());
+        s.connectTimeoutSeconds = 24 * 3600;
+        s.responseTimeoutSeconds = 24 * 3600;
         {
             SmtpClient client;
-            QVERIFY(client.send(settingsFor(peer), "anna@example.de", {"praxis@example.de"},
-                                Mime::build(sample(QStringLiteral("x")))));
+            QVERIFY(client.send(s, "anna@example.de", {"praxis@example.de"}, Mime::build(sample(QStringLiteral("x")))));
             QVERIFY(client.isBusy());
-            QVERIFY(!client.send(settingsFor(peer), "anna@example.de", {"praxis@example.de"}, "x"));
+            QVERIFY(!client.send(s, "anna@example.de", {"praxis@example.de"}, "x"));
         }
-        QVERIFY(timer.elapsed() < 15000);
     }
 };
 

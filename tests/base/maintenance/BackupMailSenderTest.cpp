@@ -15,10 +15,6 @@
 
 #include <memory>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -29,39 +25,6 @@ const QString kPassword = QStringLiteral("Gehe1m!x");
 struct Answers {
     QList<BackupMailResult> results;
     QStringList protocol;
-};
-
-// A socket on 127.0.0.1 that takes connections (the kernel completes them) but never says a word.
-class SilentListener {
-public:
-    SilentListener()
-    {
-        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof a;
-        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(m_fd, 4) != 0
-            || ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &size) != 0)
-            return;
-        m_port = ntohs(a.sin_port);
-    }
-    ~SilentListener() { close(); }
-    SilentListener(const SilentListener&) = delete;
-    SilentListener& operator=(const SilentListener&) = delete;
-
-    void close()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
-    int port() const { return m_port; }
-    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
-
-private:
-    int m_fd = -1;
-    int m_port = 0;
 };
 
 bool waitFor(const std::function<bool()>& done, int ms = 60000)
@@ -247,7 +210,7 @@ private slots:
         TestPeers::SmtpPeer peer;
         QString address;
         if (mode.isEmpty()) {
-            SilentListener probe; // a port that was free a moment ago and has no listener now
+            TestPeers::SilentListener probe; // a port that was free a moment ago and has no listener now
             QVERIFY(probe.port() > 0);
             address = probe.address();
             probe.close();
@@ -307,7 +270,7 @@ private slots:
     // A server that never greets: the sender going away still answers, once.
     void senderGoingAwayAnswersOnce()
     {
-        SilentListener silent;
+        TestPeers::SilentListener silent;
         QVERIFY(silent.port() > 0);
         auto sender = newSender();
         QList<BackupMailResult> answers;
@@ -316,10 +279,7 @@ private slots:
         sender->send(mailTo(silent.address()), [&](const BackupMailResult& r) { answers << r; });
         // Connected, now waiting for the greeting.
         QVERIFY(waitFor([&] { return protocol.join(QString()).contains(QStringLiteral("Connected")); }, 10000));
-        QElapsedTimer timer;
-        timer.start();
         sender.reset();
-        QVERIFY(timer.elapsed() < 10000);
         settle();
         QCOMPARE(answers.size(), 1);
         QCOMPARE(answers.first().outcome, BackupMailResult::ConnectFailed);

@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "base/core/GridModel.h"
 #include "base/util/AppError.h"
 #include "base/util/Numbers.h"
 
@@ -236,6 +237,7 @@ private slots:
         QTest::newRow("yy 29") << "1.2.29" << QDate(2029, 2, 1);
         QTest::newRow("yy 30") << "1.2.30" << QDate(1930, 2, 1);
         QTest::newRow("yy 00") << "1.2.00" << QDate(2000, 2, 1);
+        QTest::newRow("yy 99") << "31.12.99" << QDate(1999, 12, 31);
         QTest::newRow("with seconds") << "25.11.2012 14:33:12" << QDate(2012, 11, 25);
         QTest::newRow("with minutes") << "25.11.2012 14:33" << QDate(2012, 11, 25);
         QTest::newRow("one-digit hour") << "25.11.2012 8:05" << QDate(2012, 11, 25);
@@ -245,6 +247,8 @@ private slots:
         QTest::newRow("no leap day") << "29.02.2013" << QDate();
         QTest::newRow("month 13") << "01.13.2013" << QDate();
         QTest::newRow("bad time") << "25.11.2012 25:00" << QDate();
+        QTest::newRow("text after the date") << "25.11.2012 abends" << QDate();
+        QTest::newRow("day 0") << "00.11.2012" << QDate();
         QTest::newRow("three-digit year") << "25.11.201" << QDate();
         QTest::newRow("iso") << "2012-11-25" << QDate();
         QTest::newRow("junk") << "Datum" << QDate();
@@ -258,6 +262,8 @@ private slots:
         QCOMPARE(got.has_value(), expected.isValid());
         if (got)
             QCOMPARE(*got, expected);
+        // The table's date sort (weight list) reads the very same days.
+        QCOMPARE(GridModel::dayNumber(text), expected.isValid() ? expected.toJulianDay() : 0);
     }
 
     void reformatDate_data()

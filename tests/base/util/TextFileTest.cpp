@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -431,6 +432,44 @@ private slots:
         QVERIFY(ok);
         TextFile::writeAtomic(path, TextFile::encode(text));
         QCOMPARE(readRaw(path), all);
+    }
+
+    // Every byte 0x80-0x9F against the published code page (tests/data/cp1252): a round trip
+    // alone would not see two characters swapped in both directions.
+    void codePage_data()
+    {
+        QFile table(QStringLiteral(TESTS_DATA_DIR "/cp1252/high-bytes.txt"));
+        QVERIFY(table.open(QIODevice::ReadOnly | QIODevice::Text));
+        QHash<int, int> codeOf; // byte -> code point, -1 where the code page has none
+        while (!table.atEnd()) {
+            const QByteArray line = table.readLine().trimmed();
+            if (line.isEmpty() || line.startsWith('#'))
+                continue;
+            const QList<QByteArray> fields = line.left(line.indexOf('#')).simplified().split(' ');
+            bool ok = false;
+            const int byte = fields.at(0).toInt(&ok, 16);
+            QVERIFY(ok);
+            codeOf.insert(byte, fields.size() > 1 ? fields.at(1).toInt(&ok, 16) : -1);
+            QVERIFY(ok);
+        }
+        QTest::addColumn<int>("byte");
+        QTest::addColumn<int>("code"); // -2: the reference table lacks the byte
+        for (int b = 0x80; b < 0xA0; ++b)
+            QTest::addRow("0x%X", b) << b << codeOf.value(b, -2);
+    }
+    void codePage()
+    {
+        QFETCH(int, byte);
+        QFETCH(int, code);
+        QVERIFY2(code != -2, "byte missing from the reference table");
+        // An undefined byte reads as the C1 control of the same number, so it survives a save.
+        const QChar expected(code == -1 ? char16_t(byte) : char16_t(code));
+        const QByteArray bytes(1, char(byte));
+        QCOMPARE(TextFile::decode(bytes), QString(expected));
+        bool ok = false;
+        QCOMPARE(TextFile::encode(QString(expected), &ok), bytes);
+        QVERIFY(ok);
+        QVERIFY(TextFile::canEncode(expected));
     }
 
     void writeLinesBytes()

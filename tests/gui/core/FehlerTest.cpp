@@ -133,9 +133,13 @@ private slots:
         QVERIFY(!guarded([] { throw std::runtime_error("kaputt"); }, ReportKind::Box));
         QVERIFY(!guarded([] { throw 42; }, ReportKind::Box));
         QCOMPARE(dialogs.messages.size(), 3);
-        QCOMPARE(dialogs.messages[0].text, Fehlerbox_text(76, QStringLiteral("Pfad nicht gefunden")));
-        QCOMPARE(dialogs.messages[1].text, Fehlerbox_text(5, QStringLiteral("kaputt")));
-        QCOMPARE(dialogs.messages[2].text, Fehlerbox_text(5, AppError::describe(5)));
+        QCOMPARE(dialogs.messages[0].text, QStringLiteral("Es ist folgender Fehler aufgetreten:\n\nFehler-Nr.:\n76\n\n"
+                                                          "Beschreibung:\nPfad nicht gefunden"));
+        QCOMPARE(dialogs.messages[1].text, QStringLiteral("Es ist folgender Fehler aufgetreten:\n\nFehler-Nr.:\n5\n\n"
+                                                          "Beschreibung:\nkaputt"));
+        QCOMPARE(dialogs.messages[2].text,
+                 QStringLiteral("Es ist folgender Fehler aufgetreten:\n\nFehler-Nr.:\n5\n\n"
+                                "Beschreibung:\nUnzulässiger Prozeduraufruf oder ungültiges Argument"));
 
         Seen seen;
         dialogs.onExec(QStringLiteral("Fehler"), reader(seen));

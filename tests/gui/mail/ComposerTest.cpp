@@ -315,6 +315,7 @@ private slots:
                                  "Anna\rBcc: x@example.de\r\n\r\njuergen@example.de\r\n" + peer.address().toLatin1()
                                      + "\r\n 0 \r\n\r\n\r\n");
 
+        QSignalSpy finished(page(), &MailPage::sendFinished);
         page()->Command16->click();
         QVERIFY(!page()->isSending());
         QCOMPARE(f.dialogs->messages.size(), 1);
@@ -323,7 +324,9 @@ private slots:
         QVERIFY(page()->Command16->isEnabled());
         QVERIFY(page()->lblStatus->isHidden());
         QVERIFY(!page()->protocolWindow());
-        QTest::qWait(200);
+        // No job was started, so nothing can arrive later: what the click queued is all there is.
+        QCoreApplication::processEvents();
+        QCOMPARE(finished.count(), 0);
         QCOMPARE(peer.stored(), 0);
         QVERIFY(f.copies().isEmpty());
     }

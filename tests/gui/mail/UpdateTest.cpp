@@ -93,10 +93,7 @@ private slots:
         QFETCH(bool, manual);
         QFETCH(QString, window);
         QFETCH(QString, box);
-        QElapsedTimer timer;
-        timer.start();
         QVERIFY(check(path, manual));
-        QVERIFY(timer.elapsed() < 10000);
         UpdatePruefung* u = m_form->updates();
         QCOMPARE(u->vorhanden() != nullptr, window == QLatin1String("vorhanden"));
         QCOMPARE(u->aktuell() != nullptr, window == QLatin1String("aktuell"));
@@ -155,10 +152,13 @@ private slots:
     {
         setOnlineOverride(false);
         setVersionsdatei_Adresse(url(QStringLiteral("/v/9.9.9")));
+        QSignalSpy finished(m_form->updates(), &UpdatePruefung::finished);
         m_form->Update_pruefen();
         m_form->Update_pruefen_automatisch();
         QVERIFY(!m_form->updates()->isBusy());
-        QTest::qWait(300);
+        // No download was started, so nothing can arrive later: what the calls queued is all there is.
+        QCoreApplication::processEvents();
+        QCOMPARE(finished.count(), 0);
         QVERIFY(!m_form->updates()->vorhanden());
         QVERIFY(f.dialogs->messages.isEmpty());
     }

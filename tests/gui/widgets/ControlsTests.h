@@ -43,7 +43,7 @@ private slots:
     void typingReportsChange();
     void insertText_data();
     void insertText();
-    void insertManyIsFast();
+    void insertManyRows();
     void timeMask();
     void dateBox();
     void programTextKeptWhole_data();

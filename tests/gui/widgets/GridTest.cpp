@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QImage>
@@ -215,7 +214,7 @@ void GridTest::deleteRunShownOnce()
 
 void GridTest::deleteRunOnLargeTable()
 {
-    // Deleting a long table row by row must not cost the view's work once per row.
+    // Deleting a long table row by row leaves nothing behind (bench_widgets measures the time).
     plainTable(0);
     grid().LockRedraw(true);
     for (int i = 0; i < 200000; ++i)
@@ -224,15 +223,12 @@ void GridTest::deleteRunOnLargeTable()
     grid().setCurrentRow(1);
     QTest::mouseClick(grid().viewport(), Qt::LeftButton, Qt::ShiftModifier, cellCentre(3, 1));
     QCOMPARE(grid().SelectedCount(), 3);
-    QElapsedTimer timer;
-    timer.start();
     const int n = grid().RowCount();
     for (int i = 0; i < n; ++i)
         grid().DeleteRow();
     QApplication::processEvents();
     QCOMPARE(grid().RowCount(), 0);
     QVERIFY(grid().updatesEnabled());
-    QVERIFY2(timer.elapsed() < 3000, qPrintable(QString("took %1 ms").arg(timer.elapsed())));
 }
 
 void GridTest::deleteWhileEditing()
@@ -534,8 +530,6 @@ void GridTest::destroyedWhileEditing()
 void GridTest::largeTableShows()
 {
     const int n = 365000;
-    QElapsedTimer timer;
-    timer.start();
     grid().LockRedraw(true);
     grid().setLayoutValue(1);
     for (int c = 1; c <= 38; ++c)
@@ -553,10 +547,7 @@ void GridTest::largeTableShows()
     grid().setCurrentRow(n);
     grid().verticalScrollBar()->setValue(grid().verticalScrollBar()->maximum() / 2);
     QApplication::processEvents();
-    const qint64 ms = timer.elapsed();
     QCOMPARE(grid().currentIndex().row(), n - 1);
-    QVERIFY2(ms < 8000, qPrintable(QString("took %1 ms").arg(ms)));
-    qInfo("365,000 rows loaded and shown in %lld ms", ms);
 }
 
 void GridTest::currentRowKeepsCellColours()

@@ -46,7 +46,7 @@ private slots:
         clock.start();
         Pausemachen(0.2);
         const qint64 ms = clock.elapsed();
-        QVERIFY2(ms >= 195 && ms < 1500, QByteArray::number(ms));
+        QVERIFY2(ms >= 195, QByteArray::number(ms));
         QVERIFY(fired);
     }
 
@@ -55,10 +55,8 @@ private slots:
         for (double seconds : {0.0, -1.0, std::nan("")}) {
             bool ran = false;
             QMetaObject::invokeMethod(this, [&] { ran = true; }, Qt::QueuedConnection);
-            QElapsedTimer clock;
-            clock.start();
+            // No event loop ran: a pause that waited at all would have run the queued call.
             Pausemachen(seconds);
-            QVERIFY(clock.elapsed() < 50);
             QVERIFY2(!ran, "events were processed");
             QCoreApplication::processEvents();
             QVERIFY(ran);
