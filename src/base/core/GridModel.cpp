@@ -7,6 +7,7 @@
 #include <QDate>
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
 namespace {
@@ -23,6 +24,10 @@ private:
     bool& m_flag;
     bool m_old;
 };
+
+// Unused bytes or colours are dropped once they are more than half of their block, so the
+// storage stays in proportion to the rows and each byte is moved a bounded number of times.
+constexpr qsizetype kMinWaste = 4096;
 
 } // namespace
 
@@ -155,18 +160,88 @@ QByteArray GridModel::normalised(QByteArray text) const
     return text;
 }
 
+GridModel::Row GridModel::storeRow(QByteArrayView text)
+{
+    Row r;
+    r.at = m_text.size();
+    r.size = quint32(text.size());
+    m_text.append(text.data(), text.size());
+    return r;
+}
+
+void GridModel::setRowText(Row& r, const QByteArray& text)
+{
+    const auto size = quint32(text.size());
+    if (size <= r.size) {
+        std::memcpy(m_text.data() + r.at, text.constData(), size);
+        m_textWaste += r.size - size;
+    } else if (r.at + r.size == m_text.size()) { // the last text in the block grows in place
+        m_text.truncate(r.at);
+        m_text.append(text);
+    } else {
+        m_textWaste += r.size;
+        r.at = m_text.size();
+        m_text.append(text);
+    }
+    r.size = size;
+    compactIfWasteful();
+}
+
+void GridModel::dropStorage(const Row& r)
+{
+    m_textWaste += r.size;
+    m_colourWaste += r.colourCount;
+}
+
+void GridModel::compactIfWasteful()
+{
+    if (m_rows.isEmpty()) {
+        m_text = QByteArray();
+        m_colours = {};
+        m_palette = {};
+        m_paletteIndex.clear();
+        m_textWaste = m_colourWaste = 0;
+        return;
+    }
+    if (m_textWaste > kMinWaste && m_textWaste > m_text.size() / 2) {
+        QByteArray text;
+        text.reserve(m_text.size() - m_textWaste);
+        for (Row& r : m_rows) {
+            const qsizetype at = text.size();
+            text.append(m_text.constData() + r.at, r.size);
+            r.at = at;
+        }
+        m_text = std::move(text);
+        m_textWaste = 0;
+    }
+    if (m_colourWaste > kMinWaste / qsizetype(sizeof(CellColour)) && m_colourWaste > qsizetype(m_colours.size() / 2)) {
+        std::vector<CellColour> colours;
+        colours.reserve(m_colours.size() - size_t(m_colourWaste));
+        for (Row& r : m_rows) {
+            const auto at = quint32(colours.size());
+            colours.insert(colours.end(), m_colours.begin() + r.colourAt, m_colours.begin() + r.colourAt + r.colourCount);
+            r.colourAt = at;
+        }
+        m_colours = std::move(colours);
+        m_colourWaste = 0;
+    }
+}
+
+void GridModel::insertRow(int row, Row r)
+{
+    Changing changing(m_changing);
+    if (!m_locked)
+        beginInsertRows(QModelIndex(), row, row);
+    m_rows.insert(row, r);
+    if (!m_locked)
+        endInsertRows();
+}
+
 int GridModel::AddRow(const QString& tabText, int position)
 {
     const int count = int(m_rows.size());
     const int row = (position >= 1 && position <= count) ? position - 1 : count; // 0-based
-    {
-        Changing changing(m_changing);
-        if (!m_locked)
-            beginInsertRows(QModelIndex(), row, row);
-        m_rows.insert(row, Row{normalised(TextFile::encode(tabText)), {}});
-        if (!m_locked)
-            endInsertRows();
-    }
+    insertRow(row, storeRow(TextFile::encode(tabText)));
     if (m_currentRow > row) // the same row stays current, one further down
         moveCurrentTo(m_currentRow + 1);
     return row + 1;
@@ -175,13 +250,38 @@ int GridModel::AddRow(const QString& tabText, int position)
 int GridModel::appendStoredRow(QByteArray&& tabBytes)
 {
     const int row = int(m_rows.size());
+    insertRow(row, storeRow(tabBytes));
+    return row + 1;
+}
+
+int GridModel::appendStoredLines(QByteArray&& tabLines)
+{
+    if (tabLines.isEmpty())
+        return 0;
+    const qsizetype lines = tabLines.count('\n') + (tabLines.endsWith('\n') ? 0 : 1);
+    const int first = int(m_rows.size());
     Changing changing(m_changing);
     if (!m_locked)
-        beginInsertRows(QModelIndex(), row, row);
-    m_rows.append(Row{normalised(std::move(tabBytes)), {}});
+        beginInsertRows(QModelIndex(), first, int(first + lines - 1));
+    const qsizetype base = m_text.size();
+    if (base == 0)
+        m_text = std::move(tabLines); // a loaded file's bytes become the rows' storage as they are
+    else
+        m_text.append(tabLines);
+    m_rows.reserve(first + lines);
+    qsizetype used = 0;
+    const char* const start = m_text.constData();
+    TextFile::forEachLine(start + base, m_text.size() - base, [&](const char* begin, qsizetype size) {
+        Row r;
+        r.at = begin - start;
+        r.size = quint32(size);
+        m_rows.append(r);
+        used += size;
+    });
+    m_textWaste += m_text.size() - base - used; // the line ends
     if (!m_locked)
         endInsertRows();
-    return row + 1;
+    return int(lines);
 }
 
 void GridModel::reserveRows(int count)
@@ -189,44 +289,49 @@ void GridModel::reserveRows(int count)
     m_rows.reserve(count);
 }
 
-std::pair<qsizetype, qsizetype> GridModel::cellSpan(const QByteArray& text, int col, int columnCount)
+std::pair<qsizetype, qsizetype> GridModel::cellSpan(QByteArrayView text, int col, int columnCount)
 {
-    qsizetype start = 0;
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* p = begin;
     for (int c = 1; c < col; ++c) {
-        const qsizetype tab = text.indexOf('\t', start);
-        if (tab < 0)
+        const auto* tab = static_cast<const char*>(std::memchr(p, '\t', size_t(end - p)));
+        if (!tab)
             return {text.size(), -1};
-        start = tab + 1;
+        p = tab + 1;
     }
+    const qsizetype start = p - begin;
     if (col >= columnCount) // the last cell keeps any surplus fields
         return {start, text.size() - start};
-    const qsizetype tab = text.indexOf('\t', start);
-    return {start, (tab < 0 ? text.size() : tab) - start};
+    const auto* tab = static_cast<const char*>(std::memchr(p, '\t', size_t(end - p)));
+    return {start, (tab ? tab - begin : text.size()) - start};
 }
 
 QString GridModel::CellText(int row, int col) const
 {
     checkRow(row);
     checkColumn(col);
-    const QByteArray& text = m_rows.at(row - 1).text;
+    const QByteArrayView text = textOf(m_rows.at(row - 1));
     const auto [start, length] = cellSpan(text, col, int(m_columns.size()));
-    return length < 0 ? QString() : TextFile::decode(text.constData() + start, length);
+    return length < 0 ? QString() : TextFile::decode(text.data() + start, length);
 }
 
 void GridModel::setCellText(int row, int col, const QString& value)
 {
     checkRow(row);
     checkColumn(col);
-    QByteArray& text = m_rows[row - 1].text;
+    Row& r = m_rows[row - 1];
+    QByteArray text(textOf(r).data(), r.size);
     auto [start, length] = cellSpan(text, col, int(m_columns.size()));
-    if (length < 0) { // a row added before this column existed
-        text = normalised(text);
+    if (length < 0) { // a row with fewer cells than the table has columns
+        text = normalised(std::move(text));
         std::tie(start, length) = cellSpan(text, col, int(m_columns.size()));
     }
     // A TAB would split the cell in two and shift every later field of the row.
     QByteArray cell = TextFile::encode(value);
     cell.replace('\t', ' ');
     text.replace(start, length, cell);
+    setRowText(r, text);
     cellChanged(row, col);
 }
 
@@ -243,13 +348,15 @@ void GridModel::setCellByKey(int row, const QString& key, const QString& text)
 QString GridModel::RowText(int row) const
 {
     checkRow(row);
-    return TextFile::decode(normalised(m_rows.at(row - 1).text));
+    const QByteArrayView text = textOf(m_rows.at(row - 1));
+    return TextFile::decode(normalised(QByteArray(text.data(), text.size())));
 }
 
-const QByteArray& GridModel::storedRow(int row) const
+QByteArray GridModel::storedRow(int row) const
 {
     checkRow(row);
-    return m_rows.at(row - 1).text;
+    const QByteArrayView text = textOf(m_rows.at(row - 1));
+    return QByteArray::fromRawData(text.data(), text.size());
 }
 
 void GridModel::CellColor(int row, const QString& key, quint32 bgr)
@@ -261,32 +368,70 @@ void GridModel::setCellColor(int row, int col, quint32 bgr)
 {
     checkRow(row);
     checkColumn(col);
-    auto& colours = m_rows[row - 1].colours;
-    for (auto& [c, value] : colours)
-        if (c == col) {
-            value = bgr;
+    Row& r = m_rows[row - 1];
+    const quint16 colour = paletteIndex(bgr);
+    for (quint32 i = r.colourAt; i < r.colourAt + r.colourCount; ++i)
+        if (m_colours[i].col == col) {
+            m_colours[i].colour = colour;
             cellChanged(row, col);
             return;
         }
-    colours.emplace_back(quint16(col), bgr);
+    if (r.colourCount > 0 && r.colourAt + r.colourCount != m_colours.size()) {
+        // Not the last list in the block: the row's list moves to the end, where it can grow.
+        const auto at = quint32(m_colours.size());
+        for (quint32 i = 0; i < r.colourCount; ++i) {
+            const CellColour c = m_colours[r.colourAt + i];
+            m_colours.push_back(c);
+        }
+        m_colourWaste += r.colourCount;
+        r.colourAt = at;
+    } else if (r.colourCount == 0) {
+        r.colourAt = quint32(m_colours.size());
+    }
+    m_colours.push_back(CellColour{quint16(col), colour});
+    ++r.colourCount;
+    compactIfWasteful();
     cellChanged(row, col);
+}
+
+quint16 GridModel::paletteIndex(quint32 bgr)
+{
+    const auto it = m_paletteIndex.constFind(bgr);
+    if (it != m_paletteIndex.cend())
+        return *it;
+    if (m_palette.size() > 0xFFFF)
+        throw AppError(AppError::Overflow, QStringLiteral("Die Tabelle enthält zu viele verschiedene Farben."));
+    const auto index = quint16(m_palette.size());
+    m_palette.push_back(bgr);
+    m_paletteIndex.insert(bgr, index);
+    return index;
 }
 
 std::optional<quint32> GridModel::cellColor(int row, int col) const
 {
     checkRow(row);
-    for (const auto& [c, value] : m_rows.at(row - 1).colours)
-        if (c == col)
-            return value;
+    const Row& r = m_rows.at(row - 1);
+    for (quint32 i = r.colourAt; i < r.colourAt + r.colourCount; ++i)
+        if (m_colours[i].col == col)
+            return m_palette[m_colours[i].colour];
     return std::nullopt;
 }
 
 void GridModel::clearCellColor(int row, int col)
 {
     checkRow(row);
-    auto& colours = m_rows[row - 1].colours;
-    colours.erase(std::remove_if(colours.begin(), colours.end(), [col](const auto& p) { return p.first == col; }),
-                  colours.end());
+    Row& r = m_rows[row - 1];
+    for (quint32 i = r.colourAt; i < r.colourAt + r.colourCount; ++i)
+        if (m_colours[i].col == col) {
+            const quint32 last = r.colourAt + r.colourCount - 1;
+            m_colours[i] = m_colours[last]; // the order of a row's colours does not matter
+            --r.colourCount;
+            if (last + 1 == m_colours.size())
+                m_colours.pop_back();
+            else
+                ++m_colourWaste;
+            break;
+        }
     cellChanged(row, col);
 }
 
@@ -318,7 +463,9 @@ void GridModel::removeRowAt(int row)
         Changing changing(m_changing);
         if (!m_locked)
             beginRemoveRows(QModelIndex(), row - 1, row - 1);
+        dropStorage(m_rows.at(row - 1));
         m_rows.removeAt(row - 1);
+        compactIfWasteful();
         if (!m_locked)
             endRemoveRows();
     }
@@ -358,13 +505,15 @@ void GridModel::removeRowsAt(QList<int> rows)
             ++next;
             if (i + 1 == old)
                 currentGone = true;
+            dropStorage(m_rows.at(i));
             continue;
         }
-        kept.append(std::move(m_rows[i]));
+        kept.append(m_rows.at(i));
         if (i + 1 == old)
             current = int(kept.size());
     }
     m_rows = std::move(kept);
+    compactIfWasteful();
     if (current == 0 && !m_rows.isEmpty()) // the row after the first deleted one
         current = std::min(rows.first(), int(m_rows.size()));
     m_currentRow = current; // final before the views reset, so they show the right row
@@ -380,6 +529,7 @@ void GridModel::clearRows()
     if (!m_locked)
         beginResetModel();
     m_rows.clear();
+    compactIfWasteful();
     m_currentRow = 0;
     if (!m_locked)
         endResetModel();
@@ -475,7 +625,7 @@ void GridModel::Resort()
     sorted.reserve(n);
     for (int i = 0; i < n; ++i) {
         newRow[order[i]] = i;
-        sorted.append(std::move(m_rows[order[i]]));
+        sorted.append(m_rows.at(order[i]));
     }
     m_rows = std::move(sorted);
     if (!m_locked) {

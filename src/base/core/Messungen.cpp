@@ -5,6 +5,8 @@
 #include "base/util/Numbers.h"
 #include "base/util/TextFile.h"
 
+#include <iterator>
+
 namespace Messungen {
 
 const QStringList& keys()
@@ -61,10 +63,30 @@ void addColumns(GridModel& grid, const QStringList& names)
     RecordFile::addColumns(grid, columns);
 }
 
+namespace {
+// A glucose cell's number; short plain cells are widened on the stack, as this runs for every
+// cell of every loaded day.
+std::optional<double> parseCell(QByteArrayView cell)
+{
+    char16_t wide[32];
+    if (cell.size() <= qsizetype(std::size(wide))) {
+        bool plain = true;
+        for (qsizetype i = 0; i < cell.size(); ++i) {
+            const auto b = static_cast<unsigned char>(cell[i]);
+            plain = plain && b < 0x80;
+            wide[i] = char16_t(b);
+        }
+        if (plain)
+            return Numbers::parse(QStringView(wide, cell.size()));
+    }
+    return Numbers::parse(QStringView(TextFile::decode(cell.data(), cell.size())));
+}
+} // namespace
+
 void colourRow(GridModel& grid, int row, const Limits& limits, const Grenzwertfarben& colours)
 {
     // One scan of the stored row for the five glucose cells, which follow the date.
-    const QByteArray& text = grid.storedRow(row);
+    const QByteArray text = grid.storedRow(row);
     QByteArrayView cells[5];
     qsizetype from = text.indexOf('\t');
     for (int i = 0; i < 5 && from >= 0; ++i) {
@@ -75,7 +97,7 @@ void colourRow(GridModel& grid, int row, const Limits& limits, const Grenzwertfa
     std::optional<double> values[5];
     for (int i = 0; i < 5; ++i)
         if (!cells[i].isEmpty())
-            values[i] = Numbers::parse(QStringView(TextFile::decode(cells[i].data(), cells[i].size())));
+            values[i] = parseCell(cells[i]);
     for (int i = 0; i < 5; ++i) {
         const int col = i + 2;
         if (grid.cellColor(row, col))

@@ -73,14 +73,13 @@ void load(GridModel& grid, const QString& path, const QString& dateKey, const st
     }
     const int dateCol = dateKey.isEmpty() ? 0 : grid.columnNumber(dateKey);
 
-    grid.reserveRows(int(grid.RowCount() + bytes.count('\n') + 1));
-    TextFile::forEachLine(bytes.constData(), bytes.size(), [&](const char* begin, qsizetype size) {
-        // The table keeps the file's bytes, with TAB between the cells.
-        QByteArray line(begin, size);
-        semicolonsToTabs(line.data(), line.size());
-        const int row = grid.appendStoredRow(std::move(line));
+    // The table keeps the file's own bytes as its rows, with TAB between the cells.
+    semicolonsToTabs(bytes.data(), bytes.size());
+    const int first = grid.RowCount() + 1;
+    const int last = first + grid.appendStoredLines(std::move(bytes)) - 1;
+    for (int row = first; row <= last; ++row) {
         if (dateCol > 0) {
-            const QByteArray& stored = grid.storedRow(row);
+            const QByteArray stored = grid.storedRow(row);
             const qsizetype tab = stored.indexOf('\t');
             if (dateCol != 1 || !isPlainDate(QByteArrayView(stored).first(tab < 0 ? stored.size() : tab))) {
                 const QString cell = grid.CellText(row, dateCol);
@@ -91,7 +90,7 @@ void load(GridModel& grid, const QString& path, const QString& dateKey, const st
         }
         if (perRow)
             perRow(row);
-    });
+    }
     TextFile::setLoadIncomplete(path, false);
 }
 

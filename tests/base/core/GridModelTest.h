@@ -24,4 +24,7 @@ private slots:
     void resort();
     void resortKeepsCurrentRowAndColours();
     void largeTableIsLinear();
+    void loadedRowsKeepTheFileBytes();
+    void loadedDiaryCostsLittleMoreThanItsText();
+    void editsKeepEveryRow();
 };
