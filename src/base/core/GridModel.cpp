@@ -258,7 +258,12 @@ int GridModel::appendStoredLines(QByteArray&& tabLines)
 {
     if (tabLines.isEmpty())
         return 0;
-    const qsizetype lines = tabLines.count('\n') + (tabLines.endsWith('\n') ? 0 : 1);
+    // memchr from line end to line end: QByteArray::count looks at the bytes one by one.
+    qsizetype lines = tabLines.endsWith('\n') ? 0 : 1;
+    const char* const end = tabLines.constData() + tabLines.size();
+    for (const char* p = tabLines.constData(); (p = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p))));
+         ++p)
+        ++lines;
     const int first = int(m_rows.size());
     Changing changing(m_changing);
     if (!m_locked)
@@ -385,17 +390,26 @@ void GridModel::setCellColor(int row, int col, quint32 bgr)
         }
         m_colourWaste += r.colourCount;
         r.colourAt = at;
-    } else if (r.colourCount == 0) {
-        r.colourAt = quint32(m_colours.size());
+        m_colours.push_back(CellColour{quint16(col), colour});
+        ++r.colourCount;
+        compactIfWasteful();
+        cellChanged(row, col);
+        return;
     }
+    if (r.colourCount == 0)
+        r.colourAt = quint32(m_colours.size());
     m_colours.push_back(CellColour{quint16(col), colour});
     ++r.colourCount;
-    compactIfWasteful();
     cellChanged(row, col);
 }
 
 quint16 GridModel::paletteIndex(quint32 bgr)
 {
+    if (m_palette.size() <= 16) { // the usual few colours: a look along them beats hashing
+        for (size_t i = 0; i < m_palette.size(); ++i)
+            if (m_palette[i] == bgr)
+                return quint16(i);
+    }
     const auto it = m_paletteIndex.constFind(bgr);
     if (it != m_paletteIndex.cend())
         return *it;

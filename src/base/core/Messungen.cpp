@@ -5,6 +5,7 @@
 #include "base/util/Numbers.h"
 #include "base/util/TextFile.h"
 
+#include <cstring>
 #include <iterator>
 
 namespace Messungen {
@@ -88,11 +89,16 @@ void colourRow(GridModel& grid, int row, const Limits& limits, const Grenzwertfa
     // One scan of the stored row for the five glucose cells, which follow the date.
     const QByteArray text = grid.storedRow(row);
     QByteArrayView cells[5];
-    qsizetype from = text.indexOf('\t');
-    for (int i = 0; i < 5 && from >= 0; ++i) {
-        const qsizetype tab = text.indexOf('\t', from + 1);
-        cells[i] = QByteArrayView(text).sliced(from + 1, (tab < 0 ? text.size() : tab) - from - 1);
-        from = tab;
+    const char* const end = text.constData() + text.size();
+    auto nextTab = [end](const char* from) {
+        const auto* tab = static_cast<const char*>(std::memchr(from, '\t', size_t(end - from)));
+        return tab ? tab : end;
+    };
+    const char* tab = nextTab(text.constData());
+    for (int i = 0; i < 5 && tab < end; ++i) {
+        const char* next = nextTab(tab + 1);
+        cells[i] = QByteArrayView(tab + 1, next - tab - 1);
+        tab = next;
     }
     std::optional<double> values[5];
     for (int i = 0; i < 5; ++i)
