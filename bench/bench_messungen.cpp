@@ -133,6 +133,14 @@ int main(int argc, char** argv)
         loadOurs(QString::fromLocal8Bit(argv[2]));
         return 0;
     }
+    // One load and one save, for a profiler: --save <diary> <copy>.
+    if (argc == 4 && std::string(argv[1]) == "--save") {
+        QCoreApplication app(argc, argv);
+        GridModel grid;
+        loadOurs(QString::fromLocal8Bit(argv[2]), &grid);
+        Messungen::save(grid, QString::fromLocal8Bit(argv[3]));
+        return 0;
+    }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;

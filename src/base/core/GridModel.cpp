@@ -8,6 +8,7 @@
 #include <QDate>
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
 namespace {
@@ -156,18 +157,21 @@ QByteArray GridModel::normalised(QByteArray text) const
     return text;
 }
 
+void GridModel::insertRow(int row, Row r)
+{
+    Changing changing(m_changing);
+    if (!m_locked)
+        beginInsertRows(QModelIndex(), row, row);
+    m_rows.insert(row, r);
+    if (!m_locked)
+        endInsertRows();
+}
+
 int GridModel::AddRow(const QString& tabText, int position)
 {
     const int count = int(m_rows.size());
     const int row = (position >= 1 && position <= count) ? position - 1 : count; // 0-based
-    {
-        Changing changing(m_changing);
-        if (!m_locked)
-            beginInsertRows(QModelIndex(), row, row);
-        m_rows.insert(row, Row{normalised(TextFile::encode(tabText)), {}});
-        if (!m_locked)
-            endInsertRows();
-    }
+    insertRow(row, storeRow(TextFile::encode(tabText)));
     if (m_currentRow > row) // the same row stays current, one further down
         moveCurrentTo(m_currentRow + 1);
     return row + 1;
@@ -176,13 +180,43 @@ int GridModel::AddRow(const QString& tabText, int position)
 int GridModel::appendStoredRow(QByteArray&& tabBytes)
 {
     const int row = int(m_rows.size());
+    insertRow(row, storeRow(tabBytes));
+    return row + 1;
+}
+
+int GridModel::appendStoredLines(QByteArray&& tabLines)
+{
+    if (tabLines.isEmpty())
+        return 0;
+    // memchr from line end to line end: QByteArray::count looks at the bytes one by one.
+    qsizetype lines = tabLines.endsWith('\n') ? 0 : 1;
+    const char* const end = tabLines.constData() + tabLines.size();
+    for (const char* p = tabLines.constData(); (p = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p))));
+         ++p)
+        ++lines;
+    const int first = int(m_rows.size());
     Changing changing(m_changing);
     if (!m_locked)
-        beginInsertRows(QModelIndex(), row, row);
-    m_rows.append(Row{normalised(std::move(tabBytes)), {}});
+        beginInsertRows(QModelIndex(), first, int(first + lines - 1));
+    const qsizetype base = m_text.size();
+    if (base == 0)
+        m_text = std::move(tabLines); // a loaded file's bytes become the rows' storage as they are
+    else
+        m_text.append(tabLines);
+    m_rows.reserve(first + lines);
+    qsizetype used = 0;
+    const char* const start = m_text.constData();
+    TextFile::forEachLine(start + base, m_text.size() - base, [&](const char* begin, qsizetype size) {
+        Row r;
+        r.at = begin - start;
+        r.size = quint32(size);
+        m_rows.append(r);
+        used += size;
+    });
+    m_textWaste += m_text.size() - base - used; // the line ends
     if (!m_locked)
         endInsertRows();
-    return row + 1;
+    return int(lines);
 }
 
 void GridModel::reserveRows(int count)
@@ -190,44 +224,31 @@ void GridModel::reserveRows(int count)
     m_rows.reserve(count);
 }
 
-std::pair<qsizetype, qsizetype> GridModel::cellSpan(const QByteArray& text, int col, int columnCount)
-{
-    qsizetype start = 0;
-    for (int c = 1; c < col; ++c) {
-        const qsizetype tab = text.indexOf('\t', start);
-        if (tab < 0)
-            return {text.size(), -1};
-        start = tab + 1;
-    }
-    if (col >= columnCount) // the last cell keeps any surplus fields
-        return {start, text.size() - start};
-    const qsizetype tab = text.indexOf('\t', start);
-    return {start, (tab < 0 ? text.size() : tab) - start};
-}
-
 QString GridModel::CellText(int row, int col) const
 {
     checkRow(row);
     checkColumn(col);
-    const QByteArray& text = m_rows.at(row - 1).text;
+    const QByteArrayView text = textOf(m_rows.at(row - 1));
     const auto [start, length] = cellSpan(text, col, int(m_columns.size()));
-    return length < 0 ? QString() : TextFile::decode(text.constData() + start, length);
+    return length < 0 ? QString() : TextFile::decode(text.data() + start, length);
 }
 
 void GridModel::setCellText(int row, int col, const QString& value)
 {
     checkRow(row);
     checkColumn(col);
-    QByteArray& text = m_rows[row - 1].text;
+    Row& r = m_rows[row - 1];
+    QByteArray text(textOf(r).data(), r.size);
     auto [start, length] = cellSpan(text, col, int(m_columns.size()));
-    if (length < 0) { // a row added before this column existed
-        text = normalised(text);
+    if (length < 0) { // a row with fewer cells than the table has columns
+        text = normalised(std::move(text));
         std::tie(start, length) = cellSpan(text, col, int(m_columns.size()));
     }
     // A TAB would split the cell in two and shift every later field of the row.
     QByteArray cell = TextFile::encode(value);
     cell.replace('\t', ' ');
     text.replace(start, length, cell);
+    setRowText(r, text);
     cellChanged(row, col);
 }
 
@@ -244,13 +265,15 @@ void GridModel::setCellByKey(int row, const QString& key, const QString& text)
 QString GridModel::RowText(int row) const
 {
     checkRow(row);
-    return TextFile::decode(normalised(m_rows.at(row - 1).text));
+    const QByteArrayView text = textOf(m_rows.at(row - 1));
+    return TextFile::decode(normalised(QByteArray(text.data(), text.size())));
 }
 
-const QByteArray& GridModel::storedRow(int row) const
+QByteArray GridModel::storedRow(int row) const
 {
     checkRow(row);
-    return m_rows.at(row - 1).text;
+    const QByteArrayView text = textOf(m_rows.at(row - 1));
+    return QByteArray::fromRawData(text.data(), text.size());
 }
 
 void GridModel::CellColor(int row, const QString& key, quint32 bgr)
@@ -262,32 +285,61 @@ void GridModel::setCellColor(int row, int col, quint32 bgr)
 {
     checkRow(row);
     checkColumn(col);
-    auto& colours = m_rows[row - 1].colours;
-    for (auto& [c, value] : colours)
-        if (c == col) {
-            value = bgr;
+    Row& r = m_rows[row - 1];
+    const quint16 colour = paletteIndex(bgr);
+    for (quint32 i = r.colourAt; i < r.colourAt + r.colourCount; ++i)
+        if (m_colours[i].col == col) {
+            m_colours[i].colour = colour;
             cellChanged(row, col);
             return;
         }
-    colours.emplace_back(quint16(col), bgr);
+    if (r.colourCount > 0 && r.colourAt + r.colourCount != m_colours.size()) {
+        // Not the last list in the block: the row's list moves to the end, where it can grow.
+        const auto at = quint32(m_colours.size());
+        for (quint32 i = 0; i < r.colourCount; ++i) {
+            const CellColour c = m_colours[r.colourAt + i];
+            m_colours.push_back(c);
+        }
+        m_colourWaste += r.colourCount;
+        r.colourAt = at;
+        m_colours.push_back(CellColour{quint16(col), colour});
+        ++r.colourCount;
+        compactIfWasteful();
+        cellChanged(row, col);
+        return;
+    }
+    if (r.colourCount == 0)
+        r.colourAt = quint32(m_colours.size());
+    m_colours.push_back(CellColour{quint16(col), colour});
+    ++r.colourCount;
     cellChanged(row, col);
 }
 
 std::optional<quint32> GridModel::cellColor(int row, int col) const
 {
     checkRow(row);
-    for (const auto& [c, value] : m_rows.at(row - 1).colours)
-        if (c == col)
-            return value;
+    const Row& r = m_rows.at(row - 1);
+    for (quint32 i = r.colourAt; i < r.colourAt + r.colourCount; ++i)
+        if (m_colours[i].col == col)
+            return m_palette[m_colours[i].colour];
     return std::nullopt;
 }
 
 void GridModel::clearCellColor(int row, int col)
 {
     checkRow(row);
-    auto& colours = m_rows[row - 1].colours;
-    colours.erase(std::remove_if(colours.begin(), colours.end(), [col](const auto& p) { return p.first == col; }),
-                  colours.end());
+    Row& r = m_rows[row - 1];
+    for (quint32 i = r.colourAt; i < r.colourAt + r.colourCount; ++i)
+        if (m_colours[i].col == col) {
+            const quint32 last = r.colourAt + r.colourCount - 1;
+            m_colours[i] = m_colours[last]; // the order of a row's colours does not matter
+            --r.colourCount;
+            if (last + 1 == m_colours.size())
+                m_colours.pop_back();
+            else
+                ++m_colourWaste;
+            break;
+        }
     cellChanged(row, col);
 }
 
@@ -319,7 +371,9 @@ void GridModel::removeRowAt(int row)
         Changing changing(m_changing);
         if (!m_locked)
             beginRemoveRows(QModelIndex(), row - 1, row - 1);
+        dropStorage(m_rows.at(row - 1));
         m_rows.removeAt(row - 1);
+        compactIfWasteful();
         if (!m_locked)
             endRemoveRows();
     }
@@ -359,13 +413,15 @@ void GridModel::removeRowsAt(QList<int> rows)
             ++next;
             if (i + 1 == old)
                 currentGone = true;
+            dropStorage(m_rows.at(i));
             continue;
         }
-        kept.append(std::move(m_rows[i]));
+        kept.append(m_rows.at(i));
         if (i + 1 == old)
             current = int(kept.size());
     }
     m_rows = std::move(kept);
+    compactIfWasteful();
     if (current == 0 && !m_rows.isEmpty()) // the row after the first deleted one
         current = std::min(rows.first(), int(m_rows.size()));
     m_currentRow = current; // final before the views reset, so they show the right row
@@ -381,6 +437,7 @@ void GridModel::clearRows()
     if (!m_locked)
         beginResetModel();
     m_rows.clear();
+    compactIfWasteful();
     m_currentRow = 0;
     if (!m_locked)
         endResetModel();
@@ -449,7 +506,7 @@ void GridModel::Resort()
     sorted.reserve(n);
     for (int i = 0; i < n; ++i) {
         newRow[order[i]] = i;
-        sorted.append(std::move(m_rows[order[i]]));
+        sorted.append(m_rows.at(order[i]));
     }
     m_rows = std::move(sorted);
     if (!m_locked) {

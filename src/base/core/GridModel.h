@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -12,9 +14,10 @@
 
 // The in-memory table behind every list of the program: keyed columns and rows of text
 // cells, with an optional colour per cell. Rows and columns count from 1 in the public
-// operations. A row is kept as its cells joined by TAB, which is also what RowText
-// returns and what the record files store (with ";"), so loading and saving stay linear
-// and a row costs little more than its text.
+// operations. A row is kept as its cells joined by TAB in Windows-1252, which is also what
+// RowText returns and what the record files store (with ";"). All row texts share one block
+// (a loaded file's own bytes) and all colours another, so a row costs its text and a few
+// bytes more, and loading and saving stay linear.
 class GridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -67,10 +70,15 @@ public:
     // All cells of the row, hidden ones included, joined by TAB.
     QString RowText(int row) const;
     // The row as stored: its cells joined by TAB in Windows-1252, without the padding of a
-    // row that was added before some of the columns existed. Cheap: no copy.
-    const QByteArray& storedRow(int row) const;
+    // row that has fewer cells than the table has columns. Cheap: no copy, the bytes stay the
+    // table's own and are valid until the table's rows or texts change.
+    QByteArray storedRow(int row) const;
     // Appends a row already in the stored form (record file loaders).
     int appendStoredRow(QByteArray&& tabBytes);
+    // Appends one row per line of text already in the stored form (lines cut as
+    // TextFile::forEachLine cuts them); the bytes become the rows' storage without a copy.
+    // Returns the number of rows added.
+    int appendStoredLines(QByteArray&& tabLines);
 
     // Colour as &H00BBGGRR; shown as the cell's text colour.
     void CellColor(int row, const QString& key, quint32 bgr);
@@ -119,9 +127,17 @@ signals:
     void columnsChanged(); // visibility, width or caption of a column changed
 
 private:
+    // A row's text is m_text[at, at + size); its colours are m_colours[colourAt, colourAt + colourCount).
     struct Row {
-        QByteArray text;                                  // Windows-1252 cells joined by TAB
-        std::vector<std::pair<quint16, quint32>> colours; // (column, &H00BBGGRR), few per row
+        qsizetype at = 0;
+        quint32 size = 0;
+        quint32 colourAt = 0;
+        quint32 colourCount = 0;
+    };
+    // A table uses few colours: cells hold an index into the table's palette.
+    struct CellColour {
+        quint16 col;
+        quint16 colour;
     };
 
     void checkRow(int row) const;
@@ -129,13 +145,27 @@ private:
     void moveCurrentTo(int row);
     void checkColumn(int col) const;
     // Start and length of cell col (1-based) in a row text; length -1 when the cell is missing.
-    static std::pair<qsizetype, qsizetype> cellSpan(const QByteArray& text, int col, int columnCount);
+    static std::pair<qsizetype, qsizetype> cellSpan(QByteArrayView text, int col, int columnCount);
     QByteArray normalised(QByteArray text) const;
     void cellChanged(int row, int col);
+    QByteArrayView textOf(const Row& r) const { return QByteArrayView(m_text.constData() + r.at, r.size); }
+    Row storeRow(QByteArrayView text);
+    void setRowText(Row& r, const QByteArray& text);
+    void setColours(Row& r, const CellColour* from, quint32 count, const CellColour* extra);
+    void dropStorage(const Row& r);
+    void compactIfWasteful();
+    void insertRow(int row, Row r);
 
     QList<Column> m_columns;
     QHash<QString, int> m_keys;
     QList<Row> m_rows;
+    QByteArray m_text;                // every row's text, and bytes no row uses any more
+    qsizetype m_textWaste = 0;        // bytes of m_text no row uses
+    std::vector<CellColour> m_colours; // every row's colours, and entries no row uses any more
+    qsizetype m_colourWaste = 0;
+    std::vector<quint32> m_palette; // &H00BBGGRR by index
+    QHash<quint32, quint16> m_paletteIndex;
+    quint16 paletteIndex(quint32 bgr);
     int m_currentRow = 0;
     int m_sortColumn = 0;
     SortKind m_sortKind = SortKind::Date;

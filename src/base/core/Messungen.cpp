@@ -5,6 +5,9 @@
 #include "base/util/Numbers.h"
 #include "base/util/TextFile.h"
 
+#include <cstring>
+#include <iterator>
+
 namespace Messungen {
 
 const QStringList& keys()
@@ -61,21 +64,46 @@ void addColumns(GridModel& grid, const QStringList& names)
     RecordFile::addColumns(grid, columns);
 }
 
+namespace {
+// A glucose cell's number; short plain cells are widened on the stack, as this runs for every
+// cell of every loaded day.
+std::optional<double> parseCell(QByteArrayView cell)
+{
+    char16_t wide[32];
+    if (cell.size() <= qsizetype(std::size(wide))) {
+        bool plain = true;
+        for (qsizetype i = 0; i < cell.size(); ++i) {
+            const auto b = static_cast<unsigned char>(cell[i]);
+            plain = plain && b < 0x80;
+            wide[i] = char16_t(b);
+        }
+        if (plain)
+            return Numbers::parse(QStringView(wide, cell.size()));
+    }
+    return Numbers::parse(QStringView(TextFile::decode(cell.data(), cell.size())));
+}
+} // namespace
+
 void colourRow(GridModel& grid, int row, const Limits& limits, const Grenzwertfarben& colours)
 {
     // One scan of the stored row for the five glucose cells, which follow the date.
-    const QByteArray& text = grid.storedRow(row);
+    const QByteArray text = grid.storedRow(row);
     QByteArrayView cells[5];
-    qsizetype from = text.indexOf('\t');
-    for (int i = 0; i < 5 && from >= 0; ++i) {
-        const qsizetype tab = text.indexOf('\t', from + 1);
-        cells[i] = QByteArrayView(text).sliced(from + 1, (tab < 0 ? text.size() : tab) - from - 1);
-        from = tab;
+    const char* const end = text.constData() + text.size();
+    auto nextTab = [end](const char* from) {
+        const auto* tab = static_cast<const char*>(std::memchr(from, '\t', size_t(end - from)));
+        return tab ? tab : end;
+    };
+    const char* tab = nextTab(text.constData());
+    for (int i = 0; i < 5 && tab < end; ++i) {
+        const char* next = nextTab(tab + 1);
+        cells[i] = QByteArrayView(tab + 1, next - tab - 1);
+        tab = next;
     }
     std::optional<double> values[5];
     for (int i = 0; i < 5; ++i)
         if (!cells[i].isEmpty())
-            values[i] = Numbers::parse(QStringView(TextFile::decode(cells[i].data(), cells[i].size())));
+            values[i] = parseCell(cells[i]);
     for (int i = 0; i < 5; ++i) {
         const int col = i + 2;
         if (grid.cellColor(row, col))

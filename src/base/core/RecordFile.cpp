@@ -7,6 +7,10 @@
 #include <QDate>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 
 namespace RecordFile {
 
@@ -17,14 +21,23 @@ void addColumns(GridModel& grid, const QList<ColumnSpec>& columns)
 }
 
 namespace {
-// Kept apart with plain locals so the compiler vectorises it.
-int tabsToSemicolons(char* p, qsizetype n)
+// Copies a row, TAB to ";", and counts the TABs. Kept apart with plain locals and byte-wide
+// counters in blocks of at most 255 bytes, so the compiler vectorises it.
+qsizetype copyTabsToSemicolons(char* __restrict dst, const char* __restrict src, qsizetype n)
 {
-    int tabs = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const bool tab = p[i] == '\t';
-        tabs += tab;
-        p[i] = tab ? ';' : p[i];
+    qsizetype tabs = 0;
+    while (n > 0) {
+        const qsizetype block = std::min<qsizetype>(n, 255);
+        unsigned char count = 0;
+        for (qsizetype i = 0; i < block; ++i) {
+            const char c = src[i];
+            count += c == '\t';
+            dst[i] = c == '\t' ? ';' : c;
+        }
+        tabs += count;
+        src += block;
+        dst += block;
+        n -= block;
     }
     return tabs;
 }
@@ -73,14 +86,13 @@ void load(GridModel& grid, const QString& path, const QString& dateKey, const st
     }
     const int dateCol = dateKey.isEmpty() ? 0 : grid.columnNumber(dateKey);
 
-    grid.reserveRows(int(grid.RowCount() + bytes.count('\n') + 1));
-    TextFile::forEachLine(bytes.constData(), bytes.size(), [&](const char* begin, qsizetype size) {
-        // The table keeps the file's bytes, with TAB between the cells.
-        QByteArray line(begin, size);
-        semicolonsToTabs(line.data(), line.size());
-        const int row = grid.appendStoredRow(std::move(line));
+    // The table keeps the file's own bytes as its rows, with TAB between the cells.
+    semicolonsToTabs(bytes.data(), bytes.size());
+    const int first = grid.RowCount() + 1;
+    const int last = first + grid.appendStoredLines(std::move(bytes)) - 1;
+    for (int row = first; row <= last; ++row) {
         if (dateCol > 0) {
-            const QByteArray& stored = grid.storedRow(row);
+            const QByteArray stored = grid.storedRow(row);
             const qsizetype tab = stored.indexOf('\t');
             if (dateCol != 1 || !isPlainDate(QByteArrayView(stored).first(tab < 0 ? stored.size() : tab))) {
                 const QString cell = grid.CellText(row, dateCol);
@@ -91,7 +103,7 @@ void load(GridModel& grid, const QString& path, const QString& dateKey, const st
         }
         if (perRow)
             perRow(row);
-    });
+    }
     TextFile::setLoadIncomplete(path, false);
 }
 
@@ -100,25 +112,33 @@ void save(const GridModel& grid, const QString& path)
     TextFile::AtomicWriter writer(path); // refuses a file whose load or read failed
     // Lines go out in pieces through one reused buffer, so a large table costs no second copy.
     constexpr qsizetype piece = 256 * 1024;
-    QByteArray out;
-    out.reserve(piece + 4096);
+    std::vector<char> out(piece);
+    qsizetype used = 0;
     const int rows = grid.RowCount();
-    const int fields = grid.ColumnCount();
+    const qsizetype separators = std::max(0, grid.ColumnCount() - 1);
     for (int r = 1; r <= rows; ++r) {
-        const QByteArray& row = grid.storedRow(r);
-        const qsizetype start = out.size();
+        const QByteArray row = grid.storedRow(r);
         const qsizetype n = row.size();
-        out.append(row);
-        const int tabs = tabsToSemicolons(out.data() + start, n);
-        if (tabs < fields - 1) // a row from before the last columns were added
-            out.append(fields - 1 - tabs, ';');
-        out.append("\r\n", 2);
-        if (out.size() >= piece) {
-            writer.write(out.constData(), out.size());
-            out.resize(0);
+        const qsizetype most = n + separators + 2;
+        if (used + most > qsizetype(out.size())) {
+            if (used > 0)
+                writer.write(out.data(), used);
+            used = 0;
+            if (most > qsizetype(out.size()))
+                out.resize(size_t(most));
         }
+        char* dst = out.data() + used;
+        const qsizetype tabs = copyTabsToSemicolons(dst, row.constData(), n);
+        used += n;
+        if (tabs < separators) { // a row with fewer cells than the table has columns
+            std::memset(dst + n, ';', size_t(separators - tabs));
+            used += separators - tabs;
+        }
+        out[size_t(used)] = '\r';
+        out[size_t(used + 1)] = '\n';
+        used += 2;
     }
-    writer.write(out.constData(), out.size());
+    writer.write(out.data(), used);
     writer.commit();
 }
 

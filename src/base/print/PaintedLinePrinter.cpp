@@ -3,7 +3,17 @@
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
+
+#ifdef __GLIBC__
+// Printouts running at the same time.
+int g_printouts = 0;
+constexpr int kDefaultThreshold = 128 * 1024; // glibc's own starting value for both
+#endif
 
 // Weights per thousand of the letters a to z and the space, as the classic font tables average
 // them; the Windows printer measured its columns with this average.
@@ -19,6 +29,39 @@ QString fontKey(const LinePrinter::Font& f)
 } // namespace
 
 PaintedLinePrinter::PaintedLinePrinter(QPagedPaintDevice* device) : m_device(device) {}
+
+// Qt's PDF engine (which a QPrinter writing a file uses too) compresses every page through two
+// buffers of ten megabytes, taken and given back page by page. glibc returns such blocks to the
+// system at once and maps them anew for the next page; the page faults and TLB flushes cost
+// several times the page itself, and more the larger the process. During a printout large
+// blocks are served from the heap and stay there; afterwards the thresholds go back and the
+// heap is trimmed once. The output is the same either way.
+void PaintedLinePrinter::LargeBlocks::keep()
+{
+#ifdef __GLIBC__
+    if (m_kept)
+        return;
+    m_kept = true;
+    if (g_printouts++ == 0) {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+    }
+#endif
+}
+
+void PaintedLinePrinter::LargeBlocks::release()
+{
+#ifdef __GLIBC__
+    if (!m_kept)
+        return;
+    m_kept = false;
+    if (--g_printouts == 0) {
+        mallopt(M_MMAP_THRESHOLD, kDefaultThreshold);
+        mallopt(M_TRIM_THRESHOLD, kDefaultThreshold);
+        malloc_trim(0);
+    }
+#endif
+}
 
 PaintedLinePrinter::~PaintedLinePrinter()
 {
@@ -86,8 +129,11 @@ void PaintedLinePrinter::begin()
 {
     if (m_begun)
         return;
-    if (!m_painter.begin(m_device))
+    m_largeBlocks.keep();
+    if (!m_painter.begin(m_device)) {
+        m_largeBlocks.release();
         throw PrinterFailure(QStringLiteral("Der Drucker lässt sich nicht öffnen."));
+    }
     m_begun = true;
     m_pages = 1;
     m_y = 0;
@@ -135,6 +181,8 @@ void PaintedLinePrinter::Druck_beenden()
     if (!m_begun)
         return;
     m_begun = false;
-    if (!m_painter.end())
+    const bool ended = m_painter.end();
+    m_largeBlocks.release();
+    if (!ended)
         throw PrinterFailure(QStringLiteral("Der Druck konnte nicht abgeschlossen werden."));
 }

@@ -46,7 +46,19 @@ private:
     void begin();
     const Measures& measures();
 
+    // Keeps the heap's large blocks for the time of a printout (see the .cpp).
+    class LargeBlocks {
+    public:
+        void keep();
+        void release();
+        ~LargeBlocks() { release(); }
+
+    private:
+        bool m_kept = false;
+    };
+
     QPagedPaintDevice* m_device;
+    LargeBlocks m_largeBlocks; // before the painter, so it is released after the painter ends
     QPainter m_painter;
     QHash<QString, Measures> m_measures; // by font key: styles change every few lines
     const Measures* m_current = nullptr;

@@ -1,12 +1,20 @@
 #include "TestMain.h"
 #include "GridModelTest.h"
 
+#include "Fixtures.h"
+
 #include "base/core/GridModel.h"
+#include "base/core/Messungen.h"
+#include "base/core/RecordFile.h"
 #include "base/util/AppError.h"
 
 #include <QColor>
+#include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <malloc.h>
 
 namespace {
 
@@ -380,6 +388,107 @@ void GridModelTest::largeTableLoadSortRead()
     QCOMPARE(m.RowCount(), n + 2000);
     QVERIFY(total > 0);
     QCOMPARE(m.CellText(1, 1), QString("01.01.1999"));
+}
+
+void GridModelTest::loadedRowsKeepTheFileBytes()
+{
+    // A loaded table holds the file's bytes once, not a copy per row.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("tabelle.dat");
+    QStringList lines;
+    for (int i = 0; i < 500; ++i)
+        lines << QString("%1.01.2020;Zeile %2;Grüße").arg(1 + i % 28, 2, 10, QChar('0')).arg(i);
+    TextFile::writeAtomic(path, Fixtures::crlf(lines));
+    GridModel m;
+    fill(m);
+    RecordFile::load(m, path, "a");
+    QCOMPARE(m.RowCount(), 500);
+    for (int r = 1; r < m.RowCount(); ++r) {
+        const QByteArray row = m.storedRow(r);
+        QVERIFY(m.storedRow(r + 1).constData() == row.constData() + row.size() + 2); // CR LF between
+    }
+    QCOMPARE(m.RowText(500), QString("24.01.2020\tZeile 499\tGrüße"));
+}
+
+void GridModelTest::loadedDiaryCostsLittleMoreThanItsText()
+{
+    // Heap in use for a loaded, coloured diary: its text and a few bytes a row (a QByteArray
+    // per row and a vector of colours per row cost well over a hundred).
+    const int rows = 20000;
+    QStringList lines;
+    const QString rest = QString(";").repeated(Messungen::FieldCount - 7);
+    for (int i = 0; i < rows; ++i)
+        lines << QDate(2000, 1, 1).addDays(i).toString("dd.MM.yyyy") + QString(";%1;%2;%3;%4;%5")
+                     .arg(60 + i % 200).arg(70 + i % 150).arg(80 + i % 130).arg(90 + i % 120).arg(100 + i % 110) + rest;
+    const QByteArray bytes = Fixtures::crlf(lines);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("messungen.dat");
+    TextFile::writeAtomic(path, bytes);
+
+    auto inUse = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return qint64(info.uordblks + info.hblkhd);
+    };
+    GridModel m;
+    Messungen::addColumns(m, {"M", "V", "Mi", "N", "A"});
+    m.LockRedraw(true);
+    const qint64 before = inUse();
+    Messungen::load(m, path, {180.0, 70.0}, {255u, 16711680u, 0u});
+    const qint64 grown = inUse() - before;
+    m.LockRedraw(false);
+    QCOMPARE(m.RowCount(), rows);
+    QVERIFY(m.cellColor(rows, 2).has_value());
+    const qint64 perRow = (grown - bytes.size()) / rows;
+    QVERIFY2(perRow < 80, qPrintable(QString("%1 bytes a row beyond the text").arg(perRow)));
+}
+
+void GridModelTest::editsKeepEveryRow()
+{
+    // Edits, colours, inserts and deletes in any order, against a plain list of the rows.
+    GridModel m;
+    fill(m);
+    QList<QStringList> cells;
+    QList<QHash<int, quint32>> colours;
+    QRandomGenerator rng(17);
+    auto text = [&](int length) { return QString(length, QChar('a' + rng.bounded(26))); };
+    for (int step = 0; step < 20000; ++step) {
+        const int n = int(cells.size());
+        const int what = n == 0 ? 0 : rng.bounded(10);
+        if (what <= 1) {
+            const QStringList row{text(rng.bounded(40)), text(rng.bounded(40)), text(rng.bounded(40))};
+            const int at = n == 0 ? 1 : 1 + rng.bounded(n + 1);
+            m.AddRow(row.join('\t'), at);
+            cells.insert(qMin(at - 1, n), row);
+            colours.insert(qMin(at - 1, n), {});
+        } else if (what <= 5) {
+            const int r = rng.bounded(n), c = rng.bounded(3);
+            cells[r][c] = text(rng.bounded(200));
+            m.setCellText(r + 1, c + 1, cells[r][c]);
+        } else if (what <= 7) {
+            const int r = rng.bounded(n), c = 1 + rng.bounded(3);
+            const quint32 bgr = rng.bounded(4) * 0x404040u;
+            colours[r][c] = bgr;
+            m.setCellColor(r + 1, c, bgr);
+        } else if (what == 8) {
+            const int r = rng.bounded(n), c = 1 + rng.bounded(3);
+            colours[r].remove(c);
+            m.clearCellColor(r + 1, c);
+        } else {
+            const int r = rng.bounded(n);
+            m.removeRowAt(r + 1);
+            cells.removeAt(r);
+            colours.removeAt(r);
+        }
+    }
+    QCOMPARE(m.RowCount(), int(cells.size()));
+    for (int r = 0; r < cells.size(); ++r) {
+        QCOMPARE(m.RowText(r + 1), cells.at(r).join('\t'));
+        for (int c = 1; c <= 3; ++c) {
+            const auto expected = colours.at(r).contains(c) ? std::optional<quint32>(colours.at(r).value(c))
+                                                            : std::nullopt;
+            QCOMPARE(m.cellColor(r + 1, c), expected);
+        }
+    }
 }
 
 GLYCORA_TEST(GridModelTest)

@@ -24,4 +24,7 @@ private slots:
     void resort();
     void resortKeepsCurrentRowAndColours();
     void largeTableLoadSortRead();
+    void loadedRowsKeepTheFileBytes();
+    void loadedDiaryCostsLittleMoreThanItsText();
+    void editsKeepEveryRow();
 };

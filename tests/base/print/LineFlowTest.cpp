@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -265,6 +266,31 @@ private slots:
         QCOMPARE(read.last(), QStringLiteral("Zeile%1").arg(n));
         QCOMPARE(PdfReadBack::lineText(PdfReadBack::lines(pages[1]).first()), QStringLiteral("Zeile%1").arg(perPage + 1));
         QVERIFY(PdfReadBack::lines(pages[1]).first().first().yMin < kLeft + lineHeight);
+    }
+
+    // Qt's PDF engine takes and frees two large buffers for every page; mapping them anew page
+    // by page made a long printout cost several times more per page than a short one.
+    void pagesReuseTheirMemory()
+    {
+        Printout p(file(QStringLiteral("lang.pdf")));
+        auto faults = [] {
+            rusage usage{};
+            getrusage(RUSAGE_SELF, &usage);
+            return usage.ru_minflt;
+        };
+        auto print = [&](int lines) {
+            for (int i = 0; i < lines; ++i)
+                p->Zeile_drucken({at(1, QStringLiteral("Zeile %1 mit etwas Text").arg(i)), at(40, QStringLiteral("120 / 80"))});
+        };
+        print(2000); // the fonts and the first pages
+        const int pagesBefore = p->pageCount();
+        const long before = faults();
+        print(10000);
+        const long faulted = faults() - before;
+        const int pages = p->pageCount() - pagesBefore;
+        p.end();
+        QVERIFY(pages > 100);
+        QVERIFY2(faulted < 4 * pages, qPrintable(QStringLiteral("%1 page faults for %2 pages").arg(faulted).arg(pages)));
     }
 
     void aPageBreakStartsTheNextLineAtTheTop()
