@@ -7,6 +7,8 @@
 #include <QDate>
 #include <QFileInfo>
 
+#include <algorithm>
+
 
 namespace RecordFile {
 
@@ -17,21 +19,54 @@ void addColumns(GridModel& grid, const QList<ColumnSpec>& columns)
 }
 
 namespace {
-// Kept apart with plain locals so the compiler vectorises it.
-int tabsToSemicolons(char* p, qsizetype n)
+// Kept apart with plain locals so the compiler vectorises it. *odd tells whether the row
+// holds a ";", CR or LF, which the caller then looks at closely.
+int tabsToSemicolons(char* p, qsizetype n, bool* odd)
 {
     int tabs = 0;
+    int seen = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        const bool tab = p[i] == '\t';
+        const char c = p[i];
+        const bool tab = c == '\t';
         tabs += tab;
-        p[i] = tab ? ';' : p[i];
+        seen |= int(c == ';') | int(c == '\r') | int(c == '\n');
+        p[i] = tab ? ';' : c;
     }
+    *odd = seen != 0;
     return tabs;
 }
+// A lone CR (a CR LF ends the line before this) would end the line for other readers of the
+// file: it becomes a blank, as line breaks do everywhere else in a field.
 void semicolonsToTabs(char* p, qsizetype n)
 {
     for (qsizetype i = 0; i < n; ++i)
-        p[i] = p[i] == ';' ? '\t' : p[i];
+        p[i] = p[i] == ';' ? '\t' : (p[i] == '\r' ? ' ' : p[i]);
+}
+
+// A ";" in a cell before the last would move every later field of the row when it is read
+// again, a CR or LF would cut the row in two. The last cell may hold ";": it keeps a row's
+// surplus fields joined as the file has them, and moves nothing.
+void checkSeparators(const GridModel& grid, int row, const QString& path)
+{
+    const QByteArray& text = grid.storedRow(row);
+    const int fields = grid.ColumnCount();
+    int col = 1;
+    for (const char c : text) {
+        if (c == '\t') {
+            ++col;
+            continue;
+        }
+        if (c != '\r' && c != '\n' && (c != ';' || col >= fields))
+            continue;
+        const int shown = std::min(col, fields);
+        const QString caption = grid.ColumnCaption(shown).isEmpty() ? grid.ColumnKey(shown) : grid.ColumnCaption(shown);
+        const QString what = c == ';' ? QStringLiteral("das Zeichen „;“, das in der Datei „%1“ Felder trennt")
+                                      : QStringLiteral("einen Zeilenumbruch, der in der Datei „%1“ Zeilen trennt");
+        throw AppError(AppError::InvalidCall,
+                       QStringLiteral("Zeile %1, Feld „%2“ enthält %3. Bitte entfernen Sie es; die Datei wurde nicht "
+                                      "gespeichert.")
+                           .arg(QString::number(row), caption, what.arg(QFileInfo(path).fileName())));
+    }
 }
 } // namespace
 
@@ -109,7 +144,10 @@ void save(const GridModel& grid, const QString& path)
         const qsizetype start = out.size();
         const qsizetype n = row.size();
         out.append(row);
-        const int tabs = tabsToSemicolons(out.data() + start, n);
+        bool odd = false;
+        const int tabs = tabsToSemicolons(out.data() + start, n, &odd);
+        if (odd)
+            checkSeparators(grid, r, path); // throws before anything replaces the file
         if (tabs < fields - 1) // a row from before the last columns were added
             out.append(fields - 1 - tabs, ';');
         out.append("\r\n", 2);

@@ -106,9 +106,9 @@ void gewichtsliste::Gewicht_laden()
     m_zeileGemeldet = false;
 }
 
-void gewichtsliste::Gewicht_speichern()
+bool gewichtsliste::Gewicht_speichern()
 {
-    TableFile::speichern(
+    return TableFile::speichern(
         Grid1, [](const GridModel& model) { Gewichte::save(model, Gewichte::path()); }, this, ReportKind::Box);
 }
 
