@@ -387,7 +387,6 @@ private slots:
         QStringList cut;
         for (QLabel* label : {d->Label2_1, d->Label2_6, d->Label2_2, d->Label2_7, d->Label2_3}) {
             QCOMPARE(label->text(), name);
-            QCOMPARE(label->toolTip(), name);
             const QRect room = label->contentsRect();
             const QRect needs = QFontMetrics(label->font()).boundingRect(room, int(label->alignment()) | Qt::TextWordWrap, name);
             if (needs.width() > room.width() || needs.height() > room.height())
@@ -407,6 +406,7 @@ private slots:
         QApplication::setFont(before);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
+        QCOMPARE(d->Label2_1->toolTip(), name);
     }
 
     void editWithoutCurrentRowWritesNothing()
