@@ -1,6 +1,7 @@
 #include "GuiFixtures.h"
 #include "TestFiles.h"
 #include "TestMain.h"
+#include "../widgets/TextFit.h"
 #include "base/core/Einstellungen.h"
 #include "base/core/GridModel.h"
 #include "base/core/Laborwerte.h"
@@ -204,6 +205,7 @@ private slots:
             if (route == Route::Program) {
                 writeFile(AppPaths::dataFile(QStringLiteral("hausarzt.dat")), "A;B\tC\r\n\r\n\r\n");
                 QTest::mouseClick(d.Command4, Qt::LeftButton);
+                TextFit::screenshot(&d, QStringLiteral("labor1_hausarzt"));
             } else {
                 putText(d.labor_Arzt->lineEdit(), route, kValue);
             }
@@ -235,6 +237,7 @@ private slots:
                 QVERIFY(w->isVisible());
                 QCOMPARE(w->Grid1->RowCount(), 1);
                 QVERIFY(stored.isEmpty());
+                TextFit::screenshot(w.get(), w->objectName() + QStringLiteral("_refused"));
                 return;
             }
             QVERIFY(w->Grid1->EditCell(1, 1));
@@ -314,6 +317,7 @@ private slots:
         QVERIFY(w->isVisible());
         QCOMPARE(w->Grid1->RowCount(), 1);
         QVERIFY(!QFileInfo::exists(file));
+        TextFit::screenshot(w.get(), w->objectName() + QStringLiteral("_failed"));
 
         // Room on the disk again: the same key writes the row and closes.
         TextFile::Testing::failStep(TextFile::Testing::Step::CreateTemp, QString(), 0);
@@ -373,6 +377,7 @@ private slots:
         b->setText(QString());
         putText(b->lineEdit(), route, input);
         QCOMPARE(b->Text(), text);
+        TextFit::screenshot(d.get(), d->objectName() + QStringLiteral("_") + box);
         // Stored as shown.
         QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
         QCOMPARE(table.RowCount(), 1);
