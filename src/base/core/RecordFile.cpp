@@ -60,12 +60,17 @@ void checkSeparators(const GridModel& grid, int row, const QString& path)
             continue;
         const int shown = std::min(col, fields);
         const QString caption = grid.ColumnCaption(shown).isEmpty() ? grid.ColumnKey(shown) : grid.ColumnCaption(shown);
-        const QString what = c == ';' ? QStringLiteral("das Zeichen „;“, das in der Datei „%1“ Felder trennt")
-                                      : QStringLiteral("einen Zeilenumbruch, der in der Datei „%1“ Zeilen trennt");
-        throw AppError(AppError::InvalidCall,
-                       QStringLiteral("Zeile %1, Feld „%2“ enthält %3. Bitte entfernen Sie es; die Datei wurde nicht "
-                                      "gespeichert.")
-                           .arg(QString::number(row), caption, what.arg(QFileInfo(path).fileName())));
+        const QString file = QFileInfo(path).fileName();
+        const QString what =
+            c == ';' ? QStringLiteral("das Zeichen „;“, das in der Datei „%1“ Felder trennt. Bitte entfernen Sie das "
+                                      "Zeichen")
+                           .arg(file)
+                     : QStringLiteral("einen Zeilenumbruch, der in der Datei „%1“ Zeilen trennt. Bitte entfernen Sie "
+                                      "den Zeilenumbruch")
+                           .arg(file);
+        throw AppError(AppError::InvalidCall, QStringLiteral("Zeile %1, Feld „%2“ enthält %3; die Datei wurde nicht "
+                                                             "gespeichert.")
+                                                  .arg(QString::number(row), caption, what));
     }
 }
 } // namespace
