@@ -115,7 +115,7 @@ void roundTrip(const char* name, const uint8_t* data, size_t size, Columns colum
     save(second, twice);
     FUZZ_CHECK(fileBytes(once) == fileBytes(twice));
     // One row per line, and each line saved as it was read: its fields kept byte for byte
-    // (TAB read as a field separator too), padded to the full count, the date in dd.MM.yyyy.
+    // (TAB read as a field separator too, a lone CR as a blank), padded to the full count, the date in dd.MM.yyyy.
     const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
     QList<QByteArray> lines = input.split('\n');
     if (lines.last().isEmpty())
@@ -129,6 +129,7 @@ void roundTrip(const char* name, const uint8_t* data, size_t size, Columns colum
         const bool lineEnd = i + 1 < lines.size() || input.endsWith('\n'); // a last line may have none
         if (lineEnd && line.endsWith('\r'))
             line.chop(1);
+        line.replace('\r', ' '); // a lone CR is a blank in the cell
         line.replace('\t', ';');
         const qsizetype separators = line.count(';');
         if (separators < fields - 1)

@@ -144,10 +144,15 @@ std::optional<int> flagValue(const QString& line)
     return v;
 }
 
-QString oneLine(const QString& value)
+namespace {
+// Every line break (CR LF counted once) made a blank; with cell also TAB a blank and ";" a ",".
+QString flattened(const QString& value, bool cell)
 {
+    const auto special = [cell](QChar c) {
+        return isBreak(c) || (cell && (c == QLatin1Char('\t') || c == QLatin1Char(';')));
+    };
     qsizetype i = 0;
-    while (i < value.size() && !isBreak(value.at(i)))
+    while (i < value.size() && !special(value.at(i)))
         ++i;
     if (i == value.size())
         return value;
@@ -157,9 +162,23 @@ QString oneLine(const QString& value)
         const QChar c = value.at(i);
         if (c == QLatin1Char('\r') && i + 1 < value.size() && value.at(i + 1) == QLatin1Char('\n'))
             ++i; // CR LF is one break
-        out += isBreak(c) ? QChar(QLatin1Char(' ')) : c;
+        if (cell && c == QLatin1Char(';'))
+            out += QLatin1Char(',');
+        else
+            out += special(c) ? QChar(QLatin1Char(' ')) : c;
     }
     return out;
+}
+} // namespace
+
+QString oneLine(const QString& value)
+{
+    return flattened(value, false);
+}
+
+QString oneCell(const QString& value)
+{
+    return flattened(value, true);
 }
 
 QString invalidFieldMessage(const Layout& layout, const QStringList& values)

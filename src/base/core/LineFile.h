@@ -54,6 +54,11 @@ std::optional<int> flagValue(const QString& line);
 
 // The value as one line of the file: every kind of line break becomes a blank.
 QString oneLine(const QString& value);
+// The value as one cell of a record file, for text that reaches a table row from elsewhere
+// (a line file, the program): line breaks and TAB become blanks, ";" becomes ",". A ";" or
+// TAB would split the cell and move every later field of the row; a comma keeps a list
+// ("Dr. Müller; Internist") readable where a blank would run its parts together.
+QString oneCell(const QString& value);
 
 // German text naming the first value that cannot be stored as it is (a character
 // Windows-1252 cannot hold, a flag that is no number), "" when the record can be written.

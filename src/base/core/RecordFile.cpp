@@ -22,16 +22,19 @@ void addColumns(GridModel& grid, const QList<ColumnSpec>& columns)
 
 namespace {
 // Copies a row, TAB to ";", and counts the TABs. Kept apart with plain locals and byte-wide
-// counters in blocks of at most 255 bytes, so the compiler vectorises it.
-qsizetype copyTabsToSemicolons(char* __restrict dst, const char* __restrict src, qsizetype n)
+// counters in blocks of at most 255 bytes, so the compiler vectorises it. *odd tells whether the
+// row holds a ";", CR or LF, which the caller then looks at closely.
+qsizetype copyTabsToSemicolons(char* __restrict dst, const char* __restrict src, qsizetype n, bool* odd)
 {
     qsizetype tabs = 0;
+    int seen = 0;
     while (n > 0) {
         const qsizetype block = std::min<qsizetype>(n, 255);
         unsigned char count = 0;
         for (qsizetype i = 0; i < block; ++i) {
             const char c = src[i];
             count += c == '\t';
+            seen |= int(c == ';') | int(c == '\r') | int(c == '\n');
             dst[i] = c == '\t' ? ';' : c;
         }
         tabs += count;
@@ -39,12 +42,52 @@ qsizetype copyTabsToSemicolons(char* __restrict dst, const char* __restrict src,
         dst += block;
         n -= block;
     }
+    *odd = seen != 0;
     return tabs;
 }
+// Over the whole file: ";" becomes TAB, and a lone CR, which would end the line for other
+// readers of the file, becomes a blank as line breaks do everywhere else in a field (the CR of
+// a CR LF stays: it ends the line).
 void semicolonsToTabs(char* p, qsizetype n)
 {
-    for (qsizetype i = 0; i < n; ++i)
-        p[i] = p[i] == ';' ? '\t' : p[i];
+    if (n <= 0)
+        return;
+    for (qsizetype i = 0; i + 1 < n; ++i) {
+        const char c = p[i];
+        p[i] = c == ';' ? '\t' : (c == '\r' && p[i + 1] != '\n' ? ' ' : c);
+    }
+    p[n - 1] = p[n - 1] == ';' ? '\t' : (p[n - 1] == '\r' ? ' ' : p[n - 1]);
+}
+
+// A ";" in a cell before the last would move every later field of the row when it is read
+// again, a CR or LF would cut the row in two. The last cell may hold ";": it keeps a row's
+// surplus fields joined as the file has them, and moves nothing.
+void checkSeparators(const GridModel& grid, int row, const QString& path)
+{
+    const QByteArray& text = grid.storedRow(row);
+    const int fields = grid.ColumnCount();
+    int col = 1;
+    for (const char c : text) {
+        if (c == '\t') {
+            ++col;
+            continue;
+        }
+        if (c != '\r' && c != '\n' && (c != ';' || col >= fields))
+            continue;
+        const int shown = std::min(col, fields);
+        const QString caption = grid.ColumnCaption(shown).isEmpty() ? grid.ColumnKey(shown) : grid.ColumnCaption(shown);
+        const QString file = QFileInfo(path).fileName();
+        const QString what =
+            c == ';' ? QStringLiteral("das Zeichen „;“, das in der Datei „%1“ Felder trennt. Bitte entfernen Sie das "
+                                      "Zeichen")
+                           .arg(file)
+                     : QStringLiteral("einen Zeilenumbruch, der in der Datei „%1“ Zeilen trennt. Bitte entfernen Sie "
+                                      "den Zeilenumbruch")
+                           .arg(file);
+        throw AppError(AppError::InvalidCall, QStringLiteral("Zeile %1, Feld „%2“ enthält %3; die Datei wurde nicht "
+                                                             "gespeichert.")
+                                                  .arg(QString::number(row), caption, what));
+    }
 }
 } // namespace
 
@@ -128,7 +171,10 @@ void save(const GridModel& grid, const QString& path)
                 out.resize(size_t(most));
         }
         char* dst = out.data() + used;
-        const qsizetype tabs = copyTabsToSemicolons(dst, row.constData(), n);
+        bool odd = false;
+        const qsizetype tabs = copyTabsToSemicolons(dst, row.constData(), n, &odd);
+        if (odd)
+            checkSeparators(grid, r, path); // throws before anything replaces the file
         used += n;
         if (tabs < separators) { // a row with fewer cells than the table has columns
             std::memset(dst + n, ';', size_t(separators - tabs));

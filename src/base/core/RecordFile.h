@@ -19,7 +19,7 @@ struct ColumnSpec {
 
 void addColumns(GridModel& grid, const QList<ColumnSpec>& columns);
 
-// Appends one row per line of the file. The date cell (dateKey, may be empty) is
+// Appends one row per line of the file (";" and TAB separate the cells, a lone CR becomes a blank). The date cell (dateKey, may be empty) is
 // re-formatted to dd.MM.yyyy; perRow runs for each new row. Throws AppError. The file is
 // marked not savable before it is read and stays so after any failure (a read error too),
 // so an empty or partial table never overwrites it; only a missing file (53) leaves nothing
@@ -28,7 +28,8 @@ void load(GridModel& grid, const QString& path, const QString& dateKey,
           const std::function<void(int row)>& perRow = {});
 
 // Writes the whole table atomically; refuses (55) while the last load was incomplete or the
-// last read failed.
+// last read failed, and (5, naming row and field) a row with a ";" in a cell before the last
+// or a line break in any cell: the old file then stays as it was.
 void save(const GridModel& grid, const QString& path);
 
 // A date cell in dd.MM.yyyy: fast path for cells that already are.

@@ -36,6 +36,11 @@ QString fieldToNote(const QString& field)
     return Messzeile::fieldToNote(field);
 }
 
+QString toField(const QString& text, int field)
+{
+    return Messzeile::toField(text, field == FieldCount);
+}
+
 QString join(const QStringList& fields)
 {
     QStringList all = fields.mid(0, FieldCount);

@@ -23,6 +23,9 @@ QString refusedCharacters();
 QString noteToField(const QString& note);
 QString fieldToNote(const QString& field);
 
+// A box's text as it goes into field (1-based): as Messzeile::toField, the last field keeping ";".
+QString toField(const QString& text, int field);
+
 // The 15 fields joined by TAB (14 TABs); missing fields are empty.
 QString join(const QStringList& fields);
 

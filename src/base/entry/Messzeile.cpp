@@ -1,6 +1,7 @@
 #include "base/entry/Messzeile.h"
 
 #include "base/core/Einstellungen.h"
+#include "base/core/LineFile.h"
 #include "base/util/Numbers.h"
 
 namespace Messzeile {
@@ -60,6 +61,15 @@ QString fieldToNote(const QString& field)
 {
     QString out = field;
     out.replace(QString::fromUtf16(Zeilenumbruch), QStringLiteral("\n"));
+    return out;
+}
+
+QString toField(const QString& text, bool lastField)
+{
+    if (!lastField)
+        return LineFile::oneCell(text);
+    QString out = LineFile::oneLine(text);
+    out.replace(QLatin1Char('\t'), QLatin1Char(' '));
     return out;
 }
 

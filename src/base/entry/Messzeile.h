@@ -30,6 +30,11 @@ QString noteToField(const QString& note);
 // The stored note back as editor text: "<ZEILENUMBRUCH>" becomes "\n".
 QString fieldToNote(const QString& field);
 
+// A box's text as it goes into a field: line breaks and TAB become blanks, ";" becomes ","
+// (typing and pasting refuse them; this catches what the program put into a box). The last
+// field keeps ";": there it joins a row's surplus fields as the file has them.
+QString toField(const QString& text, bool lastField);
+
 // The 38 fields joined by TAB (37 TABs); missing fields are empty.
 QString join(const QStringList& fields);
 

@@ -94,9 +94,9 @@ void gewichtsliste::Gewicht_laden()
     gewichtUebernehmen(Grid1->CurrentRow());
 }
 
-void gewichtsliste::Gewicht_speichern()
+bool gewichtsliste::Gewicht_speichern()
 {
-    TableFile::speichern(
+    return TableFile::speichern(
         Grid1, [](const GridModel& model) { Gewichte::save(model, Gewichte::path()); }, this, ReportKind::Box);
 }
 

@@ -13,10 +13,10 @@ public:
     explicit gewichtsliste(QWidget* parent = nullptr);
 
     void Gewicht_laden();
-    void Gewicht_speichern();
+    bool Gewicht_speichern(); // false when the file could not be written
 
     void listeLaden() override { Gewicht_laden(); }
-    void listeSpeichern() override { Gewicht_speichern(); }
+    bool listeSpeichern() override { return Gewicht_speichern(); }
 
     // The keys of every list window, and "bodymass": the body-mass index, modal, over this list.
     void Coolbar1_ButtonClick(const QString& key);

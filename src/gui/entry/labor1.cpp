@@ -1,6 +1,7 @@
 #include "gui/entry/labor1.h"
 
 #include "base/core/GridModel.h"
+#include "base/core/LineFile.h"
 #include "base/entry/Hausarzt.h"
 #include "base/entry/Laborzeile.h"
 #include "gui/core/Fehler.h"
@@ -120,6 +121,8 @@ void labor1::buildBody()
         box->setForeColorFocus(kText);
         box->setBackColorFocus(kFocusBack);
         box->setRefusedCharacters(refused);
+        // Every box but the date, the doctor and the note holds a number: "." typed becomes ",".
+        box->setDecimalComma(i + 1 != 1 && i + 1 != 2 && !note);
         *s.member = box;
         m_boxes << box;
 
@@ -224,6 +227,8 @@ void labor1::leeren()
 {
     for (TextBox* b : std::as_const(m_boxes))
         b->setText(QString());
+    m_filledRow = 0;
+    m_shown.clear();
 }
 
 void labor1::Zeile_uebernehmen(int row)
@@ -231,17 +236,26 @@ void labor1::Zeile_uebernehmen(int row)
     if (!m_table || row < 1 || row > m_table->RowCount())
         return;
     const int columns = m_table->ColumnCount();
+    m_shown.clear();
     for (int field = 1; field <= Laborzeile::FieldCount; ++field) {
-        const QString cell = field <= columns ? m_table->CellText(row, field) : QString();
-        box(field)->setText(field == Laborzeile::NoteField ? Laborzeile::fieldToNote(cell) : cell);
+        QString cell = field <= columns ? m_table->CellText(row, field) : QString();
+        if (field == Laborzeile::NoteField)
+            cell = Laborzeile::fieldToNote(cell);
+        else if (field == Laborzeile::FieldCount)
+            cell.replace(QLatin1Char('\t'), QLatin1Char(';')); // surplus fields, as the file has them
+        box(field)->setText(cell);
+        m_shown << box(field)->Text();
     }
+    m_filledRow = row;
 }
 
 QStringList labor1::felder() const
 {
     QStringList fields;
-    for (TextBox* b : m_boxes)
-        fields << (b == labor_Sonstiges ? Laborzeile::noteToField(b->Text()) : b->Text());
+    for (int field = 1; field <= Laborzeile::FieldCount; ++field) {
+        const QString text = box(field)->Text();
+        fields << Laborzeile::toField(field == Laborzeile::NoteField ? Laborzeile::noteToField(text) : text, field);
+    }
     return fields;
 }
 
@@ -258,13 +272,17 @@ void labor1::Labor_editieren()
     // Without a current row there is nothing to overwrite; the dialog just closes.
     if (row >= 1 && row <= m_table->RowCount()) {
         const QStringList fields = felder();
+        // A field the user left alone keeps its cell byte for byte, surplus fields included.
+        const bool filled = row == m_filledRow && m_shown.size() == Laborzeile::FieldCount;
         for (int field = 1; field <= Laborzeile::FieldCount && field <= m_table->ColumnCount(); ++field)
-            m_table->setCellText(row, field, fields.at(field - 1));
+            if (!filled || box(field)->Text() != m_shown.at(field - 1))
+                m_table->setCellText(row, field, fields.at(field - 1));
     }
     accept();
 }
 
 void labor1::Hausarzt_uebernehmen()
 {
-    labor_Arzt->setText(Hausarzt::arztName(Hausarzt::path()));
+    // The doctor's file may hold ";" or TAB, which a cell of the lab table cannot.
+    labor_Arzt->setText(LineFile::oneCell(Hausarzt::arztName(Hausarzt::path())));
 }

@@ -24,10 +24,11 @@ public:
 
     // Empties all 15 boxes.
     void leeren();
-    // The boxes from a row of the table (the note's stored breaks become line breaks); nothing
-    // for a row the table does not have.
+    // The boxes from a row of the table (the note's stored breaks become line breaks, surplus
+    // fields in the last cell show with ";" as in the file); nothing for a row the table does
+    // not have. "&Editieren" then writes back only the fields the user changed.
     void Zeile_uebernehmen(int row);
-    // The 15 fields as they are stored (the note converted).
+    // The 15 fields as they are stored (the note converted, separators mapped).
     QStringList felder() const;
     // 1-based field number; null outside 1..15.
     TextBox* box(int field) const;
@@ -67,4 +68,6 @@ private:
 
     GridModel* m_table;
     QList<TextBox*> m_boxes; // field order
+    int m_filledRow = 0;     // the row Zeile_uebernehmen showed
+    QStringList m_shown;     // the boxes' texts as Zeile_uebernehmen left them
 };

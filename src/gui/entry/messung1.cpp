@@ -38,6 +38,10 @@ const char* const kBoxBorder = "QLineEdit { border: 1px solid rgb(127,157,185); 
 constexpr int kRowY[5] = {3240, 3720, 4200, 4680, 5160};
 constexpr int kHeadY = 2835;
 constexpr int kBoxHeight = 285;
+constexpr int kRowLabelWidth = 1500 - 30;
+constexpr int kRowLabelRise = 90;
+constexpr int kRowLabelHeight = 465; // just under the 480 between rows
+constexpr qreal kSmallestCaption = 6.0;
 // The insulin boxes reach close to the bread units, beside their pick-list button, so that a
 // name like "Actrapid" reads whole.
 constexpr int kInsulinWidth = 7830 - 6840;
@@ -63,6 +67,24 @@ QPixmap erklaerungPixmap(int size)
     p.setPen(Qt::white);
     p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QStringLiteral("i"));
     return pix;
+}
+
+// A name that does not fit its two lines in bold (a long single word) gets a smaller font,
+// down to a still readable size; the tooltip always has it whole.
+void setRowCaption(QLabel* label, const QString& name)
+{
+    label->setText(name);
+    label->setToolTip(name);
+    const QRect room = label->contentsRect();
+    QFont f = label->font();
+    const qreal design = f.pointSizeF();
+    for (qreal size = design; size >= kSmallestCaption; size -= 0.5) {
+        f.setPointSizeF(size);
+        const QRect needs = QFontMetrics(f).boundingRect(room, Qt::AlignRight | Qt::TextWordWrap, name);
+        if (needs.width() <= room.width() && needs.height() <= room.height())
+            break;
+    }
+    label->setFont(f);
 }
 
 } // namespace
@@ -101,7 +123,7 @@ messung1::messung1(GridModel* table, QWidget* parent) : DialogFrame(parent, true
     }
     const QList<QLabel*> rowLabels{Label2_1, Label2_6, Label2_2, Label2_7, Label2_3};
     for (int k = 0; k < 5; ++k)
-        rowLabels[k]->setText(Einstellungen::line(k + 1));
+        setRowCaption(rowLabels[k], Einstellungen::line(k + 1));
     Farben_laden();
 
     // The callers show exactly one confirm button; add mode until they say otherwise.
@@ -150,6 +172,7 @@ void messung1::buildBody()
         box->setDisplayColor(kBlue);
         box->setForeColorFocus(kBlue);
         box->lineEdit()->setStyleSheet(QLatin1String(kBoxBorder));
+        box->setDecimalComma(true); // "112.5" typed the English way is stored the German way
         return box;
     };
 
@@ -237,8 +260,12 @@ void messung1::buildBody()
     for (int k = 0; k < 5; ++k) {
         const int y = kRowY[k];
         const int n = k + 1;
-        rowLabels[k] = label(QLatin1String(designCaptions[k]), 0, y, 1335, Qt::AlignRight,
+        // The measuring-time names are the user's: two lines of room beside the row, up to the
+        // glucose box, and the full height between the rules.
+        rowLabels[k] = label(QLatin1String(designCaptions[k]), 30, y, kRowLabelWidth, Qt::AlignRight,
                              QLatin1String(rowLabelNames[k]));
+        rowLabels[k]->setGeometry(bodyRect(30, y - kRowLabelRise, kRowLabelWidth, kRowLabelHeight));
+        rowLabels[k]->setWordWrap(true);
         rowLabels[k]->setFont(boldFont);
         glucose[k] = numberBox(QLatin1String(glucoseNames[k]), 1560, y, 1335);
         sys[k] = numberBox(QStringLiteral("messBlut%1_sys").arg(n), 3120, y, 615);
@@ -376,8 +403,11 @@ QStringList messung1::felder() const
 {
     QStringList fields;
     fields.reserve(Messzeile::FieldCount);
-    for (TextBox* b : m_boxes)
-        fields << (b == mess_Sonstiges ? Messzeile::noteToField(b->Text()) : b->Text());
+    for (int field = 1; field <= Messzeile::FieldCount; ++field) {
+        const QString text = box(field)->Text();
+        fields << Messzeile::toField(field == Messzeile::NoteField ? Messzeile::noteToField(text) : text,
+                                     field == Messzeile::FieldCount);
+    }
     return fields;
 }
 

@@ -28,9 +28,9 @@ void weitere_medis1::Medis_laden()
         this);
 }
 
-void weitere_medis1::Medis_speichern()
+bool weitere_medis1::Medis_speichern()
 {
-    TableFile::speichern(
+    return TableFile::speichern(
         Grid1, [](const GridModel& model) { WeitereMedis::save(model, WeitereMedis::path()); }, this,
         ReportKind::Box);
 }

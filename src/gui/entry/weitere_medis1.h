@@ -10,10 +10,10 @@ public:
     explicit weitere_medis1(QWidget* parent = nullptr);
 
     void Medis_laden();
-    void Medis_speichern();
+    bool Medis_speichern(); // false when the file could not be written
 
     void listeLaden() override { Medis_laden(); }
-    void listeSpeichern() override { Medis_speichern(); }
+    bool listeSpeichern() override { return Medis_speichern(); }
 
     // False when the last load did not finish; the window then never writes its file.
     bool geladen() const { return m_geladen; }

@@ -51,6 +51,15 @@ QString InputFilter::filtered(const QString& text, QString* first, int* pos) con
     return dropped ? out : text;
 }
 
+QString InputFilter::withDecimalComma(const QString& added) const
+{
+    if (!m_decimalComma || !added.contains(QLatin1Char('.')) || added.contains(QLatin1Char(',')))
+        return added;
+    QString out = added;
+    out.replace(QLatin1Char('.'), QLatin1Char(','));
+    return out;
+}
+
 QString InputFilter::hint(const QString& character)
 {
     QString name = character;
@@ -90,8 +99,8 @@ QValidator::State RefusingValidator::validate(QString& input, int& pos) const
     const QString added = input.mid(head, input.size() - head - tail);
     int at = std::clamp<int>(pos - int(head), 0, int(added.size()));
     QString first;
-    const QString clean = m_filter->filtered(added, &first, &at);
-    if (first.isEmpty())
+    const QString clean = m_filter->withDecimalComma(m_filter->filtered(added, &first, &at));
+    if (clean == added)
         return Acceptable;
     const int removed = int(added.size() - clean.size());
     if (pos >= head + added.size())
@@ -99,6 +108,7 @@ QValidator::State RefusingValidator::validate(QString& input, int& pos) const
     else if (pos > head)
         pos = int(head) + at;
     input = input.left(head) + clean + input.right(tail);
-    emit refused(first);
+    if (!first.isEmpty())
+        emit refused(first);
     return Acceptable;
 }

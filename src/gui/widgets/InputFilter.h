@@ -18,6 +18,12 @@ public:
     bool refusesUnencodable() const { return m_unencodable; }
     // Line breaks (CR, LF) in one-line boxes and table cells.
     void setRefuseLineBreaks(bool on) { m_lineBreaks = on; }
+    // Number boxes: a "." typed or pasted becomes the decimal comma, unless the new text has a
+    // comma already (then its dots group the thousands: "1.234,5").
+    void setDecimalComma(bool on) { m_decimalComma = on; }
+    bool decimalComma() const { return m_decimalComma; }
+    // The new part of an input with the decimal comma put in where it is on.
+    QString withDecimalComma(const QString& added) const;
 
     // Length of the refused character at text[i] (2 for a surrogate pair), 0 if it is taken.
     int refusedAt(const QString& text, qsizetype i) const;
@@ -34,6 +40,7 @@ private:
     QString m_refused;
     bool m_unencodable = true;
     bool m_lineBreaks = false;
+    bool m_decimalComma = false;
 };
 
 // Applies an InputFilter to what the user types or pastes into a QLineEdit: refused

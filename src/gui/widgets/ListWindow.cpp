@@ -134,8 +134,9 @@ void ListWindow::Coolbar1_ButtonClick(const QString& key)
             } else if (key == QLatin1String("grid_weg")) {
                 Grid1->DeleteRow();
             } else if (key == QLatin1String("schlie_bar")) {
-                listeSpeichern();
-                accept();
+                // Closing would drop rows the file does not have yet; Esc still closes.
+                if (listeSpeichern())
+                    accept();
             }
         },
         ReportKind::Window, this);

@@ -27,8 +27,9 @@ public:
 
     // Reads the file into the table; runs once, from the derived window's constructor.
     virtual void listeLaden() = 0;
-    // Writes the whole table to the file; a failure is reported and the rows stay.
-    virtual void listeSpeichern() = 0;
+    // Writes the whole table to the file; a failure is reported and the rows stay. False when
+    // it failed: the close key then leaves the window open with its rows.
+    virtual bool listeSpeichern() = 0;
 
 protected:
     // The column BeginNewRow starts in.

@@ -102,6 +102,8 @@ public:
     void setRefusedCharacters(const QString& chars);
     QString refusedCharacters() const { return m_filter.refused(); }
     void setRefuseUnencodable(bool on);
+    // A "." typed or pasted becomes "," (number boxes; see InputFilter::setDecimalComma).
+    void setDecimalComma(bool on) { m_filter.setDecimalComma(on); }
 
     QLineEdit* lineEdit() const { return m_line; }
     QPlainTextEdit* textEdit() const { return m_plain; }

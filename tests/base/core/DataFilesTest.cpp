@@ -4,8 +4,11 @@
 #include "base/core/Einstellungen.h"
 #include "base/core/Laborwerte.h"
 #include "base/core/Messungen.h"
+#include "base/core/RecordFile.h"
 #include "base/core/Startzaehler.h"
 #include "base/core/Termine.h"
+#include "base/entry/Gewichte.h"
+#include "base/entry/WeitereMedis.h"
 #include "base/util/AppError.h"
 #include "base/util/AppPaths.h"
 #include "base/util/TextFile.h"
@@ -165,7 +168,78 @@ private slots:
         QCOMPARE(grid.RowCount(), 3);
         QCOMPARE(grid.CellText(1, 1), QStringLiteral("01.02.2024"));
         QCOMPARE(grid.CellText(2, 2), QStringLiteral("B"));
-        QCOMPARE(grid.CellText(3, 2), QStringLiteral("C\rD")); // a lone CR is no line end
+        // A lone CR is no line end; it reads as a blank, so no writer can pass it on as one.
+        QCOMPARE(grid.CellText(3, 2), QStringLiteral("C D"));
+    }
+
+    // A ";" in a cell before the last, or a line break in any, would move the row's later
+    // fields (or cut the row) when the file is read again: the save refuses the whole table
+    // and the file stays as it was. The last cell keeps surplus fields joined by ";".
+    void saveRefusesSeparatorsInCells_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("field"); // named in the message
+        QTest::newRow("diary note ;") << "messungen.dat" << 8 << "a;b" << true << "Sonstiges";
+        QTest::newRow("diary first cell LF") << "messungen.dat" << 1 << "01.02.2024\nx" << true << "Datum";
+        QTest::newRow("diary CR") << "messungen.dat" << 3 << "1\r2" << true << "";
+        QTest::newRow("diary last cell ;") << "messungen.dat" << 38 << "5;extra" << false << "";
+        QTest::newRow("lab doctor ;") << "laborwerte.dat" << 2 << "Dr. A; Innere" << true << "Arzt";
+        QTest::newRow("lab last cell LF") << "laborwerte.dat" << 15 << "90\n" << true << "";
+        QTest::newRow("lab plain") << "laborwerte.dat" << 2 << "Dr. A, Innere" << false << "";
+        QTest::newRow("weight date ;") << "gewicht.dat" << 1 << "1;2" << true << "Datum";
+        QTest::newRow("medication name ;") << "weitere_medis.dat" << 1 << "A;B" << true << "Medikament / Bezeichnung";
+        QTest::newRow("medication dose CR LF") << "weitere_medis.dat" << 5 << "1\r\n" << true << "";
+    }
+    void saveRefusesSeparatorsInCells()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, column);
+        QFETCH(QString, value);
+        QFETCH(bool, refused);
+        QFETCH(QString, field);
+        const QString path = data(file);
+        GridModel grid;
+        if (file == QLatin1String("messungen.dat"))
+            addColumns(grid, Diary);
+        else if (file == QLatin1String("laborwerte.dat"))
+            addColumns(grid, Lab);
+        else if (file == QLatin1String("gewicht.dat"))
+            Gewichte::addColumns(grid);
+        else
+            WeitereMedis::addColumns(grid);
+        const QByteArray before("01.01.2024" + QByteArray(grid.ColumnCount() - 1, ';') + "\r\n");
+        TestFiles::writeFile(path, before);
+        grid.AddRow(QStringLiteral("01.01.2024"));
+        grid.AddRow(QStringLiteral("02.01.2024"));
+        grid.setCellText(2, column, value);
+        try {
+            RecordFile::save(grid, path);
+            QVERIFY2(!refused, "saved");
+        } catch (const AppError& e) {
+            QVERIFY2(refused, qPrintable(e.description()));
+            QCOMPARE(e.number(), 5);
+            QVERIFY2(e.description().startsWith(QStringLiteral("Zeile 2, Feld")), qPrintable(e.description()));
+            QVERIFY2(e.description().contains(file), qPrintable(e.description()));
+            if (!field.isEmpty())
+                QVERIFY2(e.description().contains(QStringLiteral("„%1“").arg(field)), qPrintable(e.description()));
+            QCOMPARE(TestFiles::readFile(path), before);
+            QCOMPARE(QDir(AppPaths::dataFolder()).entryList(QDir::Files | QDir::Hidden),
+                     QStringList{file}); // no temporary file left
+            return;
+        }
+        // Read back, every column stays where it was.
+        GridModel again;
+        if (file == QLatin1String("messungen.dat"))
+            addColumns(again, Diary);
+        else
+            addColumns(again, Lab);
+        RecordFile::load(again, path, QString());
+        QCOMPARE(again.RowCount(), 2);
+        QCOMPARE(again.CellText(2, column).replace(QLatin1Char('\t'), QLatin1Char(';')), value);
+        QCOMPARE(again.CellText(2, 1), QStringLiteral("02.01.2024"));
     }
 
     // The main window reads settings lines one at a time, the settings dialog reads the

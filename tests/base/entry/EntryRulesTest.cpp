@@ -2,7 +2,9 @@
 #include "TestMain.h"
 #include "base/core/GridModel.h"
 #include "base/entry/Hausarzt.h"
+#include "base/core/LineFile.h"
 #include "base/entry/Laborzeile.h"
+#include "base/entry/Messzeile.h"
 #include "base/entry/WeitereMedis.h"
 #include "base/util/AppError.h"
 #include "base/util/AppPaths.h"
@@ -112,6 +114,32 @@ private slots:
         QCOMPARE(Laborzeile::noteToField(QStringLiteral("a\nb\r\nc")),
                  QStringLiteral("a<ZEILENUMBRUCH>b<ZEILENUMBRUCH>c"));
         QCOMPARE(Laborzeile::fieldToNote(QStringLiteral("a<ZEILENUMBRUCH>b")), QStringLiteral("a\nb"));
+    }
+
+    // Text that reaches a field by program: nothing in it may split the field or the row.
+    void separatorsBecomeBlanksOrCommas_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("cell");      // LineFile::oneCell, every field but the last
+        QTest::addColumn<QString>("lastField"); // the last field keeps ";" (surplus fields)
+        QTest::newRow("plain") << "Dr. A" << "Dr. A" << "Dr. A";
+        QTest::newRow("semicolon") << "Dr. A; Innere" << "Dr. A, Innere" << "Dr. A; Innere";
+        QTest::newRow("tab") << "A\tB" << "A B" << "A B";
+        QTest::newRow("line breaks") << "a\r\nb\rc\nd\u2028e" << "a b c d e" << "a b c d e";
+        QTest::newRow("all") << ";\t\n" << ",  " << ";  ";
+    }
+    void separatorsBecomeBlanksOrCommas()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, cell);
+        QFETCH(QString, lastField);
+        QCOMPARE(LineFile::oneCell(text), cell);
+        QCOMPARE(Messzeile::toField(text, false), cell);
+        QCOMPARE(Messzeile::toField(text, true), lastField);
+        QCOMPARE(Laborzeile::toField(text, 2), cell);
+        QCOMPARE(Laborzeile::toField(text, 15), lastField);
+        // The line files keep ";" and TAB: only line breaks go.
+        QCOMPARE(LineFile::oneLine(QStringLiteral("a;b\tc\nd")), QStringLiteral("a;b\tc d"));
     }
 
     void medicationColumnsAndForms()

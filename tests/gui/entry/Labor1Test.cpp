@@ -144,6 +144,36 @@ private slots:
         QCOMPARE(m_grid.RowText(3), row(QStringLiteral("c")));
     }
 
+    // A row of the file with fields past the 15th: editing keeps them as they are, whether the
+    // last box was left alone or changed in front of them.
+    void editierenKeepsSurplusFields_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("another box") << "labor_Puls" << "72" << QByteArray("01.02.2024;Dr. A;80;;;;72;;;;;;;;;extra1;extra2\r\n");
+        QTest::newRow("last box") << "labor_BZnuechtern" << "90;extra1;extra2"
+                                  << QByteArray("01.02.2024;Dr. A;80;;;;;;;;;;;;90;extra1;extra2\r\n");
+    }
+    void editierenKeepsSurplusFields()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(QByteArray, line);
+        const QString path = AppPaths::dataFile(QStringLiteral("laborwerte.dat"));
+        writeFile(path, "01.02.2024;Dr. A;80;;;;;;;;;;;;;extra1;extra2\r\n");
+        Laborwerte::load(m_grid, path);
+        m_grid.setCurrentRow(1);
+        labor1 d(&m_grid);
+        d.Zeile_uebernehmen(1);
+        QCOMPARE(d.labor_BZnuechtern->Text(), QStringLiteral(";extra1;extra2"));
+        d.findChild<TextBox*>(box)->setText(text);
+        d.setMode(true);
+        QTest::mouseClick(d.Command3, Qt::LeftButton);
+        Laborwerte::save(m_grid, path);
+        QCOMPARE(TestFiles::readFile(path), line);
+    }
+
     void editierenWithoutCurrentRowWritesNothing()
     {
         labor1 d(&m_grid);
@@ -181,6 +211,8 @@ private slots:
         QTest::newRow("family name only") << QByteArray("\r\n\r\nWei\xdf\r\n") << QStringLiteral("  Weiß");
         QTest::newRow("whole name") << QByteArray("Frau Dr. med.\r\nGrete\r\nWei\xdf\r\nInnere\r\n")
                                     << QStringLiteral("Frau Dr. med. Grete Weiß");
+        // The doctor's file may hold what a lab cell cannot.
+        QTest::newRow("separators") << QByteArray("Dr.;med.\r\nA\tB\r\nC\rD\r\n") << QStringLiteral("Dr.,med. A B C D");
     }
 
     void hausarztUebernehmen()

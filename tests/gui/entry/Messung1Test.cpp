@@ -361,6 +361,54 @@ private slots:
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
     }
 
+    // The measuring-time names are the user's own: each reads whole beside its row, on two
+    // lines or in a smaller font where it must.
+    void measuringTimeNamesReadWhole_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("hours after breakfast") << QStringLiteral("2 Std. n. Frühstück");
+        QTest::newRow("after lunch") << QStringLiteral("1 Std. nach Mittagessen");
+        QTest::newRow("bed time") << QStringLiteral("vor dem Schlafengehen");
+        QTest::newRow("time of day") << QStringLiteral("Spätabends 22:30 Uhr");
+        QTest::newRow("one long word") << QStringLiteral("Nachmittagsmessung");
+        QTest::newRow("short") << QStringLiteral("8 Uhr");
+    }
+    void measuringTimeNamesReadWhole()
+    {
+        QFETCH(QString, name);
+        const QFont before = QApplication::font();
+        applyProgramFont(*qApp);
+        writeSettings({name, name, name, name, name, QStringLiteral(" 0 "), QStringLiteral("180"), QStringLiteral("70"),
+                       QStringLiteral("rot"), QStringLiteral("blau"), QStringLiteral("schwarz")});
+        auto d = open();
+        d->mess_Datum->setText(QStringLiteral("28.12.2013"));
+        QCoreApplication::processEvents();
+        const QStringList clipped = TextFit::clipped(d.get());
+        QStringList cut;
+        for (QLabel* label : {d->Label2_1, d->Label2_6, d->Label2_2, d->Label2_7, d->Label2_3}) {
+            QCOMPARE(label->text(), name);
+            const QRect room = label->contentsRect();
+            const QRect needs = QFontMetrics(label->font()).boundingRect(room, int(label->alignment()) | Qt::TextWordWrap, name);
+            if (needs.width() > room.width() || needs.height() > room.height())
+                cut << QStringLiteral("%1: %2x%3 in %4x%5")
+                           .arg(label->objectName())
+                           .arg(needs.width())
+                           .arg(needs.height())
+                           .arg(room.width())
+                           .arg(room.height());
+            QVERIFY(label->font().pointSizeF() >= 6.0);
+            QVERIFY(label->font().bold());
+            // Beside its own row: nothing of the glucose box or the next row is covered.
+            QVERIFY(label->geometry().right() < d->mess_Morgens->geometry().left());
+        }
+        QVERIFY(d->Label2_1->geometry().bottom() < d->Label2_6->geometry().top());
+        TextFit::screenshot(d.get(), QStringLiteral("messung1_%1").arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'))));
+        QApplication::setFont(before);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
+        QCOMPARE(d->Label2_1->toolTip(), name);
+    }
+
     void editWithoutCurrentRowWritesNothing()
     {
         auto d = open();

@@ -58,6 +58,8 @@ private slots:
     void refusedTyped();
     void refusedPasted_data();
     void refusedPasted();
+    void decimalComma_data();
+    void decimalComma();
     void multiLineKeepsLineBreaks();
     void loadSaveRoundTrip();
     void loadMissingFile();

@@ -444,6 +444,45 @@ void TextBoxTest::refusedPasted()
         QCOMPARE(refusedSpy.at(0).at(0).value<QChar>(), first);
 }
 
+void TextBoxTest::decimalComma_data()
+{
+    QTest::addColumn<bool>("on");
+    QTest::addColumn<bool>("paste");
+    QTest::addColumn<QString>("held"); // put there by the program
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("typed") << true << false << "" << "112.5" << "112,5";
+    QTest::newRow("pasted") << true << true << "" << "95.5" << "95,5";
+    QTest::newRow("pasted with a comma: dots group") << true << true << "" << "1.234,5" << "1.234,5";
+    QTest::newRow("typed after held text") << true << false << "7.1" << ".5" << "7.1,5";
+    QTest::newRow("separators still refused") << true << false << "" << "8;2.5" << "82,5";
+    QTest::newRow("off: typed dot stays") << false << false << "" << "112.5" << "112.5";
+}
+
+void TextBoxTest::decimalComma()
+{
+    QFETCH(bool, on);
+    QFETCH(bool, paste);
+    QFETCH(QString, held);
+    QFETCH(QString, input);
+    QFETCH(QString, text);
+    box().setRefusedCharacters(";\t");
+    box().setDecimalComma(on);
+    box().setText(held);
+    box().lineEdit()->setFocus();
+    box().lineEdit()->end(false);
+    if (paste) {
+        QApplication::clipboard()->setText(input);
+        if (QApplication::clipboard()->text() != input)
+            QSKIP("no clipboard on this platform");
+        box().lineEdit()->paste();
+    } else {
+        typeText(box().editor(), input);
+    }
+    QCOMPARE(box().Text(), text);
+    QCOMPARE(box().lineEdit()->cursorPosition(), int(text.size()));
+}
+
 void TextBoxTest::multiLineKeepsLineBreaks()
 {
     box().setMultiLine(true);
