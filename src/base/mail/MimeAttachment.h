@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 // One attached file as a body part: its type and transfer encoding follow from its name and its
@@ -25,8 +26,6 @@ AttachmentPart attachmentPart(const QString& path, const QByteArray& mediaType);
 
 // The body of the part, read in chunks straight into out; it ends with CR LF.
 void appendAttachmentBody(QByteArray& out, const QString& path, const AttachmentPart& part);
-
-class QFile;
 
 // Opens an attachment for reading; false where it cannot be read (or the tests refuse it).
 bool openAttachment(QFile& file);
