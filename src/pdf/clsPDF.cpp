@@ -598,6 +598,44 @@ void clsPDF::writeObjectAt(std::int32_t n)
     m_doc.append(s);
 }
 
+namespace {
+// A text string as UTF-16BE with its byte order mark, in hex: any character reads right in
+// every viewer, whatever the font's encoding. Bytes that are not UTF-8 stand for themselves.
+std::string utf16HexString(const std::string& utf8)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out = "FEFF";
+    auto unit = [&](unsigned u) {
+        for (int shift = 12; shift >= 0; shift -= 4)
+            out += digits[(u >> shift) & 0xF];
+    };
+    for (size_t i = 0; i < utf8.size();) {
+        const unsigned char b = static_cast<unsigned char>(utf8[i]);
+        unsigned cp = b;
+        size_t len = 1;
+        if (b >= 0xF0 && i + 3 < utf8.size()) {
+            cp = ((b & 0x07u) << 18) | ((utf8[i + 1] & 0x3Fu) << 12) | ((utf8[i + 2] & 0x3Fu) << 6) | (utf8[i + 3] & 0x3Fu);
+            len = 4;
+        } else if (b >= 0xE0 && i + 2 < utf8.size()) {
+            cp = ((b & 0x0Fu) << 12) | ((utf8[i + 1] & 0x3Fu) << 6) | (utf8[i + 2] & 0x3Fu);
+            len = 3;
+        } else if (b >= 0xC0 && i + 1 < utf8.size()) {
+            cp = ((b & 0x1Fu) << 6) | (utf8[i + 1] & 0x3Fu);
+            len = 2;
+        }
+        if (cp >= 0x10000 && cp <= 0x10FFFF) {
+            cp -= 0x10000;
+            unit(0xD800 + (cp >> 10));
+            unit(0xDC00 + (cp & 0x3FF));
+        } else {
+            unit(cp & 0xFFFF);
+        }
+        i += len;
+    }
+    return out;
+}
+} // namespace
+
 void clsPDF::writeHeader()
 {
     m_s.isFinished = false;
@@ -607,6 +645,8 @@ void clsPDF::writeHeader()
     writeLine("/CreationDate (D:" + localTimeStamp(m_clock) + ")");
     // The web address is a setting: escape it like any other text in a string.
     writeLine("/Producer (Glycora [" + EscapeText(m_webAddress) + "])");
+    if (!m_title.empty())
+        writeLine("/Title <" + utf16HexString(m_title) + ">");
     endObject();
     beginObject();
     writeLine("/Type /Catalog");

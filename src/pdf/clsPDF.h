@@ -39,6 +39,9 @@ public:
     std::function<void()> PageStarted;
     std::function<void()> PageFinished;
 
+    // The document's title in its information entry, as UTF-8; none when empty.
+    void setTitle(std::string utf8Title) { m_title = std::move(utf8Title); }
+
     // Reads a picture file for DrawPicture with a path; see useQtPictureLoader().
     void setPictureLoader(PictureLoader loader) { m_pictureLoader = std::move(loader); }
 
@@ -181,6 +184,7 @@ private:
     State m_s;
     std::string m_newPageString = std::string(1, '\f');
     std::string m_webAddress;
+    std::string m_title;
     Clock m_clock;
     PictureLoader m_pictureLoader;
 

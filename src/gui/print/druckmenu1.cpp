@@ -339,6 +339,7 @@ void druckmenu1::PDF_erzeugen()
             t.tm_sec = jetzt.time().second();
             return t;
         });
+        pdf->setTitle(Bericht::Dokumenttitel(a).toStdString());
         PdfAusgabe::Fusszeile_einrichten(*pdf);
         BackgroundJob::run(
             lauf,

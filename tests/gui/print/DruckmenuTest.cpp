@@ -530,25 +530,40 @@ private slots:
     void printJobIsNamedAfterThePrintout_data()
     {
         QTest::addColumn<QList<int>>("sections");
+        QTest::addColumn<bool>("toPdf");
         QTest::addColumn<QString>("title");
-        QTest::newRow("diary") << QList<int>{Bericht::AktuelleMesswerte} << QStringLiteral("Glycora – Aktuelle Messwerte");
-        QTest::newRow("patient sheet and weights")
-            << QList<int>{Bericht::Gewichtsliste, Bericht::Patientenblatt}
-            << QStringLiteral("Glycora – Patienteninformation, Gewichtsliste in kg");
+        for (const bool toPdf : {false, true}) {
+            const char* const way = toPdf ? "PDF file" : "printer";
+            QTest::addRow("%s: diary", way) << QList<int>{Bericht::AktuelleMesswerte} << toPdf
+                                            << QStringLiteral("Glycora – Aktuelle Messwerte");
+            QTest::addRow("%s: patient sheet and weights", way)
+                << QList<int>{Bericht::Gewichtsliste, Bericht::Patientenblatt} << toPdf
+                << QStringLiteral("Glycora – Patienteninformation, Gewichtsliste in kg");
+        }
     }
     void printJobIsNamedAfterThePrintout()
     {
         QFETCH(QList<int>, sections);
+        QFETCH(bool, toPdf);
         QFETCH(QString, title);
         fillData(2);
         auto d = open();
         for (int i = 0; i < 6; ++i)
             if (d->xpCheck1[i]->isChecked() != sections.contains(i))
                 d->xpCheck1[i]->click();
-        d->Command1->click();
-        QVERIFY(m_dialogs->messages.isEmpty());
+        QString file = m_printerFile;
+        if (toPdf) {
+            d->xpOption1[1]->click();
+            file = m_dir->filePath(QStringLiteral("titel.pdf"));
+            m_dialogs->queueFileName(file);
+            d->Command1->click();
+            QTRY_COMPARE(m_dialogs->messages.size(), 1); // "PDF-Datei gespeichert" or the like
+        } else {
+            d->Command1->click();
+            QVERIFY(m_dialogs->messages.isEmpty());
+        }
         bool ok = false;
-        const QString info = QString::fromUtf8(PdfReadBack::run(QStringLiteral("pdfinfo"), {m_printerFile}, &ok));
+        const QString info = QString::fromUtf8(PdfReadBack::run(QStringLiteral("pdfinfo"), {file}, &ok));
         QVERIFY(ok);
         const QRegularExpression line(QStringLiteral("^Title: +(.*)$"), QRegularExpression::MultilineOption);
         QCOMPARE(line.match(info).captured(1), title);
