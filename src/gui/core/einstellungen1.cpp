@@ -337,6 +337,8 @@ void einstellungen1::buildPages(QWidget* area)
             label->setFont(bold);
             *box = textBox(QString::fromUtf16(name), Frames[1]);
             (*box)->setFont(bold);
+            // The day dialog shows a name of this length whole beside its box.
+            (*box)->setMaxLength(kMeasuringTimeNameLength);
             grid->addWidget(label, row, 0);
             grid->addWidget(*box, row, 1);
             ++row;

@@ -49,6 +49,8 @@ void speichern(const QString& settingsPath, const QStringList& first16, const QS
 class einstellungen1 : public DialogFrame {
     Q_OBJECT
 public:
+    // Longest name of a measuring time: the day dialog shows names up to this length whole.
+    static constexpr int kMeasuringTimeNameLength = 23;
     // The diary table whose columns the dialog changes; without one (tests of the files alone)
     // no table is touched.
     explicit einstellungen1(GridModel* messungen, QWidget* parent = nullptr);

@@ -10,6 +10,7 @@
 #include "gui/widgets/Dialogs.h"
 #include "base/entry/Messzeile.h"
 #include "gui/entry/messung1.h"
+#include "gui/core/einstellungen1.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -372,6 +373,8 @@ private slots:
         QTest::newRow("time of day") << QStringLiteral("Spätabends 22:30 Uhr");
         QTest::newRow("one long word") << QStringLiteral("Nachmittagsmessung");
         QTest::newRow("short") << QStringLiteral("8 Uhr");
+        QVERIFY(QStringLiteral("Blutzucker vor dem Bett").size() == einstellungen1::kMeasuringTimeNameLength);
+        QTest::newRow("longest the settings take") << QStringLiteral("Blutzucker vor dem Bett");
     }
     void measuringTimeNamesReadWhole()
     {
