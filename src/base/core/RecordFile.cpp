@@ -35,6 +35,21 @@ void semicolonsToTabs(char* p, qsizetype n)
 }
 } // namespace
 
+int fieldCount(QByteArrayView line)
+{
+    int n = 1;
+    for (char c : line)
+        n += isFieldSeparator(c);
+    return n;
+}
+
+qsizetype fieldEnd(QByteArrayView line, qsizetype from)
+{
+    while (from < line.size() && !isFieldSeparator(line[from]))
+        ++from;
+    return from;
+}
+
 QString normaliseDate(const QString& cell)
 {
     if (cell.isEmpty())
