@@ -99,6 +99,9 @@ void createKey(const QString& path, bool replace, Key& key)
         }
     }
 
+    // An unusable key is replaced even when write-protected: it is no file the user keeps.
+    if (replace)
+        ::chmod(QFile::encodeName(path).constData(), 0600);
     randombytes_buf(key.bytes, kKeyBytes);
     QByteArray bytes(reinterpret_cast<const char*>(key.bytes), kKeyBytes);
     struct Wipe {

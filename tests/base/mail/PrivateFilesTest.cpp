@@ -179,6 +179,31 @@ private slots:
         QCOMPARE(entries(folder).size(), 3);
     }
 
+    // A key others may read is no key: the next seal replaces it, also when it is write-protected.
+    void exposedKeyIsReplaced_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("readable by others") << 0644;
+        QTest::newRow("write-protected, readable by others") << 0444;
+    }
+    void exposedKeyIsReplaced()
+    {
+        QFETCH(int, mode);
+        const QString keyPath = file(QStringLiteral("mail.key"));
+        const QByteArray old(32, 'k');
+        writeFile(keyPath, old);
+        QVERIFY(::chmod(QFile::encodeName(keyPath).constData(), mode_t(mode)) == 0);
+        const SecretBox box(keyPath);
+        QByteArray sealed;
+        QVERIFY_THROWS_NO_EXCEPTION(sealed = box.seal("geheim"));
+        QByteArray plain;
+        QVERIFY(box.open(sealed, &plain));
+        QCOMPARE(plain, QByteArray("geheim"));
+        QVERIFY(readFile(keyPath) != old);
+        QCOMPARE(modeOf(keyPath), 0600);
+        QCOMPARE(entries(folder()), QStringList{QStringLiteral("mail.key")});
+    }
+
     // Two programs making the key at once: the one that comes second takes the first one's key
     // instead of replacing it, so what the first sealed still opens.
     void keyMadeMeanwhileIsKept()
