@@ -14,7 +14,6 @@
 
 #include <sodium.h>
 
-
 namespace {
 
 constexpr const char* kSealed = "enc1:";
