@@ -1,6 +1,7 @@
 // Fuzz entry for the conversion of the previous edition's record files. No input may crash it;
 // a converted file has as many lines as the old one, every line at least the current number of
-// fields, every old field kept (the date only re-formatted), and converting it again changes nothing.
+// fields as the loader counts them (";" and TAB), every old field kept (the date only
+// re-formatted), and converting it again changes nothing.
 // The file-level run writes exactly what the in-memory conversion gave.
 
 #include "base/maintenance/Datenreorg.h"
@@ -40,6 +41,14 @@ QList<QByteArray> lines(const QByteArray& bytes)
     return out;
 }
 
+// The fields as the loader cuts them: at ";" and at TAB.
+QList<QByteArray> fields(const QByteArray& line)
+{
+    QByteArray cut = line;
+    cut.replace('\t', ';');
+    return cut.split(';');
+}
+
 } // namespace
 
 int fuzz_conversion(const uint8_t* data, size_t size)
@@ -53,8 +62,8 @@ int fuzz_conversion(const uint8_t* data, size_t size)
         check(after.size() == before.size() && result->zeilen == before.size());
         check(result->bytes.isEmpty() || result->bytes.endsWith("\r\n"));
         for (qsizetype i = 0; i < before.size(); ++i) {
-            const QList<QByteArray> was = before.at(i).split(';');
-            const QList<QByteArray> now = after.at(i).split(';');
+            const QList<QByteArray> was = fields(before.at(i));
+            const QList<QByteArray> now = fields(after.at(i));
             check(now.size() >= Datenreorg::neueFelder(teil));
             check(now.size() == qMax<qsizetype>(was.size(), Datenreorg::neueFelder(teil)));
             for (qsizetype f = 1; f < was.size(); ++f)

@@ -25,6 +25,11 @@ QString line(int n)
     return Zeile_lesen(path(), n);
 }
 
+QString requiredLine(int n)
+{
+    return TextFile::splitLines(TextFile::readText(path())).value(n - 1);
+}
+
 namespace {
 struct Word {
     const char16_t* word;

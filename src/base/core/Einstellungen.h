@@ -25,6 +25,10 @@ QString Hersteller_Supportadresse();
 
 QString path();
 QString line(int n); // Zeile_lesen on the settings file
+// Line n (1 = first; "" when the file is shorter) for a reader that cannot do without the file:
+// a missing or unreadable settings file throws its error, naming the file (53 when missing),
+// rather than giving an empty line that then fails as no number.
+QString requiredLine(int n);
 
 // Colour number (&H00BBGGRR) of a colour word; exact comparison.
 std::optional<quint32> Farbtabelle(const QString& word);

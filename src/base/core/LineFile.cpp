@@ -7,11 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace LineFile {
 
 namespace {
@@ -28,41 +23,6 @@ QString caption(const Field& field)
     if (c.endsWith(QLatin1Char(':')))
         c.chop(1);
     return c.isEmpty() ? field.name : c;
-}
-
-int errorNumber(int err)
-{
-    return (err == EACCES || err == EPERM) ? AppError::PermissionDenied
-           : err == ENOSPC                 ? AppError::DiskFull
-                                           : AppError::PathFileAccess;
-}
-
-// QSaveFile gives a new file the umask's mode and an existing one its old mode, so the target
-// is made to exist with mode 0600 first: the atomic write then never has a moment open to
-// others. Returns whether an empty placeholder was created (removed again if the write fails).
-bool makeOwnerOnly(const QString& path)
-{
-    const QFileInfo info(path);
-    if ((info.exists() && !info.isFile()) || !info.dir().exists())
-        return false; // the write itself reports a folder or a missing path
-    const QByteArray native = QFile::encodeName(path);
-    bool created = false;
-    if (!info.exists()) {
-        const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            ::close(fd);
-            created = true;
-        } else if (errno != EEXIST) {
-            throw AppError(errorNumber(errno));
-        }
-    }
-    if (::chmod(native.constData(), 0600) != 0) {
-        const int err = errno;
-        if (created)
-            ::unlink(native.constData());
-        throw AppError(errorNumber(err));
-    }
-    return created;
 }
 
 } // namespace
@@ -217,15 +177,9 @@ void speichern(const QString& path, const Layout& layout, const QStringList& val
     if (!problem.isEmpty())
         throw AppError(AppError::InvalidCall, problem);
     TextFile::checkSavable(path);
-    const QByteArray bytes = encodeRecord(layout, values);
-    const bool placeholder = layout.ownerOnly && makeOwnerOnly(path);
-    try {
-        TextFile::writeAtomic(path, bytes);
-    } catch (...) {
-        if (placeholder)
-            QFile::remove(path);
-        throw;
-    }
+    // Owner-only files get mode 0600 with the write itself, also one an older writer left open.
+    TextFile::writeAtomic(path, encodeRecord(layout, values),
+                          layout.ownerOnly ? TextFile::FileMode::OwnerOnly : TextFile::FileMode::Keep);
 }
 
 void speichern(const Layout& layout, const QStringList& values)

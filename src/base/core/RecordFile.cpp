@@ -91,6 +91,21 @@ void checkSeparators(const GridModel& grid, int row, const QString& path)
 }
 } // namespace
 
+int fieldCount(QByteArrayView line)
+{
+    int n = 1;
+    for (char c : line)
+        n += isFieldSeparator(c);
+    return n;
+}
+
+qsizetype fieldEnd(QByteArrayView line, qsizetype from)
+{
+    while (from < line.size() && !isFieldSeparator(line[from]))
+        ++from;
+    return from;
+}
+
 QString normaliseDate(const QString& cell)
 {
     if (cell.isEmpty())

@@ -32,6 +32,16 @@ void load(GridModel& grid, const QString& path, const QString& dateKey,
 // or a line break in any cell: the old file then stays as it was.
 void save(const GridModel& grid, const QString& path);
 
+// The loader cuts a line into fields at ";" and at TAB alike (the table keeps TAB between its
+// cells, and a TAB in a field of an older file splits it there too).
+constexpr bool isFieldSeparator(char c)
+{
+    return c == ';' || c == '\t';
+}
+// The fields a line loads as; the index of the first separator at or after from (or the size).
+int fieldCount(QByteArrayView line);
+qsizetype fieldEnd(QByteArrayView line, qsizetype from = 0);
+
 // A date cell in dd.MM.yyyy: fast path for cells that already are.
 QString normaliseDate(const QString& cell);
 bool isPlainDate(QByteArrayView cell);

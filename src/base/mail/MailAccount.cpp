@@ -134,6 +134,15 @@ MailAccountLoad Mailkonto_laden(const QString& path)
     revealPassword(lines.at(6), result);
     if (result.passwordLost)
         result.hint = lostPasswordHint();
+    // A password in clear (the Windows edition's file, mode 0644) is sealed at once, as the
+    // settings dialog saves it, rather than left readable until the user happens to save.
+    if (result.passwordInClear && MailAccount::invalidFieldMessage(account).isEmpty()) {
+        try {
+            Mailkonto_speichern(path, account);
+        } catch (const AppError&) {
+            // Still usable for this run; the next load or save tries again.
+        }
+    }
     return result;
 }
 

@@ -31,7 +31,8 @@ struct MailAccount {
 // What Mailkonto_laden found.
 struct MailAccountLoad {
     MailAccount account;
-    // Line 7 held the password in clear; the next Mailkonto_speichern stores it sealed.
+    // Line 7 held the password in clear. The load has rewritten the file with it sealed (mode
+    // 0600); when that failed, the next load or Mailkonto_speichern tries again.
     bool passwordInClear = false;
     // Line 7 was sealed but could not be opened (another user's or a lost key, damaged text,
     // or a line from the Windows edition's data protection): the password is empty.
@@ -45,7 +46,8 @@ struct MailAccountLoad {
 
 // Reads the first record (lines 1-7) of the file; a longer file is read by its first record,
 // missing lines leave their fields empty, a line 5 that is not a whole number leaves auth off.
-// A missing file gives an empty account and no hint. Never throws.
+// A missing file gives an empty account and no hint. A password found in clear is sealed in the
+// file at once. Never throws.
 MailAccountLoad Mailkonto_laden(const QString& path);
 MailAccountLoad Mailkonto_laden();
 

@@ -2,25 +2,15 @@
 
 #include "base/util/AppError.h"
 #include "base/util/AppPaths.h"
+#include "base/util/TextFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
-
-#include <cerrno>
-#include <unistd.h>
 
 namespace Mailkopie {
 
 namespace {
-
-int errorNumber(int err)
-{
-    return (err == EACCES || err == EPERM || err == EROFS) ? AppError::PermissionDenied
-           : err == ENOSPC                                   ? AppError::DiskFull
-                                                             : AppError::PathFileAccess;
-}
 
 QString& refusedFolder()
 {
@@ -51,24 +41,21 @@ QString speichern(const QString& target, const QByteArray& bytes)
     if (!QDir().mkpath(folder))
         throw AppError(AppError::PathNotFound,
                        QStringLiteral("Der Ordner „%1“ konnte nicht angelegt werden.").arg(folder));
-
-    QTemporaryFile temp(folder + QStringLiteral("/.mailkopie-XXXXXX"));
-    if ((!refusedFolder().isEmpty() && refusedFolder() == folder) || !temp.open())
+    if (!refusedFolder().isEmpty() && refusedFolder() == folder)
         throw AppError(AppError::PermissionDenied,
                        QStringLiteral("In den Ordner „%1“ kann nicht geschrieben werden.").arg(folder));
-    if (temp.write(bytes) != bytes.size() || !temp.flush() || ::fsync(temp.handle()) != 0)
-        throw AppError(AppError::DiskFull, QStringLiteral("Die Kopie der Nachricht konnte nicht vollständig "
-                                                          "geschrieben werden."));
-    const QByteArray from = QFile::encodeName(temp.fileName());
-    // link() never replaces an existing name, so a copy made in the same second stays.
+    // The writer never replaces a name that is taken, so a copy made in the same second stays.
     for (int n = 1; n < 10000; ++n) {
         const QString name = candidate(target, n);
-        if (::link(from.constData(), QFile::encodeName(name).constData()) == 0)
-            return name; // the temporary name is removed with temp
-        if (errno != EEXIST)
-            throw AppError(errorNumber(errno),
-                           QStringLiteral("Die Kopie der Nachricht konnte nicht unter „%1“ gespeichert werden.")
-                               .arg(name));
+        try {
+            TextFile::writeAtomic(name, bytes, TextFile::FileMode::Keep, TextFile::Replace::Never);
+            return name;
+        } catch (const AppError& e) {
+            if (e.number() != AppError::FileExists)
+                throw AppError(e.number(), QStringLiteral("Die Kopie der Nachricht konnte nicht unter „%1“ gespeichert "
+                                                          "werden (%2).")
+                                               .arg(QDir::toNativeSeparators(name), e.description()));
+        }
     }
     throw AppError(AppError::FileExists, QStringLiteral("Für die Kopie der Nachricht ist kein Name mehr frei."));
 }

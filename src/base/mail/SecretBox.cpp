@@ -1,6 +1,7 @@
 #include "base/mail/SecretBox.h"
 
 #include "base/util/AppError.h"
+#include "base/util/TextFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +11,6 @@
 #include <sodium.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,20 +59,6 @@ bool readFully(int fd, unsigned char* into, size_t size)
     return true;
 }
 
-bool writeFully(int fd, const unsigned char* from, size_t size)
-{
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(fd, from + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += size_t(n);
-    }
-    return true;
-}
-
 // Only a regular file of ours, closed to everyone else and of the right size, is a key.
 KeyState readKey(const QString& path, Key& key)
 {
@@ -90,60 +76,47 @@ KeyState readKey(const QString& path, Key& key)
     return state;
 }
 
-[[noreturn]] void throwKeyError(int err, const QString& path)
+[[noreturn]] void throwKeyError(int number, const QString& reason, const QString& path)
 {
-    const int number = AppError::numberForErrno(err);
     throw AppError(number, QStringLiteral("Der Schlüssel zum Schutz des E-Mail-Passworts konnte nicht "
                                           "angelegt werden (%1): %2")
-                               .arg(AppError::describe(number), QDir::toNativeSeparators(path)));
+                               .arg(reason, QDir::toNativeSeparators(path)));
 }
 
-// Writes a fresh key beside its final name (mkstemp makes it 0600 from the start), then puts it
-// in place in one step: link() when there was none, so two programs starting together cannot
-// overwrite each other's key; rename() when an unusable one is replaced.
+// A fresh key through the one atomic writer, owner-only from the first byte: without replacing
+// when there was none, so two programs starting together cannot overwrite each other's key;
+// replacing when an unusable one is there.
 void createKey(const QString& path, bool replace, Key& key)
 {
-    const QFileInfo info(path);
-    const QString folder = info.absolutePath();
+    const QString folder = QFileInfo(path).absolutePath();
     if (!QDir(folder).exists()) {
         errno = 0;
         QDir().mkpath(QFileInfo(folder).absolutePath());
         QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        if (!QDir(folder).exists())
-            throwKeyError(errno, path);
-    }
-
-    QByteArray tmp = QFile::encodeName(folder + QStringLiteral("/.mail.key.XXXXXX"));
-    const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-    if (fd < 0)
-        throwKeyError(errno, path);
-    randombytes_buf(key.bytes, kKeyBytes);
-    const bool written = writeFully(fd, key.bytes, kKeyBytes) && ::fsync(fd) == 0;
-    const int writeErr = errno;
-    ::close(fd);
-    if (!written) {
-        ::unlink(tmp.constData());
-        throwKeyError(writeErr, path);
-    }
-
-    const QByteArray native = QFile::encodeName(path);
-    if (replace) {
-        if (::rename(tmp.constData(), native.constData()) != 0) {
-            const int err = errno;
-            ::unlink(tmp.constData());
-            throwKeyError(err, path);
+        if (!QDir(folder).exists()) {
+            const int number = AppError::numberForErrno(errno);
+            throwKeyError(number, AppError::describe(number), path);
         }
-        return;
     }
-    const int linked = ::link(tmp.constData(), native.constData());
-    const int err = errno;
-    ::unlink(tmp.constData());
-    if (linked == 0)
-        return;
-    // Someone made the key in the meantime: use theirs.
-    if (err == EEXIST && readKey(path, key) == KeyState::Usable)
-        return;
-    throwKeyError(err, path);
+
+    // An unusable key is replaced even when write-protected: it is no file the user keeps.
+    if (replace)
+        ::chmod(QFile::encodeName(path).constData(), 0600);
+    randombytes_buf(key.bytes, kKeyBytes);
+    QByteArray bytes(reinterpret_cast<const char*>(key.bytes), kKeyBytes);
+    struct Wipe {
+        QByteArray& bytes;
+        ~Wipe() { sodium_memzero(bytes.data(), size_t(bytes.size())); }
+    } wipe{bytes};
+    try {
+        TextFile::writeAtomic(path, bytes, TextFile::FileMode::OwnerOnly,
+                              replace ? TextFile::Replace::Allowed : TextFile::Replace::Never);
+    } catch (const AppError& e) {
+        // Someone made the key in the meantime: use theirs.
+        if (e.number() == AppError::FileExists && readKey(path, key) == KeyState::Usable)
+            return;
+        throwKeyError(e.number(), e.description(), path);
+    }
 }
 
 } // namespace

@@ -14,20 +14,12 @@ namespace Datenreorg {
 
 namespace {
 
-// Splits at LF, one CR before it dropped; no line after a final line end.
+// Lines as every reader cuts them.
 template <class F>
 void forEachLine(QByteArrayView bytes, F&& f)
 {
-    const char* data = bytes.data();
-    const char* const end = data + bytes.size();
-    while (data < end) {
-        const char* lf = static_cast<const char*>(std::memchr(data, '\n', size_t(end - data)));
-        const char* stop = lf ? lf : end;
-        if (lf && stop > data && stop[-1] == '\r')
-            --stop;
-        f(QByteArrayView(data, stop - data));
-        data = lf ? lf + 1 : end;
-    }
+    TextFile::forEachLine(bytes.data(), bytes.size(),
+                          [&](const char* begin, qsizetype size) { f(QByteArrayView(begin, size)); });
 }
 
 int countLines(QByteArrayView bytes)
@@ -66,15 +58,15 @@ void zeilenDurchlaufen(QByteArrayView bytes, const std::function<void(QByteArray
 
 QByteArray zeileUmwandeln(QByteArrayView zeile, Teil teil, bool* changed)
 {
-    const int fields = int(zeile.count(';')) + 1;
+    // Counted as the loader will cut the line, or a TAB in a field makes it one field too many.
+    const int fields = RecordFile::fieldCount(zeile);
     const int wanted = neueFelder(teil);
     if (fields >= wanted) {
         if (changed)
             *changed = false;
         return zeile.toByteArray();
     }
-    const qsizetype semicolon = zeile.indexOf(';');
-    const QByteArrayView date = semicolon < 0 ? zeile : zeile.first(semicolon);
+    const QByteArrayView date = zeile.first(RecordFile::fieldEnd(zeile));
     QByteArray out;
     out.reserve(zeile.size() + 16 + wanted - fields);
     if (date.isEmpty() || RecordFile::isPlainDate(date)) {

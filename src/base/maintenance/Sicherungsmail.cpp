@@ -14,11 +14,6 @@
 
 #include <sodium.h>
 
-#include <cerrno>
-#include <cstdlib>
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace {
 
 constexpr const char* kSealed = "enc1:";
@@ -41,43 +36,18 @@ void wipe(QByteArray& bytes)
         sodium_memzero(bytes.data(), size_t(bytes.size()));
 }
 
-[[noreturn]] void writeFailed(int err, const QString& path)
-{
-    const int number = (err == EACCES || err == EPERM || err == EROFS) ? AppError::PermissionDenied
-                       : err == ENOSPC                                  ? AppError::DiskFull
-                                                                        : AppError::PathFileAccess;
-    throw AppError(number, QStringLiteral("Das Mailkonto für Datensicherungen konnte nicht gespeichert werden (%1): %2")
-                               .arg(AppError::describe(number), QDir::toNativeSeparators(path)));
-}
-
-// Written beside its final name with mode 0600 from the start, synced, then renamed into place.
+// Through the one atomic writer, with mode 0600 from the first byte.
 void writePrivate(const QString& path, const QByteArray& bytes)
 {
     const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder))
-        writeFailed(ENOENT, path);
-    QByteArray tmp = QFile::encodeName(folder + QStringLiteral("/.sicherung_mailkonto.XXXXXX"));
-    const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-    if (fd < 0)
-        writeFailed(errno, path);
-    const char* p = bytes.constData();
-    qsizetype left = bytes.size();
-    bool ok = true;
-    while (ok && left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        p += ok ? n : 0;
-        left -= ok ? n : 0;
-    }
-    ok = ok && ::fsync(fd) == 0;
-    const int err = errno;
-    ::close(fd);
-    if (!ok || ::rename(tmp.constData(), QFile::encodeName(path).constData()) != 0) {
-        const int e = ok ? errno : err;
-        ::unlink(tmp.constData());
-        writeFailed(e, path);
+    try {
+        if (!QDir().mkpath(folder))
+            throw AppError::forFile(AppError::PathNotFound, folder);
+        TextFile::writeAtomic(path, bytes, TextFile::FileMode::OwnerOnly);
+    } catch (const AppError& e) {
+        throw AppError(e.number(), QStringLiteral("Das Mailkonto für Datensicherungen konnte nicht gespeichert werden "
+                                                  "(%1): %2")
+                                       .arg(e.description(), QDir::toNativeSeparators(path)));
     }
 }
 

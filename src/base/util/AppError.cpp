@@ -1,5 +1,7 @@
 #include "base/util/AppError.h"
 
+#include <QFileInfo>
+
 #include <cerrno>
 
 AppError::AppError(int number, QString description)
@@ -50,7 +52,8 @@ int AppError::numberForErrno(int err, int fallback)
     case ENOENT: return FileNotFound;
     case ENOTDIR: return PathNotFound;
     case EACCES:
-    case EPERM: return PermissionDenied;
+    case EPERM:
+    case EROFS: return PermissionDenied;
     case ENOSPC:
     case EDQUOT:
     case EFBIG: return DiskFull;
@@ -62,7 +65,6 @@ int AppError::numberForErrno(int err, int fallback)
     case ENXIO:
     case ENODEV: return 68;
     case EISDIR:
-    case EROFS:
     case ENAMETOOLONG:
     case ELOOP:
     case EBUSY:
@@ -78,6 +80,15 @@ AppError AppError::fromErrno(int err, const QString& detail, int fallback)
     if (!detail.isEmpty())
         description += QStringLiteral(": ") + detail;
     return AppError(number, description);
+}
+
+AppError AppError::forFile(int number, const QString& path, const QString& description)
+{
+    const QString name = QFileInfo(path).fileName();
+    QString text = description.isEmpty() ? describe(number) : description;
+    if (!name.isEmpty())
+        text += QStringLiteral(": ") + name;
+    return AppError(number, text);
 }
 
 AppError AppError::fromPdf(int number, const std::string& detail, int systemError)

@@ -19,10 +19,15 @@ public:
     static QString describe(int number);
 
     // The one mapping from a system error (errno) to the classic numbers: ENOENT 53,
-    // ENOTDIR 76, EACCES/EPERM 70, ENOSPC/EDQUOT/EFBIG 61, EIO 57, ...; fallback for the rest.
+    // ENOTDIR 76, EACCES/EPERM/EROFS 70 (no right to write there, as on a write-protected
+    // medium), ENOSPC/EDQUOT/EFBIG 61, EIO 57, ...; fallback for the rest. Every module maps
+    // errno through here, so the same failure has the same number wherever it happens.
     static int numberForErrno(int err, int fallback = PathFileAccess);
     // The error for a failed system call; detail (a file name, say) follows the description.
     static AppError fromErrno(int err, const QString& detail = QString(), int fallback = PathFileAccess);
+    // The error about a file: the description (the classic one unless given) followed by the
+    // file's name, so that every message about a file says which one.
+    static AppError forFile(int number, const QString& path, const QString& description = QString());
     // The error for a failure of the PDF writer, which reports plain values: its classic number,
     // or the errno of a failed system call (then number is 0), and a detail text in UTF-8.
     static AppError fromPdf(int number, const std::string& detail, int systemError = 0);

@@ -10,9 +10,11 @@
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QRandomGenerator>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -108,6 +110,65 @@ int reachStep(TextFile::Testing::Step step, const QString& key, const QByteArray
     return err;
 }
 
+// What a descriptor really is open on, for the test seam: a call on the wrong descriptor shows.
+QByteArray pathOf(int fd)
+{
+    if (!failures().any.load(std::memory_order_relaxed))
+        return QByteArray();
+    char buffer[4096];
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+    const ssize_t n = ::readlink(link.constData(), buffer, sizeof buffer);
+    return n > 0 ? QByteArray(buffer, n) : link;
+}
+
+// The file-system calls of reading and writing, all through the test seam: a test sees the
+// calls that really run and can make any of them fail. -1 with errno set on failure.
+using TextFile::Testing::Step;
+
+int sysOpen(Step step, const QString& key, const QByteArray& path, int flags, mode_t mode = 0)
+{
+    if (const int err = reachStep(step, key, path)) {
+        errno = err;
+        return -1;
+    }
+    return ::open(path.constData(), flags, mode);
+}
+
+ssize_t sysWrite(const QString& key, int fd, const char* data, size_t size)
+{
+    if (const int err = reachStep(Step::Write, key, pathOf(fd))) {
+        errno = err;
+        return -1;
+    }
+    return ::write(fd, data, size);
+}
+
+int sysFsync(Step step, const QString& key, int fd)
+{
+    if (const int err = reachStep(step, key, pathOf(fd))) {
+        errno = err;
+        return -1;
+    }
+    return ::fsync(fd);
+}
+
+int sysRename(Step step, const QString& key, const QByteArray& from, const QByteArray& to)
+{
+    if (const int err = reachStep(step, key, from)) {
+        errno = err;
+        return -1;
+    }
+    if (step == Step::RenameNoReplace)
+        return ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+    return ::rename(from.constData(), to.constData());
+}
+
+// The rename that never replaces is missing on this file system (FAT, some network shares).
+bool unsupported(int err)
+{
+    return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP || err == ENOTSUP;
+}
+
 } // namespace
 
 namespace TextFile {
@@ -181,24 +242,25 @@ QByteArray readBytes(const QString& path)
     const QString key = normalPath(path);
     setReadFailed(key, true);
     const QByteArray native = QFile::encodeName(path);
-    int err = reachStep(Testing::Step::Read, key, native);
-    int fd = -1;
-    if (!err) {
-        fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            err = errno;
-    }
+    // Not blocking: a named pipe in a file's place must not hold up the start. Only a regular
+    // file is read, so the flag changes nothing for the reads below.
+    const int fd = sysOpen(Step::Read, key, native, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int err = fd < 0 ? errno : 0;
+    bool notRegular = false;
+    bool tooLarge = false;
     QByteArray bytes;
     if (!err) {
         struct stat st {};
         if (::fstat(fd, &st) != 0)
             err = errno;
-        else if (S_ISDIR(st.st_mode))
-            err = EISDIR;
-        else if (S_ISREG(st.st_mode) && st.st_size > 0)
+        else if (!S_ISREG(st.st_mode))
+            notRegular = true;
+        else if (st.st_size > TextFile::kMaxFileBytes)
+            tooLarge = true;
+        else if (st.st_size > 0)
             bytes.reserve(qsizetype(st.st_size));
     }
-    while (!err) {
+    while (!err && !notRegular && !tooLarge) {
         char chunk[65536];
         const bool direct = bytes.capacity() - bytes.size() >= qsizetype(sizeof chunk);
         const qsizetype at = bytes.size();
@@ -220,13 +282,23 @@ QByteArray readBytes(const QString& path)
             bytes.append(chunk, n);
         if (n == 0)
             break;
+        // A file that grows while it is read is held to the same limit.
+        tooLarge = bytes.size() > TextFile::kMaxFileBytes;
     }
     if (fd >= 0)
         ::close(fd);
+    if (notRegular)
+        throw AppError::forFile(AppError::PathFileAccess, path,
+                                QStringLiteral("Keine gewöhnliche Datei, sie wird nicht gelesen"));
+    if (tooLarge)
+        throw AppError::forFile(7, path,
+                                QStringLiteral("Die Datei ist größer als %1 MB und wird nicht gelesen")
+                                    .arg(TextFile::kMaxFileBytes / (1024 * 1024)));
     if (err == ENOENT) {
         // Absent: nothing on disk to protect, the first save creates it.
         setReadFailed(key, false);
-        throw AppError(QFileInfo(path).dir().exists() ? AppError::FileNotFound : AppError::PathNotFound);
+        throw AppError::forFile(QFileInfo(path).dir().exists() ? AppError::FileNotFound : AppError::PathNotFound,
+                                path);
     }
     if (err)
         throw AppError::fromErrno(err, QFileInfo(path).fileName());
@@ -271,12 +343,13 @@ int removeLeftovers(const QString& folder)
     return removed;
 }
 
-AtomicWriter::AtomicWriter(const QString& path, FileMode mode)
+AtomicWriter::AtomicWriter(const QString& path, FileMode mode, Replace replace) : m_replace(replace)
 {
     checkSavable(path);
     QFileInfo info(path);
-    // A link stays a link: the file it points to is replaced.
-    for (int depth = 0; info.isSymLink() && depth < 40; ++depth)
+    // A link stays a link: the file it points to is replaced. A new file never goes where a
+    // link points to: the link is a name that is taken.
+    for (int depth = 0; replace == Replace::Allowed && info.isSymLink() && depth < 40; ++depth)
         info.setFile(info.symLinkTarget());
     m_name = info.fileName();
     m_target = QFile::encodeName(info.absoluteFilePath());
@@ -288,31 +361,40 @@ AtomicWriter::AtomicWriter(const QString& path, FileMode mode)
         throw AppError(AppError::PathNotFound, AppError::describe(AppError::PathNotFound) + QStringLiteral(": ")
                                                    + QDir::toNativeSeparators(info.absolutePath()));
     bool exists = false;
-    if (::stat(m_target.constData(), &st) == 0) {
+    if (::lstat(m_target.constData(), &st) == 0) {
         exists = true;
+        if (replace == Replace::Never)
+            throw AppError::forFile(AppError::FileExists, m_name);
         if (!S_ISREG(st.st_mode))
             throw AppError::fromErrno(EISDIR, m_name);
         // Checked by the mode bits as well, since the superuser may write anything.
         if ((st.st_mode & 0222) == 0 || ::access(m_target.constData(), W_OK) != 0)
-            throw AppError(AppError::PathFileAccess,
-                           QStringLiteral("%1: %2 ist schreibgeschützt und wird nicht überschrieben.")
-                               .arg(AppError::describe(AppError::PathFileAccess), m_name));
+            throw AppError::forFile(AppError::PathFileAccess, m_name,
+                                    QStringLiteral("Die Datei ist schreibgeschützt und wird nicht überschrieben"));
     } else if (errno != ENOENT) {
         throw AppError::fromErrno(errno, m_name);
     }
 
     m_key = normalPath(info.absoluteFilePath());
-    int err = reachStep(Testing::Step::CreateTemp, m_key, m_temp);
-    if (!err) {
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
+    const mode_t createMode = mode == FileMode::OwnerOnly ? 0600 : 0666;
+    if (replace == Replace::Allowed) {
         // What an earlier interrupted write of this file left goes first; the name is ours.
         ::unlink(m_temp.constData());
-        m_fd = ::open(m_temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                      mode == FileMode::OwnerOnly ? 0600 : 0666);
-        if (m_fd < 0)
-            err = errno;
+        m_fd = sysOpen(Step::CreateTemp, m_key, m_temp, flags, createMode);
+    } else {
+        // Two writers of the same new name must not share a temporary file.
+        const QByteArray suffix = QByteArray(kLeftoverSuffix);
+        const QByteArray stem = m_temp.left(m_temp.size() - suffix.size());
+        for (int tries = 0; m_fd < 0 && tries < 100; ++tries) {
+            m_temp = stem + '.' + QByteArray::number(QRandomGenerator::system()->generate(), 36) + suffix;
+            m_fd = sysOpen(Step::CreateTemp, m_key, m_temp, flags, createMode);
+            if (m_fd < 0 && errno != EEXIST)
+                break;
+        }
     }
-    if (err)
-        throw AppError::fromErrno(err, m_name);
+    if (m_fd < 0)
+        throw AppError::fromErrno(errno, m_name);
     if (mode == FileMode::OwnerOnly)
         ::fchmod(m_fd, 0600);
     else if (exists)
@@ -345,27 +427,46 @@ void AtomicWriter::write(const char* data, qsizetype size)
 {
     if (m_fd < 0)
         throw AppError(m_failure ? m_failure : AppError::InvalidCall);
-    if (const int err = reachStep(Testing::Step::Write, m_key, m_temp))
-        fail(err, AppError::DeviceIO);
     while (size > 0) {
-        const ssize_t n = ::write(m_fd, data, size_t(size));
+        const ssize_t n = sysWrite(m_key, m_fd, data, size_t(size));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             fail(errno, AppError::DeviceIO);
         }
+        if (n == 0)
+            fail(ENOSPC, AppError::DeviceIO);
         data += n;
         size -= n;
     }
+}
+
+int AtomicWriter::putInPlace()
+{
+    if (m_replace == Replace::Allowed)
+        return sysRename(Step::Rename, m_key, m_temp, m_target) == 0 ? 0 : errno;
+    if (sysRename(Step::RenameNoReplace, m_key, m_temp, m_target) == 0)
+        return 0;
+    if (!unsupported(errno))
+        return errno;
+    // No such rename here: the name is taken first by an empty file only we can have made,
+    // then the written file replaces it in one step.
+    const int fd = sysOpen(Step::Reserve, m_key, m_target, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errno;
+    ::close(fd);
+    if (sysRename(Step::Rename, m_key, m_temp, m_target) == 0)
+        return 0;
+    const int err = errno;
+    ::unlink(m_target.constData());
+    return err;
 }
 
 void AtomicWriter::commit()
 {
     if (m_fd < 0)
         throw AppError(m_failure ? m_failure : AppError::InvalidCall);
-    if (const int err = reachStep(Testing::Step::Sync, m_key, m_temp))
-        fail(err, AppError::DeviceIO);
-    if (::fsync(m_fd) != 0)
+    if (sysFsync(Step::Sync, m_key, m_fd) != 0)
         fail(errno, AppError::DeviceIO);
     const int fd = m_fd;
     m_fd = -1;
@@ -375,9 +476,7 @@ void AtomicWriter::commit()
         m_failure = AppError::numberForErrno(err, AppError::DeviceIO);
         throw AppError::fromErrno(err, m_name, AppError::DeviceIO);
     }
-    err = reachStep(Testing::Step::Rename, m_key, m_temp);
-    if (!err && ::rename(m_temp.constData(), m_target.constData()) != 0)
-        err = errno;
+    err = putInPlace();
     if (err) {
         ::unlink(m_temp.constData());
         m_failure = AppError::numberForErrno(err);
@@ -385,18 +484,16 @@ void AtomicWriter::commit()
     }
     // The rename is durable only once the folder is. A failure here is not reported: the new
     // content is already in place, and "not saved" would be the wrong message.
-    const int dir = reachStep(Testing::Step::SyncFolder, m_key, m_folder) == 0
-                        ? ::open(m_folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
-                        : -1;
+    const int dir = ::open(m_folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
-        ::fsync(dir);
+        sysFsync(Step::SyncFolder, m_key, dir);
         ::close(dir);
     }
 }
 
-void writeAtomic(const QString& path, const QByteArray& bytes, FileMode mode)
+void writeAtomic(const QString& path, const QByteArray& bytes, FileMode mode, Replace replace)
 {
-    AtomicWriter writer(path, mode);
+    AtomicWriter writer(path, mode, replace);
     writer.write(bytes.constData(), bytes.size());
     writer.commit();
 }
@@ -437,11 +534,13 @@ void checkSavable(const QString& path)
     const unsigned m = marksOf(normalPath(path));
     if (m == 0)
         return;
-    const QString why = (m & ReadFailed) ? QStringLiteral("konnte nicht gelesen werden")
-                                         : QStringLiteral("wurde nicht vollständig geladen");
-    throw AppError(AppError::FileAlreadyOpen,
-                   QStringLiteral("%1: %2 %3 und wird deshalb nicht überschrieben.")
-                       .arg(AppError::describe(AppError::FileAlreadyOpen), QFileInfo(path).fileName(), why));
+    // The classic number stays for callers that test it; the text says what really happened.
+    const QString why = (m & ReadFailed)
+                            ? QStringLiteral("Die Datei konnte nicht vollständig gelesen werden und wird zu ihrem Schutz "
+                                             "nicht gespeichert")
+                            : QStringLiteral("Die Datei wurde nicht vollständig gelesen und wird zu ihrem Schutz "
+                                             "nicht gespeichert");
+    throw AppError::forFile(AppError::FileAlreadyOpen, path, why);
 }
 
 namespace Testing {

@@ -23,10 +23,16 @@ bool canEncode(QChar c);
 // or one of the given separators); a null QChar when there is none.
 QChar firstUnstorable(const QString& text, const QString& separators = QStringLiteral(";\t"));
 
+// The largest file any reader takes. Ten years of a diary are a few MB; 512 MiB leaves room for
+// centuries of it and still fits in memory once decoded, while a file bigger than that is no
+// file of ours (or a link to something endless) and would only exhaust the memory.
+constexpr qint64 kMaxFileBytes = qint64(512) * 1024 * 1024;
+
 // Whole file as bytes; throws 53 when missing, 76 when its folder is missing, 70/75/57 ... when
-// it cannot be read. After any failure but 53 (nothing there to protect) the file stays not
-// savable (checkSavable) until a later read of it succeeds: a table or record left empty by
-// the failure never replaces it.
+// it cannot be read, 75 when it is no regular file after following links (a named pipe, a
+// device), 7 when it is larger than kMaxFileBytes; every error names the file. After any
+// failure but 53 (nothing there to protect) the file stays not savable (checkSavable) until a
+// later read of it succeeds: a table or record left empty by the failure never replaces it.
 QByteArray readBytes(const QString& path);
 QString readText(const QString& path);
 
@@ -60,15 +66,22 @@ QStringList splitLines(const QString& text);
 // How a written file's mode is set: Keep gives an existing file its own mode back and a new
 // one the umask's; OwnerOnly makes it 0600, also while it is being written.
 enum class FileMode { Keep, OwnerOnly };
+// Whether a write may replace a file that already has the name. Never puts the new file in
+// place only when the name is free (error 58 otherwise, the existing file untouched), also on
+// file systems without hard links or an atomic no-replace rename (FAT, exFAT, network shares).
+enum class Replace { Allowed, Never };
 
 // A whole-file write in pieces: a temporary file ".<name>.glycora-tmp" beside the target,
 // synced, renamed over the old file by commit(), then the folder synced. Dropped without
 // commit() the old file stays as it was and the temporary file goes. Refused before any byte
 // is written: a file that is not savable (55), a write-protected or non-regular target (75),
-// a missing folder (76).
+// a missing folder (76), with Replace::Never a name that is taken (58, also at commit()).
+// With Replace::Never the temporary file gets a name of its own, since two programs may
+// create the same new file at once.
 class AtomicWriter {
 public:
-    explicit AtomicWriter(const QString& path, FileMode mode = FileMode::Keep); // throws AppError
+    explicit AtomicWriter(const QString& path, FileMode mode = FileMode::Keep,
+                          Replace replace = Replace::Allowed); // throws AppError
     ~AtomicWriter();
     AtomicWriter(const AtomicWriter&) = delete;
     AtomicWriter& operator=(const AtomicWriter&) = delete;
@@ -78,6 +91,7 @@ public:
 private:
     [[noreturn]] void fail(int err, int fallback);
     void discard();
+    int putInPlace(); // the rename, as the Replace option asks; an errno or 0
 
     QString m_name;      // the file name, for messages
     QString m_key;       // the absolute path, for the test seams
@@ -86,11 +100,13 @@ private:
     QByteArray m_folder;
     int m_fd = -1;
     int m_failure = 0; // the error number of a failed write, repeated by commit()
+    Replace m_replace = Replace::Allowed;
 };
 
 // Writes the bytes to path through the temporary file, synced and renamed over the old file;
 // on failure the old file stays as it was. Throws AppError.
-void writeAtomic(const QString& path, const QByteArray& bytes, FileMode mode = FileMode::Keep);
+void writeAtomic(const QString& path, const QByteArray& bytes, FileMode mode = FileMode::Keep,
+                 Replace replace = Replace::Allowed);
 // Each line followed by CR LF, encoded as Windows-1252.
 void writeLines(const QString& path, const QStringList& lines, FileMode mode = FileMode::Keep);
 
@@ -110,15 +126,21 @@ void setLoadIncomplete(const QString& path, bool incomplete);
 bool isLoadIncomplete(const QString& path);
 // Whether the last read of the file failed for another reason than its absence.
 bool lastReadFailed(const QString& path);
-// Throws error 55 when the file's last load did not complete or its last read failed.
+// Throws error 55 when the file's last load did not complete or its last read failed; the
+// description names the file and says it is kept because it was not read completely.
 void checkSavable(const QString& path);
 
-// Test seams. The hook sees every step of reading and writing just before it runs, with the
-// file it runs on (the temporary file while writing, the folder for its sync); a step fails
-// with the given errno for the file (an empty path: every file) until it is set to 0 again or
-// clearFailures() runs, which also takes the hook away.
+// Test seams. Every file-system call of reading and writing goes through one seam: the hook
+// sees each call just before it runs, with the file it really acts on (for write and fsync the
+// file behind the descriptor: the temporary file while writing, the folder for its sync; for a
+// rename its source); a call fails with the given errno for the file (an empty path: every
+// file) until it is set to 0 again or clearFailures() runs, which also takes the hook away.
+//   Read: open for reading. CreateTemp: open of the temporary file. Write, Sync: write and
+//   fsync of it. Rename: the rename over the target. SyncFolder: fsync of the folder.
+//   RenameNoReplace: the rename that never replaces (Replace::Never); EINVAL there stands for a
+//   file system without it. Reserve: the exclusive create of the final name used then.
 namespace Testing {
-enum class Step { Read, CreateTemp, Write, Sync, Rename, SyncFolder };
+enum class Step { Read, CreateTemp, Write, Sync, Rename, SyncFolder, RenameNoReplace, Reserve };
 void failStep(Step step, const QString& path, int err);
 void setStepHook(std::function<void(Step step, const QString& path)> hook);
 void clearFailures();

@@ -567,7 +567,7 @@ void Form1::Daten_neu_laden()
     Laborwerte_laden();
     step([this] {
         GlucoseRules::spaltenSetzen(*Grid1->model(),
-                                    GlucoseRules::dreiSpalten(Einstellungen::line(Einstellungen::DreiSpalten)));
+                                    GlucoseRules::dreiSpalten(Einstellungen::requiredLine(Einstellungen::DreiSpalten)));
         Grid1->RefreshGrid();
     });
     step([this] { Termine_anzeigen(); });
@@ -583,7 +583,7 @@ void Form1::Daten_neu_laden()
 
 void Form1::Spalten_anpassen()
 {
-    if (GlucoseRules::dreiSpalten(Einstellungen::line(Einstellungen::DreiSpalten))) {
+    if (GlucoseRules::dreiSpalten(Einstellungen::requiredLine(Einstellungen::DreiSpalten))) {
         GlucoseRules::spaltenSetzen(*Grid1->model(), true);
         Grid1->RefreshGrid();
     }

@@ -198,6 +198,50 @@ void TestMailAccount::clearTextPasswordIsSealedOnSave()
     QVERIFY(!loaded.passwordInClear);
 }
 
+// mail.dat as the Windows edition leaves it: seven lines, the password in clear, open to
+// everyone. The first load seals it and closes the file, with no save by the user.
+void TestMailAccount::windowsEditionPasswordIsSealedAtLoad_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("sealed");
+    const QByteArray head = "Anna M\xfcller\r\nPraxis\r\nanna@example.de\r\nmail.example.de\r\n 1 \r\nanna\r\n";
+    QTest::newRow("clear password") << head + "S\xfc\xdf;123\r\n" << true;
+    QTest::newRow("no password") << head + "\r\n" << false;
+    QTest::newRow("line break in a field") << QByteArray("Anna\rM\r\n\r\n\r\n\r\n 0 \r\n\r\ngeheim\r\n") << false;
+}
+
+void TestMailAccount::windowsEditionPasswordIsSealedAtLoad()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, sealed);
+    putBytes(mailPath(), file);
+    QVERIFY(::chmod(QFile::encodeName(mailPath()).constData(), 0644) == 0);
+
+    const MailAccountLoad first = Mailkonto_laden(mailPath());
+    QVERIFY(!first.passwordLost && !first.readFailed);
+    if (!sealed) {
+        // Nothing to seal, or a file the dialogs could not save either: left as it is.
+        QCOMPARE(fileBytes(mailPath()), file);
+        return;
+    }
+    QCOMPARE(first.account.passwort, QString::fromUtf8("Süß;123"));
+    QVERIFY(first.passwordInClear);
+
+    const QByteArray now = fileBytes(mailPath());
+    QVERIFY2(!now.contains("S\xfc\xdf;123"), now.constData());
+    QCOMPARE(modeOf(mailPath()), 0600);
+    const QList<QByteArray> lines = fileLines(mailPath());
+    QCOMPARE(lines.size(), 8);
+    QVERIFY(lines.at(6).startsWith("enc1:"));
+    // The other lines as they were.
+    QCOMPARE(lines.mid(0, 6), file.split('\n').mid(0, 6));
+    // Sealed as the settings dialog saves it: a save of the same account gives the same lines.
+    const MailAccountLoad again = Mailkonto_laden(mailPath());
+    QCOMPARE(again.account, first.account);
+    QVERIFY(!again.passwordInClear && !again.passwordLost);
+    QCOMPARE(fileBytes(mailPath()), now);
+}
+
 void TestMailAccount::unreadablePassword_data()
 {
     QTest::addColumn<int>("change"); // what happens to the key after saving

@@ -16,6 +16,8 @@ private slots:
     void roundTrip();
     void fileModesOwnerOnly();
     void clearTextPasswordIsSealedOnSave();
+    void windowsEditionPasswordIsSealedAtLoad_data();
+    void windowsEditionPasswordIsSealedAtLoad();
     void unreadablePassword_data();
     void unreadablePassword();
     void exposedKeyIsReplacedOnSave();

@@ -68,6 +68,12 @@ private slots:
         QTest::newRow("line break mark")
             << Teil::Messungen << QByteArray("01.01.2012;;;;;;;a<ZEILENUMBRUCH>b;;;;;;;;;;;;;;;")
             << QByteArray("01.01.2012;;;;;;;a<ZEILENUMBRUCH>b;;;;;;;;;;;;;;;") + QByteArray(15, ';');
+        // The loader ends a field at TAB as well: counted alike, the line loads as exactly 38 fields.
+        const QByteArray withTab = fields(23).replace(";8;", ";a\tb;");
+        QTest::newRow("TAB in a field") << Teil::Messungen << withTab << withTab + QByteArray(14, ';');
+        QTest::newRow("TAB after the date") << Teil::Messungen << fields(23, "12.03.2012\tx")
+                                            << fields(23, "12.03.2012\tx") + QByteArray(14, ';');
+        QTest::newRow("TAB makes it current") << Teil::Laborwerte << fields(14, "01.01.2012\tx") << fields(14, "01.01.2012\tx");
         QTest::newRow("current stays") << Teil::Messungen << fields(38, "1.2.12") << fields(38, "1.2.12");
         QTest::newRow("longer stays") << Teil::Messungen << fields(41) << fields(41);
         QTest::newRow("between is padded") << Teil::Messungen << fields(30) << fields(30) + QByteArray(8, ';');

@@ -23,7 +23,7 @@ private slots:
         QTest::newRow("file size limit") << EFBIG << 57 << 61;
         QTest::newRow("I/O error") << EIO << 75 << 57;
         QTest::newRow("folder in the way") << EISDIR << 57 << 75;
-        QTest::newRow("read-only file system") << EROFS << 57 << 75;
+        QTest::newRow("read-only file system") << EROFS << 57 << 70;
         QTest::newRow("exists") << EEXIST << 75 << 58;
         QTest::newRow("too many files") << EMFILE << 75 << 67;
         QTest::newRow("unknown, open") << EINVAL << 75 << 75;

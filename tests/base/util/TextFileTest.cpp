@@ -207,7 +207,11 @@ private slots:
             QFAIL("an unreadable file counted as savable");
         } catch (const AppError& e) {
             QVERIFY2(e.description().contains(QStringLiteral("hausarzt.dat")), qPrintable(e.description()));
-            QVERIFY2(e.description().contains(QStringLiteral("nicht gelesen")), qPrintable(e.description()));
+            // Says why the file is kept; "already open" would send the user looking for another program.
+            QVERIFY2(e.description().contains(QStringLiteral("nicht vollständig gelesen")), qPrintable(e.description()));
+            QVERIFY2(e.description().contains(QStringLiteral("zu ihrem Schutz nicht gespeichert")),
+                     qPrintable(e.description()));
+            QVERIFY2(!e.description().startsWith(AppError::describe(55)), qPrintable(e.description()));
         }
         QCOMPARE(readRaw(path), old);
         QCOMPARE(othersIn(folder(), {QStringLiteral("hausarzt.dat")}), QStringList());
@@ -296,7 +300,7 @@ private slots:
         QTest::newRow("disk full creating the temporary file") << Step::CreateTemp << ENOSPC << 61;
         QTest::newRow("quota creating the temporary file") << Step::CreateTemp << EDQUOT << 61;
         QTest::newRow("folder not writable") << Step::CreateTemp << EACCES << 70;
-        QTest::newRow("read-only file system") << Step::CreateTemp << EROFS << 75;
+        QTest::newRow("read-only file system") << Step::CreateTemp << EROFS << 70;
         QTest::newRow("disk full writing") << Step::Write << ENOSPC << 61;
         QTest::newRow("I/O error writing") << Step::Write << EIO << 57;
         QTest::newRow("I/O error syncing") << Step::Sync << EIO << 57;

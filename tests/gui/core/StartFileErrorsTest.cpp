@@ -1,0 +1,117 @@
+#include "TestMain.h"
+#include "GuiFixtures.h"
+#include "TestFiles.h"
+#include "gui/core/Form1.h"
+#include "gui/core/frmSplash.h"
+#include "gui/widgets/Dialogs.h"
+#include "gui/widgets/Grid.h"
+#include "base/util/AppPaths.h"
+#include "base/util/Clock.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <chrono>
+#include <condition_variable>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+// A data file that is missing or no file at all is reported once at the start, by name, with
+// its classic number, and the main window still opens.
+class StartFileErrorsTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir* m_dir = nullptr;
+    QString data(const QString& name) const { return m_dir->filePath(QStringLiteral("daten/") + name); }
+
+private slots:
+    void init()
+    {
+        m_dir = new QTemporaryDir;
+        AppPaths::setBaseFolder(m_dir->path());
+        QVERIFY(AppPaths::installDefaults());
+        frmSplash::setStepSeconds(0);
+        Clock::setFixed(QDateTime(QDate(2026, 12, 17), QTime(9, 30)));
+    }
+    void cleanup()
+    {
+        QList<QPointer<QWidget>> windows;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (!w->parent())
+                windows << w;
+        qDeleteAll(windows);
+        Clock::setFixed(QDateTime());
+        delete m_dir;
+    }
+
+    void reportedByName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("number");
+        QTest::newRow("settings missing") << QStringLiteral("einstellungen.dat") << QStringLiteral("missing") << "53";
+        QTest::newRow("lab values missing") << QStringLiteral("laborwerte.dat") << QStringLiteral("missing") << "53";
+        QTest::newRow("diary is a named pipe") << QStringLiteral("messungen.dat") << QStringLiteral("pipe") << "75";
+        QTest::newRow("diary links to /dev/zero") << QStringLiteral("messungen.dat") << QStringLiteral("zero") << "75";
+    }
+    void reportedByName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, fault);
+        QFETCH(QString, number);
+        const QString path = data(name);
+        QVERIFY(QFile::remove(path));
+        if (fault == QLatin1String("pipe"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (fault == QLatin1String("zero"))
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+
+        TestDialogs dialogs;
+        ErrorWindowCapture errors(dialogs);
+        Form1 main;
+
+        // Should the load wait for a writer of the pipe, one comes after a generous while, so
+        // the test fails instead of hanging.
+        std::mutex mutex;
+        std::condition_variable done;
+        bool loaded = false;
+        bool released = false;
+        std::thread watchdog([&] {
+            std::unique_lock lock(mutex);
+            if (done.wait_for(lock, std::chrono::seconds(60), [&] { return loaded; }))
+                return;
+            released = true;
+            const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0)
+                ::close(fd);
+        });
+        main.Form_Load();
+        {
+            std::lock_guard lock(mutex);
+            loaded = true;
+        }
+        done.notify_all();
+        watchdog.join();
+        QVERIFY2(!released, "the start waited on the named pipe");
+
+        QCOMPARE(errors.numbers, QStringList{number});
+        QVERIFY2(errors.texts.first().contains(name), qPrintable(errors.texts.first()));
+        QCOMPARE(main.Grid1->model()->ColumnCount(), 38);
+        if (fault != QLatin1String("missing")) {
+            // Not read, so not saved over either.
+            main.Messungen_speichern();
+            QVERIFY(!QFileInfo(path).isFile());
+        }
+    }
+};
+
+GLYCORA_TEST(StartFileErrorsTest)
+
+#include "StartFileErrorsTest.moc"
