@@ -1,5 +1,6 @@
 #include "TestMain.h"
 
+#include "StopOrDiskFull.h"
 #include "base/core/Messungen.h"
 #include "base/evaluation/ExcelExport.h"
 #include "base/util/AppError.h"
@@ -186,7 +187,6 @@ private slots:
         const Tables tables;
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("x.xlsx"));
-        struct Stop {};
         ExcelExport::Fortschritt progress;
         if (cancel)
             progress = [](int row, int) {
@@ -195,15 +195,8 @@ private slots:
             };
         else
             TextFile::Testing::failStep(TextFile::Testing::Step::Write, QString(), ENOSPC);
-        try {
-            ExcelExport::schreiben(file, tables.blatt(QStringLiteral("blutzucker")), progress);
-            QFAIL("no failure");
-        } catch (const AppError& e) {
-            QVERIFY(!cancel);
-            QCOMPARE(e.number(), int(AppError::DiskFull));
-        } catch (const Stop&) {
-            QVERIFY(cancel);
-        }
+        expectStopOrDiskFull(cancel,
+                             [&] { ExcelExport::schreiben(file, tables.blatt(QStringLiteral("blutzucker")), progress); });
         TextFile::Testing::clearFailures();
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
