@@ -20,6 +20,8 @@
 
 #include <cerrno>
 
+namespace {
+
 // A data folder with a temporary folder of its own for the process, and a diary of one day.
 struct OwnTemp {
     QTemporaryDir dir;
@@ -43,6 +45,8 @@ struct OwnTemp {
         return QDir(dir.filePath(QStringLiteral("tmp"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 };
+
+} // namespace
 
 class ExportDialogTest : public QObject {
     Q_OBJECT

@@ -29,6 +29,18 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+namespace {
+
+// A patient whose every field is "Eva", and nothing else.
+Arztbericht::Daten evasDaten()
+{
+    Arztbericht::Daten daten;
+    daten.patient = QStringList(15, QStringLiteral("Eva"));
+    return daten;
+}
+
+} // namespace
+
 class ReportDialogTest : public QObject {
     Q_OBJECT
     QTemporaryDir* m_dir = nullptr;
@@ -68,12 +80,7 @@ private slots:
         TestDialogs dialogs;
         TestShell shell;
         QStringList attached;
-        bericht_an_arzt1 d({[] {
-                                Arztbericht::Daten daten;
-                                daten.patient = QStringList(15, QStringLiteral("Eva"));
-                                return daten;
-                            },
-                            [&](const QString& path) { attached << path; }});
+        bericht_an_arzt1 d({evasDaten, [&](const QString& path) { attached << path; }});
         d.xpCheck1->setChecked(browser);
         d.xpCheck3->setChecked(mail);
         d.Command1->click();
@@ -123,12 +130,7 @@ private slots:
     {
         TestDialogs dialogs;
         TestShell shell;
-        bericht_an_arzt1 d({[] {
-                                Arztbericht::Daten daten;
-                                daten.patient = QStringList(15, QStringLiteral("Eva"));
-                                return daten;
-                            },
-                            {}});
+        bericht_an_arzt1 d({evasDaten, {}});
         // The run is held at the first bytes it writes until the button was pressed.
         const PressDuringRun press(TextFile::Testing::Step::Write, d.Command2);
         QVERIFY(d.Bericht_erstellen().isEmpty());
