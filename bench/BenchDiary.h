@@ -6,6 +6,9 @@
 #include <QRandomGenerator>
 #include <QStringList>
 
+#include <algorithm>
+#include <vector>
+
 // Ten or a hundred years of diary for the benchmarks: one day a row, the same every run.
 // fields 38 is the current layout, 23 the previous one (its first 23 fields).
 inline QByteArray makeDiary(int rows, int fields = 38)
@@ -40,4 +43,15 @@ inline QByteArray makeDiary(int rows, int fields = 38)
         text += QLatin1String("\r\n");
     }
     return TextFile::encode(text);
+}
+
+// The median of runs calls of f, each giving one figure.
+template <class F>
+double median(int runs, F f)
+{
+    std::vector<double> v;
+    for (int i = 0; i < runs; ++i)
+        v.push_back(f());
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }

@@ -84,16 +84,6 @@ double saveRaw(const std::string& path, const QByteArray& bytes)
     return t.nsecsElapsed() / 1e6;
 }
 
-template <class F>
-double median(int runs, F f)
-{
-    std::vector<double> v;
-    for (int i = 0; i < runs; ++i)
-        v.push_back(f());
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 // Ours and the baseline taken turn about, so both meet the same state of disk and cache.
 template <class F, class G>
 std::pair<double, double> medianPair(int runs, F ours, G baseline)

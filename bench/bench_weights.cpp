@@ -8,6 +8,8 @@
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/Grid.h"
 
+#include "BenchDiary.h"
+
 #include <QApplication>
 #include <QDate>
 #include <QDir>
@@ -97,16 +99,6 @@ double loadPlain(const std::string& path)
         return a.day > b.day;
     });
     return t.nsecsElapsed() / 1e6;
-}
-
-template <class F>
-double median(int runs, F f)
-{
-    std::vector<double> v;
-    for (int i = 0; i < runs; ++i)
-        v.push_back(f());
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "gui/widgets/Grid.h"
 #include "gui/widgets/TextBox.h"
 
+#include "BenchDiary.h"
+
 #include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
@@ -14,16 +16,6 @@
 #include <vector>
 
 namespace {
-
-template <class F>
-double median(int runs, F f)
-{
-    std::vector<double> v;
-    for (int i = 0; i < runs; ++i)
-        v.push_back(f());
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 double ms(const QElapsedTimer& t)
 {

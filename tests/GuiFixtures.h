@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QStringList>
 
 // Records the error numbers that the error window shows, instead of running it.
@@ -22,6 +23,16 @@ struct ErrorWindowCapture {
         });
     }
 };
+
+// Deletes every window that has no parent; one that an earlier window took with it is passed over.
+inline void deleteTopLevelWindows()
+{
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (!w->parent())
+            windows << w;
+    qDeleteAll(windows);
+}
 
 // The widget that has the keyboard focus.
 inline QWidget* focused()

@@ -36,6 +36,11 @@ QString fieldToNote(const QString& field)
     return Messzeile::fieldToNote(field);
 }
 
+QString boxText(const GridModel& table, int row, int field)
+{
+    return Messzeile::boxText(table, row, field, NoteField, FieldCount);
+}
+
 QString toField(const QString& text, int field)
 {
     return Messzeile::toField(text, field == FieldCount);

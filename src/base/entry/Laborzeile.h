@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/core/GridModel.h"
 #include "base/core/Laborwerte.h"
 
 #include <QString>
@@ -22,6 +23,9 @@ QString refusedCharacters();
 // The note as it is stored, every line break "<ZEILENUMBRUCH>"; and back to editor text.
 QString noteToField(const QString& note);
 QString fieldToNote(const QString& field);
+
+// A table cell as its box shows it: as Messzeile::boxText, for the lab layout.
+QString boxText(const GridModel& table, int row, int field);
 
 // A box's text as it goes into field (1-based): as Messzeile::toField, the last field keeping ";".
 QString toField(const QString& text, int field);

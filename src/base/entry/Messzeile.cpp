@@ -64,6 +64,16 @@ QString fieldToNote(const QString& field)
     return out;
 }
 
+QString boxText(const GridModel& table, int row, int field, int noteField, int lastField)
+{
+    QString cell = field <= table.ColumnCount() ? table.CellText(row, field) : QString();
+    if (field == noteField)
+        return fieldToNote(cell);
+    if (field == lastField)
+        cell.replace(QLatin1Char('\t'), QLatin1Char(';'));
+    return cell;
+}
+
 QString toField(const QString& text, bool lastField)
 {
     if (!lastField)

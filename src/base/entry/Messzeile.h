@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/core/GridModel.h"
 #include "base/core/Messungen.h"
 
 #include <QString>
@@ -29,6 +30,11 @@ inline constexpr char16_t Zeilenumbruch[] = u"<ZEILENUMBRUCH>";
 QString noteToField(const QString& note);
 // The stored note back as editor text: "<ZEILENUMBRUCH>" becomes "\n".
 QString fieldToNote(const QString& field);
+
+// A table cell (1-based field) as its box shows it, for a row layout with its note in noteField:
+// the note as editor text, in the last field the row's surplus fields joined by ";" as the file
+// has them; a field the table has no column for is empty.
+QString boxText(const GridModel& table, int row, int field, int noteField = NoteField, int lastField = FieldCount);
 
 // A box's text as it goes into a field: line breaks and TAB become blanks, ";" becomes ","
 // (typing and pasting refuse them; this catches what the program put into a box). The last

@@ -1,5 +1,6 @@
 #include "base/evaluation/Arztbericht.h"
 
+#include "base/core/RowCells.h"
 #include "base/util/AppError.h"
 #include "base/util/TextFile.h"
 
@@ -110,31 +111,6 @@ std::vector<int> columnsOf(const GridModel& grid, const std::array<const char*, 
     return out;
 }
 
-// One row's cells as views of its stored bytes, split once; reused from row to row.
-class RowCells {
-public:
-    void split(const QByteArray& text)
-    {
-        m_cells.clear();
-        qsizetype from = 0;
-        while (true) {
-            const qsizetype tab = text.indexOf('\t', from);
-            m_cells.push_back(QByteArrayView(text).sliced(from, (tab < 0 ? text.size() : tab) - from));
-            if (tab < 0)
-                break;
-            from = tab + 1;
-        }
-    }
-    // 1-based column; a column the row has no cell for is empty.
-    QByteArrayView operator[](int col) const
-    {
-        return col >= 1 && col <= int(m_cells.size()) ? m_cells[col - 1] : QByteArrayView();
-    }
-
-private:
-    std::vector<QByteArrayView> m_cells;
-};
-
 void headCell(Ausgabe& out, const char* width, const QString& text)
 {
     out.lit(" <td width=\"");
@@ -155,6 +131,20 @@ void tableStart(Ausgabe& out, const char* width)
 // Called after each row with the rows done.
 using Zeilen = std::function<void(qsizetype)>;
 
+// Writes each row of the table through row, then closes the table.
+template <typename Row>
+void eachRow(Ausgabe& out, const Tabelle& t, const Zeilen& done, Row&& row)
+{
+    RowCells cells;
+    for (const QByteArray& text : t.zeilen) {
+        cells.split(text);
+        row(cells);
+        out.tick();
+        done(1);
+    }
+    out.lit("</table>");
+}
+
 void messwerte(Ausgabe& out, const Tabelle& t, const Zeilen& done)
 {
     tableStart(out, "100%");
@@ -166,9 +156,7 @@ void messwerte(Ausgabe& out, const Tabelle& t, const Zeilen& done)
     out.lit("\r\n");
     headCell(out, "14%", QStringLiteral("Gewicht"));
     out.lit("\r\n</tr>");
-    RowCells cells;
-    for (const QByteArray& row : t.zeilen) {
-        cells.split(row);
+    eachRow(out, t, done, [&](const RowCells& cells) {
         out.lit("<tr>\r\n <td width=\"16%\" align=\"center\"><font face=\"Arial\">");
         out.cell(cells[t.spalten[0]]);
         out.lit("</font></td>");
@@ -178,10 +166,7 @@ void messwerte(Ausgabe& out, const Tabelle& t, const Zeilen& done)
             out.lit("</font></td>");
         }
         out.lit("\r\n</tr>");
-        out.tick();
-        done(1);
-    }
-    out.lit("</table>");
+    });
 }
 
 void medis(Ausgabe& out, const Tabelle& t, const Zeilen& done)
@@ -224,9 +209,7 @@ void medis(Ausgabe& out, const Tabelle& t, const Zeilen& done)
         out.lit("\r\n </td>");
     }
     out.lit("\r\n</tr>");
-    RowCells cells;
-    for (const QByteArray& row : t.zeilen) {
-        cells.split(row);
+    eachRow(out, t, done, [&](const RowCells& cells) {
         out.lit("<tr>");
         for (int c = 0; c < 5; ++c) {
             out.ascii(rowTags[c]);
@@ -235,10 +218,7 @@ void medis(Ausgabe& out, const Tabelle& t, const Zeilen& done)
             out.lit("</font></td>");
         }
         out.lit("\r\n</tr>");
-        out.tick();
-        done(1);
-    }
-    out.lit("</table>");
+    });
 }
 
 void blutdruck(Ausgabe& out, const Tabelle& t, const Zeilen& done)
@@ -252,9 +232,7 @@ void blutdruck(Ausgabe& out, const Tabelle& t, const Zeilen& done)
         headCell(out, "17%", t.namen.value(k));
     }
     out.lit("\r\n</tr>");
-    RowCells cells;
-    for (const QByteArray& row : t.zeilen) {
-        cells.split(row);
+    eachRow(out, t, done, [&](const RowCells& cells) {
         out.lit("<tr>\r\n <td width=\"16%\" align=\"center\"><font face=\"Arial\">");
         out.cell(cells[t.spalten[0]]);
         out.lit("<br>\r\nPuls:</font></td>");
@@ -274,10 +252,7 @@ void blutdruck(Ausgabe& out, const Tabelle& t, const Zeilen& done)
             out.lit("</font></td>");
         }
         out.lit("\r\n</tr>");
-        out.tick();
-        done(1);
-    }
-    out.lit("</table>");
+    });
 }
 
 void gewicht(Ausgabe& out, const Tabelle& t, const Zeilen& done)
@@ -287,18 +262,13 @@ void gewicht(Ausgabe& out, const Tabelle& t, const Zeilen& done)
     out.lit("\r\n");
     headCell(out, "50%", QStringLiteral("Gewicht in kg"));
     out.lit("\r\n</tr>");
-    RowCells cells;
-    for (const QByteArray& row : t.zeilen) {
-        cells.split(row);
+    eachRow(out, t, done, [&](const RowCells& cells) {
         out.lit("<tr>\r\n  <td width=\"50%\" align=\"center\"><font face=\"Arial\">");
         out.cell(cells[t.spalten[0]]);
         out.lit("</font></td>\r\n <td width=\"50%\" align=\"center\"><font face=\"Arial\">");
         out.cell(cells[t.spalten[1]]);
         out.lit("</font></td>\r\n</tr>");
-        out.tick();
-        done(1);
-    }
-    out.lit("</table>");
+    });
 }
 
 void schreiben(Ausgabe& out, const Tabelle& t, const Zeilen& done)
@@ -351,10 +321,7 @@ Tabelle tabelle(Art art, const GridModel& g, const QStringList& names)
         break;
     case Art::Gewicht: t.spalten = columnsOf<2>(g, {"kgDatum", "kgGewicht"}); break;
     }
-    const int rows = g.RowCount();
-    t.zeilen.reserve(rows);
-    for (int row = 1; row <= rows; ++row)
-        t.zeilen.append(g.storedRow(row)); // shared, not copied
+    t.zeilen = storedRows(g);
     return t;
 }
 

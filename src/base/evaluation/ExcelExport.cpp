@@ -1,5 +1,6 @@
 #include "base/evaluation/ExcelExport.h"
 
+#include "base/core/RowCells.h"
 #include "base/util/AppError.h"
 #include "base/util/Numbers.h"
 #include "base/util/TextFile.h"
@@ -29,39 +30,6 @@ std::vector<int> columnsOf(const GridModel& grid, const std::array<const char*, 
         out[i] = grid.columnNumber(QString::fromLatin1(keys[i])); // 0: a column the table lacks stays empty
     return out;
 }
-
-QList<QByteArray> rowsOf(const GridModel& grid)
-{
-    QList<QByteArray> rows;
-    rows.reserve(grid.RowCount());
-    for (int row = 1; row <= grid.RowCount(); ++row)
-        rows.append(grid.storedRow(row)); // shared, not copied
-    return rows;
-}
-
-// One row's cells as views of its stored bytes; reused from row to row.
-class RowCells {
-public:
-    void split(const QByteArray& text)
-    {
-        m_cells.clear();
-        qsizetype from = 0;
-        while (true) {
-            const qsizetype tab = text.indexOf('\t', from);
-            m_cells.push_back(QByteArrayView(text).sliced(from, (tab < 0 ? text.size() : tab) - from));
-            if (tab < 0)
-                break;
-            from = tab + 1;
-        }
-    }
-    QByteArrayView operator[](int col) const
-    {
-        return col >= 1 && col <= int(m_cells.size()) ? m_cells[col - 1] : QByteArrayView();
-    }
-
-private:
-    std::vector<QByteArrayView> m_cells;
-};
 
 // The sheet's cells of one stored row, as Windows-1252 bytes: views of the row, or for blood
 // pressure texts put together in the reused buffers of out.
@@ -172,7 +140,7 @@ Blatt blutzucker(const GridModel& m, const QStringList& names)
         b.kopf.insert(b.kopf.size() - 1, QString());
     b.spalten = columnsOf<7>(m, {"messDatum", "messMorgens", "messVormittags", "messMittags", "messNachmittags",
                                  "messAbends", "messGewicht"});
-    b.zeilen = rowsOf(m);
+    b.zeilen = storedRows(m);
     return b;
 }
 
@@ -182,7 +150,7 @@ Blatt gewicht(const GridModel& g)
     b.name = QStringLiteral("Gewichtsdaten");
     b.kopf = {QStringLiteral("Datum"), QStringLiteral("Gewicht in kg")};
     b.spalten = columnsOf<2>(g, {"kgDatum", "kgGewicht"});
-    b.zeilen = rowsOf(g);
+    b.zeilen = storedRows(g);
     return b;
 }
 
@@ -198,7 +166,7 @@ Blatt blutdruck(const GridModel& m, const QStringList& names)
                                   "messBlut_dia2", "messPuls_2", "messBlut_sys3", "messBlut_dia3", "messPuls_3",
                                   "messBlut_sys4", "messBlut_dia4", "messPuls_4", "messBlut_sys5", "messBlut_dia5",
                                   "messPuls_5"});
-    b.zeilen = rowsOf(m);
+    b.zeilen = storedRows(m);
     return b;
 }
 

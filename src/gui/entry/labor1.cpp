@@ -235,15 +235,9 @@ void labor1::Zeile_uebernehmen(int row)
 {
     if (!m_table || row < 1 || row > m_table->RowCount())
         return;
-    const int columns = m_table->ColumnCount();
     m_shown.clear();
     for (int field = 1; field <= Laborzeile::FieldCount; ++field) {
-        QString cell = field <= columns ? m_table->CellText(row, field) : QString();
-        if (field == Laborzeile::NoteField)
-            cell = Laborzeile::fieldToNote(cell);
-        else if (field == Laborzeile::FieldCount)
-            cell.replace(QLatin1Char('\t'), QLatin1Char(';')); // surplus fields, as the file has them
-        box(field)->setText(cell);
+        box(field)->setText(Laborzeile::boxText(*m_table, row, field));
         m_shown << box(field)->Text();
     }
     m_filledRow = row;

@@ -385,15 +385,9 @@ void messung1::fuellen(int row)
 {
     if (!m_table || row < 1 || row > m_table->RowCount())
         return;
-    const int columns = m_table->ColumnCount();
     m_shown.clear();
     for (int field = 1; field <= Messzeile::FieldCount; ++field) {
-        QString cell = field <= columns ? m_table->CellText(row, field) : QString();
-        if (field == Messzeile::NoteField)
-            cell = Messzeile::fieldToNote(cell);
-        else if (field == Messzeile::FieldCount)
-            cell.replace(QLatin1Char('\t'), QLatin1Char(';')); // surplus fields, as the file has them
-        box(field)->setText(cell);
+        box(field)->setText(Messzeile::boxText(*m_table, row, field));
         m_shown << box(field)->Text();
     }
     m_filledRow = row;

@@ -116,6 +116,31 @@ private slots:
         QCOMPARE(Laborzeile::fieldToNote(QStringLiteral("a<ZEILENUMBRUCH>b")), QStringLiteral("a\nb"));
     }
 
+    // A stored row back in the boxes: the note with its line breaks, the surplus fields of the
+    // last one joined by ";" as the file has them, a field beyond the table's columns empty.
+    void rowCellsAsTheBoxesShowThem()
+    {
+        GridModel lab;
+        for (int c = 1; c <= Laborzeile::FieldCount; ++c)
+            lab.AddColumn(QStringLiteral("k%1").arg(c), QString(), 1000);
+        QStringList f;
+        for (int i = 1; i <= 13; ++i)
+            f << QString::number(i);
+        f << QStringLiteral("a<ZEILENUMBRUCH>b") << QStringLiteral("95") << QStringLiteral("mehr") << QString();
+        const int row = lab.AddRow(f.join(QLatin1Char('\t')));
+        QCOMPARE(Laborzeile::boxText(lab, row, 1), QStringLiteral("1"));
+        QCOMPARE(Laborzeile::boxText(lab, row, 14), QStringLiteral("a\nb"));
+        QCOMPARE(Laborzeile::boxText(lab, row, 15), QStringLiteral("95;mehr;"));
+
+        GridModel day;
+        day.AddColumn(QStringLiteral("messDatum"), QString(), 1000);
+        day.AddColumn(QStringLiteral("messMorgens"), QString(), 1000);
+        const int dayRow = day.AddRow(QStringLiteral("17.12.2026\t100"));
+        QCOMPARE(Messzeile::boxText(day, dayRow, 2), QStringLiteral("100"));
+        QCOMPARE(Messzeile::boxText(day, dayRow, Messzeile::NoteField), QString());
+        QCOMPARE(Messzeile::boxText(day, dayRow, Messzeile::FieldCount), QString());
+    }
+
     // Text that reaches a field by program: nothing in it may split the field or the row.
     void separatorsBecomeBlanksOrCommas_data()
     {

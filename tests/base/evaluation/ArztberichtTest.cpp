@@ -1,5 +1,6 @@
 #include "TestMain.h"
 
+#include "StopOrDiskFull.h"
 #include "base/core/Messungen.h"
 #include "base/evaluation/Arztbericht.h"
 #include "base/util/AppError.h"
@@ -409,7 +410,6 @@ assert not p.stack, p.stack
         TestFiles::writeFile(QDir(anlagen).filePath(QStringLiteral("werte_.html")), "alt");
         const GoldenDiary diary;
         const QDateTime when(QDate(2013, 3, 5), QTime(14, 7, 9));
-        struct Stop {};
         std::function<void(int)> progress;
         if (cancel)
             progress = [](int percent) {
@@ -418,15 +418,7 @@ assert not p.stack, p.stack
             };
         else
             TextFile::Testing::failStep(TextFile::Testing::Step::Rename, QDir(anlagen).filePath(failing), ENOSPC);
-        try {
-            Arztbericht::erstellen(diary.daten(), tpl, anlagen, when, progress);
-            QFAIL("no failure");
-        } catch (const AppError& e) {
-            QVERIFY(!cancel);
-            QCOMPARE(e.number(), int(AppError::DiskFull));
-        } catch (const Stop&) {
-            QVERIFY(cancel);
-        }
+        expectStopOrDiskFull(cancel, [&] { Arztbericht::erstellen(diary.daten(), tpl, anlagen, when, progress); });
         TextFile::Testing::clearFailures();
         QCOMPARE(QDir(anlagen).entryList(QDir::Files | QDir::Hidden), left);
         if (!left.isEmpty())

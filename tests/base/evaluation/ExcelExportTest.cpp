@@ -1,5 +1,6 @@
 #include "TestMain.h"
 
+#include "StopOrDiskFull.h"
 #include "base/core/Messungen.h"
 #include "base/evaluation/ExcelExport.h"
 #include "base/util/AppError.h"
@@ -14,6 +15,16 @@
 #include <QTest>
 
 namespace {
+
+// The lines a Python script prints about the workbook, or the reason it failed.
+QStringList python(const char* script, const QString& xlsx)
+{
+    QProcess p;
+    p.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(script), xlsx});
+    if (!p.waitForFinished(20000) || p.exitCode() != 0)
+        return {QStringLiteral("python failed: ") + QString::fromUtf8(p.readAllStandardError())};
+    return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
 
 // The workbook's first sheet read back by Python's zip and XML readers: one line a cell,
 // "A1 s Datum" (s text, n number), in sheet order.
@@ -39,11 +50,7 @@ for c in root.iter('{%s}c' % ns['m']):
     assert c.find('m:f', ns) is None, 'formula'
     sys.stdout.buffer.write(('%s %s %s\n' % (c.get('r'), t, v)).encode('utf-8'))
 )PY";
-    QProcess p;
-    p.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(script), xlsx});
-    if (!p.waitForFinished(20000) || p.exitCode() != 0)
-        return {QStringLiteral("python failed: ") + QString::fromUtf8(p.readAllStandardError())};
-    return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return python(script, xlsx);
 }
 
 // The names of the workbook's sheets, in order.
@@ -56,11 +63,7 @@ root = ET.fromstring(zipfile.ZipFile(sys.argv[1]).read('xl/workbook.xml'))
 for s in root.iter('{%s}sheet' % ns['m']):
     sys.stdout.buffer.write((s.get('name') + '\n').encode('utf-8'))
 )PY";
-    QProcess p;
-    p.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(script), xlsx});
-    if (!p.waitForFinished(20000) || p.exitCode() != 0)
-        return {QStringLiteral("python failed: ") + QString::fromUtf8(p.readAllStandardError())};
-    return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return python(script, xlsx);
 }
 
 // A diary of a few days with values in every exported column, and a weight list.
@@ -186,7 +189,6 @@ private slots:
         const Tables tables;
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("x.xlsx"));
-        struct Stop {};
         ExcelExport::Fortschritt progress;
         if (cancel)
             progress = [](int row, int) {
@@ -195,15 +197,8 @@ private slots:
             };
         else
             TextFile::Testing::failStep(TextFile::Testing::Step::Write, QString(), ENOSPC);
-        try {
-            ExcelExport::schreiben(file, tables.blatt(QStringLiteral("blutzucker")), progress);
-            QFAIL("no failure");
-        } catch (const AppError& e) {
-            QVERIFY(!cancel);
-            QCOMPARE(e.number(), int(AppError::DiskFull));
-        } catch (const Stop&) {
-            QVERIFY(cancel);
-        }
+        expectStopOrDiskFull(cancel,
+                             [&] { ExcelExport::schreiben(file, tables.blatt(QStringLiteral("blutzucker")), progress); });
         TextFile::Testing::clearFailures();
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }

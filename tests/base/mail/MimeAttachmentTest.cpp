@@ -12,23 +12,13 @@
 using namespace MimeParts;
 
 // Attachments: how each file goes into the message and how its name is given.
-class MimeAttachmentTest : public QObject {
+class MimeAttachmentTest : public FolderTest {
     Q_OBJECT
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-
-    QString writeFile(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = m_dir->filePath(name);
-        TestFiles::writeFile(path, bytes);
-        return path;
-    }
 
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
+        QVERIFY(newFolder());
     }
     void cleanup() { m_dir.reset(); }
 

@@ -3,6 +3,8 @@
 // Reading our own messages back in the MIME tests: headers unfolded and decoded, parts split at
 // their boundaries, and the sample message they build.
 
+#include "TestFiles.h"
+
 #include "base/mail/MimeMessage.h"
 
 #include <QByteArray>
@@ -10,10 +12,32 @@
 #include <QList>
 #include <QRegularExpression>
 #include <QString>
+#include <QTemporaryDir>
 #include <QTimeZone>
 #include <QtTest>
 
+#include <memory>
+
 namespace MimeParts {
+
+// Base of the MIME test classes: a fresh folder for each test function, for the files a
+// message attaches.
+class FolderTest : public QObject {
+protected:
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    bool newFolder()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        return m_dir->isValid();
+    }
+    QString writeFile(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = m_dir->filePath(name);
+        TestFiles::writeFile(path, bytes);
+        return path;
+    }
+};
 
 inline QByteArray decodeQuotedPrintable(const QByteArray& in)
 {

@@ -23,23 +23,13 @@
 
 using namespace MimeParts;
 
-class MimeTest : public QObject {
+class MimeTest : public FolderTest {
     Q_OBJECT
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-
-    QString writeFile(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = m_dir->filePath(name);
-        TestFiles::writeFile(path, bytes);
-        return path;
-    }
 
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
+        QVERIFY(newFolder());
         AppPaths::setBaseFolder(m_dir->path());
         QDir().mkpath(m_dir->filePath(QStringLiteral("daten")));
     }

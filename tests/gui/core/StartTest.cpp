@@ -1,5 +1,6 @@
 #include "TestMain.h"
 #include "TestFiles.h"
+#include "GuiFixtures.h"
 
 #include "base/util/AppPaths.h"
 #include "base/util/Clock.h"
@@ -59,11 +60,7 @@ private slots:
     }
     void cleanup()
     {
-        QList<QPointer<QWidget>> windows;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (!w->parent())
-                windows << w;
-        qDeleteAll(windows);
+        deleteTopLevelWindows();
         HelpWindow::destroyInstance();
         m_dialogs.reset();
         Clock::setFixed(QDateTime());

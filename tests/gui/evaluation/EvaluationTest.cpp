@@ -44,6 +44,15 @@ class EvaluationTest : public QObject {
         return main;
     }
 
+    // Enough days that a run is still counting when the test steps in.
+    static QByteArray longDiary()
+    {
+        QByteArray diary;
+        for (int i = 0; i < 20000; ++i)
+            diary += "01.01.2026;100;110;120;130;140\r\n";
+        return diary;
+    }
+
 private slots:
     void init()
     {
@@ -130,10 +139,7 @@ private slots:
     void cancelLeavesTheTab()
     {
         TestDialogs dialogs;
-        QByteArray diary;
-        for (int i = 0; i < 20000; ++i)
-            diary += "01.01.2026;100;110;120;130;140\r\n";
-        auto main = mainWindow(diary, QStringLiteral("mg/dl"));
+        auto main = mainWindow(longDiary(), QStringLiteral("mg/dl"));
         main->Command5->click();
         auto* window = main->findChild<statistik1*>();
         QVERIFY(window);
@@ -157,10 +163,7 @@ private slots:
     {
         QFETCH(QString, how);
         TestDialogs dialogs;
-        QByteArray diary;
-        for (int i = 0; i < 20000; ++i)
-            diary += "01.01.2026;100;110;120;130;140\r\n";
-        auto main = mainWindow(diary, QStringLiteral("mg/dl"));
+        auto main = mainWindow(longDiary(), QStringLiteral("mg/dl"));
         main->Command5->click();
         QPointer<statistik1> window = main->findChild<statistik1*>();
         QVERIFY(window);

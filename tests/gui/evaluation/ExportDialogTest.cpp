@@ -1,5 +1,6 @@
 #include "TestMain.h"
 
+#include "PressDuringRun.h"
 #include "Fixtures.h"
 #include "TestFiles.h"
 #include "base/core/Messungen.h"
@@ -14,11 +15,38 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <cerrno>
+
+namespace {
+
+// A data folder with a temporary folder of its own for the process, and a diary of one day.
+struct OwnTemp {
+    QTemporaryDir dir;
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    GridModel diary;
+
+    OwnTemp()
+    {
+        AppPaths::setBaseFolder(dir.path());
+        QDir().mkpath(dir.filePath(QStringLiteral("daten")));
+        QDir().mkpath(dir.filePath(QStringLiteral("tmp")));
+        qputenv("TMPDIR", QFile::encodeName(dir.filePath(QStringLiteral("tmp"))));
+        Messungen::addColumns(diary, Fixtures::defaultSettings().mid(0, 5));
+        diary.AddRow(QStringLiteral("17.12.2026\t100"));
+    }
+    ~OwnTemp() { qputenv("TMPDIR", oldTmp); }
+
+    // What an export left in the temporary folder.
+    QStringList leftInTmp() const
+    {
+        return QDir(dir.filePath(QStringLiteral("tmp"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+};
+
+} // namespace
 
 class ExportDialogTest : public QObject {
     Q_OBJECT
@@ -63,68 +91,36 @@ private slots:
     // A full disk: error 61 in the box, nothing opened, and no folder left in the temporary folder.
     void fullDiskLeavesNoFolder()
     {
-        QTemporaryDir dir;
-        AppPaths::setBaseFolder(dir.path());
-        QDir().mkpath(dir.filePath(QStringLiteral("daten")));
-        QDir().mkpath(dir.filePath(QStringLiteral("tmp")));
-        const QByteArray oldTmp = qgetenv("TMPDIR");
-        qputenv("TMPDIR", QFile::encodeName(dir.filePath(QStringLiteral("tmp"))));
-        GridModel diary;
-        Messungen::addColumns(diary, Fixtures::defaultSettings().mid(0, 5));
-        diary.AddRow(QStringLiteral("17.12.2026\t100"));
+        OwnTemp folders;
         TestDialogs dialogs;
         TestShell shell;
-        export_excel d(&diary, [] { return nullptr; });
+        export_excel d(&folders.diary, [] { return nullptr; });
         TextFile::Testing::failStep(TextFile::Testing::Step::Write, QString(), ENOSPC);
         d.Command1->click();
         TextFile::Testing::clearFailures();
-        qputenv("TMPDIR", oldTmp);
         QCOMPARE(dialogs.messages.size(), 1);
         QVERIFY2(dialogs.messages[0].text.contains(QStringLiteral("   61\r\n")), qPrintable(dialogs.messages[0].text));
         QVERIFY(shell.paths.isEmpty());
-        QCOMPARE(QDir(dir.filePath(QStringLiteral("tmp"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 QStringList());
+        QCOMPARE(folders.leftInTmp(), QStringList());
         QVERIFY(d.Command1->isEnabled());
     }
 
     // "Abbrechen" while the export runs: nothing opened, no folder left, the window stays open.
     void cancelDuringTheExportLeavesNoFolder()
     {
-        QTemporaryDir dir;
-        AppPaths::setBaseFolder(dir.path());
-        QDir().mkpath(dir.filePath(QStringLiteral("daten")));
-        QDir().mkpath(dir.filePath(QStringLiteral("tmp")));
-        const QByteArray oldTmp = qgetenv("TMPDIR");
-        qputenv("TMPDIR", QFile::encodeName(dir.filePath(QStringLiteral("tmp"))));
-        GridModel diary;
-        Messungen::addColumns(diary, Fixtures::defaultSettings().mid(0, 5));
-        diary.AddRow(QStringLiteral("17.12.2026\t100"));
+        OwnTemp folders;
         TestDialogs dialogs;
         TestShell shell;
-        export_excel d(&diary, [] { return nullptr; });
+        export_excel d(&folders.diary, [] { return nullptr; });
         d.show();
         // The export is held where it puts the workbook in place until the button was pressed.
-        QSemaphore pressed;
-        bool held = false;
-        TextFile::Testing::setStepHook([&](TextFile::Testing::Step step, const QString&) {
-            if (step != TextFile::Testing::Step::CreateTemp || held)
-                return;
-            held = true;
-            QMetaObject::invokeMethod(&d, [&] {
-                d.Command2->click();
-                pressed.release();
-            }, Qt::QueuedConnection);
-            // Bounded: a run on the UI thread itself would never see the press.
-            pressed.tryAcquire(1, 30000);
-        });
+        const PressDuringRun press(TextFile::Testing::Step::CreateTemp, d.Command2);
         d.Command1->click();
         TextFile::Testing::clearFailures();
-        qputenv("TMPDIR", oldTmp);
-        QVERIFY(held);
+        QVERIFY(press.held());
         QVERIFY(shell.paths.isEmpty());
         QVERIFY(dialogs.messages.isEmpty());
-        QCOMPARE(QDir(dir.filePath(QStringLiteral("tmp"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 QStringList());
+        QCOMPARE(folders.leftInTmp(), QStringList());
         QCOMPARE(d.xpProgress1->value(), 0);
         QVERIFY(d.isVisible());
         QVERIFY(d.Command1->isEnabled());

@@ -1,5 +1,6 @@
 #include "TestMain.h"
 
+#include "PressDuringRun.h"
 #include "GuiFixtures.h"
 #include "TestFiles.h"
 #include "base/util/AppPaths.h"
@@ -20,7 +21,6 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QSemaphore>
 #include <QTimer>
 #include <QFile>
 #include <QLabel>
@@ -28,6 +28,18 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+
+namespace {
+
+// A patient whose every field is "Eva", and nothing else.
+Arztbericht::Daten evasDaten()
+{
+    Arztbericht::Daten daten;
+    daten.patient = QStringList(15, QStringLiteral("Eva"));
+    return daten;
+}
+
+} // namespace
 
 class ReportDialogTest : public QObject {
     Q_OBJECT
@@ -68,12 +80,7 @@ private slots:
         TestDialogs dialogs;
         TestShell shell;
         QStringList attached;
-        bericht_an_arzt1 d({[] {
-                                Arztbericht::Daten daten;
-                                daten.patient = QStringList(15, QStringLiteral("Eva"));
-                                return daten;
-                            },
-                            [&](const QString& path) { attached << path; }});
+        bericht_an_arzt1 d({evasDaten, [&](const QString& path) { attached << path; }});
         d.xpCheck1->setChecked(browser);
         d.xpCheck3->setChecked(mail);
         d.Command1->click();
@@ -123,29 +130,12 @@ private slots:
     {
         TestDialogs dialogs;
         TestShell shell;
-        bericht_an_arzt1 d({[] {
-                                Arztbericht::Daten daten;
-                                daten.patient = QStringList(15, QStringLiteral("Eva"));
-                                return daten;
-                            },
-                            {}});
+        bericht_an_arzt1 d({evasDaten, {}});
         // The run is held at the first bytes it writes until the button was pressed.
-        QSemaphore pressed;
-        bool held = false;
-        TextFile::Testing::setStepHook([&](TextFile::Testing::Step step, const QString&) {
-            if (step != TextFile::Testing::Step::Write || held)
-                return;
-            held = true;
-            QMetaObject::invokeMethod(&d, [&] {
-                d.Command2->click();
-                pressed.release();
-            }, Qt::QueuedConnection);
-            // Bounded: a run on the UI thread itself would never see the press.
-            pressed.tryAcquire(1, 30000);
-        });
+        const PressDuringRun press(TextFile::Testing::Step::Write, d.Command2);
         QVERIFY(d.Bericht_erstellen().isEmpty());
         TextFile::Testing::clearFailures();
-        QVERIFY(held);
+        QVERIFY(press.held());
         const QString anlagen = m_dir->filePath(QStringLiteral("daten/anlagen"));
         QCOMPARE(QDir(anlagen).entryList(QDir::Files | QDir::Hidden), QStringList());
         QCOMPARE(d.xpProgress1->value(), 0);
