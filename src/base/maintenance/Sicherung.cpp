@@ -105,28 +105,9 @@ QString backslashed(const QString& path)
     throw AppError(e.number(), QStringLiteral("%1: %2").arg(e.description(), QDir::toNativeSeparators(path)));
 }
 
-int errorNumber(int err)
-{
-    switch (err) {
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return AppError::PermissionDenied;
-    case ENOSPC:
-    case EDQUOT:
-        return AppError::DiskFull;
-    case ENOENT:
-        return AppError::PathNotFound;
-    case EIO:
-        return AppError::DeviceIO;
-    default:
-        return AppError::PathFileAccess;
-    }
-}
-
 [[noreturn]] void systemError(int err, const QString& what, const QString& path)
 {
-    const int number = errorNumber(err);
+    const int number = AppError::numberForErrno(err);
     throw AppError(number, QStringLiteral("%1 (%2): %3").arg(what, AppError::describe(number), QDir::toNativeSeparators(path)));
 }
 
@@ -135,13 +116,15 @@ QByteArray readListed(const QString& path, bool createMissing)
 {
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink() && createMissing) {
-        const QByteArray native = QFile::encodeName(path);
-        const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                              ownerOnly(info.fileName()) ? 0600 : 0666);
-        if (fd < 0 && errno != EEXIST)
-            systemError(errno, QStringLiteral("Die fehlende Datei konnte nicht leer angelegt werden"), path);
-        if (fd >= 0)
-            ::close(fd);
+        try {
+            TextFile::writeAtomic(path, QByteArray(),
+                                  ownerOnly(info.fileName()) ? TextFile::FileMode::OwnerOnly : TextFile::FileMode::Keep,
+                                  TextFile::Replace::Never);
+        } catch (const AppError& e) {
+            if (e.number() != AppError::FileExists) // made meanwhile: nothing to add
+                throw AppError(e.number(), QStringLiteral("Die fehlende Datei konnte nicht leer angelegt werden (%1): %2")
+                                               .arg(AppError::describe(e.number()), QDir::toNativeSeparators(path)));
+        }
         return QByteArray();
     }
     try {
@@ -181,7 +164,9 @@ public:
         for (const File& f : m_files) {
             if (f.fd >= 0)
                 ::close(f.fd);
-            if (!m_keep && f.named)
+            if (!f.temp.isEmpty())
+                ::unlink(f.temp.constData());
+            else if (!m_keep && f.named)
                 ::unlink(f.path.constData());
         }
     }
@@ -199,12 +184,15 @@ public:
             if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT)
                 systemError(errno, QStringLiteral("Die Datei konnte nicht angelegt werden"), path);
         }
+        // Without unnamed files it is written under the leftover name beside it, which the next
+        // listing of the folder clears, and renamed once whole: no cut container under its name.
         const bool named = fd < 0;
+        const QByteArray temp = unnamed ? QFile::encodeName(TextFile::leftoverPath(path)) : QByteArray();
         if (named)
-            fd = Datei::anlegen(native, O_WRONLY | O_CREAT | O_EXCL, mode);
+            fd = Datei::anlegen(temp.isEmpty() ? native : temp, O_WRONLY | O_CREAT | O_EXCL, mode);
         if (fd < 0)
             systemError(errno, QStringLiteral("Die Datei konnte nicht angelegt werden"), path);
-        m_files.append({native, fd, named});
+        m_files.append({native, fd, named, named ? temp : QByteArray()});
         writeFully(fd, bytes, path);
         ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     }
@@ -222,6 +210,19 @@ public:
             }
             ::close(f.fd);
             f.fd = -1;
+            if (ok && !f.temp.isEmpty()) {
+                // Never over a container of the same name: its name is taken, so this one fails.
+                ok = ::renameat2(AT_FDCWD, f.temp.constData(), AT_FDCWD, f.path.constData(), RENAME_NOREPLACE) == 0;
+                if (!ok && errno == EINVAL) { // a file system without it: take the name only while it is free
+                    if (::access(f.path.constData(), F_OK) == 0)
+                        errno = EEXIST;
+                    else
+                        ok = Datei::umbenennen(f.temp, f.path) == 0;
+                }
+                err = errno;
+                if (ok)
+                    f.temp.clear();
+            }
             if (!ok)
                 systemError(err, QStringLiteral("Die Datei konnte nicht gespeichert werden"), QFile::decodeName(f.path));
         }
@@ -234,6 +235,7 @@ private:
         QByteArray path;
         int fd = -1;
         bool named = true;
+        QByteArray temp; // written under this name, renamed to path by sync()
     };
     QList<File> m_files;
     bool m_keep = false;

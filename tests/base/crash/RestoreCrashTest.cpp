@@ -4,6 +4,7 @@
 #include "helpers/CrashDiary.h"
 
 #include "base/maintenance/Sicherung.h"
+#include "base/util/AppError.h"
 #include "base/maintenance/SicherungJournal.h"
 
 #include <QDir>
@@ -86,11 +87,18 @@ class RestoreCrashTest : public QObject {
             QVERIFY2(isOld, qPrintable(trial));
         else
             QVERIFY2(message.isEmpty(), qPrintable(trial + QStringLiteral(": ") + message));
-        // Only whole safety containers under their own names.
+        // Only whole safety containers under their own names, once the backup window has listed
+        // the folder (a container cut off while written is left under its leftover name).
+        Sicherung::Reste_entfernen(safety());
         for (const QString& name : QDir(safety()).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
             QVERIFY2(name.startsWith(QStringLiteral("GLY_vor_Ruecksicherung_")), qPrintable(trial + QLatin1Char(' ') + name));
-            const auto read = Sicherung::Sicherung_pruefen(safety() + QLatin1Char('/') + name);
-            QCOMPARE(read.size(), 11);
+            qsizetype entries = -1;
+            try {
+                entries = Sicherung::Sicherung_pruefen(safety() + QLatin1Char('/') + name).size();
+            } catch (const AppError& e) {
+                QFAIL(qPrintable(trial + QStringLiteral(": a cut safety container: ") + e.description()));
+            }
+            QCOMPARE(entries, qsizetype(11));
         }
     }
 
