@@ -1,5 +1,6 @@
 #include "base/util/AppPaths.h"
 
+#include "base/util/AppError.h"
 #include "base/util/DataFolderLock.h"
 #include "base/util/TextFile.h"
 
@@ -124,7 +125,19 @@ bool installDefaults(QString* error)
         const QString to = target + QLatin1Char('/') + relative;
         if (QFileInfo::exists(to) || QFileInfo(to).isSymLink())
             continue;
-        if (!QDir().mkpath(QFileInfo(to).absolutePath()) || !QFile::copy(from, to)) {
+        bool made = QDir().mkpath(QFileInfo(to).absolutePath());
+        if (made) {
+            QFile shipped(from);
+            made = shipped.open(QIODevice::ReadOnly);
+            try {
+                // Written like every other file, and never over one that appeared meanwhile.
+                if (made)
+                    TextFile::writeAtomic(to, shipped.readAll(), TextFile::FileMode::Keep, TextFile::Replace::Never);
+            } catch (const AppError& e) {
+                made = e.number() == AppError::FileExists;
+            }
+        }
+        if (!made) {
             ok = false;
             if (error)
                 *error = QStringLiteral("Die Datei %1 konnte nicht angelegt werden.").arg(to);
