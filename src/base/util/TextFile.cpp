@@ -15,6 +15,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <thread>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -476,6 +478,20 @@ void AtomicWriter::commit()
         m_failure = AppError::numberForErrno(err, AppError::DeviceIO);
         throw AppError::fromErrno(err, m_name, AppError::DeviceIO);
     }
+    // The old file stays open over the rename: freeing its blocks is the larger part of a
+    // rename over a big file, and it then happens off the caller's thread, after the new file
+    // is in place and durable.
+    const int old = m_replace == Replace::Allowed
+                        ? ::open(m_target.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC)
+                        : -1;
+    struct ReleaseOld {
+        int fd;
+        ~ReleaseOld()
+        {
+            if (fd >= 0)
+                std::thread([f = fd] { ::close(f); }).detach();
+        }
+    } releaseOld{old};
     err = putInPlace();
     if (err) {
         ::unlink(m_temp.constData());
