@@ -22,19 +22,16 @@ void addColumns(GridModel& grid, const QList<ColumnSpec>& columns)
 
 namespace {
 // Copies a row, TAB to ";", and counts the TABs. Kept apart with plain locals and byte-wide
-// counters in blocks of at most 255 bytes, so the compiler vectorises it. *odd tells whether the
-// row holds a ";", CR or LF, which the caller then looks at closely.
-qsizetype copyTabsToSemicolons(char* __restrict dst, const char* __restrict src, qsizetype n, bool* odd)
+// counters in blocks of at most 255 bytes, so the compiler vectorises it.
+qsizetype copyTabsToSemicolons(char* __restrict dst, const char* __restrict src, qsizetype n)
 {
     qsizetype tabs = 0;
-    int seen = 0;
     while (n > 0) {
         const qsizetype block = std::min<qsizetype>(n, 255);
         unsigned char count = 0;
         for (qsizetype i = 0; i < block; ++i) {
             const char c = src[i];
             count += c == '\t';
-            seen |= int(c == ';') | int(c == '\r') | int(c == '\n');
             dst[i] = c == '\t' ? ';' : c;
         }
         tabs += count;
@@ -42,21 +39,27 @@ qsizetype copyTabsToSemicolons(char* __restrict dst, const char* __restrict src,
         dst += block;
         n -= block;
     }
-    *odd = seen != 0;
     return tabs;
 }
-// Over the whole file: ";" becomes TAB, and a lone CR, which would end the line for other
+
+// Whether a row holds a ";", CR or LF, which the writer then looks at closely. Apart from the
+// copy above, which a test per byte would keep from being vectorised.
+bool holdsSeparator(const char* p, qsizetype n)
+{
+    return std::memchr(p, ';', size_t(n)) || std::memchr(p, '\r', size_t(n)) || std::memchr(p, '\n', size_t(n));
+}
+
+// Over the whole file: ";" becomes TAB; then a lone CR, which would end the line for other
 // readers of the file, becomes a blank as line breaks do everywhere else in a field (the CR of
-// a CR LF stays: it ends the line).
+// a CR LF stays: it ends the line). Two passes, so the first is vectorised.
 void semicolonsToTabs(char* p, qsizetype n)
 {
-    if (n <= 0)
-        return;
-    for (qsizetype i = 0; i + 1 < n; ++i) {
-        const char c = p[i];
-        p[i] = c == ';' ? '\t' : (c == '\r' && p[i + 1] != '\n' ? ' ' : c);
-    }
-    p[n - 1] = p[n - 1] == ';' ? '\t' : (p[n - 1] == '\r' ? ' ' : p[n - 1]);
+    for (qsizetype i = 0; i < n; ++i)
+        p[i] = p[i] == ';' ? '\t' : p[i];
+    char* const end = p + n;
+    for (char* cr = p; (cr = static_cast<char*>(std::memchr(cr, '\r', size_t(end - cr)))); ++cr)
+        if (cr + 1 == end || cr[1] != '\n')
+            *cr = ' ';
 }
 
 // A ";" in a cell before the last would move every later field of the row when it is read
@@ -186,10 +189,9 @@ void save(const GridModel& grid, const QString& path)
                 out.resize(size_t(most));
         }
         char* dst = out.data() + used;
-        bool odd = false;
-        const qsizetype tabs = copyTabsToSemicolons(dst, row.constData(), n, &odd);
-        if (odd)
+        if (holdsSeparator(row.constData(), n))
             checkSeparators(grid, r, path); // throws before anything replaces the file
+        const qsizetype tabs = copyTabsToSemicolons(dst, row.constData(), n);
         used += n;
         if (tabs < separators) { // a row with fewer cells than the table has columns
             std::memset(dst + n, ';', size_t(separators - tabs));
