@@ -12,12 +12,6 @@ namespace Mailkopie {
 
 namespace {
 
-QString& refusedFolder()
-{
-    static QString folder;
-    return folder;
-}
-
 QString candidate(const QString& path, int n)
 {
     if (n == 1)
@@ -41,9 +35,6 @@ QString speichern(const QString& target, const QByteArray& bytes)
     if (!QDir().mkpath(folder))
         throw AppError(AppError::PathNotFound,
                        QStringLiteral("Der Ordner „%1“ konnte nicht angelegt werden.").arg(folder));
-    if (!refusedFolder().isEmpty() && refusedFolder() == folder)
-        throw AppError(AppError::PermissionDenied,
-                       QStringLiteral("In den Ordner „%1“ kann nicht geschrieben werden.").arg(folder));
     // The writer never replaces a name that is taken, so a copy made in the same second stays.
     for (int n = 1; n < 10000; ++n) {
         const QString name = candidate(target, n);
@@ -59,14 +50,5 @@ QString speichern(const QString& target, const QByteArray& bytes)
     }
     throw AppError(AppError::FileExists, QStringLiteral("Für die Kopie der Nachricht ist kein Name mehr frei."));
 }
-
-namespace Testing {
-
-void refuseFolder(const QString& folder)
-{
-    refusedFolder() = folder.isEmpty() ? QString() : QFileInfo(folder).absoluteFilePath();
-}
-
-} // namespace Testing
 
 } // namespace Mailkopie

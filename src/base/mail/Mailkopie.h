@@ -17,10 +17,4 @@ QString path(const QDateTime& when);
 // the mail has already gone out. Throws AppError when nothing could be stored.
 QString speichern(const QString& path, const QByteArray& bytes);
 
-namespace Testing {
-// No copy can be made in this folder, as in one without write permission (the tests run as
-// root, who writes everywhere). An empty path clears it.
-void refuseFolder(const QString& folder);
-} // namespace Testing
-
 } // namespace Mailkopie

@@ -6,6 +6,7 @@
 #include "base/mail/Mailkopie.h"
 #include "base/mail/MimeMessage.h"
 #include "base/util/AppError.h"
+#include "base/util/TextFile.h"
 #include "base/util/AppPaths.h"
 
 #include <QDir>
@@ -467,14 +468,15 @@ private slots:
     {
         const QString folder = m_dir->filePath(QStringLiteral("daten/emails"));
         QVERIFY(QDir().mkpath(folder));
-        Mailkopie::Testing::refuseFolder(folder);
+        // A folder without write permission, as root meets it: the temporary file is refused.
+        TextFile::Testing::failStep(TextFile::Testing::Step::CreateTemp, QString(), EACCES);
         int number = 0;
         try {
             Mailkopie::speichern(folder + QStringLiteral("/x.eml"), "x");
         } catch (const AppError& e) {
             number = e.number();
         }
-        Mailkopie::Testing::refuseFolder(QString());
+        TextFile::Testing::clearFailures();
         QCOMPARE(number, int(AppError::PermissionDenied));
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
     }

@@ -42,11 +42,7 @@ private slots:
     }
     void cleanup()
     {
-        QList<QPointer<QWidget>> windows;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (!w->parent())
-                windows << w;
-        qDeleteAll(windows);
+        deleteTopLevelWindows();
         Clock::setFixed(QDateTime());
         delete m_dir;
     }

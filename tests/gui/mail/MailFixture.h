@@ -3,6 +3,7 @@
 // What the mail window tests share: a private data folder and key file, the test seams, the
 // throwaway certificate and a mail account pointing at a loopback server.
 
+#include "GuiFixtures.h"
 #include "TestFiles.h"
 #include "base/mail/TestPeers.h"
 
@@ -42,11 +43,7 @@ public:
 
     void tearDown()
     {
-        QList<QPointer<QWidget>> windows;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (!w->parent())
-                windows << w;
-        qDeleteAll(windows);
+        deleteTopLevelWindows();
         Clock::setFixed(QDateTime());
         SecretBox::setDefaultKeyFile(QString());
         shell.reset();
