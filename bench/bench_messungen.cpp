@@ -3,7 +3,7 @@
 #include "base/core/Messungen.h"
 #include "gui/widgets/Grid.h"
 #include "base/util/AppPaths.h"
-#include "gui/widgets/Dialogs.h"
+#include "doubles/TestDialogs.h"
 #include "base/util/TextFile.h"
 #include "BenchDiary.h"
 

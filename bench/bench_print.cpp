@@ -14,7 +14,7 @@
 #include "gui/print/Druckquellen.h"
 #include "gui/print/QPrinterLinePrinter.h"
 #include "gui/print/druckmenu1.h"
-#include "gui/widgets/Dialogs.h"
+#include "doubles/TestDialogs.h"
 #include "gui/widgets/TextBox.h"
 
 #include <QApplication>

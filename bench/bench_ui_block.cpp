@@ -10,13 +10,13 @@
 #include "base/core/Messungen.h"
 #include "base/evaluation/Arztbericht.h"
 #include "base/util/AppPaths.h"
-#include "base/util/Shell.h"
+#include "doubles/TestShell.h"
 #include "base/util/TextFile.h"
 #include "gui/evaluation/bericht_an_arzt1.h"
 #include "gui/evaluation/export_excel.h"
 #include "gui/print/Druckquellen.h"
 #include "gui/print/druckmenu1.h"
-#include "gui/widgets/Dialogs.h"
+#include "doubles/TestDialogs.h"
 
 #include <QApplication>
 #include <QDir>

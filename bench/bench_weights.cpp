@@ -5,7 +5,7 @@
 #include "base/util/AppPaths.h"
 #include "base/util/TextFile.h"
 #include "gui/entry/gewichtsliste.h"
-#include "gui/widgets/Dialogs.h"
+#include "doubles/TestDialogs.h"
 #include "gui/widgets/Grid.h"
 
 #include "BenchDiary.h"

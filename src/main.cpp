@@ -1,5 +1,5 @@
 #include "gui/core/frmSplash.h"
-#include "gui/core/Fehler.h"
+#include "gui/widgets/Fehler.h"
 #include "gui/core/Form1.h"
 #include "gui/maintenance/datensicherung1.h"
 #include "base/maintenance/SmtpBackupMailSender.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/widgets/Dialogs.h"
+#include "doubles/TestDialogs.h"
 
 #include <QApplication>
 #include <QDialog>

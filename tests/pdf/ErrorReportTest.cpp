@@ -3,8 +3,8 @@
 
 #include "PdfTestTools.h"
 #include "base/util/AppError.h"
-#include "gui/core/Fehler.h"
-#include "gui/widgets/Dialogs.h"
+#include "gui/widgets/Fehler.h"
+#include "doubles/TestDialogs.h"
 #include "pdf/clsPDF.h"
 
 #include <QtTest>

@@ -27,18 +27,3 @@ public:
     static Shell& instance();
     static void install(Shell* shell); // nullptr restores the desktop one; not owned
 };
-
-class TestShell : public Shell {
-public:
-    TestShell();
-    ~TestShell() override;
-
-    QList<QUrl> urls;
-    QStringList paths;
-    QStringList programs;
-    bool result = true;
-
-    bool openUrl(const QUrl& url) override;
-    bool openPath(const QString& path) override;
-    bool startProgram(const QString& program, const QStringList& arguments) override;
-};

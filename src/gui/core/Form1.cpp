@@ -11,7 +11,7 @@
 #include "gui/mail/MailPage.h"
 #include "base/core/Einstellungen.h"
 #include "base/core/GlucoseRules.h"
-#include "gui/core/Fehler.h"
+#include "gui/widgets/Fehler.h"
 #include "base/core/Laborwerte.h"
 #include "gui/core/einstellungen1.h"
 #include "gui/entry/messung1.h"

@@ -4,7 +4,7 @@
 
 #include "base/core/Einstellungen.h"
 #include "base/util/ShellExe.h"
-#include "gui/core/Fehler.h"
+#include "gui/widgets/Fehler.h"
 #include "gui/core/MainMenu.h"
 #include "gui/core/WelcomePage.h"
 #include "gui/core/copyright1.h"

@@ -2,7 +2,7 @@
 
 #include "base/core/Person.h"
 #include "base/util/AppPaths.h"
-#include "gui/core/Fehler.h"
+#include "gui/widgets/Fehler.h"
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/Draw.h"
 #include "gui/widgets/TextBox.h"

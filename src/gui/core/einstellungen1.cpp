@@ -2,7 +2,7 @@
 
 #include "gui/mail/MailAccountBoxes.h"
 #include "base/core/Einstellungen.h"
-#include "gui/core/Fehler.h"
+#include "gui/widgets/Fehler.h"
 #include "base/core/GlucoseRules.h"
 #include "base/core/GridModel.h"
 #include "gui/widgets/TextBox.h"

@@ -1,7 +1,7 @@
 #include "gui/core/frmSplash.h"
 
 #include "gui/widgets/Artwork.h"
-#include "gui/core/Fehler.h"
+#include "gui/widgets/Fehler.h"
 #include "gui/core/Form1.h"
 #include "base/util/Pause.h"
 #include "gui/widgets/Placement.h"

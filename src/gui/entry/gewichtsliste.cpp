@@ -1,7 +1,7 @@
 #include "gui/entry/gewichtsliste.h"
 
 #include "base/entry/Gewichte.h"
-#include "gui/core/Fehler.h"
+#include "gui/widgets/Fehler.h"
 #include "gui/entry/bmi1.h"
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/Grid.h"

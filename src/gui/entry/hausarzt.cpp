@@ -3,7 +3,7 @@
 #include "base/entry/Hausarzt.h"
 #include "base/util/AppPaths.h"
 #include "base/util/Shell.h"
-#include "gui/core/Fehler.h"
+#include "gui/widgets/Fehler.h"
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/TextBox.h"
 

@@ -2,7 +2,7 @@
 
 #include "base/core/Termine.h"
 #include "base/entry/Kontrolle.h"
-#include "gui/core/Fehler.h"
+#include "gui/widgets/Fehler.h"
 #include "gui/widgets/Draw.h"
 #include "gui/widgets/TextBox.h"
 

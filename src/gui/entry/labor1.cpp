@@ -4,7 +4,7 @@
 #include "base/core/LineFile.h"
 #include "base/entry/Hausarzt.h"
 #include "base/entry/Laborzeile.h"
-#include "gui/core/Fehler.h"
+#include "gui/widgets/Fehler.h"
 #include "gui/widgets/TextBox.h"
 
 #include <QFrame>

@@ -1,7 +1,7 @@
 #include "gui/entry/messung1.h"
 
 #include "base/core/Einstellungen.h"
-#include "gui/core/Fehler.h"
+#include "gui/widgets/Fehler.h"
 #include "base/core/GridModel.h"
 #include "gui/widgets/TextBox.h"
 #include "base/util/AppPaths.h"

@@ -1,7 +1,7 @@
 #include "gui/entry/rechner1.h"
 
 #include "base/entry/Rechner.h"
-#include "gui/core/Fehler.h"
+#include "gui/widgets/Fehler.h"
 #include "gui/widgets/Draw.h"
 #include "gui/widgets/TextBox.h"
 

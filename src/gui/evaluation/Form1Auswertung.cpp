@@ -5,7 +5,7 @@
 #include "base/core/Messungen.h"
 #include "base/util/AppPaths.h"
 #include "base/util/TextFile.h"
-#include "gui/core/Fehler.h"
+#include "gui/widgets/Fehler.h"
 #include "gui/core/PersonPage.h"
 #include "gui/entry/gewichtsliste.h"
 #include "gui/entry/weitere_medis1.h"

@@ -4,7 +4,7 @@
 #include "base/util/Clock.h"
 #include "base/util/Numbers.h"
 #include "base/util/ShellExe.h"
-#include "gui/core/Fehler.h"
+#include "gui/widgets/Fehler.h"
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/WaitCursor.h"
 

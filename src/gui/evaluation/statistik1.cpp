@@ -2,7 +2,7 @@
 
 #include "base/core/Einstellungen.h"
 #include "base/evaluation/Auswertung.h"
-#include "gui/core/Fehler.h"
+#include "gui/widgets/Fehler.h"
 #include "gui/evaluation/StatisticsPage.h"
 #include "gui/widgets/WaitCursor.h"
 

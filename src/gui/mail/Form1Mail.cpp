@@ -2,7 +2,7 @@
 #include "gui/core/Form1.h"
 
 #include "base/mail/OnlineUpdate.h"
-#include "gui/core/Fehler.h"
+#include "gui/widgets/Fehler.h"
 #include "gui/mail/MailPage.h"
 #include "gui/mail/UpdatePruefung.h"
 #include "gui/mail/frmSMTP.h"

@@ -10,7 +10,7 @@
 #include "base/util/AppPaths.h"
 #include "base/util/Clock.h"
 #include "base/util/TextFile.h"
-#include "gui/core/Fehler.h"
+#include "gui/widgets/Fehler.h"
 #include "gui/mail/anlagen1.h"
 #include "gui/mail/frmLog.h"
 #include "gui/mail/gesendet1.h"

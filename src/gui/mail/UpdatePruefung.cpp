@@ -4,7 +4,7 @@
 #include "base/util/AppError.h"
 #include "base/util/AppPaths.h"
 #include "base/util/Shell.h"
-#include "gui/core/Fehler.h"
+#include "gui/widgets/Fehler.h"
 #include "gui/mail/update_aktuell.h"
 #include "gui/mail/update_vorhanden.h"
 #include "gui/widgets/Dialogs.h"

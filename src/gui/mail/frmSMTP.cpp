@@ -1,7 +1,7 @@
 #include "gui/mail/frmSMTP.h"
 
 #include "gui/mail/MailAccountBoxes.h"
-#include "gui/core/Fehler.h"
+#include "gui/widgets/Fehler.h"
 #include "gui/mail/MailArtwork.h"
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/TextBox.h"

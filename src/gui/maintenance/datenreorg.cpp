@@ -7,7 +7,7 @@
 #include "base/core/RecordFile.h"
 #include "base/util/AppError.h"
 #include "base/util/TextFile.h"
-#include "gui/core/Fehler.h"
+#include "gui/widgets/Fehler.h"
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/Grid.h"
 #include "gui/widgets/Help.h"

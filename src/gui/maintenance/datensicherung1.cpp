@@ -6,7 +6,7 @@
 #include "base/util/AppError.h"
 #include "base/util/AppPaths.h"
 #include "base/util/Clock.h"
-#include "gui/core/Fehler.h"
+#include "gui/widgets/Fehler.h"
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/Draw.h"
 #include "gui/widgets/TextBox.h"

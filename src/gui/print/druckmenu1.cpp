@@ -3,7 +3,7 @@
 #include "base/core/Einstellungen.h"
 #include "base/core/GridModel.h"
 #include "base/util/Clock.h"
-#include "gui/core/Fehler.h"
+#include "gui/widgets/Fehler.h"
 #include "gui/print/Druckquellen.h"
 #include "gui/print/PdfLinePrinter.h"
 #include "gui/print/QPrinterLinePrinter.h"

@@ -3,7 +3,7 @@
 #include "base/util/AppError.h"
 #include "base/util/AppPaths.h"
 #include "base/util/DataFolderLock.h"
-#include "gui/core/Fehler.h"
+#include "gui/widgets/Fehler.h"
 #include "gui/widgets/Dialogs.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "gui/widgets/LineFileDialog.h"
 
-#include "gui/core/Fehler.h"
+#include "gui/widgets/Fehler.h"
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/TextBox.h"
 

@@ -1,6 +1,6 @@
 #include "gui/widgets/ListWindow.h"
 
-#include "gui/core/Fehler.h"
+#include "gui/widgets/Fehler.h"
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/Grid.h"
 

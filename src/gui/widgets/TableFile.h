@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/core/Fehler.h"
+#include "gui/widgets/Fehler.h"
 
 #include <functional>
 

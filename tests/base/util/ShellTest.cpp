@@ -1,6 +1,6 @@
 #include "TestMain.h"
 #include "TestFiles.h"
-#include "base/util/Shell.h"
+#include "doubles/TestShell.h"
 #include "base/util/ShellExe.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "TestMain.h"
 #include "TestFiles.h"
 #include "base/util/AppPaths.h"
-#include "base/util/Shell.h"
+#include "doubles/TestShell.h"
 #include "gui/core/copyright1.h"
 #include "gui/widgets/TextBox.h"
 

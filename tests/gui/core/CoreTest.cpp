@@ -16,7 +16,7 @@
 #include "base/util/AppError.h"
 #include "base/util/AppPaths.h"
 #include "base/util/Clock.h"
-#include "gui/widgets/Dialogs.h"
+#include "doubles/TestDialogs.h"
 #include "base/util/TextFile.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "TestMain.h"
-#include "gui/core/Fehler.h"
-#include "gui/widgets/Dialogs.h"
+#include "gui/widgets/Fehler.h"
+#include "doubles/TestDialogs.h"
 #include "gui/widgets/Draw.h"
 
 #include <QGuiApplication>

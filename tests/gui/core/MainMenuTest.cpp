@@ -1,11 +1,11 @@
 #include "TestMain.h"
 #include "base/util/AppPaths.h"
-#include "base/util/Shell.h"
+#include "doubles/TestShell.h"
 #include "gui/core/Form1.h"
 #include "gui/core/MainMenu.h"
 #include "gui/core/frmSplash.h"
 #include "gui/evaluation/StatisticsPage.h"
-#include "gui/widgets/Dialogs.h"
+#include "doubles/TestDialogs.h"
 #include "gui/widgets/Help.h"
 #include "gui/widgets/TextBox.h"
 

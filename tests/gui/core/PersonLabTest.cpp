@@ -11,7 +11,7 @@
 #include "gui/entry/labor1.h"
 #include "gui/entry/notfallperson.h"
 #include "gui/entry/weitere_medis1.h"
-#include "gui/widgets/Dialogs.h"
+#include "doubles/TestDialogs.h"
 #include "gui/widgets/Grid.h"
 #include "gui/widgets/TextBox.h"
 

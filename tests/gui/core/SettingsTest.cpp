@@ -8,7 +8,7 @@
 #include "gui/core/einstellungen1.h"
 #include "base/util/AppError.h"
 #include "base/util/AppPaths.h"
-#include "gui/widgets/Dialogs.h"
+#include "doubles/TestDialogs.h"
 #include "base/util/TextFile.h"
 #include "base/mail/MailAccount.h"
 #include "base/mail/SecretBox.h"

@@ -3,7 +3,7 @@
 #include "TestFiles.h"
 #include "gui/core/Form1.h"
 #include "gui/core/frmSplash.h"
-#include "gui/widgets/Dialogs.h"
+#include "doubles/TestDialogs.h"
 #include "gui/widgets/Grid.h"
 #include "base/util/AppPaths.h"
 #include "base/util/Clock.h"

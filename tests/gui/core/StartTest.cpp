@@ -9,7 +9,7 @@
 #include "gui/core/hinweis_arzttermin.h"
 #include "gui/evaluation/statistik1.h"
 #include "gui/widgets/AppSetup.h"
-#include "gui/widgets/Dialogs.h"
+#include "doubles/TestDialogs.h"
 #include "gui/widgets/Help.h"
 
 #include <QApplication>

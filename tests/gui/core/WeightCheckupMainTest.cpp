@@ -4,7 +4,7 @@
 #include "base/print/PdfReadBack.h"
 #include "base/util/AppPaths.h"
 #include "base/util/Clock.h"
-#include "base/util/Shell.h"
+#include "doubles/TestShell.h"
 #include "gui/core/Form1.h"
 #include "gui/core/MainMenu.h"
 #include "gui/core/frmSplash.h"
@@ -13,7 +13,7 @@
 #include "gui/evaluation/bericht_an_arzt1.h"
 #include "gui/evaluation/export_excel.h"
 #include "gui/print/druckmenu1.h"
-#include "gui/widgets/Dialogs.h"
+#include "doubles/TestDialogs.h"
 #include "gui/widgets/Grid.h"
 #include "gui/widgets/TextBox.h"
 

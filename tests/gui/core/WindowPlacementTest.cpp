@@ -1,7 +1,7 @@
 #include "TestMain.h"
 #include "../widgets/WhenModal.h"
 
-#include "gui/core/Fehler.h"
+#include "gui/widgets/Fehler.h"
 #include "gui/core/frmSplash.h"
 #include "gui/core/hinweis_arzttermin.h"
 #include "gui/widgets/AppSetup.h"

@@ -5,7 +5,7 @@
 #include "base/entry/Bmi.h"
 #include "base/util/AppPaths.h"
 #include "gui/entry/bmi1.h"
-#include "gui/widgets/Dialogs.h"
+#include "doubles/TestDialogs.h"
 #include "gui/widgets/Draw.h"
 #include "gui/widgets/TextBox.h"
 

@@ -2,7 +2,7 @@
 #include "gui/entry/Einheitenrechner.h"
 #include "gui/entry/kalorien1.h"
 #include "gui/entry/rechner1.h"
-#include "gui/widgets/Dialogs.h"
+#include "doubles/TestDialogs.h"
 #include "gui/widgets/Draw.h"
 #include "gui/widgets/TextBox.h"
 

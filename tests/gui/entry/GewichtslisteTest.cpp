@@ -6,7 +6,7 @@
 #include "base/util/TextFile.h"
 #include "gui/entry/bmi1.h"
 #include "gui/entry/gewichtsliste.h"
-#include "gui/widgets/Dialogs.h"
+#include "doubles/TestDialogs.h"
 #include "gui/widgets/Grid.h"
 #include "gui/widgets/TextBox.h"
 

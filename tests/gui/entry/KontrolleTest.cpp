@@ -4,7 +4,7 @@
 #include "base/entry/Kontrolle.h"
 #include "base/util/AppPaths.h"
 #include "gui/entry/kontrolle1.h"
-#include "gui/widgets/Dialogs.h"
+#include "doubles/TestDialogs.h"
 #include "gui/widgets/Draw.h"
 #include "gui/widgets/TextBox.h"
 

@@ -5,7 +5,7 @@
 #include "base/entry/Laborzeile.h"
 #include "base/util/AppPaths.h"
 #include "gui/entry/labor1.h"
-#include "gui/widgets/Dialogs.h"
+#include "doubles/TestDialogs.h"
 #include "gui/widgets/TextBox.h"
 
 #include <QDir>

@@ -3,11 +3,11 @@
 #include "base/entry/Hausarzt.h"
 #include "base/entry/Notfallperson.h"
 #include "base/util/AppPaths.h"
-#include "base/util/Shell.h"
+#include "doubles/TestShell.h"
 #include "base/util/TextFile.h"
 #include "gui/entry/hausarzt.h"
 #include "gui/entry/notfallperson.h"
-#include "gui/widgets/Dialogs.h"
+#include "doubles/TestDialogs.h"
 #include "gui/widgets/TextBox.h"
 
 #include <QApplication>

@@ -7,7 +7,7 @@
 #include "gui/widgets/AppSetup.h"
 #include "gui/widgets/TextBox.h"
 #include "base/util/AppPaths.h"
-#include "gui/widgets/Dialogs.h"
+#include "doubles/TestDialogs.h"
 #include "base/entry/Messzeile.h"
 #include "gui/entry/messung1.h"
 #include "gui/core/einstellungen1.h"

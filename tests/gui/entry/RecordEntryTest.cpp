@@ -16,7 +16,7 @@
 #include "gui/entry/labor1.h"
 #include "gui/entry/messung1.h"
 #include "gui/entry/weitere_medis1.h"
-#include "gui/widgets/Dialogs.h"
+#include "doubles/TestDialogs.h"
 #include "gui/widgets/Grid.h"
 #include "gui/widgets/ListWindow.h"
 #include "gui/widgets/TextBox.h"

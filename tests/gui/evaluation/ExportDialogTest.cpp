@@ -5,10 +5,10 @@
 #include "TestFiles.h"
 #include "base/core/Messungen.h"
 #include "base/util/AppPaths.h"
-#include "base/util/Shell.h"
+#include "doubles/TestShell.h"
 #include "base/util/TextFile.h"
 #include "gui/evaluation/export_excel.h"
-#include "gui/widgets/Dialogs.h"
+#include "doubles/TestDialogs.h"
 
 #include <QDir>
 #include <QFile>

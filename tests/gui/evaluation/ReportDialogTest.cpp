@@ -8,7 +8,7 @@
 #include "base/util/Clock.h"
 #include "base/util/Numbers.h"
 #include "base/util/TextFile.h"
-#include "base/util/Shell.h"
+#include "doubles/TestShell.h"
 #include "gui/core/Form1.h"
 #include "gui/core/PersonPage.h"
 #include "gui/evaluation/bericht_an_arzt1.h"

@@ -12,8 +12,8 @@
 #include "base/mail/SecretBox.h"
 #include "base/util/AppPaths.h"
 #include "base/util/Clock.h"
-#include "base/util/Shell.h"
-#include "gui/widgets/Dialogs.h"
+#include "doubles/TestShell.h"
+#include "doubles/TestDialogs.h"
 
 #include <QApplication>
 #include <QDir>

@@ -10,7 +10,7 @@
 #include "base/util/Clock.h"
 #include "gui/core/Form1.h"
 #include "gui/maintenance/datensicherung1.h"
-#include "gui/widgets/Dialogs.h"
+#include "doubles/TestDialogs.h"
 #include "gui/widgets/Grid.h"
 #include "gui/widgets/TextBox.h"
 

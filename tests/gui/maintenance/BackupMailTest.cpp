@@ -9,7 +9,7 @@
 #include "base/util/AppPaths.h"
 #include "base/util/Clock.h"
 #include "gui/maintenance/datensicherung1.h"
-#include "gui/widgets/Dialogs.h"
+#include "doubles/TestDialogs.h"
 #include "gui/widgets/TextBox.h"
 
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 #include "base/util/AppPaths.h"
 #include "gui/core/Form1.h"
 #include "gui/maintenance/datenreorg.h"
-#include "gui/widgets/Dialogs.h"
+#include "doubles/TestDialogs.h"
 #include "gui/widgets/Grid.h"
 #include "gui/widgets/Help.h"
 

@@ -4,7 +4,7 @@
 #include "base/maintenance/Sicherung.h"
 #include "base/util/AppPaths.h"
 #include "gui/maintenance/datensicherung1.h"
-#include "gui/widgets/Dialogs.h"
+#include "doubles/TestDialogs.h"
 
 #include <QDir>
 #include <QListWidget>

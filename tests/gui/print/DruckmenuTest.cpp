@@ -13,7 +13,7 @@
 #include "gui/print/Druckquellen.h"
 #include "gui/print/PdfLinePrinter.h"
 #include "gui/print/druckmenu1.h"
-#include "gui/widgets/Dialogs.h"
+#include "doubles/TestDialogs.h"
 #include "gui/widgets/Grid.h"
 #include "gui/widgets/TextBox.h"
 

@@ -4,7 +4,7 @@
 #include "gui/widgets/Draw.h"
 #include "gui/widgets/Help.h"
 #include "base/util/Pause.h"
-#include "base/util/Shell.h"
+#include "doubles/TestShell.h"
 #include "base/util/ShellExe.h"
 #include "base/util/Verschl.h"
 

@@ -1,4 +1,4 @@
-#include "gui/core/Fehler.h"
+#include "gui/widgets/Fehler.h"
 
 #include "gui/widgets/Dialogs.h"
 #include "pdf/PdfError.h"

@@ -1,0 +1,81 @@
+#include "TestDialogs.h"
+
+#include <QDialog>
+
+TestDialogs::TestDialogs()
+{
+    Dialogs::install(this);
+}
+
+TestDialogs::~TestDialogs()
+{
+    if (&Dialogs::instance() == this)
+        Dialogs::install(nullptr);
+}
+
+int TestDialogs::message(QWidget*, Icon icon, const QString& title, const QString& text, int buttons, int)
+{
+    messages.append({icon, title, text, buttons});
+    if (!m_answers.isEmpty())
+        return m_answers.takeFirst();
+    if (buttons & Ok)
+        return Ok;
+    if (buttons & Yes)
+        return Yes;
+    for (int b = 1; b <= Ignore; b <<= 1)
+        if (buttons & b)
+            return b;
+    return Ok;
+}
+
+QString TestDialogs::openFileName(QWidget*, const QString&, const QString&, const QString&)
+{
+    return m_fileNames.isEmpty() ? QString() : m_fileNames.takeFirst();
+}
+
+QString TestDialogs::saveFileName(QWidget*, const QString&, const QString&, const QString&)
+{
+    return m_fileNames.isEmpty() ? QString() : m_fileNames.takeFirst();
+}
+
+QString TestDialogs::existingDirectory(QWidget*, const QString&, const QString&)
+{
+    return m_fileNames.isEmpty() ? QString() : m_fileNames.takeFirst();
+}
+
+std::optional<QColor> TestDialogs::color(QWidget*, const QColor&, const QString&)
+{
+    return m_colors.isEmpty() ? std::nullopt : m_colors.takeFirst();
+}
+
+std::optional<QFont> TestDialogs::font(QWidget*, const QFont&, const QString&)
+{
+    return m_fonts.isEmpty() ? std::nullopt : m_fonts.takeFirst();
+}
+
+bool TestDialogs::printDialog(QWidget*, QPrinter*)
+{
+    ++printDialogs;
+    return m_printAccepted;
+}
+
+int TestDialogs::exec(QDialog* dialog)
+{
+    execs.append(dialog->objectName());
+    for (int i = 0; i < m_handlers.size(); ++i) {
+        if (m_handlers[i].first == dialog->objectName()) {
+            ExecHandler handler = m_handlers.takeAt(i).second;
+            dialog->setResult(-1);
+            dialog->show();
+            const int fromHandler = handler(dialog);
+            // A handler that clicked a closing button has set the result already.
+            const int result = dialog->result() != -1 ? dialog->result() : fromHandler;
+            if (dialog->isVisible())
+                dialog->done(result);
+            return result;
+        }
+    }
+    dialog->show();
+    dialog->reject();
+    return QDialog::Rejected;
+}

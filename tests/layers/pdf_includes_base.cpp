@@ -1,0 +1,2 @@
+// Must not compile: the PDF writer may not see base/util/Numbers.h.
+#include "base/util/Numbers.h"
