@@ -1,0 +1,21 @@
+#pragma once
+
+class QWidget;
+
+// What a subsystem's controller may ask of the main window, and nothing more: the controllers
+// (diary and lab tabs, mail, evaluation, print, maintenance) take the data model and this, never
+// Form1 itself, so no subsystem reaches into another's controls.
+class MainWindow {
+public:
+    virtual ~MainWindow() = default;
+
+    // The parent of the windows a command opens.
+    virtual QWidget* window() = 0;
+    // Makes tab n (1-based) the current one, as a click on it would.
+    virtual void Tab_waehlen(int n) = 0;
+
+protected:
+    MainWindow() = default;
+    MainWindow(const MainWindow&) = default;
+    MainWindow& operator=(const MainWindow&) = default;
+};
