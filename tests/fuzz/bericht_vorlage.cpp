@@ -54,11 +54,13 @@ int fuzz_bericht_vorlage(const uint8_t* data, size_t size)
     Messungen::addColumns(mess, QStringList(5, hostile));
     mess.AddRow(QStringList(38, hostile + QStringLiteral("ä")).join(QLatin1Char('\t')));
     Arztbericht::Daten d;
-    d.patient = QStringList(15, hostile);
-    d.arzt = QStringList(12, hostile);
-    d.notfall = QStringList(9, hostile);
-    d.begleit = QList<bool>(13, true);
-    d.sonstige = hostile;
+    // Every text of the three records hostile, every tick set.
+    QStringList person(29, hostile);
+    for (int k = 0; k < 13; ++k)
+        person[15 + k] = QStringLiteral(" 1 ");
+    d.patient = PersonDaten(person);
+    d.arzt = ArztDaten(QStringList(12, hostile));
+    d.notfall = NotfallDaten(QStringList(9, hostile));
     d.messwerte = Arztbericht::tabelle(Arztbericht::Art::Messwerte, mess, QStringList(5, hostile));
     d.blutdruck = Arztbericht::tabelle(Arztbericht::Art::Blutdruck, mess, QStringList(5, hostile));
     QByteArray first;

@@ -3,9 +3,13 @@
 // Every section is printed twice into a recording printer; both printouts must agree and
 // nothing may crash.
 #include "base/core/GridModel.h"
+#include "base/core/LineFile.h"
+#include "base/core/Person.h"
 #include "base/core/Laborwerte.h"
 #include "base/core/Messungen.h"
 #include "base/entry/Gewichte.h"
+#include "base/entry/Hausarzt.h"
+#include "base/entry/Notfallperson.h"
 #include "base/entry/WeitereMedis.h"
 #include "base/print/Bericht.h"
 #include "base/print/LineFlow.h"
@@ -52,7 +56,7 @@ QStringList printAll(const QTemporaryDir& dir, const GridModel& mess, const Grid
     Bericht::Quellen q;
     q.messungen = &mess;
     q.labor = &lab;
-    q.patient = [&] { return Bericht::Patient::ausDatei(dir.filePath(QStringLiteral("person.dat"))); };
+    q.patient = PersonDaten(LineFile::laden(dir.filePath(QStringLiteral("person.dat")), Person::layout()).values);
     q.medikamente = [&]() -> const GridModel* {
         try {
             medis.clearRows();
@@ -75,8 +79,9 @@ QStringList printAll(const QTemporaryDir& dir, const GridModel& mess, const Grid
         }
         return &weights;
     };
-    q.hausarztDatei = dir.filePath(QStringLiteral("hausarzt.dat"));
-    q.notfallDatei = dir.filePath(QStringLiteral("notfallperson.dat"));
+    q.hausarzt = ArztDaten(LineFile::laden(dir.filePath(QStringLiteral("hausarzt.dat")), Hausarzt::layout()).values);
+    q.notfall = NotfallDaten(
+        LineFile::laden(dir.filePath(QStringLiteral("notfallperson.dat")), Notfallperson::layout()).values);
     q.einstellung = [](int n) { return QStringLiteral("Zeit %1").arg(n); };
     Bericht::Auftrag auftrag;
     auftrag.abschnitte = {1, 1, 1, 1, 1, 1};

@@ -30,6 +30,14 @@ QString requiredLine(int n)
     return TextFile::splitLines(TextFile::readText(path())).value(n - 1);
 }
 
+QStringList zeitNamen()
+{
+    QStringList names;
+    for (int n = NameMorgens; n <= NameAbends; ++n)
+        names << line(n);
+    return names;
+}
+
 namespace {
 struct Word {
     const char16_t* word;

@@ -29,6 +29,8 @@ QString line(int n); // Zeile_lesen on the settings file
 // a missing or unreadable settings file throws its error, naming the file (53 when missing),
 // rather than giving an empty line that then fails as no number.
 QString requiredLine(int n);
+// Lines 1 to 5: the names of the five measuring times.
+QStringList zeitNamen();
 
 // Colour number (&H00BBGGRR) of a colour word; exact comparison.
 std::optional<quint32> Farbtabelle(const QString& word);

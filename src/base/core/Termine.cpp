@@ -1,8 +1,8 @@
 #include "base/core/Termine.h"
 
+#include "base/core/LineFile.h"
 #include "base/util/AppPaths.h"
 #include "base/util/Numbers.h"
-#include "base/util/TextFile.h"
 
 namespace Termine {
 
@@ -26,19 +26,24 @@ bool isToday(const QString& line, const QDate& today)
 }
 } // namespace
 
-QList<Erinnerung> faellig(const QString& filePath, const QDate& today)
+QList<Erinnerung> faellig(const TerminDaten& t, const QDate& today)
 {
     QList<Erinnerung> due;
-    if (isToday(Zeile_lesen(filePath, 1), today))
+    if (isToday(t.blutTermin(), today))
         due.append({QStringLiteral("Termin zur Blutabnahme"),
-                    QStringLiteral("Sie haben heute um ") + Zeile_lesen(filePath, 2)
+                    QStringLiteral("Sie haben heute um ") + t.blutUhrzeit()
                         + QStringLiteral(" Uhr einen Termin zur Blutabnahme.")});
-    if (isToday(Zeile_lesen(filePath, 3), today))
+    if (isToday(t.besprechungTermin(), today))
         due.append({QStringLiteral("Termin zur Besprechung"),
-                    QStringLiteral("Sie haben heute um ") + Zeile_lesen(filePath, 4)
+                    QStringLiteral("Sie haben heute um ") + t.besprechungUhrzeit()
                         + QStringLiteral(" Uhr einen Termin zur Besprechung Ihrer\rBlutwerte vom ")
-                        + Zeile_lesen(filePath, 1) + QLatin1Char('.')});
+                        + t.blutTermin() + QLatin1Char('.')});
     return due;
+}
+
+QList<Erinnerung> faellig(const QString& filePath, const QDate& today)
+{
+    return faellig(TerminDaten(LineFile::laden(filePath, TerminDaten().layout()).values), today);
 }
 
 } // namespace Termine

@@ -1,5 +1,7 @@
 #include "base/evaluation/Arztbericht.h"
 
+#include "base/core/RecordSet.h"
+
 #include "base/core/RowCells.h"
 #include "base/util/AppError.h"
 #include "base/util/TextFile.h"
@@ -401,30 +403,56 @@ QString ausfuellen(const QString& vorlage, const QList<QPair<QString, QString>>&
     return out;
 }
 
+Daten daten(const Tabellen& tabellen, const RecordSet& records, const QStringList& zeitNamen)
+{
+    Daten d;
+    d.patient = records.personEntwurf();
+    d.arzt = records.hausarzt();
+    d.notfall = records.notfallperson();
+    if (tabellen.messungen) {
+        d.messwerte = tabelle(Art::Messwerte, *tabellen.messungen, zeitNamen);
+        d.blutdruck = tabelle(Art::Blutdruck, *tabellen.messungen, zeitNamen);
+    }
+    if (const GridModel* medis = tabellen.medikamente ? tabellen.medikamente() : nullptr)
+        d.medis = tabelle(Art::Medis, *medis);
+    if (const GridModel* gewichte = tabellen.gewichte ? tabellen.gewichte() : nullptr)
+        d.gewicht = tabelle(Art::Gewicht, *gewichte);
+    return d;
+}
+
 QList<QPair<QString, QString>> werte(const Daten& d)
 {
-    static const char* patient[15] = {"Patient_Anrede",  "Patient_Vorname",    "Patient_Nachname", "Patient_Strasse",
-                                      "Patient_PLZ",     "Patient_Wohnort",    "Patient_Telefon",  "Patient_Fax",
-                                      "Patient_Mobil",   "Patient_eMail",      "Patient_Geburtstag", "Patient_Seit",
-                                      "Patient_Typ",     "Patient_Medikation", "Patient_Dosis"};
-    // hausarzt.dat line of each doctor placeholder: e-mail is line 12, the web address line 11.
-    static const std::pair<const char*, int> arzt[12] = {
-        {"Arzt_Anrede", 1}, {"Arzt_Vorname", 2}, {"Arzt_Nachname", 3}, {"Arzt_Facharzt", 4},
-        {"Arzt_Strasse", 5}, {"Arzt_PLZ", 6},    {"Arzt_Ort", 7},      {"Arzt_Telefon", 8},
-        {"Arzt_Fax", 9},     {"Arzt_Mobil", 10}, {"Arzt_eMail", 12},   {"Arzt_Internet", 11}};
-    static const char* notfall[9] = {"Notfall_Anrede", "Notfall_Vorname", "Notfall_Nachname",
-                                     "Notfall_Strasse", "Notfall_PLZ",     "Notfall_Ort",
-                                     "Notfall_Telefon", "Notfall_Arbeit",  "Notfall_Mobil"};
+    const PersonDaten& p = d.patient;
+    const ArztDaten& a = d.arzt;
+    const NotfallDaten& n = d.notfall;
+    const std::pair<const char*, QString> texte[] = {
+        {"Patient_Anrede", p.anrede()},         {"Patient_Vorname", p.vorname()},
+        {"Patient_Nachname", p.nachname()},     {"Patient_Strasse", p.strasse()},
+        {"Patient_PLZ", p.plz()},               {"Patient_Wohnort", p.wohnort()},
+        {"Patient_Telefon", p.telefon()},       {"Patient_Fax", p.fax()},
+        {"Patient_Mobil", p.mobil()},           {"Patient_eMail", p.email()},
+        {"Patient_Geburtstag", p.geburtstag()}, {"Patient_Seit", p.seit()},
+        {"Patient_Typ", p.art()},               {"Patient_Medikation", p.medikament()},
+        {"Patient_Dosis", p.dosierung()},
+        {"Arzt_Anrede", a.anrede()},            {"Arzt_Vorname", a.vorname()},
+        {"Arzt_Nachname", a.nachname()},        {"Arzt_Facharzt", a.schwerpunkt()},
+        {"Arzt_Strasse", a.strasse()},          {"Arzt_PLZ", a.plz()},
+        {"Arzt_Ort", a.ort()},                  {"Arzt_Telefon", a.telefon()},
+        {"Arzt_Fax", a.fax()},                  {"Arzt_Mobil", a.mobil()},
+        {"Arzt_eMail", a.email()},              {"Arzt_Internet", a.internet()},
+        {"Notfall_Anrede", n.anrede()},         {"Notfall_Vorname", n.vorname()},
+        {"Notfall_Nachname", n.nachname()},     {"Notfall_Strasse", n.strasse()},
+        {"Notfall_PLZ", n.plz()},               {"Notfall_Ort", n.ort()},
+        {"Notfall_Telefon", n.telefon()},       {"Notfall_Arbeit", n.arbeit()},
+        {"Notfall_Mobil", n.mobil()},
+    };
     QList<QPair<QString, QString>> out;
-    for (int i = 0; i < 15; ++i)
-        out.append({QString::fromLatin1(patient[i]), html(d.patient.value(i))});
-    for (const auto& [name, line] : arzt)
-        out.append({QString::fromLatin1(name), html(d.arzt.value(line - 1))});
-    for (int i = 0; i < 9; ++i)
-        out.append({QString::fromLatin1(notfall[i]), html(d.notfall.value(i))});
+    for (const auto& [name, value] : texte)
+        out.append({QString::fromLatin1(name), html(value)});
+    // A ticked box is 1, anything else 0, as the check box shows it.
     for (int k = 0; k < 13; ++k)
-        out.append({QStringLiteral("B%1").arg(k), d.begleit.value(k) ? QStringLiteral("1") : QStringLiteral("0")});
-    out.append({QStringLiteral("Krankheiten_Sonstige"), html(d.sonstige)});
+        out.append({QStringLiteral("B%1").arg(k), p.begleit(k) == 1 ? QStringLiteral("1") : QStringLiteral("0")});
+    out.append({QStringLiteral("Krankheiten_Sonstige"), html(p.sonstiges())});
     return out;
 }
 

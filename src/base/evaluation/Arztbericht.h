@@ -1,6 +1,8 @@
 #pragma once
 
 #include "base/core/GridModel.h"
+#include "base/core/Records.h"
+#include "base/core/Tabellen.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -11,6 +13,8 @@
 
 #include <functional>
 #include <vector>
+
+class RecordSet;
 
 // The report for the doctor: four HTML tables from the diary and the lists, and the template
 // filled with the patient's, the doctor's and the emergency contact's data.
@@ -51,14 +55,18 @@ QString ausfuellen(const QString& vorlage, const QList<QPair<QString, QString>>&
 
 // What the report is filled with; the texts are plain, they are escaped on the way in.
 struct Daten {
-    QStringList patient;     // the 15 boxes Anrede .. Dosis in placeholder order
-    QStringList arzt;        // hausarzt.dat lines 1 to 12
-    QStringList notfall;     // notfallperson.dat lines 1 to 9
-    QList<bool> begleit;     // the 13 accompanying diseases
-    QString sonstige;        // other diseases
+    PersonDaten patient;  // the personal-data tab as it stands, saved or not
+    ArztDaten arzt;
+    NotfallDaten notfall;
     Tabelle messwerte{Art::Messwerte, {}, {}, {}}, medis{Art::Medis, {}, {}, {}};
     Tabelle blutdruck{Art::Blutdruck, {}, {}, {}}, gewicht{Art::Gewicht, {}, {}, {}};
 };
+
+// Everything a run shows, taken now on the UI thread: the records (the patient as the tab
+// shows it), and the tables' rows shared, not copied, so the report may be written from them on
+// its own thread; a list that cannot be given writes no rows. zeitNamen are settings lines 1 to
+// 5. Error 9 for a table that lacks a column.
+Daten daten(const Tabellen& tabellen, const RecordSet& records, const QStringList& zeitNamen);
 
 // The text placeholders' names and values in their order, every value escaped.
 QList<QPair<QString, QString>> werte(const Daten& daten);

@@ -250,6 +250,18 @@ void schreiben(const QString& path, const Blatt& blatt, const Fortschritt& forts
     memory.copyTo(path);
 }
 
+Blatt blatt(Art art, const GridModel& messungen, const std::function<const GridModel*()>& gewichte,
+            const QStringList& names)
+{
+    switch (art) {
+    case Art::Blutzucker: return blutzucker(messungen, names);
+    case Art::Blutdruck: return blutdruck(messungen, names);
+    case Art::Gewicht: break;
+    }
+    const GridModel* weights = gewichte ? gewichte() : nullptr;
+    return weights ? gewicht(*weights) : Blatt{};
+}
+
 QString neueDatei(const QString& name)
 {
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/glycora-export-XXXXXX"));

@@ -34,6 +34,14 @@ Blatt gewicht(const GridModel& gewichte);
 // "sys / dia Puls: puls" per measuring time.
 Blatt blutdruck(const GridModel& messungen, const QStringList& names);
 
+// The three exports, as the export window offers them.
+enum class Art { Blutzucker, Gewicht, Blutdruck };
+// The sheet of an export from the tables: the diary for glucose and blood pressure, the weight
+// list (asked for only here) for the weights; a weight list that cannot be given is an empty
+// sheet. names: the five measuring times (settings lines 1 to 5).
+Blatt blatt(Art art, const GridModel& messungen, const std::function<const GridModel*()>& gewichte,
+            const QStringList& names);
+
 // Called after each row with the row and the row count; it may throw to cancel the export,
 // which then leaves no file.
 using Fortschritt = std::function<void(int row, int rows)>;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/core/Records.h"
 #include "base/print/LinePrinter.h"
 
 #include <QString>
@@ -30,17 +31,6 @@ inline constexpr std::array<int, 6> Reihenfolge{0, 1, 2, 4, 5, 3};
 QString Beschriftung(int abschnitt);
 QString Titel(int abschnitt);
 
-// The patient as the personal-data tab shows it.
-struct Patient {
-    QString anrede, vorname, nachname, strasse, plz, wohnort, telefon, fax, mobil, email;
-    QString geburtstag, seit, art, medikament, dosierung, sonstiges;
-    // Accompanying and secondary diseases, boxes 0 to 12: 1 ticked, 0 not.
-    std::array<int, 13> begleit{};
-
-    // From person.dat (its first 29 lines; a missing file or line gives empty values).
-    static Patient ausDatei(const QString& personDat);
-};
-
 // What the user chose on the print menu.
 struct Auftrag {
     // Values of the six section boxes: 0 unchecked, anything else checked.
@@ -56,16 +46,17 @@ struct Auftrag {
 // sections in printing order ("Glycora – Aktuelle Messwerte").
 QString Dokumenttitel(const Auftrag& auftrag);
 
-// Where the sections read from, each at the moment its line is printed.
+// Where the sections read from: the tables at the moment each line is printed, the records as
+// they were when the printout was asked for.
 struct Quellen {
     const GridModel* messungen = nullptr; // the diary, newest entry first
     const GridModel* labor = nullptr;     // the lab values, newest set first
-    std::function<Patient()> patient;
+    PersonDaten patient;                  // the personal-data tab as it stands, saved or not
+    ArztDaten hausarzt;
+    NotfallDaten notfall;
     // The medication and weight lists; nullptr (or no function) prints no rows.
     std::function<const GridModel*()> medikamente;
     std::function<const GridModel*()> gewichte;
-    QString hausarztDatei;
-    QString notfallDatei;
     // Settings line n (1 to 5: names of the measuring times).
     std::function<QString(int)> einstellung;
 };

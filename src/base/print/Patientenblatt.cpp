@@ -1,31 +1,8 @@
 #include "base/print/Bericht.h"
 
 #include "base/core/GridModel.h"
-#include "base/util/Numbers.h"
-#include "base/util/TextFile.h"
 
 namespace Bericht {
-
-Patient Patient::ausDatei(const QString& personDat)
-{
-    // One read of the file; only its first record counts, a repeated one is ignored.
-    QStringList lines;
-    try {
-        lines = TextFile::splitLines(TextFile::readText(personDat));
-    } catch (const AppError&) {
-    }
-    auto line = [&](int n) { return n <= lines.size() ? lines.at(n - 1) : QString(); };
-    Patient p;
-    QString* texte[15] = {&p.anrede,  &p.vorname, &p.nachname, &p.strasse,    &p.plz,
-                          &p.wohnort, &p.telefon, &p.fax,      &p.mobil,      &p.email,
-                          &p.seit,    &p.art,     &p.geburtstag, &p.medikament, &p.dosierung};
-    for (int i = 0; i < 15; ++i)
-        *texte[i] = line(i + 1);
-    for (int i = 0; i < 13; ++i)
-        p.begleit[std::size_t(i)] = int(Numbers::parseWhole(line(16 + i)).value_or(0));
-    p.sonstiges = line(29);
-    return p;
-}
 
 namespace {
 
@@ -34,23 +11,18 @@ QString regel()
     return QString(90, QLatin1Char('_'));
 }
 
-QString kreuz(const Patient& p, int box, const char* name)
+QString kreuz(const PersonDaten& p, int box, const char* name)
 {
-    return QStringLiteral("[ %1 ] %2").arg(p.begleit[std::size_t(box)]).arg(QString::fromUtf8(name));
+    return QStringLiteral("[ %1 ] %2").arg(p.begleit(box)).arg(QString::fromUtf8(name));
 }
 
 } // namespace
 
 void Patientenblatt_drucken(LinePrinter& pr, const Quellen& q)
 {
-    Patient pat;
-    Schritt([&] {
-        if (q.patient)
-            pat = q.patient();
-    });
-    // One value a line of the doctor's and the emergency contact's files, read as it is printed.
-    auto L = [&](int n) { return Zeile_lesen(q.hausarztDatei, n); };
-    auto N = [&](int n) { return Zeile_lesen(q.notfallDatei, n); };
+    const PersonDaten& pat = q.patient;
+    const ArztDaten& arzt = q.hausarzt;
+    const NotfallDaten& nf = q.notfall;
     const QString dp = QStringLiteral(": ");
     auto zeile = [&](auto build) { Schritt([&] { pr.Zeile_drucken(build()); }); };
     auto leer = [&](int n) {
@@ -63,44 +35,44 @@ void Patientenblatt_drucken(LinePrinter& pr, const Quellen& q)
     zeile([&] { return PrintItems{at(10, QStringLiteral("Patientendaten:")), at(80, QStringLiteral("Behandelnder Arzt:"))}; });
     leer(1);
     pr.setFontUnderline(false);
-    auto paar = [&](const QString& links, const QString& wert, const QString& rechts, int arztZeile) {
+    auto paar = [&](const QString& links, const QString& wert, const QString& rechts, const QString& arztWert) {
         zeile([&] {
             // A long doctor's entry (a web address) goes on under its own column.
-            return PrintItems{at(10, links), at(25, dp + wert), at(80, rechts), inColumn(95, dp + L(arztZeile))};
+            return PrintItems{at(10, links), at(25, dp + wert), at(80, rechts), inColumn(95, dp + arztWert)};
         });
     };
-    paar(QStringLiteral("Anrede"), pat.anrede, QStringLiteral("Anrede"), 1);
-    paar(QStringLiteral("Vorname"), pat.vorname, QStringLiteral("Vorname"), 2);
-    paar(QStringLiteral("Nachname"), pat.nachname, QStringLiteral("Nachname"), 3);
-    paar(QStringLiteral("Straße"), pat.strasse, QStringLiteral("Facharzt"), 4);
-    paar(QStringLiteral("PLZ"), pat.plz, QStringLiteral("Straße"), 5);
-    paar(QStringLiteral("Wohnort"), pat.wohnort, QStringLiteral("PLZ"), 6);
-    zeile([&] { return PrintItems{at(80, QStringLiteral("Ort")), inColumn(95, dp + L(7))}; });
+    paar(QStringLiteral("Anrede"), pat.anrede(), QStringLiteral("Anrede"), arzt.anrede());
+    paar(QStringLiteral("Vorname"), pat.vorname(), QStringLiteral("Vorname"), arzt.vorname());
+    paar(QStringLiteral("Nachname"), pat.nachname(), QStringLiteral("Nachname"), arzt.nachname());
+    paar(QStringLiteral("Straße"), pat.strasse(), QStringLiteral("Facharzt"), arzt.schwerpunkt());
+    paar(QStringLiteral("PLZ"), pat.plz(), QStringLiteral("Straße"), arzt.strasse());
+    paar(QStringLiteral("Wohnort"), pat.wohnort(), QStringLiteral("PLZ"), arzt.plz());
+    zeile([&] { return PrintItems{at(80, QStringLiteral("Ort")), inColumn(95, dp + arzt.ort())}; });
     leer(1);
-    paar(QStringLiteral("Telefon"), pat.telefon, QStringLiteral("Telefon"), 8);
-    paar(QStringLiteral("Fax"), pat.fax, QStringLiteral("Fax"), 9);
-    paar(QStringLiteral("Mobil"), pat.mobil, QStringLiteral("Mobil"), 10);
+    paar(QStringLiteral("Telefon"), pat.telefon(), QStringLiteral("Telefon"), arzt.telefon());
+    paar(QStringLiteral("Fax"), pat.fax(), QStringLiteral("Fax"), arzt.fax());
+    paar(QStringLiteral("Mobil"), pat.mobil(), QStringLiteral("Mobil"), arzt.mobil());
     leer(1);
-    paar(QStringLiteral("eMail"), pat.email, QStringLiteral("eMail"), 12);
-    paar(QStringLiteral("Geburtstag"), pat.geburtstag, QStringLiteral("Internet"), 11);
+    paar(QStringLiteral("eMail"), pat.email(), QStringLiteral("eMail"), arzt.email());
+    paar(QStringLiteral("Geburtstag"), pat.geburtstag(), QStringLiteral("Internet"), arzt.internet());
     leer(1);
 
     // Diabetes and medication.
     zeile([&] { return PrintItems{at(10, regel())}; });
     leer(1);
     zeile([&] {
-        return PrintItems{at(10, QStringLiteral("Der/die Patient(in), ") + pat.vorname + QLatin1Char(' ') + pat.nachname
-                                     + QStringLiteral(", leidet seit dem ") + pat.seit + QStringLiteral(" an Diabetes ")
-                                     + pat.art),
+        return PrintItems{at(10, QStringLiteral("Der/die Patient(in), ") + pat.vorname() + QLatin1Char(' ') + pat.nachname()
+                                     + QStringLiteral(", leidet seit dem ") + pat.seit() + QStringLiteral(" an Diabetes ")
+                                     + pat.art()),
                           PrintItem{QStringLiteral(".")}};
     });
     zeile([&] {
-        return PrintItems{at(10, QStringLiteral("Dies wurde von ") + L(1) + QLatin1Char(' ') + L(2) + QLatin1Char(' ')
-                                     + L(3) + QStringLiteral(" diagnostiziert."))};
+        return PrintItems{at(10, QStringLiteral("Dies wurde von ") + arzt.anrede() + QLatin1Char(' ') + arzt.vorname() + QLatin1Char(' ')
+                                     + arzt.nachname() + QStringLiteral(" diagnostiziert."))};
     });
     zeile([&] {
-        return PrintItems{at(10, QStringLiteral("Der/die Patient(in) erhält folgende Medikation: ") + pat.medikament
-                                     + QStringLiteral(" in der Dosierung: ") + pat.dosierung + QLatin1Char('.'))};
+        return PrintItems{at(10, QStringLiteral("Der/die Patient(in) erhält folgende Medikation: ") + pat.medikament()
+                                     + QStringLiteral(" in der Dosierung: ") + pat.dosierung() + QLatin1Char('.'))};
     });
     zeile([&] { return PrintItems{at(10, regel())}; });
     leer(1);
@@ -157,7 +129,7 @@ void Patientenblatt_drucken(LinePrinter& pr, const Quellen& q)
                           at(80, kreuz(pat, 8, "Amputation")), at(110, kreuz(pat, 11, "Pilzbefall"))};
     });
     leer(1);
-    zeile([&] { return PrintItems{at(10, QStringLiteral("Sonstiges: ") + pat.sonstiges)}; });
+    zeile([&] { return PrintItems{at(10, QStringLiteral("Sonstiges: ") + pat.sonstiges())}; });
     leer(2);
 
     // Whom to call in an emergency.
@@ -169,12 +141,12 @@ void Patientenblatt_drucken(LinePrinter& pr, const Quellen& q)
     pr.setFontBold(false);
     pr.setFontUnderline(false);
     leer(1);
-    zeile([&] { return PrintItems{at(10, N(1)), at(50, QStringLiteral("Telefon")), at(65, dp + N(7))}; });
+    zeile([&] { return PrintItems{at(10, nf.anrede()), at(50, QStringLiteral("Telefon")), at(65, dp + nf.telefon())}; });
     zeile([&] {
-        return PrintItems{at(10, N(2) + QLatin1Char(' ') + N(3)), at(50, QStringLiteral("Arbeit")), at(65, dp + N(8))};
+        return PrintItems{at(10, nf.vorname() + QLatin1Char(' ') + nf.nachname()), at(50, QStringLiteral("Arbeit")), at(65, dp + nf.arbeit())};
     });
-    zeile([&] { return PrintItems{at(10, N(4)), at(50, QStringLiteral("Mobil")), at(65, dp + N(9))}; });
-    zeile([&] { return PrintItems{at(10, N(5) + QLatin1Char(' ') + N(6))}; });
+    zeile([&] { return PrintItems{at(10, nf.strasse()), at(50, QStringLiteral("Mobil")), at(65, dp + nf.mobil())}; });
+    zeile([&] { return PrintItems{at(10, nf.plz() + QLatin1Char(' ') + nf.ort())}; });
 }
 
 } // namespace Bericht

@@ -6,8 +6,10 @@
 #include "gui/core/MainMenu.h"
 #include "gui/core/PersonPage.h"
 #include "gui/core/WelcomePage.h"
+#include "base/core/RecordSet.h"
+#include "gui/evaluation/EvaluationController.h"
 #include "gui/evaluation/StatisticsPage.h"
-#include "gui/evaluation/statistik1.h"
+#include "gui/mail/MailController.h"
 #include "gui/mail/MailPage.h"
 #include "base/core/Einstellungen.h"
 #include "base/core/GlucoseRules.h"
@@ -15,8 +17,7 @@
 #include "base/core/Laborwerte.h"
 #include "gui/core/einstellungen1.h"
 #include "gui/entry/messung1.h"
-#include "gui/print/Druckquellen.h"
-#include "gui/print/druckmenu1.h"
+#include "gui/print/PrintController.h"
 #include "gui/entry/hausarzt.h"
 #include "gui/entry/labor1.h"
 #include "gui/entry/notfallperson.h"
@@ -87,8 +88,9 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     sevTabStrip1->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 4px 5px; }"));
     layout->addWidget(sevTabStrip1);
     setCentralWidget(central);
+    records = new RecordSet(this);
 
-    welcomePage = new WelcomePage;
+    welcomePage = new WelcomePage(*records);
     Picture1 = welcomePage->Picture1;
     Label3 = welcomePage->Label3;
     Label4 = welcomePage->Label4;
@@ -99,7 +101,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     Label9 = welcomePage->Label9;
     sevTabStrip1->addTab(welcomePage, QStringLiteral("&Herzlich willkommen"));
 
-    personPage = new PersonPage;
+    personPage = new PersonPage(*records);
     sevTabStrip1->addTab(personPage, QStringLiteral("&Persönliche Daten"));
 
     diaryPage = new DiaryPage;
@@ -117,10 +119,9 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     wireLabAndPersonPages();
     sevTabStrip1->addTab(labPage, QStringLiteral("&Laborwerte"));
 
-    mailPage = new MailPage;
+    mailPage = new MailPage(*records);
     lblStatus = mailPage->lblStatus;
     xpProgress1 = mailPage->xpProgress1;
-    lstAttachments = mailPage->lstAttachments;
     sevTabStrip1->addTab(mailPage, QStringLiteral("&Werte per E-Mail senden"));
 
     statisticsPage = new StatisticsPage;
@@ -133,6 +134,16 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
 
     sevTabStrip1->setCurrentIndex(0);
     setFixedSize(twips(10455), twips(8160));
+
+    // The two lists are loaded hidden on first use by whoever reads them.
+    Tabellen tabellen;
+    tabellen.messungen = Grid1->model();
+    tabellen.labor = Grid2->model();
+    tabellen.medikamente = [this]() -> const GridModel* { return weitere_medis()->Grid1->model(); };
+    tabellen.gewichte = [this]() -> const GridModel* { return gewichtsliste()->Grid1->model(); };
+    m_print = new PrintController(tabellen, *records, *this, this);
+    m_evaluation = new EvaluationController(tabellen, *records, *this, *statisticsPage, this);
+    m_mail = new MailController(*this, *mailPage, this);
     Befehle_verbinden();
 }
 
@@ -433,7 +444,7 @@ void Form1::Command12_ButtonMenuClick(const QString& key)
 void Form1::hausarzt_oeffnen()
 {
     guarded([this] {
-        hausarzt dialog(this);
+        hausarzt dialog(*records, this);
         Dialogs::instance().exec(&dialog);
     }, ReportKind::Window, this);
 }
@@ -441,7 +452,7 @@ void Form1::hausarzt_oeffnen()
 void Form1::notfallperson_oeffnen()
 {
     guarded([this] {
-        notfallperson dialog(this);
+        notfallperson dialog(*records, this);
         Dialogs::instance().exec(&dialog);
     }, ReportKind::Window, this);
 }
@@ -483,7 +494,7 @@ void Form1::gewichtsliste_oeffnen()
 void Form1::kontrolle_oeffnen()
 {
     guarded([this] {
-        kontrolle1 dialog(Label7, Label8, this);
+        kontrolle1 dialog(*records, this);
         Dialogs::instance().exec(&dialog);
     }, ReportKind::Window, this);
 }
@@ -499,34 +510,62 @@ void Form1::einstellungen_oeffnen()
 
 void Form1::Command5_Click()
 {
-    Command5->setEnabled(false);
-    guarded([this] {
-        if (!m_statistik) {
-            m_statistik = new statistik1(Grid1->model(), statisticsPage, this);
-            connect(m_statistik, &statistik1::finished, this, [this] { Command5->setEnabled(true); });
-        }
-        m_statistik->show();
-        m_statistik->raise();
-        m_statistik->start();
-    }, ReportKind::Window, this);
-    if (!m_statistik)
-        Command5->setEnabled(true);
+    m_evaluation->Command5_Click();
+}
+
+void Form1::bericht_an_arzt_oeffnen()
+{
+    m_evaluation->bericht_an_arzt_oeffnen();
+}
+
+void Form1::export_excel_oeffnen()
+{
+    m_evaluation->export_excel_oeffnen();
 }
 
 void Form1::druckmenu_oeffnen(int preset)
 {
-    guarded([&] {
-        // The two lists print as their windows hold them, loaded hidden on first use.
-        Bericht::Quellen quellen = Druckquellen::fuer(
-            Grid1->model(), Grid2->model(), personPage,
-            [this]() -> const GridModel* { return weitere_medis()->Grid1->model(); },
-            [this]() -> const GridModel* { return gewichtsliste()->Grid1->model(); });
-        druckmenu1 menu(quellen, this);
-        if (preset >= 0 && preset < 6)
-            for (int abschnitt : Bericht::Reihenfolge)
-                menu.setXpCheck1(abschnitt, abschnitt == preset ? -1 : 0);
-        Dialogs::instance().exec(&menu);
-    }, ReportKind::Window, this);
+    m_print->druckmenu_oeffnen(preset);
+}
+
+void Form1::E_Mail_schreiben()
+{
+    m_mail->E_Mail_schreiben();
+}
+
+void Form1::Mailkonto_einrichten()
+{
+    m_mail->Mailkonto_einrichten();
+}
+
+void Form1::Anlagen_verwalten()
+{
+    m_mail->Anlagen_verwalten();
+}
+
+void Form1::Protokoll_anzeigen()
+{
+    m_mail->Protokoll_anzeigen();
+}
+
+UpdatePruefung* Form1::updates()
+{
+    return m_mail->updates();
+}
+
+void Form1::Update_pruefen_automatisch()
+{
+    m_mail->Update_pruefen_automatisch();
+}
+
+void Form1::Update_pruefen()
+{
+    m_mail->Update_pruefen();
+}
+
+void Form1::Update_Modul_starten()
+{
+    m_mail->Update_Modul_starten();
 }
 
 void Form1::datensicherung_oeffnen()
@@ -572,6 +611,10 @@ void Form1::Daten_neu_laden()
     });
     step([this] { Termine_anzeigen(); });
     step([this] { personPage->Person_laden(); });
+    step([this] {
+        records->laden(RecordSet::Hausarzt);
+        records->laden(RecordSet::Notfallperson);
+    });
     // A list loaded before the restore must not save its old rows over the restored file:
     // it is dropped and reads its file again on the next use.
     step([this] { delete m_weitereMedis; });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/core/Messungen.h"
+#include "gui/core/MainWindow.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -10,35 +11,40 @@
 #include <memory>
 
 class DiaryPage;
+class EvaluationController;
 class GridModel;
 class Grid;
 class LabPage;
 class MainMenu;
+class MailController;
 class MailPage;
 class PersonPage;
+class PrintController;
 class QFrame;
 class QMenu;
 class QLabel;
-class QListWidget;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QToolBar;
+class RecordSet;
 class QToolButton;
 class StatisticsPage;
 class UpdatePruefung;
 class WelcomePage;
 class hinweis_arzttermin;
-class statistik1;
 class weitere_medis1;
 class gewichtsliste;
 
 // The main window: owns the diary's tables and runs the load sequence and the quit.
-class Form1 : public QMainWindow {
+class Form1 : public QMainWindow, public MainWindow {
     Q_OBJECT
 public:
     explicit Form1(QWidget* parent = nullptr);
     ~Form1() override;
+
+    QWidget* window() override { return this; }
+    using QMainWindow::window;
 
     // The load sequence; runs once, before the window is first shown.
     void Form_Load();
@@ -102,13 +108,13 @@ public:
     void Daten_neu_laden();
 
     // Quit: the run count, then every window closed. Runs once per quit.
-    void Programm_schliessen();
-    void alle_Forms_entladen();
+    void Programm_schliessen() override;
+    void alle_Forms_entladen() override;
     void Beenden_bestaetigen();
     // Makes tab n (1-based) the current one, as a click on it would.
-    void Tab_waehlen(int n);
+    void Tab_waehlen(int n) override;
 
-    // Mail and online update (gui/mail/Form1Mail.cpp); the menus and the toolbar call these.
+    // Mail and online update, run by the mail controller; the menus and the toolbar call these.
     void E_Mail_schreiben();           // toolbar "mailen": the composer's tab
     void Mailkonto_einrichten();       // toolbar drop-down "emaileinst": the account wizard
     void Anlagen_verwalten();          // menu "&Anlagen verwalten", composer toolbar "anhang_ico"
@@ -123,6 +129,9 @@ public:
     int tabStyle = 1;
     int menuStyle = 2;
     int toolbarStyle = 1;
+
+    // The patient, the doctor, the emergency contact, the check-up and the mail's attachments.
+    RecordSet* records = nullptr;
 
     QTabWidget* sevTabStrip1 = nullptr;
     // The six tabs, each its own page; the pointers below are their controls.
@@ -145,8 +154,6 @@ public:
     Grid* Grid2 = nullptr;
     QLabel* lblStatus = nullptr;
     QProgressBar* xpProgress1 = nullptr;
-    QListWidget* lstAttachments = nullptr; // the composer's attachments, full paths in order
-    UpdatePruefung* updatePruefung = nullptr;
     QVector<QLabel*> lblStatistik; // index as on the statistics page, 0..31
     QVector<QFrame*> Shape1;       // 0..4 per measuring time, 5 all values
     QVector<QFrame*> Line1;
@@ -192,7 +199,9 @@ private:
     // Shows the reminders not shown yet, above this window; nothing while it is hidden.
     void Hinweise_zeigen();
 
-    QPointer<statistik1> m_statistik;
+    PrintController* m_print = nullptr;
+    EvaluationController* m_evaluation = nullptr;
+    MailController* m_mail = nullptr;
     bool m_loaded = false;
     bool m_quitting = false;
     bool m_counted = false;

@@ -2,9 +2,10 @@
 // the appointments due today.
 #include "gui/core/Form1.h"
 
+#include "base/core/RecordSet.h"
 #include "base/core/Termine.h"
 #include "base/util/Clock.h"
-#include "base/util/TextFile.h"
+#include "gui/core/WelcomePage.h"
 #include "gui/core/hinweis_arzttermin.h"
 
 #include <QLabel>
@@ -14,16 +15,16 @@
 
 void Form1::Termine_anzeigen()
 {
-    const QString file = Termine::path();
-    Label7->setText(Termine::Beschriftung(Zeile_lesen(file, 1), Zeile_lesen(file, 2)));
-    Label8->setText(Termine::Beschriftung(Zeile_lesen(file, 3), Zeile_lesen(file, 4)));
+    // The welcome page shows what was read; a damaged file shows what it holds, unreported.
+    records->laden(RecordSet::Termine);
+    welcomePage->Termine_anzeigen();
 }
 
 void Form1::Termine_pruefen()
 {
     QList<Termine::Erinnerung> due;
     try {
-        due = Termine::faellig(Termine::path(), Clock::today());
+        due = Termine::faellig(records->termine(), Clock::today());
     } catch (...) {
         return; // the reminder never stops the start
     }

@@ -13,6 +13,10 @@ public:
     virtual QWidget* window() = 0;
     // Makes tab n (1-based) the current one, as a click on it would.
     virtual void Tab_waehlen(int n) = 0;
+    // Quit with the run count (the update module's start), and every window closed without
+    // it (the updater started from the update window).
+    virtual void Programm_schliessen() = 0;
+    virtual void alle_Forms_entladen() = 0;
 
 protected:
     MainWindow() = default;

@@ -1,6 +1,7 @@
 #include "gui/core/PersonPage.h"
 
 #include "base/core/Person.h"
+#include "base/core/RecordSet.h"
 #include "base/util/AppPaths.h"
 #include "gui/widgets/Fehler.h"
 #include "gui/widgets/Dialogs.h"
@@ -17,7 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-PersonPage::PersonPage(QWidget* parent) : QWidget(parent)
+PersonPage::PersonPage(RecordSet& records, QWidget* parent) : QWidget(parent), m_records(records)
 {
     setObjectName(QStringLiteral("tabPersoenlich"));
     const LineFile::Layout& layout = Person::layout();
@@ -188,6 +189,17 @@ PersonPage::PersonPage(QWidget* parent) : QWidget(parent)
     chain << Begleit_Check[12] << perSonstiges->editor() << Command4 << Command1 << Command2 << Command3 << Command6;
     for (qsizetype i = 1; i < chain.size(); ++i)
         QWidget::setTabOrder(chain.at(i - 1), chain.at(i));
+
+    for (TextBox* b : findChildren<TextBox*>())
+        connect(b, &TextBox::TextChanged, this, &PersonPage::entwurfSetzen);
+    for (QCheckBox* c : std::as_const(Begleit_Check))
+        connect(c, &QCheckBox::toggled, this, &PersonPage::entwurfSetzen);
+    entwurfSetzen();
+}
+
+void PersonPage::entwurfSetzen()
+{
+    m_records.setPersonEntwurf(werte());
 }
 
 void PersonPage::Floskeln_setzen()
@@ -221,10 +233,12 @@ void PersonPage::setWerte(const QStringList& values)
 
 void PersonPage::Person_laden()
 {
-    const LineFile::Record record = LineFile::laden(Person::layout());
-    setWerte(record.values);
-    if (record.error)
-        Fehler_anzeigen(*record.error, window());
+    const std::optional<AppError> error = m_records.laden(RecordSet::Person);
+    setWerte(m_records.werte(RecordSet::Person));
+    // The draft is what the boxes show, not what the file held.
+    entwurfSetzen();
+    if (error)
+        Fehler_anzeigen(*error, window());
 }
 
 bool PersonPage::Person_speichern()
@@ -235,7 +249,10 @@ bool PersonPage::Person_speichern()
         Dialogs::instance().message(window(), Dialogs::Warning, QStringLiteral("Fehler!"), problem, Dialogs::Ok);
         return false;
     }
-    return guarded([&] { LineFile::speichern(Person::layout(), values); }, ReportKind::Box, window());
+    return guarded([&] {
+        m_records.setPersonEntwurf(values);
+        m_records.personSpeichern();
+    }, ReportKind::Box, window());
 }
 
 void PersonPage::Image2_Click(int index)

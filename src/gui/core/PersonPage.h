@@ -7,17 +7,19 @@
 
 class QCheckBox;
 class QPushButton;
+class RecordSet;
 class QToolButton;
 class SectionBar;
 class TextBox;
 
 // Tab 2: the personal data, the thirteen accompanying diseases and the buttons that open the
 // doctor, emergency-contact, lab and medication windows. Kept in person.dat, written only by
-// "&Speichern". The print menu and the report read the boxes as they stand.
+// "&Speichern". What the boxes show goes into the record set's draft as it is typed, where the
+// print menu and the report read it, saved or not.
 class PersonPage : public QWidget {
     Q_OBJECT
 public:
-    explicit PersonPage(QWidget* parent = nullptr);
+    explicit PersonPage(RecordSet& records, QWidget* parent = nullptr);
 
     // The pick lists of perAnrede, perArt, perMedikament and perDosierung.
     void Floskeln_setzen();
@@ -60,5 +62,9 @@ public:
     QPushButton* Command4 = nullptr; // "&Speichern"
 
 private:
+    // The draft follows every change of a box.
+    void entwurfSetzen();
+
+    RecordSet& m_records;
     QList<TextBox*> m_textBoxes; // lines 1-15 of the file
 };

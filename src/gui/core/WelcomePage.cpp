@@ -1,11 +1,13 @@
 #include "gui/core/WelcomePage.h"
 
+#include "base/core/RecordSet.h"
+#include "base/core/Termine.h"
 #include "gui/widgets/Artwork.h"
 #include "gui/widgets/Twips.h"
 
 #include <QLabel>
 
-WelcomePage::WelcomePage(QWidget* parent) : QWidget(parent)
+WelcomePage::WelcomePage(RecordSet& records, QWidget* parent) : QWidget(parent), m_records(records)
 {
     setObjectName(QStringLiteral("tabWillkommen"));
     Picture1 = new QLabel(this);
@@ -32,4 +34,15 @@ WelcomePage::WelcomePage(QWidget* parent) : QWidget(parent)
     Label9->setFont(bold);
     Label9->setWordWrap(true);
     Label9->setStyleSheet(QStringLiteral("color: #0000ff;"));
+    connect(&m_records, &RecordSet::gespeichert, this, [this](RecordSet::Datei datei) {
+        if (datei == RecordSet::Termine)
+            Termine_anzeigen();
+    });
+}
+
+void WelcomePage::Termine_anzeigen()
+{
+    const TerminDaten t = m_records.termine();
+    Label7->setText(Termine::Beschriftung(t.blutTermin(), t.blutUhrzeit()));
+    Label8->setText(Termine::Beschriftung(t.besprechungTermin(), t.besprechungUhrzeit()));
 }

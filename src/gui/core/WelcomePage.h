@@ -3,12 +3,17 @@
 #include <QWidget>
 
 class QLabel;
+class RecordSet;
 
 // Tab 1: the welcome picture with the version, the next appointments and the start-count reminder.
+// The two appointment labels show the record set's check-up when asked and whenever it was written.
 class WelcomePage : public QWidget {
     Q_OBJECT
 public:
-    explicit WelcomePage(QWidget* parent = nullptr);
+    explicit WelcomePage(RecordSet& records, QWidget* parent = nullptr);
+
+    // The two appointment labels from the record set as it stands.
+    void Termine_anzeigen();
 
     QLabel* Picture1 = nullptr;
     QLabel* Label3 = nullptr; // "Version:"
@@ -18,4 +23,7 @@ public:
     QLabel* Label7 = nullptr; // blood-test date
     QLabel* Label8 = nullptr; // discussion date
     QLabel* Label9 = nullptr; // start-count reminder
+
+private:
+    RecordSet& m_records;
 };

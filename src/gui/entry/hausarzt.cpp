@@ -11,7 +11,8 @@ namespace {
 constexpr quint32 kLinkBlue = 0xFF0000; // RGB(0,0,255)
 }
 
-hausarzt::hausarzt(QWidget* parent) : LineFileDialog(Hausarzt::layout(), Hausarzt::path(), parent)
+hausarzt::hausarzt(RecordSet& records, QWidget* parent)
+    : LineFileDialog(records, RecordSet::Hausarzt, parent)
 {
     setObjectName(QStringLiteral("hausarzt"));
     setWindowTitle(QStringLiteral("Mein Hausarzt"));

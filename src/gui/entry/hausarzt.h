@@ -9,7 +9,7 @@ class TextBox;
 class hausarzt : public LineFileDialog {
     Q_OBJECT
 public:
-    explicit hausarzt(QWidget* parent = nullptr);
+    explicit hausarzt(RecordSet& records, QWidget* parent = nullptr);
 
     void Hausarzt_laden();
     void Hausarzt_speichern();

@@ -1,6 +1,5 @@
 #include "gui/entry/kontrolle1.h"
 
-#include "base/core/Termine.h"
 #include "base/entry/Kontrolle.h"
 #include "gui/widgets/Fehler.h"
 #include "gui/widgets/Draw.h"
@@ -24,9 +23,8 @@ SectionBar* abschnitt(const QString& name, const QString& text, QWidget* parent)
 
 } // namespace
 
-kontrolle1::kontrolle1(QLabel* blutTermin, QLabel* besprechung, QWidget* parent)
-    : LineFileDialog(Kontrolle::layout(), Kontrolle::path(), parent), m_blutTermin(blutTermin),
-      m_besprechung(besprechung)
+kontrolle1::kontrolle1(RecordSet& records, QWidget* parent)
+    : LineFileDialog(records, RecordSet::Termine, parent)
 {
     setObjectName(QStringLiteral("kontrolle1"));
     setWindowTitle(QStringLiteral("Nächste Kontrolluntersuchung"));
@@ -88,10 +86,6 @@ kontrolle1::kontrolle1(QLabel* blutTermin, QLabel* besprechung, QWidget* parent)
         zeit->setMaxLength(5);
     }
 
-    // "&Okay" also rewrites the welcome page's labels.
-    disconnect(Command1, &QPushButton::clicked, this, nullptr);
-    connect(Command1, &QPushButton::clicked, this, [this] { guarded([this] { Termine_speichern(); }, ReportKind::Box, this); });
-
     // The load step.
     Datumsformat_setzen();
     Termine_laden();
@@ -104,14 +98,5 @@ void kontrolle1::Termine_laden()
 
 bool kontrolle1::Termine_speichern()
 {
-    QStringList werte = this->werte();
-    if (!dateiSpeichern())
-        return false;
-    for (QString& w : werte)
-        w = LineFile::oneLine(w); // as the file holds it, so the next start shows the same
-    if (m_blutTermin)
-        m_blutTermin->setText(Termine::Beschriftung(werte.at(0), werte.at(1)));
-    if (m_besprechung)
-        m_besprechung->setText(Termine::Beschriftung(werte.at(2), werte.at(3)));
-    return true;
+    return dateiSpeichern();
 }

@@ -8,16 +8,16 @@ class SectionBar;
 class TextBox;
 
 // The next check-up: dates and times of the next blood test and of the talk about its
-// results, kept in termine.dat. "&Okay" writes the file and gives the welcome page's two
-// appointment labels (passed in, may be null) their new captions at once.
+// results, kept in termine.dat and written through the record set, so the welcome page's two
+// appointment labels get their new captions at once.
 class kontrolle1 : public LineFileDialog {
     Q_OBJECT
 public:
-    explicit kontrolle1(QLabel* blutTermin = nullptr, QLabel* besprechung = nullptr, QWidget* parent = nullptr);
+    explicit kontrolle1(RecordSet& records, QWidget* parent = nullptr);
 
     void Termine_laden();
-    // Writes the file, sets the two labels and closes; false (and reported) when nothing was
-    // written, and the dialog stays open.
+    // Writes the file and closes; false (and reported) when nothing was written, and the dialog
+    // stays open.
     bool Termine_speichern();
 
     QLabel* Label1 = nullptr;
@@ -28,8 +28,4 @@ public:
     TextBox* txtBesprechungTermin = nullptr;
     TextBox* txtBesprechungUhrzeit = nullptr;
     QCheckBox* Check_Hausarzt = nullptr;
-
-private:
-    QLabel* m_blutTermin;
-    QLabel* m_besprechung;
 };

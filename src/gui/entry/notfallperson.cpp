@@ -4,8 +4,8 @@
 #include "base/util/AppPaths.h"
 #include "gui/widgets/TextBox.h"
 
-notfallperson::notfallperson(QWidget* parent)
-    : LineFileDialog(Notfallperson::layout(), Notfallperson::path(), parent)
+notfallperson::notfallperson(RecordSet& records, QWidget* parent)
+    : LineFileDialog(records, RecordSet::Notfallperson, parent)
 {
     setObjectName(QStringLiteral("notfallperson"));
     setWindowTitle(QStringLiteral("Im Notfall zu informieren"));

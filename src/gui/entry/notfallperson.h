@@ -8,7 +8,7 @@ class TextBox;
 class notfallperson : public LineFileDialog {
     Q_OBJECT
 public:
-    explicit notfallperson(QWidget* parent = nullptr);
+    explicit notfallperson(RecordSet& records, QWidget* parent = nullptr);
 
     void Notfallperson_laden();
     void Notfallperson_speichern();

@@ -1,6 +1,5 @@
 #include "gui/evaluation/export_excel.h"
 
-#include "base/core/Einstellungen.h"
 #include "base/evaluation/ExcelExport.h"
 #include "base/util/AppError.h"
 #include "base/util/Shell.h"
@@ -17,20 +16,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-namespace {
-
-QStringList zeitNamen()
-{
-    QStringList names;
-    for (int i = Einstellungen::NameMorgens; i <= Einstellungen::NameAbends; ++i)
-        names << Einstellungen::line(i);
-    return names;
-}
-
-} // namespace
-
-export_excel::export_excel(const GridModel* messungen, std::function<const GridModel*()> weights, QWidget* parent)
-    : DialogFrame(parent, true, true), m_messungen(messungen), m_weights(std::move(weights))
+export_excel::export_excel(Quelle quelle, QWidget* parent)
+    : DialogFrame(parent, true, true), m_quelle(std::move(quelle))
 {
     setObjectName(QStringLiteral("export_excel"));
     setWindowTitle(QStringLiteral("Export der Messdaten zu Excel"));
@@ -150,19 +137,16 @@ bool export_excel::exportieren(const QString& fileName, const std::function<Exce
 bool export_excel::Export_Blutzucker()
 {
     return exportieren(QStringLiteral("Blutzuckerwerte.xlsx"),
-                       [this] { return ExcelExport::blutzucker(*m_messungen, zeitNamen()); });
+                       [this] { return m_quelle(ExcelExport::Art::Blutzucker); });
 }
 
 bool export_excel::Export_Gewicht()
 {
-    return exportieren(QStringLiteral("Gewichtsdaten.xlsx"), [this] {
-        const GridModel* weights = m_weights ? m_weights() : nullptr;
-        return weights ? ExcelExport::gewicht(*weights) : ExcelExport::Blatt{};
-    });
+    return exportieren(QStringLiteral("Gewichtsdaten.xlsx"), [this] { return m_quelle(ExcelExport::Art::Gewicht); });
 }
 
 bool export_excel::Export_Blutdruck()
 {
     return exportieren(QStringLiteral("Blutdruckwerte.xlsx"),
-                       [this] { return ExcelExport::blutdruck(*m_messungen, zeitNamen()); });
+                       [this] { return m_quelle(ExcelExport::Art::Blutdruck); });
 }

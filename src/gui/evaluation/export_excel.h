@@ -6,7 +6,6 @@
 
 #include <functional>
 
-class GridModel;
 class QProgressBar;
 class QRadioButton;
 
@@ -15,8 +14,9 @@ class QRadioButton;
 class export_excel : public DialogFrame {
     Q_OBJECT
 public:
-    // weights gives the weight list's table when the weight export asks for it.
-    export_excel(const GridModel* messungen, std::function<const GridModel*()> weights, QWidget* parent = nullptr);
+    // The sheet of an export, made on the UI thread when the export starts.
+    using Quelle = std::function<ExcelExport::Blatt(ExcelExport::Art)>;
+    explicit export_excel(Quelle quelle, QWidget* parent = nullptr);
 
     void Export_starten();
     // Each export reports its own failure; true when the workbook was written and handed on.
@@ -37,7 +37,6 @@ public:
 private:
     bool exportieren(const QString& fileName, const std::function<ExcelExport::Blatt()>& sheet);
 
-    const GridModel* m_messungen;
-    std::function<const GridModel*()> m_weights;
+    Quelle m_quelle;
     BackgroundJob::Control* m_lauf = nullptr; // the export going on, if any
 };

@@ -1,15 +1,14 @@
 #include "gui/mail/MailPage.h"
 
 #include "base/core/Einstellungen.h"
+#include "base/core/RecordSet.h"
 #include "base/mail/CurlSupport.h"
 #include "base/mail/MailAccount.h"
 #include "base/mail/MailComposer.h"
 #include "base/mail/Mailkopie.h"
 #include "base/mail/MimeMessage.h"
 #include "base/util/AppError.h"
-#include "base/util/AppPaths.h"
 #include "base/util/Clock.h"
-#include "base/util/TextFile.h"
 #include "gui/widgets/Fehler.h"
 #include "gui/mail/anlagen1.h"
 #include "gui/mail/frmLog.h"
@@ -23,7 +22,6 @@
 #include <QHBoxLayout>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QListWidget>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -64,7 +62,7 @@ TextBox* mailBox(const QString& name, QWidget* parent)
 
 } // namespace
 
-MailPage::MailPage(QWidget* parent) : QWidget(parent)
+MailPage::MailPage(RecordSet& records, QWidget* parent) : QWidget(parent), m_records(records)
 {
     setObjectName(QStringLiteral("tabMail"));
     auto* grid = new QGridLayout(this);
@@ -137,10 +135,6 @@ MailPage::MailPage(QWidget* parent) : QWidget(parent)
     grid->addWidget(RichTextBox1, 6, 0, 1, 4);
     grid->setRowStretch(6, 1);
 
-    lstAttachments = new QListWidget(this);
-    lstAttachments->setObjectName(QStringLiteral("lstAttachments"));
-    lstAttachments->hide();
-
     sevSMTP1 = new SmtpClient(this);
     sevSMTP1->setObjectName(QStringLiteral("sevSMTP1"));
     connect(sevSMTP1, &SmtpClient::Versand, this, [this] { sevSMTP1_Versand(); });
@@ -178,11 +172,15 @@ void MailPage::Command15_Click()
 }
 
 namespace {
-QString recipientFor(const QString& key, bool* known)
+// The doctor's address is read from its file at the click, as the doctor's window may just have
+// written it.
+QString recipientFor(RecordSet& records, const QString& key, bool* known)
 {
     *known = true;
-    if (key == QLatin1String("mnuHausarzt"))
-        return Zeile_lesen(AppPaths::dataFile(QStringLiteral("hausarzt.dat")), 12);
+    if (key == QLatin1String("mnuHausarzt")) {
+        records.laden(RecordSet::Hausarzt);
+        return records.hausarzt().email();
+    }
     if (key == QLatin1String("mnuHersteller"))
         return Einstellungen::Hersteller_Supportadresse();
     *known = false;
@@ -193,7 +191,7 @@ QString recipientFor(const QString& key, bool* known)
 void MailPage::Command14_ButtonMenuClick(const QString& key)
 {
     bool known = false;
-    const QString address = recipientFor(key, &known);
+    const QString address = recipientFor(m_records, key, &known);
     if (known)
         sevEmail->setText(address);
 }
@@ -201,7 +199,7 @@ void MailPage::Command14_ButtonMenuClick(const QString& key)
 void MailPage::Command15_ButtonMenuClick(const QString& key)
 {
     bool known = false;
-    const QString address = recipientFor(key, &known);
+    const QString address = recipientFor(m_records, key, &known);
     if (known)
         sevEmailCC->setText(address);
 }
@@ -225,8 +223,7 @@ MailMessage MailPage::message() const
     m.to = sevEmail->Text();
     m.cc = sevEmailCC->Text();
     m.subject = sevEmailBetreff->Text();
-    for (int i = 0; i < lstAttachments->count(); ++i)
-        m.attachments << lstAttachments->item(i)->text();
+    m.attachments = m_records.anlagen();
     m.priority = MailComposer::Prioritaet_Wert(Prioritaet);
     m.readReceipt = mit_Lesebestaetigung;
     m.mailer = MailComposer::Mailer_Text();
@@ -363,14 +360,10 @@ void MailPage::sevSMTP1_Finished(const SmtpResult& result)
 
 void MailPage::Anlagen_verwalten()
 {
-    QStringList current;
-    for (int i = 0; i < lstAttachments->count(); ++i)
-        current << lstAttachments->item(i)->text();
-    anlagen1 dialog(current, window());
+    anlagen1 dialog(m_records.anlagen(), window());
     if (Dialogs::instance().exec(&dialog) != QDialog::Accepted)
         return;
-    lstAttachments->clear();
-    lstAttachments->addItems(dialog.attachments());
+    m_records.setAnlagen(dialog.attachments());
 }
 
 void MailPage::Protokoll_anzeigen()

@@ -14,6 +14,7 @@ class QListWidget;
 class QMenu;
 class QProgressBar;
 class QPushButton;
+class RecordSet;
 class QTextEdit;
 class QToolBar;
 class QToolButton;
@@ -27,7 +28,8 @@ struct MailMessage;
 class MailPage : public QWidget {
     Q_OBJECT
 public:
-    explicit MailPage(QWidget* parent = nullptr);
+    // The attachments are the record set's.
+    explicit MailPage(RecordSet& records, QWidget* parent = nullptr);
     ~MailPage() override;
 
     QLabel* roLabel2 = nullptr;
@@ -43,7 +45,6 @@ public:
     QToolButton* Einfuegen = nullptr; // the toolbar's insert menu
     QTextEdit* RichTextBox1 = nullptr;
     QPushButton* Command16 = nullptr; // "&Senden"
-    QListWidget* lstAttachments = nullptr; // hidden: full paths of the attachments, in order
     SmtpClient* sevSMTP1 = nullptr;
 
     // Composer state for the run: "" until a priority button is pressed, then "High",
@@ -65,7 +66,8 @@ public:
     // The toolbar button of a key (null for none).
     QAction* toolbarAction(const QString& key) const;
 
-    // The attachment dialog on the list; the list changes only when it closes by "&Schließen".
+    // The attachment dialog on the record set's attachments; they change only when it closes by
+    // "&Schließen".
     void Anlagen_verwalten();
     // The protocol window, modal; closing it drops the protocol gathered so far.
     void Protokoll_anzeigen();
@@ -89,6 +91,7 @@ private:
     void backToIdle();
     MailMessage message() const;
 
+    RecordSet& m_records;
     QMenu* m_recipientMenu14 = nullptr;
     QMenu* m_recipientMenu15 = nullptr;
     QActionGroup* m_alignGroup = nullptr;

@@ -4,7 +4,7 @@
 #include "base/core/GridModel.h"
 #include "base/util/Clock.h"
 #include "gui/widgets/Fehler.h"
-#include "gui/print/Druckquellen.h"
+#include "base/print/Druckquellen.h"
 #include "gui/print/PdfLinePrinter.h"
 #include "gui/print/QPrinterLinePrinter.h"
 #include "gui/widgets/Dialogs.h"
@@ -50,6 +50,12 @@ QRect bodyRect(int x, int y, int w, int h)
     return QRect(twips(x), twips(y - kBannerHeight), twips(w), twips(h));
 }
 
+std::function<void()>& pageHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 } // namespace
 
 druckmenu1::druckmenu1(Bericht::Quellen quellen, QWidget* parent)
@@ -90,6 +96,11 @@ void druckmenu1::fitToFont()
         txtTage->move(optionRight, txtTage->y());
     }
     setFixedSize(twips(kClientWidth), bannerHeight + twips(kClientHeight - kBannerHeight));
+}
+
+void druckmenu1::setPageHook(std::function<void()> hook)
+{
+    pageHook() = std::move(hook);
 }
 
 void druckmenu1::setPrinterFactory(PrinterFactory factory)
@@ -350,6 +361,8 @@ void druckmenu1::PDF_erzeugen()
                 pdf->PageFinished = [&] {
                     fusszeile();
                     c.progress(std::min(95, ++fertig * 95 / seiten));
+                    if (pageHook())
+                        pageHook()();
                     if (c.cancelled())
                         throw PdfAbgebrochen();
                 };

@@ -60,6 +60,9 @@ public:
     // system's printers.
     using PrinterFactory = std::function<std::unique_ptr<QPrinter>()>;
     static void setPrinterFactory(PrinterFactory factory);
+    // Tests: runs on the PDF document's own thread after each finished page, before the page
+    // gives a cancel its chance. Empty: nothing.
+    static void setPageHook(std::function<void()> hook);
 
 private:
     void buildBody();

@@ -11,8 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-LineFileDialog::LineFileDialog(const LineFile::Layout& layout, const QString& path, QWidget* parent)
-    : DialogFrame(parent, true, true), m_layout(layout), m_path(path)
+LineFileDialog::LineFileDialog(RecordSet& records, RecordSet::Datei datei, QWidget* parent)
+    : DialogFrame(parent, true, true), m_records(records), m_datei(datei)
 {
     Command1 = addFooterButton(QStringLiteral("&Okay"), QStringLiteral("Command1"));
     Command1->setAutoDefault(false); // Enter in a box must not write and close
@@ -35,8 +35,8 @@ void LineFileDialog::buildBoxes(int labelWidthTwips, const QList<int>& separator
     QFont bold = font();
     bold.setBold(true);
     int row = 0;
-    for (int line = 1; line <= m_layout.lines(); ++line) {
-        const LineFile::Field& field = m_layout.fields.at(line - 1);
+    for (int line = 1; line <= layout().lines(); ++line) {
+        const LineFile::Field& field = layout().fields.at(line - 1);
         if (separatorsBefore.contains(line)) {
             auto* rule = new QFrame(body());
             rule->setFrameShape(QFrame::HLine);
@@ -111,22 +111,22 @@ void LineFileDialog::setWerte(const QStringList& values)
 
 void LineFileDialog::dateiLaden()
 {
-    const LineFile::Record record = LineFile::laden(m_path, m_layout);
-    setWerte(record.values);
-    if (record.error)
-        Fehler_anzeigen(*record.error, this);
+    const std::optional<AppError> error = m_records.laden(m_datei);
+    setWerte(m_records.werte(m_datei));
+    if (error)
+        Fehler_anzeigen(*error, this);
 }
 
 bool LineFileDialog::dateiSpeichern()
 {
     const QStringList values = werte();
-    const QString problem = LineFile::invalidFieldMessage(m_layout, values);
+    const QString problem = LineFile::invalidFieldMessage(layout(), values);
     if (!problem.isEmpty()) {
         Dialogs::instance().message(this, Dialogs::Warning, QStringLiteral("Fehler!"), problem, Dialogs::Ok);
         return false;
     }
     try {
-        LineFile::speichern(m_path, m_layout, values);
+        m_records.speichern(m_datei, values);
     } catch (const AppError& e) {
         Fehlerbox_anzeigen(e, this);
         return false;

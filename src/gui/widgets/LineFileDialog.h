@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/core/LineFile.h"
+#include "base/core/RecordSet.h"
 #include "gui/widgets/DialogFrame.h"
 
 #include <QList>
@@ -10,18 +10,19 @@ class QCheckBox;
 class QPushButton;
 class TextBox;
 
-// A dialog that shows one line file: a labelled box for every line, one under the other in
-// file order (a check box for a flag line), the banner and the gradient footer with "&Okay".
-// It reads the file when it is made; "&Okay" checks and writes it and closes the dialog, Esc
+// A dialog that shows one record of the record set: a labelled box for every line of its file,
+// one under the other in file order (a check box for a flag line), the banner and the gradient
+// footer with "&Okay". It has the record read from its file when it is made; "&Okay" checks and
+// writes it through the record set and closes the dialog, Esc
 // and the close box close it without writing. A write that fails is reported and the dialog
 // stays open, so nothing typed is lost.
 class LineFileDialog : public DialogFrame {
     Q_OBJECT
 public:
-    LineFileDialog(const LineFile::Layout& layout, const QString& path, QWidget* parent = nullptr);
+    LineFileDialog(RecordSet& records, RecordSet::Datei datei, QWidget* parent = nullptr);
 
-    const LineFile::Layout& layout() const { return m_layout; }
-    const QString& path() const { return m_path; }
+    const LineFile::Layout& layout() const { return RecordSet::layout(m_datei); }
+    QString path() const { return RecordSet::path(m_datei); }
 
     // 1-based line of the file; null for another line or a flag line.
     TextBox* box(int line) const;
@@ -45,7 +46,7 @@ protected:
     bool dateiSpeichern();
 
 private:
-    LineFile::Layout m_layout;
-    QString m_path;
+    RecordSet& m_records;
+    RecordSet::Datei m_datei;
     QList<QWidget*> m_fields; // per line: TextBox or QCheckBox
 };

@@ -1,6 +1,7 @@
 #include "TestMain.h"
 
 #include "StopOrDiskFull.h"
+#include "base/core/LineFile.h"
 #include "base/core/Messungen.h"
 #include "base/evaluation/Arztbericht.h"
 #include "base/util/AppError.h"
@@ -19,6 +20,20 @@
 #include <QTest>
 
 namespace {
+
+// The patient from the fifteen boxes in the report's placeholder order (the birthday before
+// "seit" and "Art"), the ticks and the other diseases, as the person's record holds them.
+PersonDaten patient(const QStringList& boxes, const QList<bool>& begleit = {}, const QString& sonstige = {})
+{
+    static constexpr int fileIndex[15] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 10, 11, 13, 14};
+    QStringList values(29);
+    for (int i = 0; i < 15; ++i)
+        values[fileIndex[i]] = boxes.value(i);
+    for (int k = 0; k < 13; ++k)
+        values[15 + k] = LineFile::flagText(begleit.value(k));
+    values[28] = sonstige;
+    return PersonDaten(values);
+}
 
 const QStringList kNames{QStringLiteral("Früh"), QStringLiteral("Vormittag"), QStringLiteral("Mittag"),
                          QStringLiteral("Nachmittag"), QStringLiteral("Abend")};
@@ -64,15 +79,19 @@ struct GoldenDiary {
     Arztbericht::Daten daten() const
     {
         Arztbericht::Daten d;
+        QStringList boxes, arzt, notfall;
+        QList<bool> begleit;
         for (int i = 0; i < 15; ++i)
-            d.patient << QStringLiteral("Pätient %1 <&>").arg(i);
+            boxes << QStringLiteral("Pätient %1 <&>").arg(i);
         for (int i = 0; i < 12; ++i)
-            d.arzt << QStringLiteral("Ärztin \"%1\"").arg(i);
+            arzt << QStringLiteral("Ärztin \"%1\"").arg(i);
         for (int i = 0; i < 9; ++i)
-            d.notfall << QStringLiteral("Notfall '%1'").arg(i);
+            notfall << QStringLiteral("Notfall '%1'").arg(i);
         for (int k = 0; k < 13; ++k)
-            d.begleit << (k % 3 == 0);
-        d.sonstige = QStringLiteral("Asthma & <Heuschnupfen>");
+            begleit << (k % 3 == 0);
+        d.patient = patient(boxes, begleit, QStringLiteral("Asthma & <Heuschnupfen>"));
+        d.arzt = ArztDaten(arzt);
+        d.notfall = NotfallDaten(notfall);
         using Arztbericht::Art;
         d.messwerte = Arztbericht::tabelle(Art::Messwerte, mess, kNames);
         d.medis = Arztbericht::tabelle(Art::Medis, medis);
@@ -190,14 +209,16 @@ private slots:
                                            "&lt;Arzt_eMail&gt;/&lt;Arzt_Internet&gt; &lt;B11&gt;&lt;B0&gt; &lt;&lt;B12&gt; "
                                            "&lt;Unbekannt&gt; &lt;MESSWERTE&gt;</p>");
         Arztbericht::Daten d;
-        d.patient = QStringList(15);
-        d.patient[1] = QStringLiteral("Eva &lt;Arzt_eMail&gt; <i>");
-        d.arzt = QStringList(12);
-        d.arzt[10] = QStringLiteral("www.praxis.de");
-        d.arzt[11] = QStringLiteral("praxis@example.de");
-        d.begleit = QList<bool>(13, false);
-        d.begleit[11] = true;
-        d.begleit[12] = true;
+        QStringList boxes(15);
+        boxes[1] = QStringLiteral("Eva &lt;Arzt_eMail&gt; <i>");
+        QList<bool> begleit(13, false);
+        begleit[11] = true;
+        begleit[12] = true;
+        d.patient = patient(boxes, begleit);
+        QStringList arzt(12);
+        arzt[10] = QStringLiteral("www.praxis.de");
+        arzt[11] = QStringLiteral("praxis@example.de");
+        d.arzt = ArztDaten(arzt);
         auto values = Arztbericht::werte(d);
         values.append({QStringLiteral("MESSWERTE"), QStringLiteral("<table></table>")});
         const QString out = Arztbericht::ausfuellen(tpl, values);
@@ -217,8 +238,7 @@ private slots:
         Messungen::addColumns(grid, kNames);
         grid.AddRow(QStringLiteral("17.12.2026\t100"));
         Arztbericht::Daten d;
-        d.patient = QStringList(15, QStringLiteral("Jürgen <&>"));
-        d.begleit = QList<bool>(13, true);
+        d.patient = patient(QStringList(15, QStringLiteral("Jürgen <&>")), QList<bool>(13, true));
         d.messwerte = Arztbericht::tabelle(Arztbericht::Art::Messwerte, grid, kNames);
         d.blutdruck = Arztbericht::tabelle(Arztbericht::Art::Blutdruck, grid, kNames);
         QList<int> steps;
@@ -352,14 +372,14 @@ assert not p.stack, p.stack
         gewichte.AddRow(kg.join(QLatin1Char('\t')));
 
         Arztbericht::Daten d;
-        d.patient = QStringList(15, QStringLiteral("p"));
-        d.arzt = QStringList(12, QStringLiteral("a"));
-        d.notfall = QStringList(9, QStringLiteral("n"));
-        put(d.patient, QStringLiteral("patient"));
-        put(d.arzt, QStringLiteral("arzt"));
-        put(d.notfall, QStringLiteral("notfall"));
-        d.begleit = QList<bool>(13, true);
-        d.sonstige = where == QLatin1String("sonstige") ? hostile : QStringLiteral("s");
+        QStringList boxes(15, QStringLiteral("p")), arzt(12, QStringLiteral("a")), notfall(9, QStringLiteral("n"));
+        put(boxes, QStringLiteral("patient"));
+        put(arzt, QStringLiteral("arzt"));
+        put(notfall, QStringLiteral("notfall"));
+        d.patient = patient(boxes, QList<bool>(13, true),
+                            where == QLatin1String("sonstige") ? hostile : QStringLiteral("s"));
+        d.arzt = ArztDaten(arzt);
+        d.notfall = NotfallDaten(notfall);
         using Arztbericht::Art;
         d.messwerte = Arztbericht::tabelle(Art::Messwerte, mess, names);
         d.medis = Arztbericht::tabelle(Art::Medis, medis);

@@ -2,9 +2,13 @@
 #include "TestFiles.h"
 #include "RecordingPrinter.h"
 #include "base/core/GridModel.h"
+#include "base/core/LineFile.h"
+#include "base/core/Person.h"
 #include "base/core/Laborwerte.h"
 #include "base/core/Messungen.h"
 #include "base/entry/Gewichte.h"
+#include "base/entry/Hausarzt.h"
+#include "base/entry/Notfallperson.h"
 #include "base/entry/WeitereMedis.h"
 #include "base/print/Bericht.h"
 #include "base/print/PaintedLinePrinter.h"
@@ -65,7 +69,7 @@ class BerichtTest : public QObject {
         Quellen q;
         q.messungen = m_mess.get();
         q.labor = m_lab.get();
-        q.patient = [this] { return Bericht::Patient::ausDatei(file(QStringLiteral("person.dat"))); };
+        q.patient = PersonDaten(LineFile::laden(file(QStringLiteral("person.dat")), Person::layout()).values);
         // The lists as their windows load them.
         q.medikamente = [this]() -> const GridModel* {
             m_medis.clearRows();
@@ -81,8 +85,8 @@ class BerichtTest : public QObject {
             Gewichte::load(m_weights, file(QStringLiteral("gewicht.dat")));
             return &m_weights;
         };
-        q.hausarztDatei = file(QStringLiteral("hausarzt.dat"));
-        q.notfallDatei = file(QStringLiteral("notfallperson.dat"));
+        q.hausarzt = ArztDaten(LineFile::laden(file(QStringLiteral("hausarzt.dat")), Hausarzt::layout()).values);
+        q.notfall = NotfallDaten(LineFile::laden(file(QStringLiteral("notfallperson.dat")), Notfallperson::layout()).values);
         q.einstellung = [](int n) { return n >= 1 && n <= 5 ? kZeiten.at(n - 1) : QString(); };
         return q;
     }
@@ -431,18 +435,18 @@ private slots:
         person << QStringLiteral("Gicht");
         // A record saved twice: only the first counts.
         writeLines(QStringLiteral("person.dat"), person + person);
-        const Bericht::Patient p = Bericht::Patient::ausDatei(file(QStringLiteral("person.dat")));
-        QCOMPARE(p.seit, QStringLiteral("14.03.2009"));
-        QCOMPARE(p.art, QStringLiteral("Typ 2"));
-        QCOMPARE(p.geburtstag, QStringLiteral("02.07.1958"));
-        QCOMPARE(p.dosierung, QStringLiteral("2 x 500"));
-        QCOMPARE(p.begleit[0], 1);
-        QCOMPARE(p.begleit[1], 0);
-        QCOMPARE(p.begleit[12], 1);
-        QCOMPARE(p.sonstiges, QStringLiteral("Gicht"));
-        const Bericht::Patient none = Bericht::Patient::ausDatei(file(QStringLiteral("fehlt.dat")));
-        QVERIFY(none.vorname.isEmpty());
-        QCOMPARE(none.begleit[0], 0);
+        const PersonDaten p = quellen().patient;
+        QCOMPARE(p.seit(), QStringLiteral("14.03.2009"));
+        QCOMPARE(p.art(), QStringLiteral("Typ 2"));
+        QCOMPARE(p.geburtstag(), QStringLiteral("02.07.1958"));
+        QCOMPARE(p.dosierung(), QStringLiteral("2 x 500"));
+        QCOMPARE(p.begleit(0), 1);
+        QCOMPARE(p.begleit(1), 0);
+        QCOMPARE(p.begleit(12), 1);
+        QCOMPARE(p.sonstiges(), QStringLiteral("Gicht"));
+        const PersonDaten none(LineFile::laden(file(QStringLiteral("fehlt.dat")), Person::layout()).values);
+        QVERIFY(none.vorname().isEmpty());
+        QCOMPARE(none.begleit(0), 0);
     }
 
     void patientSheet()

@@ -3,6 +3,8 @@
 #include "TestMain.h"
 #include "base/entry/Kontrolle.h"
 #include "base/util/AppPaths.h"
+#include "base/core/RecordSet.h"
+#include "gui/core/WelcomePage.h"
 #include "gui/entry/kontrolle1.h"
 #include "doubles/TestDialogs.h"
 #include "gui/widgets/Draw.h"
@@ -28,14 +30,17 @@ class KontrolleTest : public QObject {
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<TestDialogs> m_dialogs;
-    QLabel m_label7{QStringLiteral("n/v")};
-    QLabel m_label8{QStringLiteral("n/v")};
+    std::unique_ptr<RecordSet> m_records;
+    // The welcome page shows the appointments the dialog writes.
+    std::unique_ptr<WelcomePage> m_welcome;
+    QLabel* label7() const { return m_welcome->findChild<QLabel*>(QStringLiteral("Label7")); }
+    QLabel* label8() const { return m_welcome->findChild<QLabel*>(QStringLiteral("Label8")); }
 
     QString file() const { return Kontrolle::path(); }
 
     std::unique_ptr<kontrolle1> open()
     {
-        auto d = std::make_unique<kontrolle1>(&m_label7, &m_label8);
+        auto d = std::make_unique<kontrolle1>(*m_records);
         d->show();
         d->activateWindow();
         if (!QTest::qWaitForWindowActive(d.get()))
@@ -60,11 +65,13 @@ private slots:
         AppPaths::setBaseFolder(m_dir->path());
         QVERIFY(QDir().mkpath(AppPaths::dataFolder()));
         m_dialogs = std::make_unique<TestDialogs>();
-        m_label7.setText(QStringLiteral("n/v"));
-        m_label8.setText(QStringLiteral("n/v"));
+        m_records = std::make_unique<RecordSet>();
+        m_welcome = std::make_unique<WelcomePage>(*m_records);
     }
     void cleanup()
     {
+        m_welcome.reset();
+        m_records.reset();
         m_dialogs.reset();
         m_dir.reset();
     }
@@ -132,8 +139,8 @@ private slots:
         QCOMPARE(readFile(file()), bytes);
         const QList<QByteArray> lines = bytes.split('\n');
         const auto line = [&](int i) { return QString::fromLatin1(lines.at(i).chopped(1)); };
-        QCOMPARE(m_label7.text(), QStringLiteral("Am: ") + line(0) + QStringLiteral("\r\n\r\nUm: ") + line(1) + QStringLiteral(" Uhr"));
-        QCOMPARE(m_label8.text(), QStringLiteral("Am: ") + line(2) + QStringLiteral("\r\n\r\nUm: ") + line(3) + QStringLiteral(" Uhr"));
+        QCOMPARE(label7()->text(), QStringLiteral("Am: ") + line(0) + QStringLiteral("\r\n\r\nUm: ") + line(1) + QStringLiteral(" Uhr"));
+        QCOMPARE(label8()->text(), QStringLiteral("Am: ") + line(2) + QStringLiteral("\r\n\r\nUm: ") + line(3) + QStringLiteral(" Uhr"));
         QVERIFY(m_dialogs->messages.isEmpty());
         QVERIFY(m_dialogs->execs.isEmpty());
     }
@@ -151,7 +158,7 @@ private slots:
         tippen(d->txtBlutTermin, QString());
         QTest::mouseClick(d->Command1, Qt::LeftButton);
         QCOMPARE(readFile(file()), QByteArray("\r\n\r\n\r\n\r\n 0 \r\n"));
-        QCOMPARE(m_label7.text(), QStringLiteral("Am: \r\n\r\nUm:  Uhr"));
+        QCOMPARE(label7()->text(), QStringLiteral("Am: \r\n\r\nUm:  Uhr"));
     }
 
     void reopeningShowsTheFileAgain()
@@ -177,8 +184,8 @@ private slots:
         QTest::keyClick(d->txtBlutTermin->lineEdit(), Qt::Key_Escape);
         QVERIFY(!d->isVisible());
         QCOMPARE(readFile(file()), QByteArray("01.01.2026\r\n\r\n\r\n\r\n 0 \r\n"));
-        QCOMPARE(m_label7.text(), QStringLiteral("n/v"));
-        QCOMPARE(m_label8.text(), QStringLiteral("n/v"));
+        QCOMPARE(label7()->text(), QStringLiteral("n/v"));
+        QCOMPARE(label8()->text(), QStringLiteral("n/v"));
     }
 
     // Only the first record is read: a file holding it twice does not run the two together.
@@ -229,7 +236,7 @@ private slots:
         QCOMPARE(m_dialogs->messages.at(0).title, QStringLiteral("Fehler - Error"));
         QVERIFY(d->isVisible());
         QCOMPARE(d->txtBlutTermin->Text(), QStringLiteral("12.03.2026"));
-        QCOMPARE(m_label7.text(), QStringLiteral("n/v"));
+        QCOMPARE(label7()->text(), QStringLiteral("n/v"));
         QVERIFY(!QFile::exists(file()));
     }
 };

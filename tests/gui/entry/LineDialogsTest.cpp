@@ -1,5 +1,6 @@
 #include "TestFiles.h"
 #include "TestMain.h"
+#include "base/core/RecordSet.h"
 #include "base/entry/Hausarzt.h"
 #include "base/entry/Notfallperson.h"
 #include "base/util/AppPaths.h"
@@ -48,6 +49,7 @@ class LineDialogsTest : public QObject {
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<TestDialogs> m_dialogs;
     std::unique_ptr<TestShell> m_shell;
+    RecordSet m_records;
     QStringList m_errors; // "number: description" of each error window shown
 
     QString doctorFile() const { return AppPaths::dataFile(QStringLiteral("hausarzt.dat")); }
@@ -92,7 +94,7 @@ private slots:
 
     void doctorDialogLooksAsDesigned()
     {
-        hausarzt d;
+        hausarzt d(m_records);
         QCOMPARE(d.objectName(), QStringLiteral("hausarzt"));
         QCOMPARE(d.windowTitle(), QStringLiteral("Mein Hausarzt"));
         QCOMPARE(d.bannerTitle()->text(), QStringLiteral("Ihr Hausarzt / Ihre Hausärztin"));
@@ -122,7 +124,7 @@ private slots:
     void okayWritesTwelveLinesAndReopens()
     {
         {
-            hausarzt d;
+            hausarzt d(m_records);
             d.show();
             for (int line = 1; line <= 12; ++line)
                 d.box(line)->setText(TextFile::decode(kDoctor.at(line - 1)));
@@ -133,7 +135,7 @@ private slots:
         QCOMPARE(readFile(doctorFile()), crlfLines(kDoctor));
         QCOMPARE(Zeile_lesen(doctorFile(), 11), QStringLiteral("www.praxis.de"));
         QCOMPARE(Zeile_lesen(doctorFile(), 12), QStringLiteral("praxis@weiss.de"));
-        hausarzt again;
+        hausarzt again(m_records);
         QCOMPARE(again.docVorname->Text(), QStringLiteral("Jürgen"));
         QCOMPARE(again.docOrt->Text(), QStringLiteral("Düsseldorf"));
         QCOMPARE(again.docMobil->Text(), QString());
@@ -142,7 +144,7 @@ private slots:
 
     void emptyOkayWritesTwelveEmptyLines()
     {
-        hausarzt d;
+        hausarzt d(m_records);
         QTest::mouseClick(d.Command1, Qt::LeftButton);
         QCOMPARE(readFile(doctorFile()), QByteArray(12 * 2, '\0').replace(QByteArray(2, '\0'), "\r\n"));
     }
@@ -150,7 +152,7 @@ private slots:
     void escapeAndCloseBoxDoNotWrite()
     {
         writeFile(doctorFile(), crlfLines(kDoctor));
-        hausarzt d;
+        hausarzt d(m_records);
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         d.docNachname->setText(QStringLiteral("Anders"));
@@ -186,7 +188,7 @@ private slots:
         QFETCH(QStringList, errors);
         QFETCH(QByteArray, written);
         writeFile(doctorFile(), file);
-        hausarzt d;
+        hausarzt d(m_records);
         QCOMPARE(m_errors, errors);
         QCOMPARE(d.docNachname->Text(), nachname);
         QCOMPARE(d.docEmail->Text(), email);
@@ -197,7 +199,7 @@ private slots:
 
     void lineBreaksBecomeBlanksAndUnstorableIsRefused()
     {
-        hausarzt d;
+        hausarzt d(m_records);
         d.show();
         // Pasted text with a line break lands in the one-line box on one line.
         QApplication::clipboard()->setText(QStringLiteral("Haupt\nstraße 1"));
@@ -212,7 +214,7 @@ private slots:
 
         // A character the file cannot hold is named, and nothing is written.
         const QByteArray before = readFile(doctorFile());
-        hausarzt again;
+        hausarzt again(m_records);
         again.show();
         again.docVorname->setText(QStringLiteral("Łukasz"));
         QTest::mouseClick(again.Command1, Qt::LeftButton);
@@ -226,7 +228,7 @@ private slots:
     void failedWriteIsReportedAndKeepsTheDialogOpen()
     {
         writeFile(doctorFile(), crlfLines(kDoctor));
-        hausarzt d;
+        hausarzt d(m_records);
         d.show();
         d.docNachname->setText(QStringLiteral("Neu"));
         QVERIFY(QDir(AppPaths::dataFolder()).removeRecursively());
@@ -253,7 +255,7 @@ private slots:
         QFETCH(QString, address);
         QFETCH(QString, opened);
         QFETCH(bool, refusal);
-        hausarzt d;
+        hausarzt d(m_records);
         d.show();
         d.docInternet->setText(address);
         QTest::mouseClick(d.docInternet->button(), Qt::LeftButton);
@@ -267,7 +269,7 @@ private slots:
 
     void mailButtonOpensAnEncodedMailtoLink()
     {
-        hausarzt d;
+        hausarzt d(m_records);
         d.show();
         d.docEmail->setText(QStringLiteral("praxis@weiss.de?body=Hallo"));
         QTest::mouseClick(d.docEmail->button(), Qt::LeftButton);
@@ -279,7 +281,7 @@ private slots:
     void contactDialogSavesNineLines()
     {
         {
-            notfallperson d;
+            notfallperson d(m_records);
             QCOMPARE(d.objectName(), QStringLiteral("notfallperson"));
             QCOMPARE(d.windowTitle(), QStringLiteral("Im Notfall zu informieren"));
             QCOMPARE(d.bannerTitle()->text(), QStringLiteral("Ihre Notfallperson"));
@@ -295,14 +297,14 @@ private slots:
         }
         QCOMPARE(readFile(contactFile()), QByteArray("\r\nGrete\r\n\r\n\r\n\r\n\r\n\r\n0211 55\r\n\r\n"));
         QCOMPARE(Zeile_lesen(contactFile(), 8), QStringLiteral("0211 55"));
-        notfallperson again;
+        notfallperson again(m_records);
         QCOMPARE(again.nfpArbeit->Text(), QStringLiteral("0211 55"));
     }
 
     void contactFileOfEightLinesReports62()
     {
         writeFile(contactFile(), "Frau\r\nGrete\r\nWei\xdf\r\nA\r\n1\r\nB\r\n2\r\n3\r\n");
-        notfallperson d;
+        notfallperson d(m_records);
         QCOMPARE(m_errors, QStringList{"62"});
         QCOMPARE(d.nfpArbeit->Text(), QStringLiteral("3"));
         QCOMPARE(d.nfpMobil->Text(), QString());

@@ -22,6 +22,14 @@
 
 namespace {
 
+// The sheets as the evaluation controller gives them: from the diary, the weight list and the settings.
+export_excel::Quelle quelle(const GridModel& diary, std::function<const GridModel*()> weights)
+{
+    return [&diary, weights](ExcelExport::Art art) {
+        return ExcelExport::blatt(art, diary, weights, Einstellungen::zeitNamen());
+    };
+}
+
 // A data folder with a temporary folder of its own for the process, and a diary of one day.
 struct OwnTemp {
     QTemporaryDir dir;
@@ -67,7 +75,7 @@ private slots:
 
         TestDialogs dialogs;
         TestShell shell;
-        export_excel d(&diary, [&] { return &weights; });
+        export_excel d(quelle(diary, [&] { return &weights; }));
         QVERIFY(d.xpOption1->isChecked());
         d.Command1->click();
         QCOMPARE(shell.paths.size(), 1);
@@ -94,7 +102,7 @@ private slots:
         OwnTemp folders;
         TestDialogs dialogs;
         TestShell shell;
-        export_excel d(&folders.diary, [] { return nullptr; });
+        export_excel d(quelle(folders.diary, [] { return nullptr; }));
         TextFile::Testing::failStep(TextFile::Testing::Step::Write, QString(), ENOSPC);
         d.Command1->click();
         TextFile::Testing::clearFailures();
@@ -111,7 +119,7 @@ private slots:
         OwnTemp folders;
         TestDialogs dialogs;
         TestShell shell;
-        export_excel d(&folders.diary, [] { return nullptr; });
+        export_excel d(quelle(folders.diary, [] { return nullptr; }));
         d.show();
         // The export is held where it puts the workbook in place until the button was pressed.
         const PressDuringRun press(TextFile::Testing::Step::CreateTemp, d.Command2);

@@ -10,6 +10,7 @@
 #include "base/util/TextFile.h"
 #include "doubles/TestShell.h"
 #include "gui/core/Form1.h"
+#include "base/core/RecordSet.h"
 #include "gui/core/PersonPage.h"
 #include "gui/evaluation/bericht_an_arzt1.h"
 #include "gui/mail/MailPage.h"
@@ -35,7 +36,11 @@ namespace {
 Arztbericht::Daten evasDaten()
 {
     Arztbericht::Daten daten;
-    daten.patient = QStringList(15, QStringLiteral("Eva"));
+    QStringList person(29, QStringLiteral("Eva"));
+    for (int k = 0; k < 13; ++k)
+        person[15 + k] = QStringLiteral(" 0 ");
+    person[28] = QString();
+    daten.patient = PersonDaten(person);
     return daten;
 }
 
@@ -116,8 +121,7 @@ private slots:
         });
         main.bericht_an_arzt_oeffnen();
         const QString report = m_dir->filePath(QStringLiteral("daten/anlagen/05032013_140709.html"));
-        QCOMPARE(main.lstAttachments->count(), 1);
-        QCOMPARE(main.lstAttachments->item(0)->text(), report);
+        QCOMPARE(main.records->anlagen(), QStringList{report});
         QCOMPARE(main.sevTabStrip1->currentWidget(), static_cast<QWidget*>(main.mailPage));
         const QByteArray html = TestFiles::readFile(report);
         QVERIFY(html.contains("Ungespeichert &amp; neu"));

@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "base/core/RecordSet.h"
 #include "MailFixture.h"
 
 #include "gui/core/Form1.h"
@@ -95,8 +96,9 @@ private slots:
         QVERIFY(!page()->mit_Lesebestaetigung);
         QVERIFY(page()->toolbarAction(QStringLiteral("normal"))->isChecked());
         QVERIFY(page()->toolbarAction(QStringLiteral("links"))->isChecked());
-        QCOMPARE(m_form->lstAttachments, page()->lstAttachments);
-        QVERIFY(page()->lstAttachments->isHidden());
+        // The attachments are the record set's, not a hidden list on the page.
+        QVERIFY(m_form->records->anlagen().isEmpty());
+        QVERIFY(!page()->findChild<QListWidget*>(QStringLiteral("lstAttachments")));
     }
 
     void recipientMenus()
@@ -147,7 +149,7 @@ private slots:
         fillMessage();
         const QString report = f.dir->filePath(QStringLiteral("Arztbericht für Dr. Weiß.html"));
         TestFiles::writeFile(report, "<html>Bericht</html>\r\n");
-        page()->lstAttachments->addItems({report, report});
+        m_form->records->setAnlagen({report, report});
         page()->Coolbar2_ButtonClick(QStringLiteral("hoch"));
         page()->toolbarAction(QStringLiteral("lesebestaetigung"))->trigger();
 
@@ -176,7 +178,7 @@ private slots:
         QVERIFY(page()->lblStatus->isHidden());
         QVERIFY(page()->xpProgress1->isHidden());
         QCOMPARE(page()->sevEmailBetreff->Text(), QStringLiteral("Blutzuckerwerte März"));
-        QCOMPARE(page()->lstAttachments->count(), 2);
+        QCOMPARE(m_form->records->anlagen().size(), 2);
         QCOMPARE(page()->Prioritaet, QStringLiteral("High"));
 
         // The protocol gathered the dialogue, without the login.
@@ -307,7 +309,7 @@ private slots:
         else if (field == QLatin1String("cc"))
             page()->sevEmailCC->setText(value);
         else if (field == QLatin1String("attachment"))
-            page()->lstAttachments->addItem(value);
+            m_form->records->anlageHinzufuegen(value);
         else if (field == QLatin1String("account"))
             QFile::remove(MailAccount::defaultPath());
         else if (field == QLatin1String("name"))

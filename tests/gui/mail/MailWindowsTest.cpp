@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "base/core/RecordSet.h"
 #include "MailFixture.h"
 
 #include "base/util/TextFile.h"
@@ -250,7 +251,7 @@ private slots:
     {
         const QString a = f.dir->filePath(QStringLiteral("a.pdf"));
         const QString b = f.dir->filePath(QStringLiteral("b.pdf"));
-        page()->lstAttachments->addItem(QStringLiteral("/daten/anlagen/Arztbericht.html"));
+        m_form->records->setAnlagen({QStringLiteral("/daten/anlagen/Arztbericht.html")});
 
         // Adding the same file twice gives two entries; "&Schließen" writes them back.
         f.dialogs->queueFileName(a);
@@ -265,9 +266,8 @@ private slots:
             return int(QDialog::Accepted);
         });
         m_form->Anlagen_verwalten();
-        QCOMPARE(page()->lstAttachments->count(), 3);
-        QCOMPARE(page()->lstAttachments->item(0)->text(), QStringLiteral("/daten/anlagen/Arztbericht.html"));
-        QCOMPARE(page()->lstAttachments->item(2)->text(), a);
+        QCOMPARE(m_form->records->anlagen(),
+                 (QStringList{QStringLiteral("/daten/anlagen/Arztbericht.html"), a, a}));
 
         // Esc after adding: the composer's list stays as it was.
         f.dialogs->queueFileName(b);
@@ -277,7 +277,7 @@ private slots:
             return int(QDialog::Rejected);
         });
         m_form->Anlagen_verwalten();
-        QCOMPARE(page()->lstAttachments->count(), 3);
+        QCOMPARE(m_form->records->anlagen().size(), 3);
 
         // The toolbar button opens the same dialog; a cancelled file choice adds nothing.
         f.dialogs->queueFileName(QString());

@@ -10,7 +10,12 @@
 #include "gui/core/Form1.h"
 #include "gui/entry/gewichtsliste.h"
 #include "gui/entry/weitere_medis1.h"
-#include "gui/print/Druckquellen.h"
+#include "base/core/Einstellungen.h"
+#include "base/core/LineFile.h"
+#include "base/core/Person.h"
+#include "base/core/RecordSet.h"
+#include "base/print/Druckquellen.h"
+#include "gui/core/PersonPage.h"
 #include "gui/print/PdfLinePrinter.h"
 #include "gui/print/druckmenu1.h"
 #include "doubles/TestDialogs.h"
@@ -78,23 +83,28 @@ class DruckmenuTest : public QObject {
     // The two list windows, loaded hidden when the printout first reads them.
     std::unique_ptr<weitere_medis1> m_medis;
     std::unique_ptr<gewichtsliste> m_gewichte;
+    RecordSet m_records;
 
     QString data(const QString& name) const { return AppPaths::dataFile(name); }
 
     std::unique_ptr<druckmenu1> open(bool show = false)
     {
-        auto d = std::make_unique<druckmenu1>(Druckquellen::fuer(
-            m_mess.get(), m_lab.get(), nullptr,
-            [this]() -> const GridModel* {
-                if (!m_medis)
-                    m_medis = std::make_unique<weitere_medis1>();
-                return m_medis->Grid1->model();
-            },
-            [this]() -> const GridModel* {
-                if (!m_gewichte)
-                    m_gewichte = std::make_unique<gewichtsliste>();
-                return m_gewichte->Grid1->model();
-            }));
+        // The records as the main window holds them when the print menu opens.
+        m_records.alleLaden();
+        Tabellen tabellen;
+        tabellen.messungen = m_mess.get();
+        tabellen.labor = m_lab.get();
+        tabellen.medikamente = [this]() -> const GridModel* {
+            if (!m_medis)
+                m_medis = std::make_unique<weitere_medis1>();
+            return m_medis->Grid1->model();
+        };
+        tabellen.gewichte = [this]() -> const GridModel* {
+            if (!m_gewichte)
+                m_gewichte = std::make_unique<gewichtsliste>();
+            return m_gewichte->Grid1->model();
+        };
+        auto d = std::make_unique<druckmenu1>(Druckquellen::fuer(tabellen, m_records, Einstellungen::zeitNamen()));
         if (show) {
             d->show();
             d->activateWindow();
@@ -429,13 +439,12 @@ private slots:
         d->xpOption1[1]->click();
         const QString path = m_dir->filePath(QStringLiteral("bericht.pdf"));
         m_dialogs->queueFileName(path);
-        // The printout reads the doctor's file on its own thread: there it waits for the cancel.
+        // After its first page the printout waits on its own thread for the cancel.
         QSemaphore cancelled;
         bool held = false;
         druckmenu1* menu = d.get();
-        const QString arzt = QFileInfo(data(QStringLiteral("hausarzt.dat"))).absoluteFilePath();
-        TextFile::Testing::setStepHook([&](TextFile::Testing::Step step, const QString& file) {
-            if (step != TextFile::Testing::Step::Read || held || QFileInfo(file).absoluteFilePath() != arzt)
+        druckmenu1::setPageHook([&] {
+            if (held)
                 return;
             held = true;
             QMetaObject::invokeMethod(menu, [&] {
@@ -449,7 +458,7 @@ private slots:
             cancelled.tryAcquire(1, 30000);
         });
         d->Command1->click();
-        TextFile::Testing::clearFailures();
+        druckmenu1::setPageHook({});
         QVERIFY(held);
         QVERIFY(!QFile::exists(path));
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("bericht")),
@@ -578,19 +587,21 @@ private slots:
             person << QStringLiteral(" 0 ");
         person << QStringLiteral("aus der Datei");
         TextFile::writeLines(data(QStringLiteral("person.dat")), person);
-        QWidget tab;
-        auto* vorname = new TextBox(&tab);
-        vorname->setObjectName(QStringLiteral("perVorname"));
-        vorname->setText(QStringLiteral("Erika")); // typed, not saved
-        auto* check = new QCheckBox(&tab);
-        check->setObjectName(QStringLiteral("Begleit_Check_3"));
-        check->setChecked(true);
-        const Bericht::Patient p = Druckquellen::Patient_lesen(&tab, data(QStringLiteral("person.dat")));
-        QCOMPARE(p.vorname, QStringLiteral("Erika"));
-        QCOMPARE(p.nachname, QStringLiteral("Muster"));
-        QCOMPARE(p.begleit[3], 1);
-        QCOMPARE(p.begleit[0], 0);
-        QCOMPARE(p.sonstiges, QStringLiteral("aus der Datei"));
+        PersonPage page(m_records);
+        page.Person_laden();
+        page.findChild<TextBox*>(QStringLiteral("perVorname"))->setText(QStringLiteral("Erika")); // typed, not saved
+        page.findChild<QCheckBox*>(QStringLiteral("Begleit_Check_3"))->setChecked(true);
+        Tabellen tabellen;
+        tabellen.messungen = m_mess.get();
+        tabellen.labor = m_lab.get();
+        const PersonDaten p = Druckquellen::fuer(tabellen, m_records, {}).patient;
+        QCOMPARE(p.vorname(), QStringLiteral("Erika"));
+        QCOMPARE(p.nachname(), QStringLiteral("Muster"));
+        QCOMPARE(p.begleit(3), 1);
+        QCOMPARE(p.begleit(0), 0);
+        QCOMPARE(p.sonstiges(), QStringLiteral("aus der Datei"));
+        // Nothing was saved.
+        QCOMPARE(PersonDaten(LineFile::laden(Person::layout()).values).vorname(), QStringLiteral("Hans"));
     }
 
     void mainWindowPrintButtonsPresetTheirSection()

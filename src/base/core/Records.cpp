@@ -1,0 +1,40 @@
+#include "base/core/Records.h"
+
+#include "base/core/Person.h"
+#include "base/entry/Hausarzt.h"
+#include "base/entry/Kontrolle.h"
+#include "base/entry/Notfallperson.h"
+
+LineRecord::LineRecord(const LineFile::Layout& layout, QStringList values)
+    : m_layout(&layout), m_values(std::move(values))
+{
+    // Exactly one value a line: a short list is padded, surplus values are not the record's.
+    m_values.resize(layout.lines());
+}
+
+QString LineRecord::value(QStringView name) const
+{
+    const auto& fields = m_layout->fields;
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        if (fields.at(i).name == name)
+            return m_values.at(i);
+    return QString();
+}
+
+int LineRecord::flag(QStringView name) const
+{
+    return LineFile::flagValue(value(name)).value_or(0);
+}
+
+PersonDaten::PersonDaten(QStringList values) : LineRecord(Person::layout(), std::move(values)) {}
+
+int PersonDaten::begleit(int i) const
+{
+    return flag(QStringLiteral("Begleit_Check_%1").arg(i));
+}
+
+ArztDaten::ArztDaten(QStringList values) : LineRecord(Hausarzt::layout(), std::move(values)) {}
+
+NotfallDaten::NotfallDaten(QStringList values) : LineRecord(Notfallperson::layout(), std::move(values)) {}
+
+TerminDaten::TerminDaten(QStringList values) : LineRecord(Kontrolle::layout(), std::move(values)) {}

@@ -1,0 +1,44 @@
+#include "base/print/Druckquellen.h"
+
+#include "base/core/GridModel.h"
+#include "base/core/RecordSet.h"
+
+namespace Druckquellen {
+
+Bericht::Quellen fuer(const Tabellen& tabellen, const RecordSet& records, const QStringList& zeitNamen)
+{
+    Bericht::Quellen q;
+    q.messungen = tabellen.messungen;
+    q.labor = tabellen.labor;
+    q.patient = records.personEntwurf();
+    q.hausarzt = records.hausarzt();
+    q.notfall = records.notfallperson();
+    q.medikamente = tabellen.medikamente;
+    q.gewichte = tabellen.gewichte;
+    q.einstellung = [zeitNamen](int n) { return zeitNamen.value(n - 1); };
+    return q;
+}
+
+Bericht::Quellen aufgeloest(const Bericht::Quellen& quellen, const Bericht::Auftrag& auftrag)
+{
+    Bericht::Quellen q = quellen;
+    // A source that fails leaves its section of the printout out, as the printout itself would.
+    auto taken = [](const std::function<const GridModel*()>& source) -> const GridModel* {
+        try {
+            return source ? source() : nullptr;
+        } catch (...) {
+            return nullptr;
+        }
+    };
+    const GridModel* medis = auftrag.gewaehlt(Bericht::Patientenblatt) ? taken(quellen.medikamente) : nullptr;
+    q.medikamente = [medis] { return medis; };
+    const GridModel* gewichte = auftrag.gewaehlt(Bericht::Gewichtsliste) ? taken(quellen.gewichte) : nullptr;
+    q.gewichte = [gewichte] { return gewichte; };
+    QStringList lines;
+    for (int n = 1; n <= 5; ++n)
+        lines << (quellen.einstellung ? quellen.einstellung(n) : QString());
+    q.einstellung = [lines](int n) { return lines.value(n - 1); };
+    return q;
+}
+
+} // namespace Druckquellen

@@ -1,0 +1,90 @@
+#include "gui/mail/MailController.h"
+
+#include "base/mail/OnlineUpdate.h"
+#include "gui/core/MainWindow.h"
+#include "gui/mail/MailPage.h"
+#include "gui/mail/UpdatePruefung.h"
+#include "gui/mail/frmSMTP.h"
+#include "gui/widgets/Dialogs.h"
+#include "gui/widgets/Fehler.h"
+
+#include <QStringList>
+
+namespace {
+constexpr int MailTab = 5;
+}
+
+MailController::MailController(MainWindow& main, MailPage& page, QObject* parent)
+    : QObject(parent), m_main(main), m_page(page)
+{
+}
+
+void MailController::E_Mail_schreiben()
+{
+    m_main.Tab_waehlen(MailTab);
+}
+
+void MailController::Mailkonto_einrichten()
+{
+    QWidget* owner = m_main.window();
+    guarded([owner] {
+        frmSMTP wizard(owner);
+        Dialogs::instance().exec(&wizard);
+    }, ReportKind::Window, owner);
+}
+
+void MailController::Anlagen_verwalten()
+{
+    guarded([this] { m_page.Anlagen_verwalten(); }, ReportKind::Window, m_main.window());
+}
+
+void MailController::Protokoll_anzeigen()
+{
+    guarded([this] { m_page.Protokoll_anzeigen(); }, ReportKind::Window, m_main.window());
+}
+
+UpdatePruefung* MailController::updates()
+{
+    if (!m_updates) {
+        m_updates = new UpdatePruefung(m_main.window());
+        // "&Update starten": the updater, then every window closes.
+        connect(m_updates, &UpdatePruefung::startRequested, this, [this] {
+            if (UpdatePruefung::Updater_starten(m_main.window()))
+                m_main.alle_Forms_entladen();
+        });
+    }
+    return m_updates;
+}
+
+void MailController::Update_pruefen_automatisch()
+{
+    // Offline: nothing at all.
+    if (Online_pruefen())
+        updates()->pruefen(false);
+}
+
+void MailController::Update_pruefen()
+{
+    guarded([this] {
+        if (Online_pruefen())
+            updates()->pruefen(true);
+    }, ReportKind::Box, m_main.window());
+}
+
+void MailController::Update_Modul_starten()
+{
+    const QString text = QStringList{QStringLiteral("Um das Update-Modul nun aufzurufen, wird das Programm"),
+                                     QStringLiteral("für diesen Vorgang kurz geschlossen."),
+                                     QString(),
+                                     QStringLiteral("Wenn ein Update vorhanden ist, wird dieses direkt installiert"),
+                                     QStringLiteral("und das Hauptprogramm wird anschließend wieder aufgerufen."),
+                                     QString(),
+                                     QStringLiteral("Soll das Update-Modul nun aufgerufen werden?")}
+                             .join(QLatin1Char('\n'));
+    if (Dialogs::instance().message(m_main.window(), Dialogs::Information, QStringLiteral("Online-Update"), text,
+                                    Dialogs::Yes | Dialogs::No, Dialogs::No)
+        != Dialogs::Yes)
+        return;
+    if (UpdatePruefung::Updater_starten(m_main.window()))
+        m_main.Programm_schliessen();
+}

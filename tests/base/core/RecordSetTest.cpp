@@ -1,0 +1,273 @@
+#include "TestFiles.h"
+#include "TestMain.h"
+#include "base/core/RecordSet.h"
+#include "base/core/Termine.h"
+#include "base/util/AppPaths.h"
+#include "base/util/TextFile.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cerrno>
+#include <memory>
+
+using TestFiles::readFile;
+using TestFiles::writeFile;
+
+Q_DECLARE_METATYPE(RecordSet::Datei)
+
+namespace {
+
+QString windowsFile(const QString& name)
+{
+    return QStringLiteral(TESTS_DATA_DIR "/windows/daten/") + name;
+}
+
+// A check-up as the dialog writes it: two dates, two times, the doctor's tick.
+const QByteArray kTermine = "12.03.2026\r\n08:15\r\n19.03.2026\r\n10:30\r\n 1 \r\n";
+
+} // namespace
+
+class RecordSetTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    static QString path(RecordSet::Datei datei) { return RecordSet::path(datei); }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        AppPaths::setBaseFolder(m_dir->path());
+        QVERIFY(QDir().mkpath(AppPaths::dataFolder()));
+    }
+    void cleanup()
+    {
+        TextFile::Testing::clearFailures();
+        m_dir.reset();
+    }
+
+    // Each record read and written back unchanged keeps the file of the Windows edition byte
+    // for byte.
+    void roundTripKeepsTheBytes_data()
+    {
+        QTest::addColumn<RecordSet::Datei>("datei");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("person.dat") << RecordSet::Person << readFile(windowsFile(QStringLiteral("person.dat")));
+        QTest::newRow("hausarzt.dat") << RecordSet::Hausarzt << readFile(windowsFile(QStringLiteral("hausarzt.dat")));
+        QTest::newRow("notfallperson.dat") << RecordSet::Notfallperson
+                                           << readFile(windowsFile(QStringLiteral("notfallperson.dat")));
+        QTest::newRow("termine.dat") << RecordSet::Termine << kTermine;
+    }
+    void roundTripKeepsTheBytes()
+    {
+        QFETCH(RecordSet::Datei, datei);
+        QFETCH(QByteArray, bytes);
+        QVERIFY(!bytes.isEmpty());
+        writeFile(path(datei), bytes);
+        RecordSet records;
+        QVERIFY(!records.laden(datei));
+        QCOMPARE(records.werte(datei).size(), RecordSet::layout(datei).lines());
+        records.speichern(datei, records.werte(datei));
+        QCOMPARE(readFile(path(datei)), bytes);
+        if (datei == RecordSet::Person) {
+            QFile::remove(path(datei));
+            records.personSpeichern();
+            QCOMPARE(readFile(path(datei)), bytes);
+        }
+    }
+
+    // The accessors name the fields of the file's layout: each gives its own line.
+    void accessorsFollowTheLayout()
+    {
+        for (RecordSet::Datei d : RecordSet::Dateien)
+            writeFile(path(d), d == RecordSet::Termine ? kTermine : readFile(windowsFile(RecordSet::layout(d).fileName)));
+        RecordSet records;
+        records.alleLaden();
+        const PersonDaten p = records.person();
+        QCOMPARE(p.vorname(), QStringLiteral("Hans-Jörg"));
+        QCOMPARE(p.strasse(), QStringLiteral("Große Straße 17"));
+        QCOMPARE(p.fax(), QString());
+        QCOMPARE(p.seit(), QStringLiteral("01.04.1998"));
+        QCOMPARE(p.art(), QStringLiteral("Typ 2 (insulinpflichtig)"));
+        QCOMPARE(p.geburtstag(), QStringLiteral("23.09.1955"));
+        QCOMPARE(p.dosierung(), QStringLiteral("1-0-1"));
+        QCOMPARE(p.sonstiges(), QStringLiteral("Schilddrüse; Heuschnupfen € 50"));
+        const QList<int> ticks{1, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1};
+        for (int i = 0; i < 13; ++i)
+            QCOMPARE(p.begleit(i), ticks.at(i));
+        const ArztDaten a = records.hausarzt();
+        QCOMPARE(a.nachname(), QStringLiteral("Weiß"));
+        QCOMPARE(a.schwerpunkt(), QStringLiteral("Innere Medizin / Diabetologie"));
+        QCOMPARE(a.mobil(), QString());
+        QCOMPARE(a.internet(), QStringLiteral("www.praxis-weiss.de"));
+        QCOMPARE(a.email(), QStringLiteral("praxis@weiss-duesseldorf.de"));
+        const NotfallDaten n = records.notfallperson();
+        QCOMPARE(n.strasse(), QStringLiteral("Schloßstraße 1a"));
+        QCOMPARE(n.arbeit(), QStringLiteral("0211 55 44 33 - 12"));
+        QCOMPARE(n.mobil(), QStringLiteral("0171 2345678"));
+        const TerminDaten t = records.termine();
+        QCOMPARE(t.blutTermin(), QStringLiteral("12.03.2026"));
+        QCOMPARE(t.besprechungUhrzeit(), QStringLiteral("10:30"));
+        // Every field by its name is the line the layout gives it.
+        for (RecordSet::Datei d : RecordSet::Dateien) {
+            const LineRecord r(RecordSet::layout(d), records.werte(d));
+            for (int i = 0; i < r.layout().lines(); ++i)
+                QCOMPARE(r.value(r.layout().fields.at(i).name), records.werte(d).at(i));
+            QCOMPARE(r.value(u"gibtEsNicht"), QString());
+        }
+    }
+
+    // The reminders come from the record: the discussion names the blood test's date.
+    void remindersReadTheRecord()
+    {
+        const TerminDaten t(QStringList{QStringLiteral("12.03.2026"), QStringLiteral("08:15"),
+                                        QStringLiteral("12.03.2026"), QStringLiteral("10:30"), QStringLiteral(" 0 ")});
+        const auto due = Termine::faellig(t, QDate(2026, 3, 12));
+        QCOMPARE(due.size(), 2);
+        QCOMPARE(due.at(0).text, QStringLiteral("Sie haben heute um 08:15 Uhr einen Termin zur Blutabnahme."));
+        QVERIFY(due.at(1).text.endsWith(QStringLiteral("Blutwerte vom 12.03.2026.")));
+        QVERIFY(Termine::faellig(t, QDate(2026, 3, 13)).isEmpty());
+    }
+
+    // The draft is what the tab shows: readers see it at once, the file and the saved values
+    // only when it is saved.
+    void draftIsSavedOnlyWhenAsked()
+    {
+        const QByteArray bytes = readFile(windowsFile(QStringLiteral("person.dat")));
+        writeFile(path(RecordSet::Person), bytes);
+        RecordSet records;
+        QSignalSpy drafts(&records, &RecordSet::entwurfGeaendert);
+        QSignalSpy saved(&records, &RecordSet::gespeichert);
+        QVERIFY(!records.laden(RecordSet::Person));
+        QCOMPARE(drafts.size(), 1);
+        QCOMPARE(records.personEntwurf(), records.person());
+
+        QStringList typed = records.werte(RecordSet::Person);
+        typed[1] = QStringLiteral("Erika");
+        typed[15] = QStringLiteral(" 0 ");
+        records.setPersonEntwurf(typed);
+        QCOMPARE(drafts.size(), 2);
+        records.setPersonEntwurf(typed); // the same again is no change
+        QCOMPARE(drafts.size(), 2);
+        QCOMPARE(records.personEntwurf().vorname(), QStringLiteral("Erika"));
+        QCOMPARE(records.personEntwurf().begleit(0), 0);
+        QCOMPARE(records.person().vorname(), QStringLiteral("Hans-Jörg"));
+        QCOMPARE(readFile(path(RecordSet::Person)), bytes);
+        QVERIFY(saved.isEmpty());
+
+        records.personSpeichern();
+        QCOMPARE(saved.size(), 1);
+        QCOMPARE(saved.at(0).at(0).value<RecordSet::Datei>(), RecordSet::Person);
+        QCOMPARE(records.person().vorname(), QStringLiteral("Erika"));
+        QVERIFY(readFile(path(RecordSet::Person)).startsWith("Herr\r\nErika\r\n"));
+    }
+
+    // After a restore the files are read again: values, draft and signals follow the new files.
+    void reloadReadsTheNewFiles()
+    {
+        writeFile(path(RecordSet::Hausarzt), "Frau\r\nAnna\r\n");
+        RecordSet records;
+        records.alleLaden();
+        QCOMPARE(records.hausarzt().vorname(), QStringLiteral("Anna"));
+        records.setPersonEntwurf(QStringList{QStringLiteral("Herr"), QStringLiteral("Getippt")});
+
+        for (RecordSet::Datei d : RecordSet::Dateien)
+            writeFile(path(d), d == RecordSet::Termine ? kTermine : readFile(windowsFile(RecordSet::layout(d).fileName)));
+        QSignalSpy read(&records, &RecordSet::gelesen);
+        records.alleLaden();
+        QCOMPARE(read.size(), 4);
+        QCOMPARE(records.hausarzt().vorname(), QStringLiteral("Jürgen"));
+        QCOMPARE(records.personEntwurf().vorname(), QStringLiteral("Hans-Jörg"));
+        QCOMPARE(records.termine().blutUhrzeit(), QStringLiteral("08:15"));
+
+        // A file gone since is an empty record, no failure.
+        QFile::remove(path(RecordSet::Notfallperson));
+        QVERIFY(!records.laden(RecordSet::Notfallperson));
+        QCOMPARE(records.notfallperson().values(), QStringList(9));
+    }
+
+    // A load problem comes back as a value; what was read stays.
+    void loadProblemsAreReturned_data()
+    {
+        QTest::addColumn<RecordSet::Datei>("datei");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("ends inside the record") << RecordSet::Hausarzt << QByteArray("Herr\r\nJürgen\r\n") << 62
+                                                << QStringLiteral("Herr");
+        QTest::newRow("flag no number") << RecordSet::Termine << QByteArray("01.01.2026\r\n\r\n\r\n\r\nja\r\n") << 13
+                                        << QStringLiteral("01.01.2026");
+    }
+    void loadProblemsAreReturned()
+    {
+        QFETCH(RecordSet::Datei, datei);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, number);
+        QFETCH(QString, first);
+        writeFile(path(datei), TextFile::encode(QString::fromUtf8(bytes)));
+        RecordSet records;
+        const std::optional<AppError> error = records.laden(datei);
+        QVERIFY(error);
+        QCOMPARE(error->number(), number);
+        QCOMPARE(records.werte(datei).first(), first);
+    }
+
+    // A file that exists but cannot be read is reported and never written over in this run.
+    void unreadableFileIsNotWrittenBack()
+    {
+        const QByteArray bytes = readFile(windowsFile(QStringLiteral("person.dat")));
+        writeFile(path(RecordSet::Person), bytes);
+        TextFile::Testing::failStep(TextFile::Testing::Step::Read, path(RecordSet::Person), EACCES);
+        RecordSet records;
+        const std::optional<AppError> error = records.laden(RecordSet::Person);
+        TextFile::Testing::clearFailures();
+        QVERIFY(error);
+        QVERIFY(records.person().vorname().isEmpty());
+        QVERIFY_THROWS_EXCEPTION(AppError, records.personSpeichern());
+        QCOMPARE(readFile(path(RecordSet::Person)), bytes);
+        // Read again, it may be written.
+        QVERIFY(!records.laden(RecordSet::Person));
+        records.personSpeichern();
+        QCOMPARE(readFile(path(RecordSet::Person)), bytes);
+    }
+
+    // A value that cannot be stored leaves the file and the saved values as they were.
+    void refusedValueChangesNothing()
+    {
+        writeFile(path(RecordSet::Notfallperson), readFile(windowsFile(QStringLiteral("notfallperson.dat"))));
+        RecordSet records;
+        QVERIFY(!records.laden(RecordSet::Notfallperson));
+        QSignalSpy saved(&records, &RecordSet::gespeichert);
+        QStringList values = records.werte(RecordSet::Notfallperson);
+        values[1] = QStringLiteral("Grete ☺");
+        QVERIFY_THROWS_EXCEPTION(AppError, records.speichern(RecordSet::Notfallperson, values));
+        QCOMPARE(records.notfallperson().vorname(), QStringLiteral("Grete"));
+        QCOMPARE(readFile(path(RecordSet::Notfallperson)), readFile(windowsFile(QStringLiteral("notfallperson.dat"))));
+        QVERIFY(saved.isEmpty());
+    }
+
+    void attachmentsKeepTheirOrder()
+    {
+        RecordSet records;
+        QSignalSpy changed(&records, &RecordSet::anlagenGeaendert);
+        records.anlageHinzufuegen(QStringLiteral("/a/bericht.html"));
+        records.anlageHinzufuegen(QStringLiteral("/a/bericht.html"));
+        records.setAnlagen({QStringLiteral("/b/x.pdf"), QStringLiteral("/a/bericht.html"), QStringLiteral("/a/bericht.html")});
+        QCOMPARE(records.anlagen(), (QStringList{QStringLiteral("/b/x.pdf"), QStringLiteral("/a/bericht.html"),
+                                                 QStringLiteral("/a/bericht.html")}));
+        QCOMPARE(changed.size(), 3);
+        records.setAnlagen(records.anlagen());
+        QCOMPARE(changed.size(), 3);
+        // Reading the files again leaves the mail being written alone.
+        records.alleLaden();
+        QCOMPARE(records.anlagen().size(), 3);
+    }
+};
+
+GLYCORA_TEST(RecordSetTest)
+#include "RecordSetTest.moc"
