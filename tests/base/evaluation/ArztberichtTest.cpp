@@ -3,6 +3,8 @@
 #include "StopOrDiskFull.h"
 #include "base/core/LineFile.h"
 #include "base/core/Messungen.h"
+#include "base/core/RecordSet.h"
+#include "base/util/AppPaths.h"
 #include "base/evaluation/Arztbericht.h"
 #include "base/util/AppError.h"
 
@@ -119,6 +121,52 @@ void compareToGolden(const QString& written, const QString& golden)
 class ArztberichtTest : public QObject {
     Q_OBJECT
 private slots:
+    // A run's data come from the tables and the record set without a window: the patient as
+    // the tab shows it, the doctor's web and mail addresses each in its own placeholder, a list
+    // that cannot be given as no rows.
+    void datenFromTheRecordSet()
+    {
+        QTemporaryDir dir;
+        AppPaths::setBaseFolder(dir.path());
+        QVERIFY(QDir().mkpath(AppPaths::dataFolder()));
+        for (const char* name : {"person.dat", "hausarzt.dat", "notfallperson.dat"})
+            TestFiles::writeFile(AppPaths::dataFile(QLatin1String(name)),
+                                 TestFiles::readFile(QStringLiteral(TESTS_DATA_DIR "/windows/daten/") + QLatin1String(name)));
+        RecordSet records;
+        records.alleLaden();
+        QStringList typed = records.werte(RecordSet::Person);
+        typed[12] = QStringLiteral("24.09.1955"); // the birthday, typed and not saved
+        typed[16] = QStringLiteral(" 1 ");
+        records.setPersonEntwurf(typed);
+        const GoldenDiary g;
+        Tabellen t;
+        t.messungen = &g.mess;
+        t.medikamente = [&g]() -> const GridModel* { return &g.medis; };
+        const Arztbericht::Daten d = Arztbericht::daten(t, records, kNames);
+        QCOMPARE(d.messwerte.zeilen.size(), g.mess.RowCount());
+        QCOMPARE(d.blutdruck.zeilen.size(), g.mess.RowCount());
+        QCOMPARE(d.messwerte.namen, kNames);
+        QCOMPARE(d.medis.zeilen.size(), g.medis.RowCount());
+        QVERIFY(d.gewicht.zeilen.isEmpty());
+        const auto werte = Arztbericht::werte(d);
+        const auto wert = [&](const char* name) {
+            for (const auto& [n, v] : werte)
+                if (n == QLatin1String(name))
+                    return v;
+            return QStringLiteral("<fehlt>");
+        };
+        QCOMPARE(wert("Patient_Geburtstag"), QStringLiteral("24.09.1955"));
+        QCOMPARE(wert("Patient_Seit"), QStringLiteral("01.04.1998"));
+        QCOMPARE(wert("Patient_Typ"), QStringLiteral("Typ 2 (insulinpflichtig)"));
+        QCOMPARE(wert("B0"), QStringLiteral("1"));
+        QCOMPARE(wert("B1"), QStringLiteral("1"));
+        QCOMPARE(wert("B3"), QStringLiteral("0"));
+        QCOMPARE(wert("Arzt_Internet"), QStringLiteral("www.praxis-weiss.de"));
+        QCOMPARE(wert("Arzt_eMail"), QStringLiteral("praxis@weiss-duesseldorf.de"));
+        QCOMPARE(wert("Notfall_Arbeit"), QStringLiteral("0211 55 44 33 - 12"));
+        QCOMPARE(wert("Krankheiten_Sonstige"), QStringLiteral("Schilddrüse; Heuschnupfen € 50"));
+    }
+
     void measurementTable()
     {
         GridModel grid;

@@ -100,6 +100,34 @@ const QStringList kNames{QStringLiteral("Früh"), QStringLiteral("Vormittag"), Q
 class ExcelExportTest : public QObject {
     Q_OBJECT
 private slots:
+    // The export window's three choices: the diary's sheets with the measuring times, the weight
+    // list asked for only by its own export, an empty sheet when it cannot be given.
+    void sheetOfEachChoice()
+    {
+        GridModel grid;
+        Messungen::addColumns(grid, kNames);
+        grid.AddRow(QStringLiteral("17.12.2026\t120"));
+        GridModel weights;
+        weights.AddColumn(QStringLiteral("kgDatum"), QStringLiteral("Datum"), 1000);
+        weights.AddColumn(QStringLiteral("kgGewicht"), QStringLiteral("kg"), 1000);
+        weights.AddRow(QStringLiteral("17.12.2026\t80,5"));
+        int asked = 0;
+        const auto gewichte = [&]() -> const GridModel* {
+            ++asked;
+            return &weights;
+        };
+        using ExcelExport::Art;
+        QCOMPARE(ExcelExport::blatt(Art::Blutzucker, grid, gewichte, kNames).kopf,
+                 ExcelExport::blutzucker(grid, kNames).kopf);
+        QCOMPARE(ExcelExport::blatt(Art::Blutdruck, grid, gewichte, kNames).zeile(1),
+                 ExcelExport::blutdruck(grid, kNames).zeile(1));
+        QCOMPARE(asked, 0);
+        const ExcelExport::Blatt kg = ExcelExport::blatt(Art::Gewicht, grid, gewichte, kNames);
+        QCOMPARE(asked, 1);
+        QCOMPARE(kg.zeile(1), (QStringList{QStringLiteral("17.12.2026"), QStringLiteral("80,5")}));
+        QCOMPARE(ExcelExport::blatt(Art::Gewicht, grid, [] { return nullptr; }, kNames).anzahl(), 0);
+    }
+
     void glucoseAndBloodPressure()
     {
         GridModel grid;
