@@ -32,7 +32,8 @@ private:
 // The patient: person.dat.
 class PersonDaten : public LineRecord {
 public:
-    explicit PersonDaten(QStringList values = {});
+    PersonDaten() : PersonDaten(QStringList()) {}
+    explicit PersonDaten(QStringList values);
 
     QString anrede() const { return value(u"perAnrede"); }
     QString vorname() const { return value(u"perVorname"); }
@@ -57,7 +58,8 @@ public:
 // The family doctor: hausarzt.dat.
 class ArztDaten : public LineRecord {
 public:
-    explicit ArztDaten(QStringList values = {});
+    ArztDaten() : ArztDaten(QStringList()) {}
+    explicit ArztDaten(QStringList values);
 
     QString anrede() const { return value(u"docAnrede"); }
     QString vorname() const { return value(u"docVorname"); }
@@ -71,12 +73,15 @@ public:
     QString mobil() const { return value(u"docMobil"); }
     QString internet() const { return value(u"docInternet"); }
     QString email() const { return value(u"docEmail"); }
+    // "Anrede Vorname Nachname", both blanks always there.
+    QString name() const { return anrede() + QLatin1Char(' ') + vorname() + QLatin1Char(' ') + nachname(); }
 };
 
 // The person to tell in an emergency: notfallperson.dat.
 class NotfallDaten : public LineRecord {
 public:
-    explicit NotfallDaten(QStringList values = {});
+    NotfallDaten() : NotfallDaten(QStringList()) {}
+    explicit NotfallDaten(QStringList values);
 
     QString anrede() const { return value(u"nfpAnrede"); }
     QString vorname() const { return value(u"nfpVorname"); }
@@ -92,7 +97,8 @@ public:
 // The next check-up: termine.dat.
 class TerminDaten : public LineRecord {
 public:
-    explicit TerminDaten(QStringList values = {});
+    TerminDaten() : TerminDaten(QStringList()) {}
+    explicit TerminDaten(QStringList values);
 
     QString blutTermin() const { return value(u"txtBlutTermin"); }
     QString blutUhrzeit() const { return value(u"txtBlutUhrzeit"); }

@@ -1,14 +1,13 @@
 #include "base/core/Termine.h"
 
 #include "base/core/LineFile.h"
-#include "base/util/AppPaths.h"
 #include "base/util/Numbers.h"
 
 namespace Termine {
 
 QString path()
 {
-    return AppPaths::dataFile(QStringLiteral("termine.dat"));
+    return TerminDaten().layout().path();
 }
 
 QString Beschriftung(const QString& date, const QString& time)

@@ -1,6 +1,6 @@
 #include "base/entry/Hausarzt.h"
 
-#include "base/util/TextFile.h"
+#include "base/core/Records.h"
 
 #include <QRegularExpression>
 
@@ -35,7 +35,7 @@ QString path()
 
 QString arztName(const QString& file)
 {
-    return Zeile_lesen(file, 1) + QLatin1Char(' ') + Zeile_lesen(file, 2) + QLatin1Char(' ') + Zeile_lesen(file, 3);
+    return ArztDaten(LineFile::laden(file, layout()).values).name();
 }
 
 QUrl webUrl(const QString& address)

@@ -4,18 +4,15 @@
 
 #include <QUrl>
 
-// The family doctor: hausarzt.dat, twelve lines; line 11 is the web address, line 12 the
-// e-mail address, and every reader relies on that order.
+// The family doctor: hausarzt.dat, twelve lines; readers take its values by the field names of
+// the one layout (ArztDaten).
 namespace Hausarzt {
-
-constexpr int WebLine = 11;
-constexpr int MailLine = 12;
 
 const LineFile::Layout& layout();
 QString path();
 
-// "Anrede Vorname Nachname" from lines 1 to 3 of the file, with both blanks always there
-// (the lab dialog's "Mein &Hausarzt"). A missing file or line gives empty parts.
+// "Anrede Vorname Nachname" from the file's record, with both blanks always there (the lab
+// dialog's "Mein &Hausarzt"). A missing file or line gives empty parts.
 QString arztName(const QString& path);
 
 // The web address as a link to open: http and https only; an address without a scheme gets

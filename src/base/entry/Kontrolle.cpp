@@ -1,7 +1,5 @@
 #include "base/entry/Kontrolle.h"
 
-#include "base/core/Termine.h"
-
 namespace Kontrolle {
 
 const LineFile::Layout& layout()
@@ -21,7 +19,7 @@ const LineFile::Layout& layout()
 
 QString path()
 {
-    return Termine::path();
+    return layout().path();
 }
 
 } // namespace Kontrolle

@@ -280,8 +280,8 @@ private slots:
     void layoutsHaveTheirLineCounts()
     {
         QCOMPARE(Hausarzt::layout().lines(), 12);
-        QCOMPARE(Hausarzt::layout().fields.at(Hausarzt::WebLine - 1).name, QStringLiteral("docInternet"));
-        QCOMPARE(Hausarzt::layout().fields.at(Hausarzt::MailLine - 1).name, QStringLiteral("docEmail"));
+        QCOMPARE(Hausarzt::layout().fields.at(10).name, QStringLiteral("docInternet"));
+        QCOMPARE(Hausarzt::layout().fields.at(11).name, QStringLiteral("docEmail"));
         QCOMPARE(Notfallperson::layout().lines(), 9);
         QCOMPARE(Notfallperson::layout().fields.at(7).name, QStringLiteral("nfpArbeit"));
         QCOMPARE(Person::layout().lines(), 29);
