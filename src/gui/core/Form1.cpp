@@ -378,10 +378,10 @@ void Form1::wireLabAndPersonPages()
     connect(labPage->Command12, &QToolButton::clicked, this, [this] { labor_loeschen(); });
     connect(labPage->Command12Menu, &QMenu::triggered, this,
             [this](QAction* action) { Command12_ButtonMenuClick(action->data().toString()); });
-    connect(personPage->Command1, &QPushButton::clicked, this, [this] { hausarzt_oeffnen(); });
-    connect(personPage->Command2, &QPushButton::clicked, this, [this] { notfallperson_oeffnen(); });
-    connect(personPage->Command3, &QPushButton::clicked, this, [this] { labor_aktuell(); });
-    connect(personPage->Command6, &QPushButton::clicked, this, [this] { weitere_medis_oeffnen(); });
+    connect(personPage, &PersonPage::hausarztGewaehlt, this, [this] { hausarzt_oeffnen(); });
+    connect(personPage, &PersonPage::notfallpersonGewaehlt, this, [this] { notfallperson_oeffnen(); });
+    connect(personPage, &PersonPage::laborwerteGewaehlt, this, [this] { labor_aktuell(); });
+    connect(personPage, &PersonPage::medikamenteGewaehlt, this, [this] { weitere_medis_oeffnen(); });
     connect(Command18, &QPushButton::clicked, this, [this] { druckmenu_oeffnen(2); });
 }
 

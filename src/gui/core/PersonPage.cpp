@@ -177,6 +177,10 @@ PersonPage::PersonPage(RecordSet& records, QWidget* parent) : QWidget(parent), m
     last->addWidget(Command4);
     page->addLayout(last);
     connect(Command4, &QPushButton::clicked, this, [this] { Person_speichern(); });
+    connect(Command1, &QPushButton::clicked, this, &PersonPage::hausarztGewaehlt);
+    connect(Command2, &QPushButton::clicked, this, &PersonPage::notfallpersonGewaehlt);
+    connect(Command3, &QPushButton::clicked, this, &PersonPage::laborwerteGewaehlt);
+    connect(Command6, &QPushButton::clicked, this, &PersonPage::medikamenteGewaehlt);
 
     // Tab order: the boxes row by row, the diseases, the free text, then the buttons.
     QList<QWidget*> chain;

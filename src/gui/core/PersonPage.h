@@ -34,6 +34,20 @@ public:
     QStringList werte() const;
     void setWerte(const QStringList& values);
 
+signals:
+    // The buttons "Mein Hausarzt", "Im Notfall informieren", "Aktuelle Laborwerte" and
+    // "Weitere Medikamente": the main window opens their windows.
+    void hausarztGewaehlt();
+    void notfallpersonGewaehlt();
+    void laborwerteGewaehlt();
+    void medikamenteGewaehlt();
+
+private:
+    // The draft follows every change of a box.
+    void entwurfSetzen();
+
+    RecordSet& m_records;
+    QList<TextBox*> m_textBoxes; // lines 1-15 of the file
     TextBox* perAnrede = nullptr;
     TextBox* perVorname = nullptr;
     TextBox* perNachname = nullptr;
@@ -60,11 +74,4 @@ public:
     QPushButton* Command3 = nullptr; // "Aktuelle Laborwerte"
     QPushButton* Command6 = nullptr; // "Weitere Medikamente"
     QPushButton* Command4 = nullptr; // "&Speichern"
-
-private:
-    // The draft follows every change of a box.
-    void entwurfSetzen();
-
-    RecordSet& m_records;
-    QList<TextBox*> m_textBoxes; // lines 1-15 of the file
 };

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
@@ -33,6 +34,24 @@ using TestFiles::readFile;
 using TestFiles::writeFile;
 
 namespace {
+
+// The tab's controls, found by their names.
+TextBox* box(const QWidget* page, const char* name)
+{
+    return page->findChild<TextBox*>(QLatin1String(name));
+}
+QCheckBox* begleit(const QWidget* page, int i)
+{
+    return page->findChild<QCheckBox*>(QStringLiteral("Begleit_Check_%1").arg(i));
+}
+QPushButton* button(const QWidget* page, const char* name)
+{
+    return page->findChild<QPushButton*>(QLatin1String(name));
+}
+QToolButton* bild(const QWidget* page, int i)
+{
+    return page->findChild<QToolButton*>(QStringLiteral("Image2_%1").arg(i));
+}
 
 QByteArray golden(const QString& name)
 {
@@ -96,25 +115,25 @@ private slots:
         for (const LineFile::Field& f : Person::layout().fields)
             if (!f.flag)
                 QVERIFY2(p->findChild<TextBox*>(f.name), qPrintable(f.name));
-        QCOMPARE(p->Begleit_Check.size(), 13);
+        QCOMPARE(p->findChildren<QCheckBox*>(QRegularExpression(QStringLiteral("^Begleit_Check_\\d+$"))).size(), 13);
         const auto& diseases = Person::begleiterkrankungen();
         for (int i = 0; i < 13; ++i) {
-            QCOMPARE(p->Begleit_Check[i]->objectName(), QStringLiteral("Begleit_Check_%1").arg(i));
-            QCOMPARE(p->Begleit_Check[i]->text(), diseases.at(i).caption);
-            QCOMPARE(p->Begleit_Check[i]->toolTip(), diseases.at(i).toolTip);
+            QCOMPARE(begleit(p, i)->objectName(), QStringLiteral("Begleit_Check_%1").arg(i));
+            QCOMPARE(begleit(p, i)->text(), diseases.at(i).caption);
+            QCOMPARE(begleit(p, i)->toolTip(), diseases.at(i).toolTip);
         }
-        QCOMPARE(p->Begleit_Check[4]->toolTip(), QStringLiteral("periphere Arterielle Verschlusskrankheit (pAVK)"));
-        QVERIFY(p->perSeit->isDateBox());
-        QVERIFY(p->perGeburtstag->isDateBox());
-        QCOMPARE(p->perGeburtstag->maxLength(), 10);
-        QCOMPARE(p->Command1->text(), QStringLiteral("Mein Hausarzt"));
-        QCOMPARE(p->Command2->text(), QStringLiteral("Im Notfall informieren"));
-        QCOMPARE(p->Command3->text(), QStringLiteral("Aktuelle Laborwerte"));
-        QCOMPARE(p->Command6->text(), QStringLiteral("Weitere Medikamente"));
-        QCOMPARE(p->Command4->text(), QStringLiteral("&Speichern"));
-        QVERIFY(!p->Image2[1]);
+        QCOMPARE(begleit(p, 4)->toolTip(), QStringLiteral("periphere Arterielle Verschlusskrankheit (pAVK)"));
+        QVERIFY(box(p, "perSeit")->isDateBox());
+        QVERIFY(box(p, "perGeburtstag")->isDateBox());
+        QCOMPARE(box(p, "perGeburtstag")->maxLength(), 10);
+        QCOMPARE(button(p, "Command1")->text(), QStringLiteral("Mein Hausarzt"));
+        QCOMPARE(button(p, "Command2")->text(), QStringLiteral("Im Notfall informieren"));
+        QCOMPARE(button(p, "Command3")->text(), QStringLiteral("Aktuelle Laborwerte"));
+        QCOMPARE(button(p, "Command6")->text(), QStringLiteral("Weitere Medikamente"));
+        QCOMPARE(button(p, "Command4")->text(), QStringLiteral("&Speichern"));
+        QVERIFY(!bild(p, 1));
         for (int i : {0, 2, 3})
-            QCOMPARE(p->Image2[i]->toolTip(), QStringLiteral("Erklärung"));
+            QCOMPARE(bild(p, i)->toolTip(), QStringLiteral("Erklärung"));
         // Every caption of the tab reads whole.
         main.show();
         main.sevTabStrip1->setCurrentWidget(p);
@@ -139,16 +158,16 @@ private slots:
             QCOMPARE(box->FloskelTitel(), f.titel);
             QCOMPARE(box->FloskelDatei(), AppPaths::floskelFile(f.datei));
         }
-        QCOMPARE(p->perVorname->Text(), QStringLiteral("Hans-Jörg"));
-        QCOMPARE(p->perArt->Text(), QStringLiteral("Typ 2 (insulinpflichtig)"));
-        QCOMPARE(p->perSonstiges->Text(), QStringLiteral("Schilddrüse; Heuschnupfen € 50"));
+        QCOMPARE(box(p, "perVorname")->Text(), QStringLiteral("Hans-Jörg"));
+        QCOMPARE(box(p, "perArt")->Text(), QStringLiteral("Typ 2 (insulinpflichtig)"));
+        QCOMPARE(box(p, "perSonstiges")->Text(), QStringLiteral("Schilddrüse; Heuschnupfen € 50"));
         const QList<int> ticked{0, 2, 6, 12};
         for (int i = 0; i < 13; ++i)
-            QCOMPARE(p->Begleit_Check[i]->isChecked(), ticked.contains(i));
+            QCOMPARE(begleit(p, i)->isChecked(), ticked.contains(i));
 
         // Saved unchanged, the Windows edition's file stays byte for byte.
         QFile::remove(data(QStringLiteral("person.dat")));
-        p->Command4->click();
+        button(p, "Command4")->click();
         QCOMPARE(readFile(data(QStringLiteral("person.dat"))), golden(QStringLiteral("person.dat")));
     }
 
@@ -179,9 +198,9 @@ private slots:
         captureErrors();
         auto main = loaded();
         QCOMPARE(m_errors, errors);
-        QCOMPARE(main->personPage->perNachname->Text(), QStringLiteral("Bäcker"));
-        QVERIFY(main->personPage->Begleit_Check[6]->isChecked());
-        QCOMPARE(main->personPage->perSonstiges->Text(), sonstiges);
+        QCOMPARE(box(main->personPage, "perNachname")->Text(), QStringLiteral("Bäcker"));
+        QVERIFY(begleit(main->personPage, 6)->isChecked());
+        QCOMPARE(box(main->personPage, "perSonstiges")->Text(), sonstiges);
     }
 
     void checkLinesThatAreNoNumber()
@@ -195,19 +214,19 @@ private slots:
         auto main = loaded();
         QCOMPARE(m_errors, QStringList{"13"});
         PersonPage* p = main->personPage;
-        QVERIFY(p->Begleit_Check[0]->isChecked());
-        QVERIFY(!p->Begleit_Check[1]->isChecked());
-        QVERIFY(!p->Begleit_Check[2]->isChecked());
+        QVERIFY(begleit(p, 0)->isChecked());
+        QVERIFY(!begleit(p, 1)->isChecked());
+        QVERIFY(!begleit(p, 2)->isChecked());
         // The lines after the bad ones are still read.
-        QVERIFY(p->Begleit_Check[6]->isChecked());
-        QCOMPARE(p->perSonstiges->Text(), QStringLiteral("Schilddrüse; Heuschnupfen € 50"));
+        QVERIFY(begleit(p, 6)->isChecked());
+        QCOMPARE(box(p, "perSonstiges")->Text(), QStringLiteral("Schilddrüse; Heuschnupfen € 50"));
     }
 
     void speichernWithEmptyBoxes()
     {
         auto main = loaded();
         QVERIFY(!QFile::exists(data(QStringLiteral("person.dat"))));
-        main->personPage->Command4->click();
+        button(main->personPage, "Command4")->click();
         QCOMPARE(readFile(data(QStringLiteral("person.dat"))),
                  QByteArray("\r\n").repeated(15) + QByteArray(" 0 \r\n").repeated(13) + "\r\n");
         QVERIFY(m_dialogs->messages.isEmpty());
@@ -218,17 +237,17 @@ private slots:
         writeFile(data(QStringLiteral("person.dat")), golden(QStringLiteral("person.dat")));
         auto main = loaded();
         PersonPage* p = main->personPage;
-        p->perWohnort->setText(QStringLiteral("Gdańsk"));
+        box(p, "perWohnort")->setText(QStringLiteral("Gdańsk"));
         QVERIFY(!p->Person_speichern());
         QCOMPARE(m_dialogs->messages.last().title, QStringLiteral("Fehler!"));
         QVERIFY(m_dialogs->messages.last().text.contains(QStringLiteral("„Wohnort“")));
         QCOMPARE(readFile(data(QStringLiteral("person.dat"))), golden(QStringLiteral("person.dat")));
 
-        p->perWohnort->setText(QStringLiteral("Danzig"));
+        box(p, "perWohnort")->setText(QStringLiteral("Danzig"));
         QVERIFY(QDir(AppPaths::dataFolder()).removeRecursively());
         QVERIFY(!p->Person_speichern());
         QCOMPARE(m_dialogs->messages.last().title, QStringLiteral("Fehler - Error"));
-        QCOMPARE(p->perWohnort->Text(), QStringLiteral("Danzig"));
+        QCOMPARE(box(p, "perWohnort")->Text(), QStringLiteral("Danzig"));
     }
 
     void explanationIcons_data()
@@ -247,7 +266,7 @@ private slots:
         QFETCH(QString, first);
         QFETCH(int, lines);
         Form1 main;
-        main.personPage->Image2[image]->click();
+        bild(main.personPage, image)->click();
         QCOMPARE(m_dialogs->messages.size(), 1);
         const TestDialogs::Message& m = m_dialogs->messages.at(0);
         QCOMPARE(m.title, QStringLiteral("Begriffserklärung"));
@@ -266,12 +285,12 @@ private slots:
     {
         auto main = loaded();
         PersonPage* p = main->personPage;
-        p->Command1->click();
-        p->Command2->click();
-        p->Command6->click();
+        button(p, "Command1")->click();
+        button(p, "Command2")->click();
+        button(p, "Command6")->click();
         QCOMPARE(m_dialogs->execs, (QStringList{"hausarzt", "notfallperson", "weitere_medis1"}));
         // Nothing on the tab changes when they close.
-        QVERIFY(p->perVorname->Text().isEmpty());
+        QVERIFY(box(p, "perVorname")->Text().isEmpty());
     }
 
     void medicationListIsLoadedOnceForReaders()
@@ -294,7 +313,7 @@ private slots:
             rowsShown = shown->Grid1->RowCount();
             return int(QDialog::Rejected);
         });
-        main->personPage->Command6->click();
+        button(main->personPage, "Command6")->click();
         QCOMPARE(shown, hidden);
         QCOMPARE(rowsShown, 1);
         QCOMPARE(main->weitere_medis()->Grid1->RowCount(), 2);
@@ -348,7 +367,7 @@ private slots:
             dlg->Command1->click();
             return 0;
         });
-        main->personPage->Command3->click();
+        button(main->personPage, "Command3")->click();
         QCOMPARE(date, QString());
         QVERIFY(addMode);
         QCOMPARE(main->Grid2->RowCount(), 4);
@@ -458,7 +477,7 @@ private slots:
         for (const QString& n : names)
             QFile::remove(data(n));
 
-        main->personPage->Command4->click();
+        button(main->personPage, "Command4")->click();
         for (const char* dialog : {"hausarzt", "notfallperson"})
             m_dialogs->onExec(QLatin1String(dialog), [](QDialog* d) {
                 d->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
@@ -467,14 +486,14 @@ private slots:
         // The files are read when the dialogs open: put them back for that.
         writeFile(data(QStringLiteral("hausarzt.dat")), golden(QStringLiteral("hausarzt.dat")) + "x\r\n");
         writeFile(data(QStringLiteral("notfallperson.dat")), golden(QStringLiteral("notfallperson.dat")) + "x\r\n");
-        main->personPage->Command1->click();
-        main->personPage->Command2->click();
+        button(main->personPage, "Command1")->click();
+        button(main->personPage, "Command2")->click();
         writeFile(data(QStringLiteral("weitere_medis.dat")), golden(QStringLiteral("weitere_medis.dat")).replace("\r\n", "\n"));
         m_dialogs->onExec(QStringLiteral("weitere_medis1"), [](QDialog* d) {
             static_cast<weitere_medis1*>(d)->Coolbar1_ButtonClick(QStringLiteral("schlie_bar"));
             return 0;
         });
-        main->personPage->Command6->click();
+        button(main->personPage, "Command6")->click();
         m_dialogs->onExec(QStringLiteral("labor1"), [](QDialog* d) {
             d->findChild<QPushButton*>(QStringLiteral("Command2"))->click();
             return 0;

@@ -112,7 +112,7 @@ private slots:
         TestShell shell;
         Form1 main;
         main.Form_Load();
-        main.personPage->perVorname->setText(QStringLiteral("Ungespeichert & neu"));
+        main.personPage->findChild<TextBox*>(QStringLiteral("perVorname"))->setText(QStringLiteral("Ungespeichert & neu"));
         dialogs.onExec(QStringLiteral("bericht_an_arzt1"), [](QDialog* d) {
             auto* dialog = static_cast<bericht_an_arzt1*>(d);
             dialog->xpCheck3->setChecked(true);
