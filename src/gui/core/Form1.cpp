@@ -91,14 +91,6 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     records = new RecordSet(this);
 
     welcomePage = new WelcomePage(*records);
-    Picture1 = welcomePage->Picture1;
-    Label3 = welcomePage->Label3;
-    Label4 = welcomePage->Label4;
-    Label5 = welcomePage->Label5;
-    Label6 = welcomePage->Label6;
-    Label7 = welcomePage->Label7;
-    Label8 = welcomePage->Label8;
-    Label9 = welcomePage->Label9;
     sevTabStrip1->addTab(welcomePage, QStringLiteral("&Herzlich willkommen"));
 
     personPage = new PersonPage(*records);
@@ -180,7 +172,7 @@ void Form1::Form_Load()
 
     step([] { Datumsformat_setzen(); });
     step([this] { personPage->Floskeln_setzen(); });
-    step([this] { Label4->setText(versionText()); });
+    step([this] { welcomePage->setVersion(versionText()); });
     step([this] { Termine_anzeigen(); });
     step([this] { Startzaehler = Startzaehler::lesen(Startzaehler::path()); });
     step([this] { Line2->hide(); });
@@ -636,7 +628,7 @@ void Form1::Startzaehler_Hinweis()
 {
     const QString text = Startzaehler::Hinweis(Startzaehler);
     if (!text.isEmpty())
-        Label9->setText(text);
+        welcomePage->setStartHinweis(text);
 }
 
 void Form1::Beenden_bestaetigen()

@@ -142,14 +142,6 @@ public:
     MailPage* mailPage = nullptr;
     StatisticsPage* statisticsPage = nullptr;
 
-    QLabel* Picture1 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Label5 = nullptr;
-    QLabel* Label6 = nullptr;
-    QLabel* Label7 = nullptr;
-    QLabel* Label8 = nullptr;
-    QLabel* Label9 = nullptr;
     Grid* Grid1 = nullptr;
     Grid* Grid2 = nullptr;
     QLabel* lblStatus = nullptr;

@@ -48,8 +48,8 @@ void Form1::Tab_waehlen(int n)
 void Form1::Befehle_verbinden()
 {
     mainMenu->addEntryPoint(Command5, QStringLiteral("Command5"));
-    mainMenu->addEntryPoint(Label7, QStringLiteral("Label7"));
-    mainMenu->addEntryPoint(Label8, QStringLiteral("Label8"));
+    mainMenu->addEntryPoint(welcomePage->blutTerminLabel(), QStringLiteral("Label7"));
+    mainMenu->addEntryPoint(welcomePage->besprechungLabel(), QStringLiteral("Label8"));
 
     const auto tab = [this](int n) { return [this, n] { Tab_waehlen(n); }; };
     const auto quit = [this] { Beenden_bestaetigen(); };

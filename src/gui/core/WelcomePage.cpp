@@ -46,3 +46,13 @@ void WelcomePage::Termine_anzeigen()
     Label7->setText(Termine::Beschriftung(t.blutTermin(), t.blutUhrzeit()));
     Label8->setText(Termine::Beschriftung(t.besprechungTermin(), t.besprechungUhrzeit()));
 }
+
+void WelcomePage::setVersion(const QString& version)
+{
+    Label4->setText(version);
+}
+
+void WelcomePage::setStartHinweis(const QString& text)
+{
+    Label9->setText(text);
+}

@@ -15,6 +15,16 @@ public:
     // The two appointment labels from the record set as it stands.
     void Termine_anzeigen();
 
+    // The version under "Version:" and the reminder of the start count.
+    void setVersion(const QString& version);
+    void setStartHinweis(const QString& text);
+    // The two appointment labels; a click on either opens the check-up dates (the main menu's
+    // entry points "Label7" and "Label8").
+    QLabel* blutTerminLabel() const { return Label7; }
+    QLabel* besprechungLabel() const { return Label8; }
+
+private:
+    RecordSet& m_records;
     QLabel* Picture1 = nullptr;
     QLabel* Label3 = nullptr; // "Version:"
     QLabel* Label4 = nullptr; // the version
@@ -23,7 +33,4 @@ public:
     QLabel* Label7 = nullptr; // blood-test date
     QLabel* Label8 = nullptr; // discussion date
     QLabel* Label9 = nullptr; // start-count reminder
-
-private:
-    RecordSet& m_records;
 };

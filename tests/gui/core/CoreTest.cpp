@@ -4,6 +4,7 @@
 #include "TestFiles.h"
 #include "base/core/Einstellungen.h"
 #include "gui/core/Form1.h"
+#include "gui/core/WelcomePage.h"
 #include "base/core/Messungen.h"
 #include "base/core/Startzaehler.h"
 #include "base/core/Termine.h"
@@ -32,6 +33,12 @@
 #include <QtTest>
 
 namespace {
+
+// A label of the welcome page, by its name.
+QLabel* welcomeLabel(const Form1& main, const char* name)
+{
+    return main.welcomePage->findChild<QLabel*>(QLatin1String(name));
+}
 
 using TestFiles::readFile;
 using TestFiles::writeFile;
@@ -339,10 +346,10 @@ private slots:
         QCOMPARE(main->windowTitle(), QStringLiteral("Glycora"));
         QCOMPARE(main->sevTabStrip1->count(), 6);
         QCOMPARE(main->sevTabStrip1->currentIndex(), 0);
-        QCOMPARE(main->Label4->text(), QStringLiteral(GLYCORA_VERSION));
-        QCOMPARE(main->Label7->text(), QStringLiteral("Am: 17.12.2026\r\n\r\nUm: 08:15 Uhr"));
-        QCOMPARE(main->Label8->text(), QStringLiteral("Am: 20.12.2026\r\n\r\nUm: 10:30 Uhr"));
-        QVERIFY(main->Label9->text().contains(QStringLiteral("50x")));
+        QCOMPARE(welcomeLabel(*main, "Label4")->text(), QStringLiteral(GLYCORA_VERSION));
+        QCOMPARE(welcomeLabel(*main, "Label7")->text(), QStringLiteral("Am: 17.12.2026\r\n\r\nUm: 08:15 Uhr"));
+        QCOMPARE(welcomeLabel(*main, "Label8")->text(), QStringLiteral("Am: 20.12.2026\r\n\r\nUm: 10:30 Uhr"));
+        QVERIFY(welcomeLabel(*main, "Label9")->text().contains(QStringLiteral("50x")));
         QCOMPARE(main->lblStatistik[3]->text(), QStringLiteral("Morgens"));
         QCOMPARE(main->lblStatistik[26]->text(), QStringLiteral("n/v"));
         QVERIFY(!main->Line2->isVisible());
@@ -372,7 +379,7 @@ private slots:
         Form1 main;
         main.Form_Load();
         main.show();
-        QVERIFY(main.Label9->text().contains(QStringLiteral("Update")));
+        QVERIFY(welcomeLabel(main, "Label9")->text().contains(QStringLiteral("Update")));
         dialogs.queueAnswer(Dialogs::No);
         main.findChild<QAction*>(QStringLiteral("beenden"))->trigger();
         QCOMPARE(dialogs.messages.size(), 1);

@@ -2,6 +2,7 @@
 #include "base/util/AppPaths.h"
 #include "doubles/TestShell.h"
 #include "gui/core/Form1.h"
+#include "gui/core/WelcomePage.h"
 #include "gui/core/MainMenu.h"
 #include "gui/core/frmSplash.h"
 #include "gui/evaluation/StatisticsPage.h"
@@ -26,6 +27,12 @@
 #include <memory>
 
 namespace {
+
+// A label of the welcome page, by its name.
+QLabel* welcomeLabel(const Form1& main, const char* name)
+{
+    return main.welcomePage->findChild<QLabel*>(QLatin1String(name));
+}
 
 // One line per menu entry: indent by level, object name, caption, then marks: [icon], [bold italic],
 // [shortcut]. A separator is "-".
@@ -338,10 +345,10 @@ private slots:
         menu->action(QStringLiteral("gewich"))->trigger();
         menu->action(QStringLiteral("extraupdate"))->trigger();
         QTest::mouseClick(m_main->Command5, Qt::LeftButton);
-        QCOMPARE(m_main->Label7->cursor().shape(), Qt::PointingHandCursor);
-        QTest::mouseClick(m_main->Label7, Qt::LeftButton);
-        QCOMPARE(m_main->Label8->cursor().shape(), Qt::ArrowCursor);
-        QTest::mouseClick(m_main->Label8, Qt::LeftButton);
+        QCOMPARE(welcomeLabel(*m_main, "Label7")->cursor().shape(), Qt::PointingHandCursor);
+        QTest::mouseClick(welcomeLabel(*m_main, "Label7"), Qt::LeftButton);
+        QCOMPARE(welcomeLabel(*m_main, "Label8")->cursor().shape(), Qt::ArrowCursor);
+        QTest::mouseClick(welcomeLabel(*m_main, "Label8"), Qt::LeftButton);
         QCOMPARE(ran, (QStringList{"drucken", "gewich", "extraupdate", "Command5", "Label7"}));
 
         QVERIFY(menu->setHandler(QStringLiteral("gewich"), {}));

@@ -6,6 +6,7 @@
 #include "base/util/Clock.h"
 #include "doubles/TestShell.h"
 #include "gui/core/Form1.h"
+#include "gui/core/WelcomePage.h"
 #include "gui/core/MainMenu.h"
 #include "gui/core/frmSplash.h"
 #include "gui/entry/gewichtsliste.h"
@@ -35,6 +36,12 @@ using TestFiles::readFile;
 using TestFiles::writeFile;
 
 namespace {
+
+// A label of the welcome page, by its name.
+QLabel* welcomeLabel(const Form1& main, const char* name)
+{
+    return main.welcomePage->findChild<QLabel*>(QLatin1String(name));
+}
 
 const QByteArray kGewichte("03.01.2025;83\r\n14.02.2025;81,5\r\n01.02.2025;82,0\r\n");
 
@@ -112,7 +119,7 @@ private slots:
     {
         QFETCH(QString, key);
         auto main = mainWindow();
-        QCOMPARE(main->Label7->text(), QStringLiteral("Am: \r\n\r\nUm:  Uhr"));
+        QCOMPARE(welcomeLabel(*main, "Label7")->text(), QStringLiteral("Am: \r\n\r\nUm:  Uhr"));
         m_dialogs->onExec(QStringLiteral("kontrolle1"), [](QDialog* d) {
             auto* k = static_cast<kontrolle1*>(d);
             k->txtBlutTermin->setText(QStringLiteral("12.03.2026"));
@@ -126,12 +133,12 @@ private slots:
         else
             main->mainMenu->action(key)->trigger();
         QCOMPARE(m_dialogs->execs, QStringList{QStringLiteral("kontrolle1")});
-        QCOMPARE(main->Label7->text(), QStringLiteral("Am: 12.03.2026\r\n\r\nUm: 08:15 Uhr"));
-        QCOMPARE(main->Label8->text(), QStringLiteral("Am: 19.03.2026\r\n\r\nUm:  Uhr"));
+        QCOMPARE(welcomeLabel(*main, "Label7")->text(), QStringLiteral("Am: 12.03.2026\r\n\r\nUm: 08:15 Uhr"));
+        QCOMPARE(welcomeLabel(*main, "Label8")->text(), QStringLiteral("Am: 19.03.2026\r\n\r\nUm:  Uhr"));
         QCOMPARE(readFile(data("termine.dat")), QByteArray("12.03.2026\r\n08:15\r\n19.03.2026\r\n\r\n 0 \r\n"));
         auto next = mainWindow();
-        QCOMPARE(next->Label7->text(), main->Label7->text());
-        QCOMPARE(next->Label8->text(), main->Label8->text());
+        QCOMPARE(welcomeLabel(*next, "Label7")->text(), welcomeLabel(*main, "Label7")->text());
+        QCOMPARE(welcomeLabel(*next, "Label8")->text(), welcomeLabel(*main, "Label8")->text());
     }
 
     // Closed with Esc, the dialog changes neither the file nor the labels.
@@ -144,7 +151,7 @@ private slots:
             return int(QDialog::Rejected);
         });
         main->kontrolle_oeffnen();
-        QCOMPARE(main->Label7->text(), QStringLiteral("Am: 01.01.2026\r\n\r\nUm: 07:00 Uhr"));
+        QCOMPARE(welcomeLabel(*main, "Label7")->text(), QStringLiteral("Am: 01.01.2026\r\n\r\nUm: 07:00 Uhr"));
         QCOMPARE(readFile(data("termine.dat")), QByteArray("01.01.2026\r\n07:00\r\n\r\n\r\n 0 \r\n"));
     }
 
