@@ -112,16 +112,9 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     sevTabStrip1->addTab(labPage, QStringLiteral("&Laborwerte"));
 
     mailPage = new MailPage(*records);
-    lblStatus = mailPage->lblStatus;
-    xpProgress1 = mailPage->xpProgress1;
     sevTabStrip1->addTab(mailPage, QStringLiteral("&Werte per E-Mail senden"));
 
     statisticsPage = new StatisticsPage;
-    lblStatistik = statisticsPage->lblStatistik;
-    Shape1 = statisticsPage->Shape1;
-    Line1 = statisticsPage->Line1;
-    Line2 = statisticsPage->Line2;
-    Command5 = statisticsPage->Command5;
     sevTabStrip1->addTab(statisticsPage, QStringLiteral("&Statistik"));
 
     sevTabStrip1->setCurrentIndex(0);
@@ -175,11 +168,8 @@ void Form1::Form_Load()
     step([this] { welcomePage->setVersion(versionText()); });
     step([this] { Termine_anzeigen(); });
     step([this] { Startzaehler = Startzaehler::lesen(Startzaehler::path()); });
-    step([this] { Line2->hide(); });
-    step([this] {
-        for (int i = 0; i < 5; ++i)
-            lblStatistik[3 + i]->setText(Einstellungen::line(i + 1));
-    });
+    step([this] { statisticsPage->Line2->hide(); });
+    step([this] { statisticsPage->Zeitnamen_setzen(Einstellungen::zeitNamen()); });
     Einstellungen_anwenden();
     Messungen_laden();
     Laborwerte_laden();
@@ -189,10 +179,10 @@ void Form1::Form_Load()
             Grid1->setColumnVisible(col, !Grid1->ColumnVisible(col));
     });
     step([this] {
-        xpProgress1->setValue(0);
-        xpProgress1->setMaximum(100);
-        xpProgress1->hide();
-        lblStatus->hide();
+        mailPage->xpProgress1->setValue(0);
+        mailPage->xpProgress1->setMaximum(100);
+        mailPage->xpProgress1->hide();
+        mailPage->lblStatus->hide();
     });
     step([this] { personPage->Person_laden(); });
     step([this] { Startzaehler_Hinweis(); });
@@ -591,9 +581,9 @@ void Form1::Daten_neu_laden()
         for (int i = 0; i < 5; ++i) {
             const QString name = Einstellungen::line(i + 1);
             Grid1->setColumnCaption(Messungen::glucoseKeys().at(i), name);
-            lblStatistik[3 + i]->setText(name);
         }
     });
+    step([this] { statisticsPage->Zeitnamen_setzen(Einstellungen::zeitNamen()); });
     Messungen_laden();
     Laborwerte_laden();
     step([this] {

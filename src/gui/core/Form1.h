@@ -5,7 +5,6 @@
 
 #include <QMainWindow>
 #include <QPointer>
-#include <QVector>
 
 #include <functional>
 #include <memory>
@@ -20,10 +19,7 @@ class MailController;
 class MailPage;
 class PersonPage;
 class PrintController;
-class QFrame;
 class QMenu;
-class QLabel;
-class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QToolBar;
@@ -144,13 +140,6 @@ public:
 
     Grid* Grid1 = nullptr;
     Grid* Grid2 = nullptr;
-    QLabel* lblStatus = nullptr;
-    QProgressBar* xpProgress1 = nullptr;
-    QVector<QLabel*> lblStatistik; // index as on the statistics page, 0..31
-    QVector<QFrame*> Shape1;       // 0..4 per measuring time, 5 all values
-    QVector<QFrame*> Line1;
-    QFrame* Line2 = nullptr;
-    QPushButton* Command5 = nullptr;
     QPushButton* Command7 = nullptr;
     QPushButton* Command10 = nullptr;
     QToolButton* Command8 = nullptr;

@@ -8,6 +8,7 @@
 #include "gui/core/MainMenu.h"
 #include "gui/core/WelcomePage.h"
 #include "gui/core/copyright1.h"
+#include "gui/evaluation/StatisticsPage.h"
 #include "gui/entry/Einheitenrechner.h"
 #include "gui/entry/kalorien1.h"
 #include "gui/entry/rechner1.h"
@@ -47,7 +48,7 @@ void Form1::Tab_waehlen(int n)
 
 void Form1::Befehle_verbinden()
 {
-    mainMenu->addEntryPoint(Command5, QStringLiteral("Command5"));
+    mainMenu->addEntryPoint(statisticsPage->Command5, QStringLiteral("Command5"));
     mainMenu->addEntryPoint(welcomePage->blutTerminLabel(), QStringLiteral("Label7"));
     mainMenu->addEntryPoint(welcomePage->besprechungLabel(), QStringLiteral("Label8"));
 

@@ -148,3 +148,9 @@ void StatisticsPage::anzeigen(const Auswertung::Anzeige& a)
     Line2->move(x, Line2->y());
     Line2->show();
 }
+
+void StatisticsPage::Zeitnamen_setzen(const QStringList& names)
+{
+    for (int i = 0; i < 5; ++i)
+        lblStatistik[3 + i]->setText(names.value(i));
+}

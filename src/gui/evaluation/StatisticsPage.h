@@ -2,6 +2,7 @@
 
 #include "base/evaluation/Auswertung.h"
 
+#include <QStringList>
 #include <QVector>
 #include <QWidget>
 
@@ -19,6 +20,8 @@ public:
     // unit is known, else those keep what they showed. Bars too long for the tab all shrink
     // by one factor. The dashed marker moves to the end of the overall bar.
     void anzeigen(const Auswertung::Anzeige& anzeige);
+    // The captions of the five measuring times (settings lines 1 to 5).
+    void Zeitnamen_setzen(const QStringList& names);
 
     QVector<QLabel*> lblStatistik; // index as on the page, 0..31
     QVector<QFrame*> Shape1;       // 0..4 per measuring time, 5 all values

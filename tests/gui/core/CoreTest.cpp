@@ -4,6 +4,8 @@
 #include "TestFiles.h"
 #include "base/core/Einstellungen.h"
 #include "gui/core/Form1.h"
+#include "gui/mail/MailPage.h"
+#include "gui/evaluation/StatisticsPage.h"
 #include "gui/core/WelcomePage.h"
 #include "base/core/Messungen.h"
 #include "base/core/Startzaehler.h"
@@ -350,10 +352,10 @@ private slots:
         QCOMPARE(welcomeLabel(*main, "Label7")->text(), QStringLiteral("Am: 17.12.2026\r\n\r\nUm: 08:15 Uhr"));
         QCOMPARE(welcomeLabel(*main, "Label8")->text(), QStringLiteral("Am: 20.12.2026\r\n\r\nUm: 10:30 Uhr"));
         QVERIFY(welcomeLabel(*main, "Label9")->text().contains(QStringLiteral("50x")));
-        QCOMPARE(main->lblStatistik[3]->text(), QStringLiteral("Morgens"));
-        QCOMPARE(main->lblStatistik[26]->text(), QStringLiteral("n/v"));
-        QVERIFY(!main->Line2->isVisible());
-        QVERIFY(!main->xpProgress1->isVisible() && !main->lblStatus->isVisible());
+        QCOMPARE(main->statisticsPage->lblStatistik[3]->text(), QStringLiteral("Morgens"));
+        QCOMPARE(main->statisticsPage->lblStatistik[26]->text(), QStringLiteral("n/v"));
+        QVERIFY(!main->statisticsPage->Line2->isVisible());
+        QVERIFY(!main->mailPage->xpProgress1->isVisible() && !main->mailPage->lblStatus->isVisible());
         QCOMPARE(main->Grid1->RowCount(), 1);
         QCOMPARE(main->Grid1->CurrentRow(), 1);
         QVERIFY(main->Grid1->ColumnVisible(7) && !main->Grid1->ColumnVisible(8) && !main->Grid1->ColumnVisible(38));

@@ -3,6 +3,7 @@
 #include "TestFiles.h"
 #include "base/core/Einstellungen.h"
 #include "gui/core/Form1.h"
+#include "gui/evaluation/StatisticsPage.h"
 #include "gui/widgets/Grid.h"
 #include "gui/widgets/TextBox.h"
 #include "gui/core/einstellungen1.h"
@@ -466,7 +467,7 @@ private slots:
         QVERIFY(main);
         const int toolbarBefore = main->toolbarStyle;
         QCOMPARE(toolbarBefore, 1); // "Flat-Style"
-        const QString statistikBefore = main->lblStatistik[3]->text();
+        const QString statistikBefore = main->statisticsPage->lblStatistik[3]->text();
 
         auto dialog = settingsDialog(*main);
         einstellungen1& d = *dialog;
@@ -495,7 +496,7 @@ private slots:
         QCOMPARE(Einstellungen::line(Einstellungen::StyleLeiste), QStringLiteral("xp-style"));
         QCOMPARE(Einstellungen::line(Einstellungen::NameMorgens), QStringLiteral("06:00"));
         // The evaluation tab takes the names at the next start.
-        QCOMPARE(main->lblStatistik[3]->text(), statistikBefore);
+        QCOMPARE(main->statisticsPage->lblStatistik[3]->text(), statistikBefore);
     }
 
     void failedSaveKeepsFilesAndDialog_data()
