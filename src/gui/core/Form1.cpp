@@ -178,12 +178,7 @@ void Form1::Form_Load()
         for (int col = 8; col <= Messungen::FieldCount; ++col)
             Grid1->setColumnVisible(col, !Grid1->ColumnVisible(col));
     });
-    step([this] {
-        mailPage->xpProgress1->setValue(0);
-        mailPage->xpProgress1->setMaximum(100);
-        mailPage->xpProgress1->hide();
-        mailPage->lblStatus->hide();
-    });
+    step([this] { mailPage->Status_zuruecksetzen(); });
     step([this] { personPage->Person_laden(); });
     step([this] { Startzaehler_Hinweis(); });
     step([this] {

@@ -375,3 +375,11 @@ void MailPage::Protokoll_anzeigen()
     // Closing the window ends this protocol; the next piece starts a new one.
     delete log;
 }
+
+void MailPage::Status_zuruecksetzen()
+{
+    xpProgress1->setValue(0);
+    xpProgress1->setMaximum(100);
+    xpProgress1->hide();
+    lblStatus->hide();
+}

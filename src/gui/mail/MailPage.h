@@ -32,21 +32,6 @@ public:
     explicit MailPage(RecordSet& records, QWidget* parent = nullptr);
     ~MailPage() override;
 
-    QLabel* roLabel2 = nullptr;
-    QProgressBar* xpProgress1 = nullptr;
-    QLabel* lblStatus = nullptr;
-    QToolButton* Command14 = nullptr; // "An:" with "An den Hausarzt" / "An den Hersteller"
-    TextBox* sevEmail = nullptr;
-    QToolButton* Command15 = nullptr; // "CC:"
-    TextBox* sevEmailCC = nullptr;
-    QLabel* Label2_15 = nullptr;      // "Betreff:"
-    TextBox* sevEmailBetreff = nullptr;
-    QToolBar* Coolbar2 = nullptr;
-    QToolButton* Einfuegen = nullptr; // the toolbar's insert menu
-    QTextEdit* RichTextBox1 = nullptr;
-    QPushButton* Command16 = nullptr; // "&Senden"
-    SmtpClient* sevSMTP1 = nullptr;
-
     // Composer state for the run: "" until a priority button is pressed, then "High",
     // "Normal" or "Low"; the read-receipt flag follows its toggle button.
     QString Prioritaet;
@@ -74,6 +59,9 @@ public:
     // The hidden protocol window while it gathers pieces (null before the first one).
     frmLog* protocolWindow() const { return m_log; }
 
+    // The status line and bar at rest: hidden, the bar at 0 of 100.
+    void Status_zuruecksetzen();
+
     // The program's title, for the boxes that name no title of their own.
     QString programTitle() const;
 
@@ -92,6 +80,20 @@ private:
     MailMessage message() const;
 
     RecordSet& m_records;
+    QLabel* roLabel2 = nullptr;
+    QProgressBar* xpProgress1 = nullptr;
+    QLabel* lblStatus = nullptr;
+    QToolButton* Command14 = nullptr; // "An:" with "An den Hausarzt" / "An den Hersteller"
+    TextBox* sevEmail = nullptr;
+    QToolButton* Command15 = nullptr; // "CC:"
+    TextBox* sevEmailCC = nullptr;
+    QLabel* Label2_15 = nullptr;      // "Betreff:"
+    TextBox* sevEmailBetreff = nullptr;
+    QToolBar* Coolbar2 = nullptr;
+    QToolButton* Einfuegen = nullptr; // the toolbar's insert menu
+    QTextEdit* RichTextBox1 = nullptr;
+    QPushButton* Command16 = nullptr; // "&Senden"
+    SmtpClient* sevSMTP1 = nullptr;
     QMenu* m_recipientMenu14 = nullptr;
     QMenu* m_recipientMenu15 = nullptr;
     QActionGroup* m_alignGroup = nullptr;

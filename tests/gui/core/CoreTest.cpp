@@ -355,7 +355,8 @@ private slots:
         QCOMPARE(main->statisticsPage->lblStatistik[3]->text(), QStringLiteral("Morgens"));
         QCOMPARE(main->statisticsPage->lblStatistik[26]->text(), QStringLiteral("n/v"));
         QVERIFY(!main->statisticsPage->Line2->isVisible());
-        QVERIFY(!main->mailPage->xpProgress1->isVisible() && !main->mailPage->lblStatus->isVisible());
+        QVERIFY(!main->mailPage->findChild<QProgressBar*>(QStringLiteral("xpProgress1"))->isVisible());
+        QVERIFY(!main->mailPage->findChild<QLabel*>(QStringLiteral("lblStatus"))->isVisible());
         QCOMPARE(main->Grid1->RowCount(), 1);
         QCOMPARE(main->Grid1->CurrentRow(), 1);
         QVERIFY(main->Grid1->ColumnVisible(7) && !main->Grid1->ColumnVisible(8) && !main->Grid1->ColumnVisible(38));

@@ -42,6 +42,12 @@ class ComposerTest : public QObject {
     int m_runs = 0;
     std::unique_ptr<Form1> m_form;
     MailPage* page() const { return m_form->mailPage; }
+    // A control of the composer, by its name.
+    template <class T>
+    T* kid(const char* name) const
+    {
+        return page()->findChild<T*>(QLatin1String(name));
+    }
 
     bool startPeer(TestPeers::SmtpPeer& peer, const QStringList& args)
     {
@@ -53,7 +59,7 @@ class ComposerTest : public QObject {
     bool sendAndWait()
     {
         QSignalSpy done(page(), &MailPage::sendFinished);
-        page()->Command16->click();
+        kid<QPushButton>("Command16")->click();
         if (!page()->isSending())
             return false; // refused before connecting
         return done.wait(60000) || done.count() == 1;
@@ -61,10 +67,10 @@ class ComposerTest : public QObject {
 
     void fillMessage()
     {
-        page()->sevEmail->setText(QStringLiteral("Dr. Anna Weiß <praxis@example.de>"));
-        page()->sevEmailCC->setText(QStringLiteral("kopie@example.de"));
-        page()->sevEmailBetreff->setText(QStringLiteral("Blutzuckerwerte März"));
-        page()->RichTextBox1->setHtml(QStringLiteral("<p><b>Guten Tag,</b></p><p>anbei meine Werte.</p>"));
+        kid<TextBox>("sevEmail")->setText(QStringLiteral("Dr. Anna Weiß <praxis@example.de>"));
+        kid<TextBox>("sevEmailCC")->setText(QStringLiteral("kopie@example.de"));
+        kid<TextBox>("sevEmailBetreff")->setText(QStringLiteral("Blutzuckerwerte März"));
+        kid<QTextEdit>("RichTextBox1")->setHtml(QStringLiteral("<p><b>Guten Tag,</b></p><p>anbei meine Werte.</p>"));
     }
 
 private slots:
@@ -89,9 +95,9 @@ private slots:
     void composerStartsIdle()
     {
         QCOMPARE(m_form->sevTabStrip1->currentWidget(), page());
-        QVERIFY(page()->Command16->isEnabled());
-        QVERIFY(page()->lblStatus->isHidden());
-        QVERIFY(page()->xpProgress1->isHidden());
+        QVERIFY(kid<QPushButton>("Command16")->isEnabled());
+        QVERIFY(kid<QLabel>("lblStatus")->isHidden());
+        QVERIFY(kid<QProgressBar>("xpProgress1")->isHidden());
         QCOMPARE(page()->Prioritaet, QString());
         QVERIFY(!page()->mit_Lesebestaetigung);
         QVERIFY(page()->toolbarAction(QStringLiteral("normal"))->isChecked());
@@ -109,19 +115,19 @@ private slots:
         doctor << QStringLiteral("praxis@example.de");
         TestFiles::writeFile(f.data(QStringLiteral("hausarzt.dat")), TextFile::encode(doctor.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
 
-        page()->sevEmail->setText(QStringLiteral("alt@example.de"));
+        kid<TextBox>("sevEmail")->setText(QStringLiteral("alt@example.de"));
         page()->Command14_ButtonMenuClick(QStringLiteral("mnuHausarzt"));
-        QCOMPARE(page()->sevEmail->Text(), QStringLiteral("praxis@example.de"));
+        QCOMPARE(kid<TextBox>("sevEmail")->Text(), QStringLiteral("praxis@example.de"));
         page()->Command15_ButtonMenuClick(QStringLiteral("mnuHersteller"));
-        QCOMPARE(page()->sevEmailCC->Text(), QStringLiteral("support@glycora.example"));
+        QCOMPARE(kid<TextBox>("sevEmailCC")->Text(), QStringLiteral("support@glycora.example"));
         page()->Command15_ButtonMenuClick(QStringLiteral("unbekannt"));
-        QCOMPARE(page()->sevEmailCC->Text(), QStringLiteral("support@glycora.example"));
-        page()->Command15->click();
-        QCOMPARE(page()->sevEmailCC->Text(), QString());
+        QCOMPARE(kid<TextBox>("sevEmailCC")->Text(), QStringLiteral("support@glycora.example"));
+        kid<QToolButton>("Command15")->click();
+        QCOMPARE(kid<TextBox>("sevEmailCC")->Text(), QString());
 
         QFile::remove(f.data(QStringLiteral("hausarzt.dat")));
         page()->Command14_ButtonMenuClick(QStringLiteral("mnuHausarzt"));
-        QCOMPARE(page()->sevEmail->Text(), QString());
+        QCOMPARE(kid<TextBox>("sevEmail")->Text(), QString());
     }
 
     void sendsThroughTheServerAndKeepsTheCopy_data()
@@ -154,10 +160,10 @@ private slots:
         page()->toolbarAction(QStringLiteral("lesebestaetigung"))->trigger();
 
         QSignalSpy done(page(), &MailPage::sendFinished);
-        page()->Command16->click();
+        kid<QPushButton>("Command16")->click();
         // Sending: the button waits, the status line shows.
-        QVERIFY(!page()->Command16->isEnabled());
-        QVERIFY(page()->lblStatus->isVisible() || !page()->lblStatus->isHidden());
+        QVERIFY(!kid<QPushButton>("Command16")->isEnabled());
+        QVERIFY(kid<QLabel>("lblStatus")->isVisible() || !kid<QLabel>("lblStatus")->isHidden());
         QVERIFY(done.wait(60000));
 
         QVERIFY2(f.dialogs->messages.isEmpty(), qPrintable(f.dialogs->messages.value(0).text));
@@ -174,10 +180,10 @@ private slots:
         QVERIFY(copy.contains("Content-Type: text/html; charset=UTF-8"));
 
         // Back to idle, and nothing of the message is cleared.
-        QVERIFY(page()->Command16->isEnabled());
-        QVERIFY(page()->lblStatus->isHidden());
-        QVERIFY(page()->xpProgress1->isHidden());
-        QCOMPARE(page()->sevEmailBetreff->Text(), QStringLiteral("Blutzuckerwerte März"));
+        QVERIFY(kid<QPushButton>("Command16")->isEnabled());
+        QVERIFY(kid<QLabel>("lblStatus")->isHidden());
+        QVERIFY(kid<QProgressBar>("xpProgress1")->isHidden());
+        QCOMPARE(kid<TextBox>("sevEmailBetreff")->Text(), QStringLiteral("Blutzuckerwerte März"));
         QCOMPARE(m_form->records->anlagen().size(), 2);
         QCOMPARE(page()->Prioritaet, QStringLiteral("High"));
 
@@ -261,7 +267,7 @@ private slots:
             f.writeAccount(peer.address(), !password.isEmpty(), QStringLiteral("juergen"), password);
         }
         fillMessage();
-        page()->sevEmail->setText(recipient);
+        kid<TextBox>("sevEmail")->setText(recipient);
 
         QVERIFY(sendAndWait());
         QCOMPARE(f.dialogs->messages.size(), 1);
@@ -272,10 +278,10 @@ private slots:
         QCOMPARE(int(m.icon), int(Dialogs::NoIcon));
         QVERIFY(f.dialogs->execs.isEmpty()); // no confirmation
         QVERIFY(f.copies().isEmpty());
-        QVERIFY(page()->Command16->isEnabled());
-        QVERIFY(page()->lblStatus->isHidden());
-        QCOMPARE(page()->sevEmailBetreff->Text(), QStringLiteral("Blutzuckerwerte März"));
-        QCOMPARE(page()->RichTextBox1->toPlainText(), QStringLiteral("Guten Tag,\nanbei meine Werte."));
+        QVERIFY(kid<QPushButton>("Command16")->isEnabled());
+        QVERIFY(kid<QLabel>("lblStatus")->isHidden());
+        QCOMPARE(kid<TextBox>("sevEmailBetreff")->Text(), QStringLiteral("Blutzuckerwerte März"));
+        QCOMPARE(kid<QTextEdit>("RichTextBox1")->toPlainText(), QStringLiteral("Guten Tag,\nanbei meine Werte."));
         // What the server said before the failure stays in the protocol.
         if (!mode.isEmpty() && mode != QLatin1String("plain"))
             QVERIFY(page()->protocolWindow()->txtStatus->toPlainText().contains(QStringLiteral("220 ")));
@@ -305,9 +311,9 @@ private slots:
         f.writeAccount(peer.address(), false);
         fillMessage();
         if (field == QLatin1String("to"))
-            page()->sevEmail->setText(value);
+            kid<TextBox>("sevEmail")->setText(value);
         else if (field == QLatin1String("cc"))
-            page()->sevEmailCC->setText(value);
+            kid<TextBox>("sevEmailCC")->setText(value);
         else if (field == QLatin1String("attachment"))
             m_form->records->anlageHinzufuegen(value);
         else if (field == QLatin1String("account"))
@@ -318,13 +324,13 @@ private slots:
                                      + "\r\n 0 \r\n\r\n\r\n");
 
         QSignalSpy finished(page(), &MailPage::sendFinished);
-        page()->Command16->click();
+        kid<QPushButton>("Command16")->click();
         QVERIFY(!page()->isSending());
         QCOMPARE(f.dialogs->messages.size(), 1);
         QVERIFY2(f.dialogs->messages.first().text.contains(named), qPrintable(f.dialogs->messages.first().text));
         QCOMPARE(f.dialogs->messages.first().title, QStringLiteral("Fehler!"));
-        QVERIFY(page()->Command16->isEnabled());
-        QVERIFY(page()->lblStatus->isHidden());
+        QVERIFY(kid<QPushButton>("Command16")->isEnabled());
+        QVERIFY(kid<QLabel>("lblStatus")->isHidden());
         QVERIFY(!page()->protocolWindow());
         // No job was started, so nothing can arrive later: what the click queued is all there is.
         QCoreApplication::processEvents();
@@ -345,9 +351,9 @@ private slots:
         QCOMPARE(f.dialogs->execs, QStringList{QStringLiteral("frmLog")});
         QVERIFY(!page()->protocolWindow());
 
-        page()->sevEmail->setText(QStringLiteral("erste@example.de"));
+        kid<TextBox>("sevEmail")->setText(QStringLiteral("erste@example.de"));
         QVERIFY(sendAndWait());
-        page()->sevEmail->setText(QStringLiteral("zweite@example.de"));
+        kid<TextBox>("sevEmail")->setText(QStringLiteral("zweite@example.de"));
         QVERIFY(sendAndWait());
         QString shown;
         f.dialogs->onExec(QStringLiteral("frmLog"), [&](QDialog* d) {
@@ -370,7 +376,7 @@ private slots:
 
         // Closing the window drops the protocol; the next send starts a new one.
         QVERIFY(!page()->protocolWindow());
-        page()->sevEmail->setText(QStringLiteral("dritte@example.de"));
+        kid<TextBox>("sevEmail")->setText(QStringLiteral("dritte@example.de"));
         QVERIFY(sendAndWait());
         const QString fresh = page()->protocolWindow()->txtStatus->toPlainText();
         QVERIFY(fresh.contains(QStringLiteral("dritte@example.de")));

@@ -32,7 +32,13 @@ class MailWindowsTest : public QObject {
     MailFixture f;
     std::unique_ptr<Form1> m_form;
     MailPage* page() const { return m_form->mailPage; }
-    QTextEdit* editor() const { return page()->RichTextBox1; }
+    // A control of the composer, by its name.
+    template <class T>
+    T* kid(const char* name) const
+    {
+        return page()->findChild<T*>(QLatin1String(name));
+    }
+    QTextEdit* editor() const { return kid<QTextEdit>("RichTextBox1"); }
 
     // Selects characters [from, to) of the editor.
     void select(int from, int to)
@@ -96,7 +102,7 @@ private slots:
             QVERIFY2(page()->toolbarAction(key), qPrintable(key));
         QCOMPARE(page()->toolbarAction(QStringLiteral("hoch"))->text(), QStringLiteral("Hoch"));
         QCOMPARE(page()->toolbarAction(QStringLiteral("lesebestaetigung"))->text(), QStringLiteral("Lesebestätigung"));
-        QCOMPARE(page()->Einfuegen->text(), QStringLiteral("Einfügen"));
+        QCOMPARE(kid<QToolButton>("Einfuegen")->text(), QStringLiteral("Einfügen"));
         // One of each of the two exclusive groups is always down; the styles may all be up.
         page()->toolbarAction(QStringLiteral("mitte"))->trigger();
         QVERIFY(!page()->toolbarAction(QStringLiteral("links"))->isChecked());
@@ -109,9 +115,9 @@ private slots:
         m_form->E_Mail_schreiben();
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-        for (QAction* a : page()->Coolbar2->actions())
+        for (QAction* a : kid<QToolBar>("Coolbar2")->actions())
             if (!a->isSeparator())
-                QVERIFY2(page()->Coolbar2->widgetForAction(a) && page()->Coolbar2->widgetForAction(a)->isVisible(),
+                QVERIFY2(kid<QToolBar>("Coolbar2")->widgetForAction(a) && kid<QToolBar>("Coolbar2")->widgetForAction(a)->isVisible(),
                          qPrintable(a->objectName()));
     }
 
