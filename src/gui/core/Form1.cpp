@@ -168,7 +168,7 @@ void Form1::Form_Load()
     step([this] { welcomePage->setVersion(versionText()); });
     step([this] { Termine_anzeigen(); });
     step([this] { Startzaehler = Startzaehler::lesen(Startzaehler::path()); });
-    step([this] { statisticsPage->Line2->hide(); });
+    step([this] { statisticsPage->Markierung_verbergen(); });
     step([this] { statisticsPage->Zeitnamen_setzen(Einstellungen::zeitNamen()); });
     Einstellungen_anwenden();
     Messungen_laden();

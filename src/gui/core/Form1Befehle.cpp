@@ -48,7 +48,7 @@ void Form1::Tab_waehlen(int n)
 
 void Form1::Befehle_verbinden()
 {
-    mainMenu->addEntryPoint(statisticsPage->Command5, QStringLiteral("Command5"));
+    mainMenu->addEntryPoint(statisticsPage->auswertenButton(), QStringLiteral("Command5"));
     mainMenu->addEntryPoint(welcomePage->blutTerminLabel(), QStringLiteral("Label7"));
     mainMenu->addEntryPoint(welcomePage->besprechungLabel(), QStringLiteral("Label8"));
 

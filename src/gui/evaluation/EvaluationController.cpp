@@ -25,7 +25,7 @@ EvaluationController::EvaluationController(Tabellen tabellen, RecordSet& records
 
 void EvaluationController::Command5_Click()
 {
-    QPushButton* button = m_page.Command5;
+    QPushButton* button = m_page.auswertenButton();
     button->setEnabled(false);
     guarded([&] {
         if (!m_statistik) {

@@ -154,3 +154,8 @@ void StatisticsPage::Zeitnamen_setzen(const QStringList& names)
     for (int i = 0; i < 5; ++i)
         lblStatistik[3 + i]->setText(names.value(i));
 }
+
+void StatisticsPage::Markierung_verbergen()
+{
+    Line2->hide();
+}

@@ -23,6 +23,13 @@ public:
     // The captions of the five measuring times (settings lines 1 to 5).
     void Zeitnamen_setzen(const QStringList& names);
 
+    // The dashed marker stays hidden until an evaluation placed it.
+    void Markierung_verbergen();
+    // "&Auswerten": the evaluation controller runs it and holds it disabled meanwhile; the main
+    // menu knows it as the entry point "Command5".
+    QPushButton* auswertenButton() const { return Command5; }
+
+private:
     QVector<QLabel*> lblStatistik; // index as on the page, 0..31
     QVector<QFrame*> Shape1;       // 0..4 per measuring time, 5 all values
     QVector<QFrame*> Line1;

@@ -1,3 +1,4 @@
+#include "StatisticsTab.h"
 #include "TestMain.h"
 #include "Fixtures.h"
 #include "GuiFixtures.h"
@@ -5,7 +6,6 @@
 #include "base/core/Einstellungen.h"
 #include "gui/core/Form1.h"
 #include "gui/mail/MailPage.h"
-#include "gui/evaluation/StatisticsPage.h"
 #include "gui/core/WelcomePage.h"
 #include "base/core/Messungen.h"
 #include "base/core/Startzaehler.h"
@@ -352,9 +352,9 @@ private slots:
         QCOMPARE(welcomeLabel(*main, "Label7")->text(), QStringLiteral("Am: 17.12.2026\r\n\r\nUm: 08:15 Uhr"));
         QCOMPARE(welcomeLabel(*main, "Label8")->text(), QStringLiteral("Am: 20.12.2026\r\n\r\nUm: 10:30 Uhr"));
         QVERIFY(welcomeLabel(*main, "Label9")->text().contains(QStringLiteral("50x")));
-        QCOMPARE(main->statisticsPage->lblStatistik[3]->text(), QStringLiteral("Morgens"));
-        QCOMPARE(main->statisticsPage->lblStatistik[26]->text(), QStringLiteral("n/v"));
-        QVERIFY(!main->statisticsPage->Line2->isVisible());
+        QCOMPARE(StatisticsTab::label(*main, 3)->text(), QStringLiteral("Morgens"));
+        QCOMPARE(StatisticsTab::label(*main, 26)->text(), QStringLiteral("n/v"));
+        QVERIFY(!StatisticsTab::marker(*main)->isVisible());
         QVERIFY(!main->mailPage->findChild<QProgressBar*>(QStringLiteral("xpProgress1"))->isVisible());
         QVERIFY(!main->mailPage->findChild<QLabel*>(QStringLiteral("lblStatus"))->isVisible());
         QCOMPARE(main->Grid1->RowCount(), 1);

@@ -1,3 +1,4 @@
+#include "StatisticsTab.h"
 #include "TestMain.h"
 #include "base/util/AppPaths.h"
 #include "doubles/TestShell.h"
@@ -5,7 +6,6 @@
 #include "gui/core/WelcomePage.h"
 #include "gui/core/MainMenu.h"
 #include "gui/core/frmSplash.h"
-#include "gui/evaluation/StatisticsPage.h"
 #include "doubles/TestDialogs.h"
 #include "gui/widgets/Help.h"
 #include "gui/widgets/TextBox.h"
@@ -186,7 +186,7 @@ private slots:
         for (QAction* a : bar->actions())
             QVERIFY2(bar->widgetForAction(a)->isVisible(), qPrintable(bar->widgetForAction(a)->objectName()));
         m_main->Tab_waehlen(6);
-        QVERIFY2(m_main->statisticsPage->rect().contains(m_main->statisticsPage->Command5->geometry()),
+        QVERIFY2(m_main->statisticsPage->rect().contains(StatisticsTab::button(*m_main)->geometry()),
                  qPrintable(QStringLiteral("page height %1").arg(m_main->statisticsPage->height())));
     }
 
@@ -344,7 +344,7 @@ private slots:
         QTest::mouseClick(menu->toolButton(QStringLiteral("drucken")), Qt::LeftButton);
         menu->action(QStringLiteral("gewich"))->trigger();
         menu->action(QStringLiteral("extraupdate"))->trigger();
-        QTest::mouseClick(m_main->statisticsPage->Command5, Qt::LeftButton);
+        QTest::mouseClick(StatisticsTab::button(*m_main), Qt::LeftButton);
         QCOMPARE(welcomeLabel(*m_main, "Label7")->cursor().shape(), Qt::PointingHandCursor);
         QTest::mouseClick(welcomeLabel(*m_main, "Label7"), Qt::LeftButton);
         QCOMPARE(welcomeLabel(*m_main, "Label8")->cursor().shape(), Qt::ArrowCursor);
@@ -354,7 +354,7 @@ private slots:
         QVERIFY(menu->setHandler(QStringLiteral("gewich"), {}));
         QVERIFY(!menu->action(QStringLiteral("gewich"))->isEnabled());
         QVERIFY(menu->setHandler(QStringLiteral("Command5"), {}));
-        QVERIFY(!m_main->statisticsPage->Command5->isEnabled());
+        QVERIFY(!StatisticsTab::button(*m_main)->isEnabled());
         QTest::ignoreMessage(QtWarningMsg, "MainMenu: no entry reports the key gewicht");
         QVERIFY(!menu->setHandler(QStringLiteral("gewicht"), [] {}));
     }

@@ -1,9 +1,9 @@
+#include "StatisticsTab.h"
 #include "TestMain.h"
 #include "Fixtures.h"
 #include "TestFiles.h"
 #include "base/core/Einstellungen.h"
 #include "gui/core/Form1.h"
-#include "gui/evaluation/StatisticsPage.h"
 #include "gui/widgets/Grid.h"
 #include "gui/widgets/TextBox.h"
 #include "gui/core/einstellungen1.h"
@@ -467,7 +467,7 @@ private slots:
         QVERIFY(main);
         const int toolbarBefore = main->toolbarStyle;
         QCOMPARE(toolbarBefore, 1); // "Flat-Style"
-        const QString statistikBefore = main->statisticsPage->lblStatistik[3]->text();
+        const QString statistikBefore = StatisticsTab::label(*main, 3)->text();
 
         auto dialog = settingsDialog(*main);
         einstellungen1& d = *dialog;
@@ -496,7 +496,7 @@ private slots:
         QCOMPARE(Einstellungen::line(Einstellungen::StyleLeiste), QStringLiteral("xp-style"));
         QCOMPARE(Einstellungen::line(Einstellungen::NameMorgens), QStringLiteral("06:00"));
         // The evaluation tab takes the names at the next start.
-        QCOMPARE(main->statisticsPage->lblStatistik[3]->text(), statistikBefore);
+        QCOMPARE(StatisticsTab::label(*main, 3)->text(), statistikBefore);
     }
 
     void failedSaveKeepsFilesAndDialog_data()

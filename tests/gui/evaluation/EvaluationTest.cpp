@@ -1,3 +1,4 @@
+#include "StatisticsTab.h"
 #include "TestMain.h"
 #include "../widgets/TextFit.h"
 
@@ -6,7 +7,6 @@
 #include "TestFiles.h"
 #include "base/util/AppPaths.h"
 #include "gui/core/Form1.h"
-#include "gui/evaluation/StatisticsPage.h"
 #include "gui/evaluation/statistik1.h"
 #include "gui/widgets/AppSetup.h"
 #include "base/core/GridModel.h"
@@ -74,21 +74,21 @@ private slots:
         TestDialogs dialogs;
         auto main = mainWindow("17.12.2026;100;;;120;\r\n16.12.2026;;;;;\r\n15.12.2026;130;;;;140\r\n",
                                QStringLiteral("mg/dl"));
-        QCOMPARE(main->statisticsPage->lblStatistik[23]->text(), QStringLiteral("n/v"));
-        main->statisticsPage->Command5->click();
-        QVERIFY(!main->statisticsPage->Command5->isEnabled());
-        QTRY_VERIFY(main->statisticsPage->Command5->isEnabled());
-        QCOMPARE(main->statisticsPage->lblStatistik[26]->text(), QStringLiteral("3"));
-        QCOMPARE(main->statisticsPage->lblStatistik[27]->text(), QStringLiteral("11"));
-        QCOMPARE(main->statisticsPage->lblStatistik[28]->text(), QStringLiteral("4"));
-        QCOMPARE(main->statisticsPage->lblStatistik[9]->text(), QStringLiteral("2"));
-        QCOMPARE(main->statisticsPage->lblStatistik[15]->text(), QStringLiteral("115"));
-        QCOMPARE(main->statisticsPage->lblStatistik[23]->text(), QStringLiteral("123"));
-        QCOMPARE(main->statisticsPage->lblStatistik[25]->text(), QStringLiteral("6,25%"));
-        QCOMPARE(main->statisticsPage->lblStatistik[30]->text(), QStringLiteral("mg/dl"));
-        QCOMPARE(main->statisticsPage->Shape1[5]->width(), twips(2450));
-        QVERIFY(main->statisticsPage->Line2->isVisibleTo(main->statisticsPage));
-        QCOMPARE(main->statisticsPage->Line2->x(), main->statisticsPage->Shape1[5]->x() + main->statisticsPage->Shape1[5]->width());
+        QCOMPARE(StatisticsTab::label(*main, 23)->text(), QStringLiteral("n/v"));
+        StatisticsTab::button(*main)->click();
+        QVERIFY(!StatisticsTab::button(*main)->isEnabled());
+        QTRY_VERIFY(StatisticsTab::button(*main)->isEnabled());
+        QCOMPARE(StatisticsTab::label(*main, 26)->text(), QStringLiteral("3"));
+        QCOMPARE(StatisticsTab::label(*main, 27)->text(), QStringLiteral("11"));
+        QCOMPARE(StatisticsTab::label(*main, 28)->text(), QStringLiteral("4"));
+        QCOMPARE(StatisticsTab::label(*main, 9)->text(), QStringLiteral("2"));
+        QCOMPARE(StatisticsTab::label(*main, 15)->text(), QStringLiteral("115"));
+        QCOMPARE(StatisticsTab::label(*main, 23)->text(), QStringLiteral("123"));
+        QCOMPARE(StatisticsTab::label(*main, 25)->text(), QStringLiteral("6,25%"));
+        QCOMPARE(StatisticsTab::label(*main, 30)->text(), QStringLiteral("mg/dl"));
+        QCOMPARE(StatisticsTab::bar(*main, 5)->width(), twips(2450));
+        QVERIFY(StatisticsTab::marker(*main)->isVisibleTo(main->statisticsPage));
+        QCOMPARE(StatisticsTab::marker(*main)->x(), StatisticsTab::bar(*main, 5)->x() + StatisticsTab::bar(*main, 5)->width());
         QVERIFY(!main->findChild<statistik1*>());
         QVERIFY(dialogs.execs.isEmpty());
     }
@@ -97,14 +97,14 @@ private slots:
     {
         TestDialogs dialogs;
         auto main = mainWindow("17.12.2026;100;;;;\r\n", QStringLiteral("MG/DL"));
-        const int barWidth = main->statisticsPage->Shape1[0]->width();
-        main->statisticsPage->Command5->click();
-        QTRY_VERIFY(main->statisticsPage->Command5->isEnabled());
-        QCOMPARE(main->statisticsPage->lblStatistik[28]->text(), QStringLiteral("1"));
-        QCOMPARE(main->statisticsPage->lblStatistik[15]->text(), QStringLiteral("n/v"));
-        QCOMPARE(main->statisticsPage->lblStatistik[30]->text(), QStringLiteral("n/v"));
-        QCOMPARE(main->statisticsPage->Shape1[0]->width(), barWidth);
-        QCOMPARE(main->statisticsPage->lblStatistik[25]->text(), QStringLiteral("5,59%"));
+        const int barWidth = StatisticsTab::bar(*main, 0)->width();
+        StatisticsTab::button(*main)->click();
+        QTRY_VERIFY(StatisticsTab::button(*main)->isEnabled());
+        QCOMPARE(StatisticsTab::label(*main, 28)->text(), QStringLiteral("1"));
+        QCOMPARE(StatisticsTab::label(*main, 15)->text(), QStringLiteral("n/v"));
+        QCOMPARE(StatisticsTab::label(*main, 30)->text(), QStringLiteral("n/v"));
+        QCOMPARE(StatisticsTab::bar(*main, 0)->width(), barWidth);
+        QCOMPARE(StatisticsTab::label(*main, 25)->text(), QStringLiteral("5,59%"));
     }
 
     void emptyTableShowsNoAverages()
@@ -112,12 +112,12 @@ private slots:
         TestDialogs dialogs;
         ErrorWindowCapture errors(dialogs);
         auto main = mainWindow(QByteArray(), QStringLiteral("mg/dl"));
-        main->statisticsPage->Command5->click();
-        QTRY_VERIFY(main->statisticsPage->Command5->isEnabled());
+        StatisticsTab::button(*main)->click();
+        QTRY_VERIFY(StatisticsTab::button(*main)->isEnabled());
         QVERIFY(errors.numbers.isEmpty());
-        QCOMPARE(main->statisticsPage->lblStatistik[26]->text(), QStringLiteral("0"));
-        QCOMPARE(main->statisticsPage->lblStatistik[23]->text(), QStringLiteral("n/v"));
-        QCOMPARE(main->statisticsPage->lblStatistik[25]->text(), QStringLiteral("n/v"));
+        QCOMPARE(StatisticsTab::label(*main, 26)->text(), QStringLiteral("0"));
+        QCOMPARE(StatisticsTab::label(*main, 23)->text(), QStringLiteral("n/v"));
+        QCOMPARE(StatisticsTab::label(*main, 25)->text(), QStringLiteral("n/v"));
     }
 
     void failedRunIsReportedOnce()
@@ -125,10 +125,10 @@ private slots:
         TestDialogs dialogs;
         ErrorWindowCapture errors(dialogs);
         auto main = mainWindow("17.12.2026;100;;;;\r\n16.12.2026;viel;;;;\r\n", QStringLiteral("mg/dl"));
-        main->statisticsPage->Command5->click();
-        QTRY_VERIFY(main->statisticsPage->Command5->isEnabled());
+        StatisticsTab::button(*main)->click();
+        QTRY_VERIFY(StatisticsTab::button(*main)->isEnabled());
         QCOMPARE(errors.numbers, QStringList{QStringLiteral("13")});
-        QCOMPARE(main->statisticsPage->lblStatistik[26]->text(), QStringLiteral("n/v"));
+        QCOMPARE(StatisticsTab::label(*main, 26)->text(), QStringLiteral("n/v"));
         // The failed run's window stays open; nothing starts again by itself.
         auto* window = main->findChild<statistik1*>();
         QVERIFY(window && window->isVisible());
@@ -140,14 +140,14 @@ private slots:
     {
         TestDialogs dialogs;
         auto main = mainWindow(longDiary(), QStringLiteral("mg/dl"));
-        main->statisticsPage->Command5->click();
+        StatisticsTab::button(*main)->click();
         auto* window = main->findChild<statistik1*>();
         QVERIFY(window);
         window->Command2->click();
-        QTRY_VERIFY(main->statisticsPage->Command5->isEnabled());
+        QTRY_VERIFY(StatisticsTab::button(*main)->isEnabled());
         QApplication::processEvents();
-        QCOMPARE(main->statisticsPage->lblStatistik[26]->text(), QStringLiteral("n/v"));
-        QVERIFY(!main->statisticsPage->Line2->isVisibleTo(main->statisticsPage));
+        QCOMPARE(StatisticsTab::label(*main, 26)->text(), QStringLiteral("n/v"));
+        QVERIFY(!StatisticsTab::marker(*main)->isVisibleTo(main->statisticsPage));
     }
 
     // However the window is closed while it counts, the run stops, the tab stays as it was and
@@ -164,7 +164,7 @@ private slots:
         QFETCH(QString, how);
         TestDialogs dialogs;
         auto main = mainWindow(longDiary(), QStringLiteral("mg/dl"));
-        main->statisticsPage->Command5->click();
+        StatisticsTab::button(*main)->click();
         QPointer<statistik1> window = main->findChild<statistik1*>();
         QVERIFY(window);
         bool closedWhileRunning = false;
@@ -184,14 +184,14 @@ private slots:
             });
         }, Qt::SingleShotConnection);
         QTRY_VERIFY(closedWhileRunning);
-        QTRY_VERIFY(main->statisticsPage->Command5->isEnabled());
+        QTRY_VERIFY(StatisticsTab::button(*main)->isEnabled());
         QTRY_VERIFY(!window);
-        QCOMPARE(main->statisticsPage->lblStatistik[26]->text(), QStringLiteral("n/v"));
-        QVERIFY(!main->statisticsPage->Line2->isVisibleTo(main->statisticsPage));
+        QCOMPARE(StatisticsTab::label(*main, 26)->text(), QStringLiteral("n/v"));
+        QVERIFY(!StatisticsTab::marker(*main)->isVisibleTo(main->statisticsPage));
 
-        main->statisticsPage->Command5->click();
-        QTRY_VERIFY(main->statisticsPage->Command5->isEnabled());
-        QCOMPARE(main->statisticsPage->lblStatistik[26]->text(), QStringLiteral("20000"));
+        StatisticsTab::button(*main)->click();
+        QTRY_VERIFY(StatisticsTab::button(*main)->isEnabled());
+        QCOMPARE(StatisticsTab::label(*main, 26)->text(), QStringLiteral("20000"));
     }
 
     // Averages so high that their bars would run past the tab: the bars shrink together and
@@ -213,23 +213,23 @@ private slots:
         main->show();
         QVERIFY(QTest::qWaitForWindowExposed(main.get()));
         main->sevTabStrip1->setCurrentWidget(main->statisticsPage);
-        main->statisticsPage->Command5->click();
-        QTRY_VERIFY(main->statisticsPage->Command5->isEnabled());
+        StatisticsTab::button(*main)->click();
+        QTRY_VERIFY(StatisticsTab::button(*main)->isEnabled());
         const QRect tab = main->statisticsPage->rect();
-        const QRect rule = main->statisticsPage->Line1[0]->geometry();
-        for (QFrame* bar : std::as_const(main->statisticsPage->Shape1)) {
+        const QRect rule = StatisticsTab::rule(*main, 0)->geometry();
+        for (QFrame* bar : StatisticsTab::bars(*main)) {
             QVERIFY2(bar->geometry().right() <= rule.right(), qPrintable(bar->objectName()));
             QVERIFY(tab.contains(bar->geometry()));
         }
-        QVERIFY(main->statisticsPage->Line2->isVisible());
-        QVERIFY(tab.contains(main->statisticsPage->Line2->geometry()));
-        QCOMPARE(main->statisticsPage->Line2->x(), main->statisticsPage->Shape1[5]->x() + main->statisticsPage->Shape1[5]->width());
+        QVERIFY(StatisticsTab::marker(*main)->isVisible());
+        QVERIFY(tab.contains(StatisticsTab::marker(*main)->geometry()));
+        QCOMPARE(StatisticsTab::marker(*main)->x(), StatisticsTab::bar(*main, 5)->x() + StatisticsTab::bar(*main, 5)->width());
         // The longest bar reaches the edge; the others keep their proportion to it.
         int longest = 0;
-        for (QFrame* bar : std::as_const(main->statisticsPage->Shape1))
+        for (QFrame* bar : StatisticsTab::bars(*main))
             longest = std::max(longest, bar->geometry().right());
         QCOMPARE(longest, rule.right());
-        QVERIFY(std::abs(main->statisticsPage->Shape1[1]->width() * 2 - main->statisticsPage->Shape1[0]->width()) <= 2);
+        QVERIFY(std::abs(StatisticsTab::bar(*main, 1)->width() * 2 - StatisticsTab::bar(*main, 0)->width()) <= 2);
     }
 
     // The progress window as it stands during a run reads whole in the program's font.
