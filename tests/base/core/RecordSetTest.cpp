@@ -16,7 +16,6 @@
 using TestFiles::readFile;
 using TestFiles::writeFile;
 
-Q_DECLARE_METATYPE(RecordSet::Datei)
 
 namespace {
 
