@@ -194,10 +194,16 @@ PersonPage::PersonPage(RecordSet& records, QWidget* parent) : QWidget(parent), m
     for (qsizetype i = 1; i < chain.size(); ++i)
         QWidget::setTabOrder(chain.at(i - 1), chain.at(i));
 
-    for (TextBox* b : findChildren<TextBox*>())
-        connect(b, &TextBox::TextChanged, this, &PersonPage::entwurfSetzen);
-    for (QCheckBox* c : std::as_const(Begleit_Check))
-        connect(c, &QCheckBox::toggled, this, &PersonPage::entwurfSetzen);
+    // The file's lines are the controls of the layout's names, a check box for a flag line.
+    for (const LineFile::Field& f : layout.fields) {
+        QWidget* w = f.flag ? static_cast<QWidget*>(findChild<QCheckBox*>(f.name)) : findChild<TextBox*>(f.name);
+        Q_ASSERT(w);
+        m_fields << w;
+        if (auto* box = qobject_cast<TextBox*>(w))
+            connect(box, &TextBox::TextChanged, this, &PersonPage::entwurfSetzen);
+        else
+            connect(static_cast<QCheckBox*>(w), &QCheckBox::toggled, this, &PersonPage::entwurfSetzen);
+    }
     entwurfSetzen();
 }
 
@@ -218,21 +224,23 @@ void PersonPage::Floskeln_setzen()
 QStringList PersonPage::werte() const
 {
     QStringList values;
-    for (TextBox* b : m_textBoxes)
-        values << b->Text();
-    for (int i = 0; i < Person::Diseases; ++i)
-        values << LineFile::flagText(Begleit_Check[i]->isChecked());
-    values << perSonstiges->Text();
+    for (QWidget* w : m_fields) {
+        if (auto* box = qobject_cast<TextBox*>(w))
+            values << box->Text();
+        else
+            values << LineFile::flagText(static_cast<QCheckBox*>(w)->isChecked());
+    }
     return values;
 }
 
 void PersonPage::setWerte(const QStringList& values)
 {
-    for (int i = 0; i < Person::TextFields; ++i)
-        m_textBoxes[i]->setText(values.value(i));
-    for (int i = 0; i < Person::Diseases; ++i)
-        Begleit_Check[i]->setChecked(LineFile::flagValue(values.value(Person::FirstFlagLine - 1 + i)).value_or(0) == 1);
-    perSonstiges->setText(values.value(Person::SonstigesLine - 1));
+    for (qsizetype i = 0; i < m_fields.size(); ++i) {
+        if (auto* box = qobject_cast<TextBox*>(m_fields.at(i)))
+            box->setText(values.value(i));
+        else
+            static_cast<QCheckBox*>(m_fields.at(i))->setChecked(LineFile::flagValue(values.value(i)).value_or(0) == 1);
+    }
 }
 
 void PersonPage::Person_laden()

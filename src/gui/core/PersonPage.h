@@ -48,6 +48,7 @@ private:
 
     RecordSet& m_records;
     QList<TextBox*> m_textBoxes; // lines 1-15 of the file
+    QList<QWidget*> m_fields;    // one control a line of the file, in file order
     TextBox* perAnrede = nullptr;
     TextBox* perVorname = nullptr;
     TextBox* perNachname = nullptr;
