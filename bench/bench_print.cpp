@@ -4,14 +4,16 @@
 // Figures go to stdout as "name: value"; run details go to stderr.
 // With a folder as argument the printouts of the 365-row run are left there to be looked at.
 
+#include "base/core/Einstellungen.h"
 #include "base/core/GridModel.h"
 #include "base/core/Laborwerte.h"
 #include "base/core/Messungen.h"
+#include "base/core/RecordSet.h"
+#include "base/print/Druckquellen.h"
 #include "base/util/AppPaths.h"
 #include "base/util/TextFile.h"
 #include "base/entry/Gewichte.h"
 #include "base/entry/WeitereMedis.h"
-#include "gui/print/Druckquellen.h"
 #include "gui/print/QPrinterLinePrinter.h"
 #include "gui/print/druckmenu1.h"
 #include "doubles/TestDialogs.h"
@@ -155,12 +157,20 @@ int main(int argc, char** argv)
     Gewichte::addColumns(weights);
     Gewichte::load(weights, Gewichte::path());
 
+    // The records as the main window holds them after loading the files written above.
+    RecordSet records;
+    records.alleLaden();
+
     auto measure = [&](int rows, int repeats, bool printer) {
         GridModel mess;
         Messungen::addColumns(mess, {"Morgens", "Vormittags", "Mittags", "Nachmittags", "Abends"});
         fillDiary(mess, rows);
-        const Bericht::Quellen quellen =
-            Druckquellen::fuer(&mess, &lab, nullptr, [&] { return &medis; }, [&] { return &weights; });
+        Tabellen tabellen;
+        tabellen.messungen = &mess;
+        tabellen.labor = &lab;
+        tabellen.medikamente = [&]() -> const GridModel* { return &medis; };
+        tabellen.gewichte = [&]() -> const GridModel* { return &weights; };
+        const Bericht::Quellen quellen = Druckquellen::fuer(tabellen, records, Einstellungen::zeitNamen());
         Run best{1e300, 0};
         for (int i = 0; i < repeats; ++i) {
             const QString path = dir.filePath(QStringLiteral("out%1.pdf").arg(rows));

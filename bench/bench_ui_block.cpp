@@ -5,16 +5,18 @@
 // the window stood still. Figures go to stdout as "name: value".
 #include "BenchDiary.h"
 
+#include "base/core/Einstellungen.h"
 #include "base/core/GridModel.h"
 #include "base/core/Laborwerte.h"
 #include "base/core/Messungen.h"
+#include "base/core/RecordSet.h"
+#include "base/print/Druckquellen.h"
 #include "base/evaluation/Arztbericht.h"
 #include "base/util/AppPaths.h"
 #include "doubles/TestShell.h"
 #include "base/util/TextFile.h"
 #include "gui/evaluation/bericht_an_arzt1.h"
 #include "gui/evaluation/export_excel.h"
-#include "gui/print/Druckquellen.h"
 #include "gui/print/druckmenu1.h"
 #include "doubles/TestDialogs.h"
 
@@ -141,7 +143,11 @@ int main(int argc, char** argv)
     const double reportBlock = longestBlock([&] { report.Command1->click(); });
     std::printf("report_ui_block_ms_36500: %.1f\n", reportBlock);
 
-    druckmenu1 menu(Druckquellen::fuer(&diary, &labor, nullptr, {}, {}));
+    RecordSet records;
+    Tabellen tabellen;
+    tabellen.messungen = &diary;
+    tabellen.labor = &labor;
+    druckmenu1 menu(Druckquellen::fuer(tabellen, records, Einstellungen::zeitNamen()));
     for (int i = 0; i < 6; ++i)
         menu.setXpCheck1(i, i == Bericht::AktuelleMesswerte ? 1 : 0);
     menu.xpOption1[1]->click();
@@ -150,7 +156,9 @@ int main(int argc, char** argv)
     const double pdfBlock = longestBlock([&] { menu.Command1->click(); });
     std::printf("pdf_ui_block_ms_36500: %.1f\n", pdfBlock);
 
-    export_excel xlsx(&diary, [&] { return &empty; });
+    export_excel xlsx([&](ExcelExport::Art art) {
+        return ExcelExport::blatt(art, diary, [&]() -> const GridModel* { return &empty; }, Einstellungen::zeitNamen());
+    });
     xlsx.show();
     const double xlsxBlock = longestBlock([&] { xlsx.Command1->click(); });
     std::printf("xlsx_ui_block_ms_36500: %.1f\n", xlsxBlock);
