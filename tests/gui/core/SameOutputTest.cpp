@@ -5,6 +5,7 @@
 #include "base/util/AppPaths.h"
 #include "base/util/Clock.h"
 #include "base/util/Shell.h"
+#include "base/util/TextFile.h"
 #include "gui/core/Form1.h"
 #include "gui/print/druckmenu1.h"
 #include "gui/widgets/Dialogs.h"
@@ -32,9 +33,11 @@
 // edition's data folder through the main window as a user makes them, compared byte for byte with
 // the files in tests/data/same_output. The test reaches the windows only by object names, menu and
 // toolbar keys and the Dialogs seam, so it holds however the windows share their data inside.
+// Each data file of that folder, saved unchanged through the window that owns it, keeps its bytes.
 //
 // GLYCORA_WRITE_GOLDEN=1 writes the files there instead of comparing: for a deliberate change
-// of the output, looked at before it is committed.
+// of the output, looked at before it is committed. The printer's document embeds subsets of the
+// installed Liberation fonts: another version of fonts-liberation2 asks for it to be made again.
 
 namespace {
 
@@ -241,6 +244,7 @@ private slots:
     }
     void cleanup()
     {
+        TextFile::Testing::clearFailures();
         m_main.reset();
         deleteTopLevelWindows();
         druckmenu1::setPrinterFactory({});
@@ -372,6 +376,73 @@ private slots:
             QCOMPARE(QFileInfo(m_shell->paths.at(i)).fileName(), names.at(i));
             sameWorkbook(QStringLiteral("export/") + names.at(i), m_shell->paths.at(i));
         }
+    }
+
+    // Each data file of the Windows edition, opened in the window that owns it and saved there
+    // without a change, stays byte for byte; the writer has put a new copy in place meanwhile.
+    void windowsFileSavedUnchanged_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("page");   // the tab page of the button that opens it; empty: a menu key
+        QTest::addColumn<QString>("opener"); // that button, or the menu key
+        QTest::addColumn<QString>("window"); // the window run modal; empty: the page saves itself
+        QTest::addColumn<QString>("save");   // its button or toolbar key that saves
+        QTest::newRow("diary, day edited") << "messungen.dat" << "tabBlutzucker" << "Command10" << "messung1" << "Command3";
+        QTest::newRow("lab values edited") << "laborwerte.dat" << "tabLabor" << "Command11" << "labor1" << "Command3";
+        QTest::newRow("weight list") << "gewicht.dat" << "" << "gewich" << "gewichtsliste" << "save_grid";
+        QTest::newRow("medication list") << "weitere_medis.dat" << "tabPersoenlich" << "Command6" << "weitere_medis1"
+                                         << "save_grid";
+        QTest::newRow("personal data") << "person.dat" << "tabPersoenlich" << "Command4" << "" << "";
+        QTest::newRow("doctor") << "hausarzt.dat" << "tabPersoenlich" << "Command1" << "hausarzt" << "Command1";
+        QTest::newRow("emergency contact") << "notfallperson.dat" << "tabPersoenlich" << "Command2" << "notfallperson"
+                                           << "Command1";
+        QTest::newRow("check-up dates") << "termine.dat" << "" << "koun" << "kontrolle1" << "Command1";
+        QTest::newRow("settings") << "einstellungen.dat" << "" << "einstellungen_programm" << "einstellungen1"
+                                  << "Command1";
+    }
+    void windowsFileSavedUnchanged()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, page);
+        QFETCH(QString, opener);
+        QFETCH(QString, window);
+        QFETCH(QString, save);
+        const QByteArray original = TestFiles::readFile(QStringLiteral(TESTS_DATA_DIR "/windows/daten/") + file);
+        QVERIFY(!original.isEmpty());
+        QCOMPARE(TestFiles::readFile(AppPaths::dataFile(file)), original);
+
+        int replaced = 0;
+        TextFile::Testing::setStepHook([&](TextFile::Testing::Step step, const QString& path) {
+            if (step == TextFile::Testing::Step::Rename && QFileInfo(path).fileName().contains(file))
+                ++replaced;
+        });
+        bool saved = window.isEmpty();
+        if (!window.isEmpty())
+            m_dialogs->onExec(window, [&](QDialog* d) {
+                if (auto* button = d->findChild<QPushButton*>(save))
+                    button->click();
+                else if (auto* action = d->findChild<QAction*>(save))
+                    action->trigger();
+                else
+                    return int(QDialog::Rejected);
+                saved = true;
+                return int(QDialog::Accepted);
+            });
+        if (page.isEmpty()) {
+            runKey(opener);
+        } else {
+            QWidget* tab = m_main->findChild<QWidget*>(page);
+            QVERIFY2(tab, qPrintable(page));
+            auto* button = tab->findChild<QPushButton*>(opener);
+            QVERIFY2(button, qPrintable(opener));
+            button->click();
+        }
+        TextFile::Testing::clearFailures();
+        QVERIFY2(saved, qPrintable(window + QLatin1Char(' ') + save));
+        QCOMPARE(m_errors->numbers, QStringList());
+        QCOMPARE(m_dialogs->messages.size(), 0);
+        QVERIFY2(replaced >= 1, qPrintable(file + QStringLiteral(" was not written")));
+        QCOMPARE(TestFiles::readFile(AppPaths::dataFile(file)), original);
     }
 };
 
