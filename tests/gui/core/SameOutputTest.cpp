@@ -4,11 +4,11 @@
 #include "base/mail/SecretBox.h"
 #include "base/util/AppPaths.h"
 #include "base/util/Clock.h"
-#include "base/util/Shell.h"
+#include "doubles/TestShell.h"
 #include "base/util/TextFile.h"
 #include "gui/core/Form1.h"
 #include "gui/print/druckmenu1.h"
-#include "gui/widgets/Dialogs.h"
+#include "doubles/TestDialogs.h"
 #include "gui/widgets/TextBox.h"
 
 #include <QAction>
