@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "TempDataFolder.h"
 #include "TestFiles.h"
 #include "MimeParts.h"
 
@@ -11,7 +12,6 @@
 
 #include <QDir>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextListFormat>
@@ -30,9 +30,7 @@ class MimeTest : public FolderTest {
 private slots:
     void init()
     {
-        QVERIFY(newFolder());
-        AppPaths::setBaseFolder(m_dir->path());
-        QDir().mkpath(m_dir->filePath(QStringLiteral("daten")));
+        QVERIFY2(newFolder(TempDataFolder::EmptyData), m_dir->why());
     }
     void cleanup() { m_dir.reset(); }
 
