@@ -5,7 +5,6 @@
 #include "TempDataFolder.h"
 
 #include "base/util/AppError.h"
-#include "base/util/AppPaths.h"
 #include "base/util/TextFile.h"
 #include "base/mail/MailAccount.h"
 #include "base/mail/SecretBox.h"

@@ -8,7 +8,6 @@
 #include "base/mail/MimeMessage.h"
 #include "base/util/AppError.h"
 #include "base/util/TextFile.h"
-#include "base/util/AppPaths.h"
 
 #include <QDir>
 #include <QRandomGenerator>

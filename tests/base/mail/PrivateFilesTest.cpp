@@ -7,7 +7,6 @@
 #include "base/mail/SecretBox.h"
 #include "base/maintenance/Sicherungsmail.h"
 #include "base/util/AppError.h"
-#include "base/util/AppPaths.h"
 #include "base/util/TextFile.h"
 
 #include <QDir>

@@ -1,6 +1,5 @@
 #include "TestMain.h"
 #include "TempDataFolder.h"
-#include "base/util/AppPaths.h"
 #include "doubles/TestShell.h"
 #include "gui/core/Form1.h"
 #include "gui/core/MainMenu.h"
@@ -12,7 +11,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>

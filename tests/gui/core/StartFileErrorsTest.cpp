@@ -6,7 +6,6 @@
 #include "gui/core/frmSplash.h"
 #include "doubles/TestDialogs.h"
 #include "gui/widgets/Grid.h"
-#include "base/util/AppPaths.h"
 #include "base/util/Clock.h"
 
 #include <QApplication>

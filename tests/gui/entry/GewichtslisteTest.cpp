@@ -3,7 +3,6 @@
 #include "TestFiles.h"
 #include "TestMain.h"
 #include "base/entry/Gewichte.h"
-#include "base/util/AppPaths.h"
 #include "base/util/TextFile.h"
 #include "gui/entry/bmi1.h"
 #include "gui/entry/gewichtsliste.h"

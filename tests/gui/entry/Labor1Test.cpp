@@ -9,7 +9,6 @@
 #include "doubles/TestDialogs.h"
 #include "gui/widgets/TextBox.h"
 
-#include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>

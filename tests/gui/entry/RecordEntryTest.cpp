@@ -25,7 +25,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolBar>

@@ -5,7 +5,6 @@
 #include "GuiFixtures.h"
 #include "TempDataFolder.h"
 #include "TestFiles.h"
-#include "base/util/AppPaths.h"
 #include "gui/core/Form1.h"
 #include "gui/evaluation/StatisticsPage.h"
 #include "gui/evaluation/statistik1.h"
@@ -14,7 +13,6 @@
 #include "gui/widgets/Grid.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>

@@ -5,7 +5,6 @@
 #include "TempDataFolder.h"
 #include "TestFiles.h"
 #include "base/core/Messungen.h"
-#include "base/util/AppPaths.h"
 #include "doubles/TestShell.h"
 #include "base/util/TextFile.h"
 #include "gui/evaluation/export_excel.h"

@@ -4,7 +4,6 @@
 #include "GuiFixtures.h"
 #include "TempDataFolder.h"
 #include "TestFiles.h"
-#include "base/util/AppPaths.h"
 #include "base/core/Messungen.h"
 #include "base/util/Clock.h"
 #include "base/util/Numbers.h"

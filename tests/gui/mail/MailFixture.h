@@ -11,7 +11,6 @@
 #include "base/mail/CurlSupport.h"
 #include "base/mail/MailAccount.h"
 #include "base/mail/SecretBox.h"
-#include "base/util/AppPaths.h"
 #include "base/util/Clock.h"
 #include "doubles/TestShell.h"
 #include "doubles/TestDialogs.h"

@@ -2,7 +2,6 @@
 #include "TempDataFolder.h"
 #include "TestFiles.h"
 
-#include "base/util/AppPaths.h"
 #include "gui/core/Form1.h"
 #include "gui/maintenance/datenreorg.h"
 #include "doubles/TestDialogs.h"
