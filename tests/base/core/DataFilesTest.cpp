@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "TempDataFolder.h"
 #include "TestFiles.h"
 
 #include "base/core/Einstellungen.h"
@@ -14,7 +15,6 @@
 #include "base/util/TextFile.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
@@ -74,23 +74,17 @@ Q_DECLARE_METATYPE(Table)
 // The diary and lab files, the settings and the small line files on disk.
 class DataFilesTest : public QObject {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TempDataFolder> m_dir;
 
     QString data(const QString& name) const { return AppPaths::dataFile(name); }
 
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        AppPaths::setBaseFolder(m_dir->path());
-        QVERIFY(QDir().mkpath(AppPaths::dataFolder()));
+        m_dir = std::make_unique<TempDataFolder>();
+        QVERIFY2(m_dir->valid(), m_dir->why());
     }
-    void cleanup()
-    {
-        TextFile::Testing::clearFailures();
-        m_dir.reset();
-    }
+    void cleanup() { m_dir.reset(); }
 
     // A diary or lab file that exists but cannot be read loads as an empty table; the next
     // save must not write that empty table over the whole file.

@@ -1,6 +1,7 @@
 #include "TestMain.h"
 #include "Fixtures.h"
 #include "GuiFixtures.h"
+#include "TempDataFolder.h"
 #include "TestFiles.h"
 #include "base/core/Einstellungen.h"
 #include "gui/core/Form1.h"
@@ -28,8 +29,9 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QMenu>
-#include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -55,15 +57,14 @@ QString row38(const QString& date, const QStringList& glucose, const QString& re
 class CoreTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir* m_dir = nullptr;
+    std::unique_ptr<TempDataFolder> m_dir;
     QString data(const QString& name) const { return m_dir->filePath(QStringLiteral("daten/") + name); }
 
 private slots:
     void init()
     {
-        m_dir = new QTemporaryDir;
-        AppPaths::setBaseFolder(m_dir->path());
-        QDir().mkpath(m_dir->filePath(QStringLiteral("daten")));
+        m_dir = std::make_unique<TempDataFolder>();
+        QVERIFY2(m_dir->valid(), m_dir->why());
         frmSplash::setStepSeconds(0);
         Clock::setFixed(QDateTime(QDate(2026, 12, 17), QTime(9, 30)));
     }
@@ -71,7 +72,7 @@ private slots:
     {
         deleteTopLevelWindows();
         Clock::setFixed(QDateTime());
-        delete m_dir;
+        m_dir.reset();
     }
 
     void shippedSettingsMatchTheLayout()

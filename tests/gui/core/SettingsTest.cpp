@@ -1,5 +1,6 @@
 #include "TestMain.h"
 #include "Fixtures.h"
+#include "TempDataFolder.h"
 #include "TestFiles.h"
 #include "base/core/Einstellungen.h"
 #include "gui/core/Form1.h"
@@ -23,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
@@ -89,7 +89,7 @@ int visibleFrame(const einstellungen1& d)
 class SettingsTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TempDataFolder> m_dir;
 
     // A main window loaded on the shipped defaults, with settings line 6 as given.
     std::unique_ptr<Form1> loadedMain(TestDialogs& dialogs, const QString& line6 = QStringLiteral(" 0 "))
@@ -108,10 +108,8 @@ class SettingsTest : public QObject {
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        AppPaths::setBaseFolder(m_dir->path());
-        QVERIFY(QDir().mkpath(m_dir->path() + QStringLiteral("/daten")));
+        m_dir = std::make_unique<TempDataFolder>();
+        QVERIFY2(m_dir->valid(), m_dir->why());
         SecretBox::setDefaultKeyFile(m_dir->path() + QStringLiteral("/key/mail.key"));
     }
 

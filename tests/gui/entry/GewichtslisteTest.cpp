@@ -1,8 +1,8 @@
 #include "GuiFixtures.h"
+#include "TempDataFolder.h"
 #include "TestFiles.h"
 #include "TestMain.h"
 #include "base/entry/Gewichte.h"
-#include "base/util/AppPaths.h"
 #include "base/util/TextFile.h"
 #include "gui/entry/bmi1.h"
 #include "gui/entry/gewichtsliste.h"
@@ -16,7 +16,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
@@ -37,7 +36,7 @@ const QByteArray kDreiSortiert("14.02.2025;81,5\r\n01.02.2025;82,0\r\n03.01.2025
 class GewichtslisteTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TempDataFolder> m_dir;
     std::unique_ptr<TestDialogs> m_dialogs;
 
     QString file() const { return Gewichte::path(); }
@@ -63,9 +62,8 @@ class GewichtslisteTest : public QObject {
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        AppPaths::setBaseFolder(m_dir->path());
-        QVERIFY(QDir().mkpath(AppPaths::dataFolder()));
+        m_dir = std::make_unique<TempDataFolder>();
+        QVERIFY2(m_dir->valid(), m_dir->why());
         m_dialogs = std::make_unique<TestDialogs>();
     }
     void cleanup()

@@ -1,4 +1,5 @@
 #include "GuiFixtures.h"
+#include "TempDataFolder.h"
 #include "TestFiles.h"
 #include "TestMain.h"
 #include "base/entry/Kontrolle.h"
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -26,7 +26,7 @@ using TestFiles::writeFile;
 class KontrolleTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TempDataFolder> m_dir;
     std::unique_ptr<TestDialogs> m_dialogs;
     QLabel m_label7{QStringLiteral("n/v")};
     QLabel m_label8{QStringLiteral("n/v")};
@@ -56,9 +56,8 @@ class KontrolleTest : public QObject {
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        AppPaths::setBaseFolder(m_dir->path());
-        QVERIFY(QDir().mkpath(AppPaths::dataFolder()));
+        m_dir = std::make_unique<TempDataFolder>();
+        QVERIFY2(m_dir->valid(), m_dir->why());
         m_dialogs = std::make_unique<TestDialogs>();
         m_label7.setText(QStringLiteral("n/v"));
         m_label8.setText(QStringLiteral("n/v"));

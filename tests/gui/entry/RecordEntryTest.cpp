@@ -1,4 +1,5 @@
 #include "GuiFixtures.h"
+#include "TempDataFolder.h"
 #include "TestFiles.h"
 #include "TestMain.h"
 #include "../widgets/TextFit.h"
@@ -24,10 +25,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
 
@@ -102,7 +101,7 @@ Q_DECLARE_METATYPE(Route)
 class RecordEntryTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TempDataFolder> m_dir;
     std::unique_ptr<TestDialogs> m_dialogs;
     QStringList m_errorWindows;
 
@@ -122,9 +121,8 @@ class RecordEntryTest : public QObject {
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        AppPaths::setBaseFolder(m_dir->path());
-        QVERIFY(QDir().mkpath(AppPaths::dataFolder()));
+        m_dir = std::make_unique<TempDataFolder>();
+        QVERIFY2(m_dir->valid(), m_dir->why());
         Einstellungen::speichern(Einstellungen::path(),
                                  {"Morgens", "Vormittags", "Mittags", "Nachmittags", "Abends", " 0 ", "180", "70",
                                   "rot", "blau", "schwarz"});

@@ -1,4 +1,5 @@
 #include "TestFiles.h"
+#include "TempDataFolder.h"
 #include "TestMain.h"
 #include "GuiFixtures.h"
 #include "base/entry/WeitereMedis.h"
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
 
@@ -35,7 +35,7 @@ const QByteArray kTwo("Ramipril 5 mg;Tablette(n);1;0;0\r\nSimvastatin;Filmtablet
 class WeitereMedisTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TempDataFolder> m_dir;
     std::unique_ptr<TestDialogs> m_dialogs;
     QStringList m_errors;
 
@@ -61,9 +61,8 @@ class WeitereMedisTest : public QObject {
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        AppPaths::setBaseFolder(m_dir->path());
-        QVERIFY(QDir().mkpath(AppPaths::dataFolder()));
+        m_dir = std::make_unique<TempDataFolder>();
+        QVERIFY2(m_dir->valid(), m_dir->why());
         m_dialogs = std::make_unique<TestDialogs>();
         m_errors.clear();
         for (int i = 0; i < 3; ++i)

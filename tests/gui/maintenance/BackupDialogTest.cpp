@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "TempDataFolder.h"
 #include "TestFiles.h"
 #include "../../base/maintenance/FolderSnapshot.h"
 
@@ -21,7 +22,6 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
@@ -69,7 +69,7 @@ QString row38(const QString& date, const QString& morning)
 class BackupDialogTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TempDataFolder> m_dir;
     std::unique_ptr<TestDialogs> m_dialogs;
     QString base() const { return m_dir->path(); }
     QString data(const QString& name) const { return m_dir->filePath(QStringLiteral("daten/") + name); }
@@ -104,9 +104,8 @@ class BackupDialogTest : public QObject {
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        AppPaths::setBaseFolder(m_dir->path());
-        QVERIFY(AppPaths::installDefaults());
+        m_dir = std::make_unique<TempDataFolder>(TempDataFolder::Defaults);
+        QVERIFY2(m_dir->valid(), m_dir->why());
         fillData(QStringLiteral("alt"));
         Clock::setFixed(QDateTime(QDate(2026, 3, 5), QTime(23, 59, 0)));
         m_dialogs = std::make_unique<TestDialogs>();

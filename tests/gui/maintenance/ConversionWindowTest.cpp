@@ -1,7 +1,7 @@
 #include "TestMain.h"
+#include "TempDataFolder.h"
 #include "TestFiles.h"
 
-#include "base/util/AppPaths.h"
 #include "gui/core/Form1.h"
 #include "gui/maintenance/datenreorg.h"
 #include "doubles/TestDialogs.h"
@@ -13,7 +13,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QtTest>
@@ -44,16 +43,15 @@ QByteArray oldLab()
 class ConversionWindowTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TempDataFolder> m_dir;
     std::unique_ptr<TestDialogs> m_dialogs;
     QString data(const QString& name) const { return m_dir->filePath(QStringLiteral("daten/") + name); }
 
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        AppPaths::setBaseFolder(m_dir->path());
-        QVERIFY(AppPaths::installDefaults());
+        m_dir = std::make_unique<TempDataFolder>(TempDataFolder::Defaults);
+        QVERIFY2(m_dir->valid(), m_dir->why());
         writeFile(data(QStringLiteral("messungen.dat")), oldDiary(50));
         writeFile(data(QStringLiteral("laborwerte.dat")), oldLab());
         m_dialogs = std::make_unique<TestDialogs>();
