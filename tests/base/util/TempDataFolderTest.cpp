@@ -67,7 +67,7 @@ private slots:
             QCOMPARE(TestFiles::readFile(folder.dataFile(name)),
                      TestFiles::readFile(TempDataFolder::windowsEdition() + QLatin1Char('/') + name));
         QVERIFY(QFileInfo(folder.dataFile(QStringLiteral("floskeln"))).isDir());
-        QVERIFY(!QFile::exists(folder.dataFile(QStringLiteral("messungen.dat"))));
+        QVERIFY(!QFile::exists(folder.dataFile(QStringLiteral("zaehler.dat"))));
     }
 
     void failedSetUpSaysWhy()
