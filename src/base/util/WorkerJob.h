@@ -8,7 +8,7 @@
 
 class QObject;
 
-// One piece of blocking work (an SMTP transaction, a download) on a thread of its own, for an
+// Blocking work (an SMTP transaction, a download) on a thread of its own, for an
 // owner that lives on the UI thread. One run at a time; the answer reaches the owner's thread
 // exactly once, by a queued call, after every step the work posted before it. The job lives and
 // dies on the owner's thread: its destructor cancels and joins, and nothing it posted runs after.
