@@ -1,3 +1,4 @@
+#include "base/core/DataStore.h"
 #include "GuiFixtures.h"
 #include "TestFiles.h"
 #include "TestMain.h"
@@ -33,6 +34,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <vector>
 
 using TestFiles::readFile;
 using TestFiles::writeFile;
@@ -104,6 +106,8 @@ class RecordEntryTest : public QObject {
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<TestDialogs> m_dialogs;
+    // One data model per window opened, as the main window gives each opening a fresh table.
+    std::vector<std::unique_ptr<DataStore>> m_stores;
     QStringList m_errorWindows;
 
     QString path(Record r) const { return AppPaths::dataFile(fileName(r)); }
@@ -111,7 +115,7 @@ class RecordEntryTest : public QObject {
     template <class Window>
     std::unique_ptr<Window> openList()
     {
-        auto w = std::make_unique<Window>();
+        auto w = std::make_unique<Window>(*m_stores.emplace_back(std::make_unique<DataStore>()));
         w->show();
         w->activateWindow();
         if (!QTest::qWaitForWindowActive(w.get()))
@@ -141,6 +145,7 @@ private slots:
     {
         TextFile::Testing::clearFailures();
         m_dialogs.reset();
+        m_stores.clear();
         for (Record r : {Record::Weight, Record::Medication})
             TextFile::setLoadIncomplete(path(r), false);
         m_dir.reset();

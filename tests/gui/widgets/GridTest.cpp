@@ -80,7 +80,9 @@ struct EventLog {
 
 void GridTest::init()
 {
-    g_grid = new Grid;
+    auto* model = new GridModel;
+    g_grid = new Grid(*model);
+    model->setParent(g_grid);
     g_grid->setObjectName("Grid1");
     g_grid->resize(500, 300);
     g_grid->show();
