@@ -13,13 +13,10 @@
 #include "base/core/Einstellungen.h"
 #include "base/core/GlucoseRules.h"
 #include "gui/widgets/Fehler.h"
-#include "base/core/Laborwerte.h"
 #include "gui/core/einstellungen1.h"
-#include "gui/entry/messung1.h"
 #include "gui/print/Druckquellen.h"
 #include "gui/print/druckmenu1.h"
 #include "gui/entry/hausarzt.h"
-#include "gui/entry/labor1.h"
 #include "gui/entry/notfallperson.h"
 #include "gui/entry/weitere_medis1.h"
 #include "gui/entry/gewichtsliste.h"
@@ -29,7 +26,6 @@
 #include "base/core/Startzaehler.h"
 #include "base/core/Termine.h"
 #include "gui/core/hinweis_arzttermin.h"
-#include "gui/widgets/Grid.h"
 #include "gui/widgets/TextBox.h"
 #include "base/util/AppPaths.h"
 #include "base/util/Clock.h"
@@ -52,9 +48,7 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QToolBar>
-#include <QToolButton>
 #include <QHBoxLayout>
-#include <QMenu>
 #include <QVBoxLayout>
 
 namespace {

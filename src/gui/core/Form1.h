@@ -148,7 +148,7 @@ public:
 
 signals:
     void quitRequested();
-    // Daten_neu_laden ran: views and list windows that keep data of their own load them again.
+    // Daten_neu_laden ran: views that keep data of their own load them again.
     void datenNeuGeladen();
 
 protected:

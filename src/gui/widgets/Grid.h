@@ -13,7 +13,7 @@ class GridDelegate;
 // The table control: a QTableView over a GridModel it is given (a table of the data model,
 // or a window's own scratch table), with the operations, column properties and events the
 // windows use, by their names; the operations act on that model. Rows and columns count
-// from 1. The model outlives no need of the view: print, report and export read the model.
+// from 1. Print, report and export read the model, never the view.
 //
 // In-place editing (CellEditing on): the window opens a cell with EditCell, usually from
 // CellActivated (double click or Enter); TAB moves to the next cell of the row and past the

@@ -78,7 +78,7 @@ class DruckmenuTest : public QObject {
     std::unique_ptr<GridModel> m_mess;
     std::unique_ptr<GridModel> m_lab;
     QString m_printerFile;
-    // The two list windows, loaded hidden when the printout first reads them.
+    // The tables of the two lists, loaded when the printout first reads them.
     std::unique_ptr<DataStore> m_daten;
 
     QString data(const QString& name) const { return AppPaths::dataFile(name); }
