@@ -1,6 +1,5 @@
 #pragma once
 
-#include "base/core/Messungen.h"
 #include "gui/core/MainWindow.h"
 
 #include <QMainWindow>
