@@ -74,6 +74,13 @@ class DataStoreTest : public QObject {
         for (Table table : DataStore::tables)
             writeFile(data(table), windowsFile(table));
     }
+    // Our own diary and weight list, whose cells the tests know.
+    void writeOurs()
+    {
+        writeAll();
+        writeFile(data(Table::Messungen), diaryDays());
+        writeFile(data(Table::Gewichte), kWeights);
+    }
 
 private slots:
     void init()
@@ -129,7 +136,7 @@ private slots:
     // The loaded values arrive in their columns, the diary's coloured by the limits in force.
     void loadedCells()
     {
-        writeAll();
+        writeOurs();
         writeFile(Einstellungen::path(), Fixtures::settingsBytes(Fixtures::defaultSettings()));
         DataStore daten;
         daten.setGrenzwertfarben({255u, 16711680u, 65280u});
@@ -200,7 +207,7 @@ private slots:
     // A list is read on first use only; released (its window closed), it is read afresh.
     void listsLoadOnFirstUse()
     {
-        writeAll();
+        writeOurs();
         DataStore daten;
         QSignalSpy loaded(&daten, &DataStore::tabelleGeladen);
         QVERIFY(!daten.bereitstellen(Table::Gewichte));
