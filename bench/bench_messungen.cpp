@@ -1,5 +1,6 @@
 // Loading and saving the diary file against plain C++ baselines.
 #include "gui/core/Form1.h"
+#include "base/core/DataStore.h"
 #include "base/core/Messungen.h"
 #include "gui/widgets/Grid.h"
 #include "base/util/AppPaths.h"
@@ -190,14 +191,14 @@ int main(int argc, char** argv)
         const QString day = QStringLiteral("17.12.2026\t120\t\t140\t\t98\t81,5\tNotiz");
         const double add = median(7, [&] {
             return timed([&] {
-                main.Grid1->AddRow(day, 1);
-                main.Grid1->setCurrentRow(1);
+                main.daten().messungen().AddRow(day, 1);
+                main.daten().messungen().setCurrentRow(1);
                 main.Messungen_speichern();
             });
         });
         dialogs.queueAnswer(Dialogs::Yes);
         const double deleteAll = timed([&] { main.Command8_ButtonMenuClick(QStringLiteral("alle_loeschen")); });
-        if (main.Grid1->RowCount() != 0)
+        if (main.daten().messungen().RowCount() != 0)
             std::printf("delete_all failed\n");
         std::printf("add_day_ms_36500: %.2f\n", add);
         std::printf("add_day_ratio_36500: %.2f\n", add / plain);

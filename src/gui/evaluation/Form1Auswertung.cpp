@@ -7,13 +7,12 @@
 #include "base/util/TextFile.h"
 #include "gui/widgets/Fehler.h"
 #include "gui/core/PersonPage.h"
-#include "gui/entry/gewichtsliste.h"
-#include "gui/entry/weitere_medis1.h"
 #include "gui/evaluation/bericht_an_arzt1.h"
 #include "gui/evaluation/export_excel.h"
 #include "gui/mail/MailPage.h"
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/Grid.h"
+#include "gui/widgets/TableFile.h"
 #include "gui/widgets/TextBox.h"
 
 #include <QCheckBox>
@@ -59,10 +58,10 @@ void Form1::bericht_an_arzt_oeffnen()
             const QStringList names = zeitNamen();
             // The tables' rows are shared, not copied: the report is written from them on its own thread.
             using Arztbericht::Art;
-            d.messwerte = Arztbericht::tabelle(Art::Messwerte, *Grid1->model(), names);
-            d.medis = Arztbericht::tabelle(Art::Medis, *weitere_medis()->Grid1->model());
-            d.blutdruck = Arztbericht::tabelle(Art::Blutdruck, *Grid1->model(), names);
-            d.gewicht = Arztbericht::tabelle(Art::Gewicht, *gewichtsliste()->Grid1->model());
+            d.messwerte = Arztbericht::tabelle(Art::Messwerte, m_daten->messungen(), names);
+            d.medis = Arztbericht::tabelle(Art::Medis, TableFile::bereit(*m_daten, DataStore::Table::WeitereMedis, this));
+            d.blutdruck = Arztbericht::tabelle(Art::Blutdruck, m_daten->messungen(), names);
+            d.gewicht = Arztbericht::tabelle(Art::Gewicht, TableFile::bereit(*m_daten, DataStore::Table::Gewichte, this));
             return d;
         };
         quellen.anhaengen = [this](const QString& path) {
@@ -77,7 +76,7 @@ void Form1::bericht_an_arzt_oeffnen()
 void Form1::export_excel_oeffnen()
 {
     guarded([this] {
-        export_excel dialog(Grid1->model(), [this]() -> const GridModel* { return gewichtsliste()->Grid1->model(); }, this);
+        export_excel dialog(&m_daten->messungen(), [this] { return &TableFile::bereit(*m_daten, DataStore::Table::Gewichte, this); }, this);
         Dialogs::instance().exec(&dialog);
     }, ReportKind::Window, this);
 }

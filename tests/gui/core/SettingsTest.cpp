@@ -1,3 +1,4 @@
+#include "GuiFixtures.h"
 #include "TestMain.h"
 #include "Fixtures.h"
 #include "TempDataFolder.h"
@@ -34,7 +35,7 @@ namespace {
 // The settings dialog as the main window opens it: on the diary table, its styles to the window.
 std::unique_ptr<einstellungen1> settingsDialog(Form1& main)
 {
-    auto d = std::make_unique<einstellungen1>(main.Grid1->model());
+    auto d = std::make_unique<einstellungen1>(child<Grid>(main, "Grid1")->model());
     QObject::connect(d.get(), &einstellungen1::stylesGeaendert, &main, &Form1::Styles_setzen);
     return d;
 }
@@ -413,7 +414,7 @@ private slots:
         TestFiles::writeFile(Einstellungen::path(), settingsBytes(lines));
         const QByteArray settingsBefore = snapshot(Einstellungen::path());
         const QByteArray mailBefore = snapshot(MailAccount::defaultPath());
-        Grid* grid = main->Grid1;
+        Grid* grid = child<Grid>(*main, "Grid1");
         auto widths = [grid](int count) {
             QList<int> w;
             for (int col = 1; col <= count; ++col)
@@ -486,7 +487,7 @@ private slots:
                                QStringLiteral("messMittags"), QStringLiteral("messNachmittags"),
                                QStringLiteral("messAbends")};
         for (int i = 0; i < 5; ++i)
-            QCOMPARE(main->Grid1->ColumnCaption(keys[i]), names[i]);
+            QCOMPARE(child<Grid>(*main, "Grid1")->ColumnCaption(keys[i]), names[i]);
         QCOMPARE(main->tabStyle, 2);
         QCOMPARE(main->menuStyle, 3);
         QCOMPARE(main->toolbarStyle, toolbarBefore); // "xp-style" is no toolbar word
@@ -527,7 +528,7 @@ private slots:
         }
         const QByteArray settingsBefore = snapshot(settings);
         const QByteArray mailBefore = snapshot(mail);
-        const QString captionBefore = main->Grid1->ColumnCaption(QStringLiteral("messMorgens"));
+        const QString captionBefore = child<Grid>(*main, "Grid1")->ColumnCaption(QStringLiteral("messMorgens"));
         const int tabStyleBefore = main->tabStyle;
 
         auto dialog = settingsDialog(*main);
@@ -558,7 +559,7 @@ private slots:
         QCOMPARE(d.spalte_Morgens->Text(), QStringLiteral("Neu"));
         QCOMPARE(snapshot(settings), settingsBefore);
         QCOMPARE(snapshot(mail), mailBefore);
-        QCOMPARE(main->Grid1->ColumnCaption(QStringLiteral("messMorgens")), captionBefore);
+        QCOMPARE(child<Grid>(*main, "Grid1")->ColumnCaption(QStringLiteral("messMorgens")), captionBefore);
         QCOMPARE(main->tabStyle, tabStyleBefore);
         // No temporary files are left behind.
         QCOMPARE(QDir(AppPaths::dataFolder()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("einstellungen")),

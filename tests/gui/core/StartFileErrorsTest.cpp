@@ -98,7 +98,7 @@ private slots:
 
         QCOMPARE(errors.numbers, QStringList{number});
         QVERIFY2(errors.texts.first().contains(name), qPrintable(errors.texts.first()));
-        QCOMPARE(main.Grid1->model()->ColumnCount(), 38);
+        QCOMPARE(child<Grid>(main, "Grid1")->model()->ColumnCount(), 38);
         if (fault != QLatin1String("missing")) {
             // Not read, so not saved over either.
             main.Messungen_speichern();

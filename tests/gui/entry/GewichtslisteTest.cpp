@@ -1,3 +1,4 @@
+#include "base/core/DataStore.h"
 #include "GuiFixtures.h"
 #include "TempDataFolder.h"
 #include "TestFiles.h"
@@ -21,6 +22,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <vector>
 
 using TestFiles::readFile;
 using TestFiles::writeFile;
@@ -38,12 +40,14 @@ class GewichtslisteTest : public QObject {
 
     std::unique_ptr<TempDataFolder> m_dir;
     std::unique_ptr<TestDialogs> m_dialogs;
+    // One data model per window opened, as the main window gives each opening a fresh table.
+    std::vector<std::unique_ptr<DataStore>> m_stores;
 
     QString file() const { return Gewichte::path(); }
 
     std::unique_ptr<gewichtsliste> open()
     {
-        auto w = std::make_unique<gewichtsliste>();
+        auto w = std::make_unique<gewichtsliste>(*m_stores.emplace_back(std::make_unique<DataStore>()));
         w->show();
         w->activateWindow();
         if (!QTest::qWaitForWindowActive(w.get()))
@@ -69,6 +73,7 @@ private slots:
     void cleanup()
     {
         m_dialogs.reset();
+        m_stores.clear();
         TextFile::setLoadIncomplete(file(), false);
         m_dir.reset();
     }

@@ -1,3 +1,4 @@
+#include "base/core/DataStore.h"
 #include "GuiFixtures.h"
 #include "TempDataFolder.h"
 #include "TestFiles.h"
@@ -32,6 +33,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <vector>
 
 using TestFiles::readFile;
 using TestFiles::writeFile;
@@ -103,6 +105,8 @@ class RecordEntryTest : public QObject {
 
     std::unique_ptr<TempDataFolder> m_dir;
     std::unique_ptr<TestDialogs> m_dialogs;
+    // One data model per window opened, as the main window gives each opening a fresh table.
+    std::vector<std::unique_ptr<DataStore>> m_stores;
     QStringList m_errorWindows;
 
     QString path(Record r) const { return AppPaths::dataFile(fileName(r)); }
@@ -110,7 +114,7 @@ class RecordEntryTest : public QObject {
     template <class Window>
     std::unique_ptr<Window> openList()
     {
-        auto w = std::make_unique<Window>();
+        auto w = std::make_unique<Window>(*m_stores.emplace_back(std::make_unique<DataStore>()));
         w->show();
         w->activateWindow();
         if (!QTest::qWaitForWindowActive(w.get()))
@@ -139,6 +143,7 @@ private slots:
     {
         TextFile::Testing::clearFailures();
         m_dialogs.reset();
+        m_stores.clear();
         for (Record r : {Record::Weight, Record::Medication})
             TextFile::setLoadIncomplete(path(r), false);
         m_dir.reset();

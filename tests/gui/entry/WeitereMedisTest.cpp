@@ -1,3 +1,4 @@
+#include "base/core/DataStore.h"
 #include "TestFiles.h"
 #include "TempDataFolder.h"
 #include "TestMain.h"
@@ -21,6 +22,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <vector>
 
 using TestFiles::readFile;
 using TestFiles::writeFile;
@@ -37,13 +39,15 @@ class WeitereMedisTest : public QObject {
 
     std::unique_ptr<TempDataFolder> m_dir;
     std::unique_ptr<TestDialogs> m_dialogs;
+    // One data model per window opened, as the main window gives each opening a fresh table.
+    std::vector<std::unique_ptr<DataStore>> m_stores;
     QStringList m_errors;
 
     QString file() const { return WeitereMedis::path(); }
 
     std::unique_ptr<weitere_medis1> open()
     {
-        auto w = std::make_unique<weitere_medis1>();
+        auto w = std::make_unique<weitere_medis1>(*m_stores.emplace_back(std::make_unique<DataStore>()));
         w->show();
         w->activateWindow();
         if (!QTest::qWaitForWindowActive(w.get()))
@@ -75,6 +79,7 @@ private slots:
     void cleanup()
     {
         m_dialogs.reset();
+        m_stores.clear();
         TextFile::setLoadIncomplete(file(), false);
         m_dir.reset();
     }

@@ -1,3 +1,4 @@
+#include "GuiFixtures.h"
 #include "TestMain.h"
 #include "TempDataFolder.h"
 #include "TestFiles.h"
@@ -446,8 +447,8 @@ private slots:
         writeFile(data(QStringLiteral("zaehler.dat")), " 42 \r\n");
         Form1 main;
         main.Form_Load();
-        QCOMPARE(main.Grid1->RowCount(), 1);
-        QCOMPARE(main.Grid1->CellByKey(1, QStringLiteral("messMorgens")), QStringLiteral("999"));
+        QCOMPARE(child<Grid>(main, "Grid1")->RowCount(), 1);
+        QCOMPARE(child<Grid>(main, "Grid1")->CellByKey(1, QStringLiteral("messMorgens")), QStringLiteral("999"));
         QCOMPARE(main.Startzaehler, qint16(42));
         int reloaded = 0;
         connect(&main, &Form1::datenNeuGeladen, this, [&] { ++reloaded; });
@@ -464,8 +465,8 @@ private slots:
         execs.removeAll(QStringLiteral("Fehler"));
         QCOMPARE(execs, QStringList{QStringLiteral("datensicherung1")});
         QCOMPARE(reloaded, 1);
-        QCOMPARE(main.Grid1->RowCount(), 1);
-        QCOMPARE(main.Grid1->CellByKey(1, QStringLiteral("messMorgens")), QStringLiteral("alt"));
+        QCOMPARE(child<Grid>(main, "Grid1")->RowCount(), 1);
+        QCOMPARE(child<Grid>(main, "Grid1")->CellByKey(1, QStringLiteral("messMorgens")), QStringLiteral("alt"));
         main.Messungen_speichern();
         QVERIFY(readFile(data(QStringLiteral("messungen.dat"))).startsWith("01.03.2026;alt;"));
         // The run count goes on from the restored file.

@@ -1,3 +1,4 @@
+#include "GuiFixtures.h"
 #include "TestMain.h"
 #include "TempDataFolder.h"
 #include "TestFiles.h"
@@ -199,7 +200,7 @@ private slots:
     {
         Form1 main;
         main.Form_Load();
-        QCOMPARE(main.Grid1->RowCount(), 50);
+        QCOMPARE(child<Grid>(main, "Grid1")->RowCount(), 50);
         m_dialogs->onExec(QStringLiteral("datenreorg"), [](QDialog* d) {
             static_cast<ReorgWindow*>(d)->Command1->click();
             return d->result();
@@ -214,7 +215,7 @@ private slots:
         QCOMPARE(readFile(data(QStringLiteral("laborwerte.dat"))), oldLab());
         // The main window shows the converted diary; saving it keeps the file as converted.
         const QByteArray converted = readFile(data(QStringLiteral("messungen.dat")));
-        QCOMPARE(main.Grid1->RowCount(), 50);
+        QCOMPARE(child<Grid>(main, "Grid1")->RowCount(), 50);
         main.Messungen_speichern();
         QCOMPARE(readFile(data(QStringLiteral("messungen.dat"))), converted);
     }

@@ -1,3 +1,6 @@
+#include "GuiFixtures.h"
+#include "base/core/DataStore.h"
+#include "gui/widgets/TableFile.h"
 #include "TestMain.h"
 #include "TempDataFolder.h"
 #include "TestFiles.h"
@@ -75,9 +78,8 @@ class DruckmenuTest : public QObject {
     std::unique_ptr<GridModel> m_mess;
     std::unique_ptr<GridModel> m_lab;
     QString m_printerFile;
-    // The two list windows, loaded hidden when the printout first reads them.
-    std::unique_ptr<weitere_medis1> m_medis;
-    std::unique_ptr<gewichtsliste> m_gewichte;
+    // The tables of the two lists, loaded when the printout first reads them.
+    std::unique_ptr<DataStore> m_daten;
 
     QString data(const QString& name) const { return AppPaths::dataFile(name); }
 
@@ -85,16 +87,8 @@ class DruckmenuTest : public QObject {
     {
         auto d = std::make_unique<druckmenu1>(Druckquellen::fuer(
             m_mess.get(), m_lab.get(), nullptr,
-            [this]() -> const GridModel* {
-                if (!m_medis)
-                    m_medis = std::make_unique<weitere_medis1>();
-                return m_medis->Grid1->model();
-            },
-            [this]() -> const GridModel* {
-                if (!m_gewichte)
-                    m_gewichte = std::make_unique<gewichtsliste>();
-                return m_gewichte->Grid1->model();
-            }));
+            [this] { return &TableFile::bereit(*m_daten, DataStore::Table::WeitereMedis, nullptr); },
+            [this] { return &TableFile::bereit(*m_daten, DataStore::Table::Gewichte, nullptr); }));
         if (show) {
             d->show();
             d->activateWindow();
@@ -128,6 +122,7 @@ private slots:
         m_dir = std::make_unique<TempDataFolder>(TempDataFolder::Defaults);
         QVERIFY2(m_dir->valid(), m_dir->why());
         m_dialogs = std::make_unique<TestDialogs>();
+        m_daten = std::make_unique<DataStore>();
         m_mess = std::make_unique<GridModel>();
         Messungen::addColumns(*m_mess, {QStringLiteral("Morgens"), QStringLiteral("Vormittags"), QStringLiteral("Mittags"),
                                         QStringLiteral("Nachmittags"), QStringLiteral("Abends")});
@@ -145,8 +140,7 @@ private slots:
     {
         druckmenu1::setPrinterFactory({});
         Clock::setFixed(QDateTime());
-        m_medis.reset();
-        m_gewichte.reset();
+        m_daten.reset();
         m_dialogs.reset();
         m_dir.reset();
     }
@@ -605,7 +599,7 @@ private slots:
         };
         for (int i = 0; i < 3; ++i)
             m_dialogs->onExec(QStringLiteral("druckmenu1"), record);
-        form.Command17->click();
+        child<QPushButton>(form, "Command17")->click();
         form.druckmenu_oeffnen(Bericht::LetzteLaborwerte);
         form.druckmenu_oeffnen();
         QCOMPARE(seen, (QList<QList<int>>{{0, -1, 0, 0, 0, 0}, {0, 0, -1, 0, 0, 0}, {1, 1, 1, 0, 0, 0}}));
