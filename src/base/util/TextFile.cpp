@@ -14,8 +14,12 @@
 
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
+#include <system_error>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -163,6 +167,57 @@ int sysRename(Step step, const QString& key, const QByteArray& from, const QByte
     if (step == Step::RenameNoReplace)
         return ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
     return ::rename(from.constData(), to.constData());
+}
+
+// Closes replaced files on one thread that lives as long as the program: starting a thread for
+// every save cost a tenth of a millisecond and more on a busy machine, as much as the rest of the
+// save's bookkeeping. The state is never destroyed, since the thread may still wait on it at exit.
+struct Releases {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::vector<int> files;
+    bool running = false;
+    std::atomic<pid_t> process{0}; // where the thread runs: a forked child has none
+};
+
+void closeLater(int fd)
+{
+    if (fd < 0)
+        return;
+    static Releases* const r = new Releases;
+    const pid_t process = r->process.load();
+    if (process != 0 && process != ::getpid()) {
+        ::close(fd);
+        return;
+    }
+    {
+        const std::lock_guard<std::mutex> lock(r->mutex);
+        r->files.push_back(fd);
+        if (!r->running) {
+            try {
+                std::thread([] {
+                    std::unique_lock<std::mutex> lock(r->mutex);
+                    for (;;) {
+                        r->wake.wait(lock, [] { return !r->files.empty(); });
+                        std::vector<int> files;
+                        files.swap(r->files);
+                        lock.unlock();
+                        for (const int f : files)
+                            ::close(f);
+                        lock.lock();
+                    }
+                }).detach();
+                r->running = true;
+                r->process = ::getpid();
+            } catch (const std::system_error&) {
+                // No thread to be had: the caller closes it, as a plain rename would have.
+                r->files.pop_back();
+                ::close(fd);
+                return;
+            }
+        }
+    }
+    r->wake.notify_one();
 }
 
 // The rename that never replaces is missing on this file system (FAT, some network shares).
@@ -486,11 +541,7 @@ void AtomicWriter::commit()
                         : -1;
     struct ReleaseOld {
         int fd;
-        ~ReleaseOld()
-        {
-            if (fd >= 0)
-                std::thread([f = fd] { ::close(f); }).detach();
-        }
+        ~ReleaseOld() { closeLater(fd); }
     } releaseOld{old};
     err = putInPlace();
     if (err) {
