@@ -175,49 +175,61 @@ int sysRename(Step step, const QString& key, const QByteArray& from, const QByte
 struct Releases {
     std::mutex mutex;
     std::condition_variable wake;
+    std::condition_variable done;
     std::vector<int> files;
+    qsizetype closing = 0; // taken from files, not yet closed
     bool running = false;
     std::atomic<pid_t> process{0}; // where the thread runs: a forked child has none
 };
+
+Releases& releases()
+{
+    static Releases* const r = new Releases;
+    return *r;
+}
 
 void closeLater(int fd)
 {
     if (fd < 0)
         return;
-    static Releases* const r = new Releases;
-    const pid_t process = r->process.load();
+    Releases& r = releases();
+    const pid_t process = r.process.load();
     if (process != 0 && process != ::getpid()) {
         ::close(fd);
         return;
     }
     {
-        const std::lock_guard<std::mutex> lock(r->mutex);
-        r->files.push_back(fd);
-        if (!r->running) {
+        const std::lock_guard<std::mutex> lock(r.mutex);
+        r.files.push_back(fd);
+        if (!r.running) {
             try {
-                std::thread([] {
-                    std::unique_lock<std::mutex> lock(r->mutex);
+                std::thread([&r] {
+                    std::unique_lock<std::mutex> lock(r.mutex);
                     for (;;) {
-                        r->wake.wait(lock, [] { return !r->files.empty(); });
+                        r.wake.wait(lock, [&r] { return !r.files.empty(); });
                         std::vector<int> files;
-                        files.swap(r->files);
+                        files.swap(r.files);
+                        r.closing = files.size();
                         lock.unlock();
                         for (const int f : files)
                             ::close(f);
                         lock.lock();
+                        r.closing = 0;
+                        if (r.files.empty())
+                            r.done.notify_all();
                     }
                 }).detach();
-                r->running = true;
-                r->process = ::getpid();
+                r.running = true;
+                r.process = ::getpid();
             } catch (const std::system_error&) {
                 // No thread to be had: the caller closes it, as a plain rename would have.
-                r->files.pop_back();
+                r.files.pop_back();
                 ::close(fd);
                 return;
             }
         }
     }
-    r->wake.notify_one();
+    r.wake.notify_one();
 }
 
 // The rename that never replaces is missing on this file system (FAT, some network shares).
@@ -611,6 +623,15 @@ void checkSavable(const QString& path)
 }
 
 namespace Testing {
+
+void waitForReleasedFiles()
+{
+    Releases& r = releases();
+    if (r.process.load() != ::getpid())
+        return;
+    std::unique_lock<std::mutex> lock(r.mutex);
+    r.done.wait(lock, [&r] { return r.files.empty() && r.closing == 0; });
+}
 
 void failStep(Step step, const QString& path, int err)
 {
