@@ -189,7 +189,7 @@ int main(int argc, char** argv)
             TextFile::writeAtomic(rawPath, bytes);
             TextFile::writeAtomic(atomicPath, bytes);
             const std::vector<double> saves =
-                medians(9, {[&] {
+                medians(15, {[&] {
                                 QElapsedTimer t;
                                 t.start();
                                 Messungen::save(grid, out);
