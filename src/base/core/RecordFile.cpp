@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -272,8 +272,9 @@ void save(const GridModel& grid, const QString& path)
 {
     TextFile::AtomicWriter writer(path); // refuses a file whose load or read failed
     // Lines go out in pieces through one reused buffer, so a large table costs no second copy.
-    constexpr qsizetype piece = 256 * 1024;
-    std::vector<char> out(piece);
+    // It is not cleared first: every byte that goes out is written before.
+    qsizetype capacity = 256 * 1024;
+    std::unique_ptr<char[]> out(new char[size_t(capacity)]);
     qsizetype used = 0;
     const int rows = grid.RowCount();
     const qsizetype separators = std::max(0, grid.ColumnCount() - 1);
@@ -282,27 +283,29 @@ void save(const GridModel& grid, const QString& path)
         const QByteArray row = grid.storedRow(r);
         const qsizetype n = row.size();
         const qsizetype most = n + separators + 2;
-        if (used + most > qsizetype(out.size())) {
+        if (used + most > capacity) {
             if (used > 0)
-                writer.write(out.data(), used);
+                writer.write(out.get(), used);
             used = 0;
-            if (most > qsizetype(out.size()))
-                out.resize(size_t(most));
+            if (most > capacity) {
+                capacity = most;
+                out.reset(new char[size_t(capacity)]);
+            }
         }
-        char* dst = out.data() + used;
+        char* const dst = out.get() + used;
         const CopiedRow copied = copy(dst, row.constData(), n);
         if (copied.separator)
             checkSeparators(grid, r, path); // throws before anything replaces the file
-        used += n;
+        qsizetype end = n;
         if (copied.tabs < separators) { // a row with fewer cells than the table has columns
             std::memset(dst + n, ';', size_t(separators - copied.tabs));
-            used += separators - copied.tabs;
+            end += separators - copied.tabs;
         }
-        out[size_t(used)] = '\r';
-        out[size_t(used + 1)] = '\n';
-        used += 2;
+        dst[end] = '\r';
+        dst[end + 1] = '\n';
+        used += end + 2;
     }
-    writer.write(out.data(), used);
+    writer.write(out.get(), used);
     writer.commit();
 }
 
