@@ -4,6 +4,7 @@
 #include "gui/widgets/Grid.h"
 #include "base/util/AppPaths.h"
 #include "gui/widgets/Dialogs.h"
+#include "base/util/FileRelease.h"
 #include "base/util/TextFile.h"
 #include "BenchDiary.h"
 
@@ -114,7 +115,7 @@ std::vector<double> medians(int runs, const std::vector<std::function<double()>>
     for (int i = 0; i < runs; ++i)
         for (size_t c = 0; c < candidates.size(); ++c) {
             times[c].push_back(candidates[c]());
-            TextFile::Testing::waitForReleasedFiles();
+            FileRelease::waitUntilClosed();
         }
     std::vector<double> out;
     for (std::vector<double>& t : times) {

@@ -2,6 +2,7 @@
 
 #include "base/util/AppError.h"
 #include "base/util/Cp1252.h"
+#include "base/util/FileRelease.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -14,12 +15,7 @@
 
 #include <atomic>
 #include <cerrno>
-#include <condition_variable>
 #include <cstdio>
-#include <mutex>
-#include <system_error>
-#include <thread>
-#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -167,69 +163,6 @@ int sysRename(Step step, const QString& key, const QByteArray& from, const QByte
     if (step == Step::RenameNoReplace)
         return ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
     return ::rename(from.constData(), to.constData());
-}
-
-// Closes replaced files on one thread that lives as long as the program: starting a thread for
-// every save took 0.05 to 0.4 ms, about as long as the folder's sync. The state is never
-// destroyed, since the thread may still wait on it at exit.
-struct Releases {
-    std::mutex mutex;
-    std::condition_variable wake;
-    std::condition_variable done;
-    std::vector<int> files;
-    bool closing = false; // files taken from the list, not yet closed
-    bool running = false;
-    std::atomic<pid_t> process{0}; // where the thread runs: a forked child has none
-};
-
-Releases& releases()
-{
-    static Releases* const r = new Releases;
-    return *r;
-}
-
-void closeLater(int fd)
-{
-    if (fd < 0)
-        return;
-    Releases& r = releases();
-    const pid_t process = r.process.load();
-    if (process != 0 && process != ::getpid()) {
-        ::close(fd);
-        return;
-    }
-    {
-        const std::lock_guard<std::mutex> lock(r.mutex);
-        r.files.push_back(fd);
-        if (!r.running) {
-            try {
-                std::thread([&r] {
-                    std::unique_lock<std::mutex> lock(r.mutex);
-                    for (;;) {
-                        r.wake.wait(lock, [&r] { return !r.files.empty(); });
-                        std::vector<int> files;
-                        files.swap(r.files);
-                        r.closing = true;
-                        lock.unlock();
-                        for (const int f : files)
-                            ::close(f);
-                        lock.lock();
-                        r.closing = false;
-                        if (r.files.empty())
-                            r.done.notify_all();
-                    }
-                }).detach();
-                r.running = true;
-                r.process = ::getpid();
-            } catch (const std::system_error&) {
-                // No thread to be had: the caller closes it, as a plain rename would have.
-                r.files.pop_back();
-                ::close(fd);
-                return;
-            }
-        }
-    }
-    r.wake.notify_one();
 }
 
 // The rename that never replaces is missing on this file system (FAT, some network shares).
@@ -553,7 +486,7 @@ void AtomicWriter::commit()
                         : -1;
     struct ReleaseOld {
         int fd;
-        ~ReleaseOld() { closeLater(fd); }
+        ~ReleaseOld() { FileRelease::closeLater(fd); }
     } releaseOld{old};
     err = putInPlace();
     if (err) {
@@ -623,15 +556,6 @@ void checkSavable(const QString& path)
 }
 
 namespace Testing {
-
-void waitForReleasedFiles()
-{
-    Releases& r = releases();
-    if (r.process.load() != ::getpid())
-        return;
-    std::unique_lock<std::mutex> lock(r.mutex);
-    r.done.wait(lock, [&r] { return r.files.empty() && !r.closing; });
-}
 
 void failStep(Step step, const QString& path, int err)
 {

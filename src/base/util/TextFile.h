@@ -144,9 +144,6 @@ enum class Step { Read, CreateTemp, Write, Sync, Rename, SyncFolder, RenameNoRep
 void failStep(Step step, const QString& path, int err);
 void setStepHook(std::function<void(Step step, const QString& path)> hook);
 void clearFailures();
-// Waits until the files that saves have replaced so far are closed, which a save leaves to a
-// thread of its own: a benchmark times what comes next without that work running beside it.
-void waitForReleasedFiles();
 } // namespace Testing
 
 } // namespace TextFile

@@ -268,11 +268,11 @@ private slots:
         QFETCH(bool, allTabs);
         RecordFile::Testing::setNarrowRowCopy(narrow);
         const int columns = to + 2; // more than any row has TABs: every row is padded
-        QList<RecordFile::ColumnSpec> specs;
+        QList<RecordFile::ColumnSpec> columnList;
         for (int c = 1; c <= columns; ++c)
-            specs.append({QString::number(c), QString(), 100});
+            columnList.append({QString::number(c), QString(), 100});
         GridModel grid;
-        RecordFile::addColumns(grid, specs);
+        RecordFile::addColumns(grid, columnList);
         const QByteArray letters("abz09 ,.-\xC4\xD6\xFC\x80");
         QRandomGenerator random(4711);
         QByteArray expected;
