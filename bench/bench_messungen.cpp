@@ -1,9 +1,11 @@
 // Loading and saving the diary file against plain C++ baselines.
 #include "gui/core/Form1.h"
+#include "base/core/DataStore.h"
 #include "base/core/Messungen.h"
 #include "gui/widgets/Grid.h"
 #include "base/util/AppPaths.h"
 #include "doubles/TestDialogs.h"
+#include "base/util/FileRelease.h"
 #include "base/util/TextFile.h"
 #include "BenchDiary.h"
 
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -84,18 +87,43 @@ double saveRaw(const std::string& path, const QByteArray& bytes)
     return t.nsecsElapsed() / 1e6;
 }
 
-// Ours and the baseline taken turn about, so both meet the same state of disk and cache.
-template <class F, class G>
-std::pair<double, double> medianPair(int runs, F ours, G baseline)
+// What an atomic replacement costs at the least: a new file beside the old one, written in one
+// call and synced, renamed over the old one, the folder synced.
+double saveRawAtomic(const std::string& folder, const std::string& path, const QByteArray& bytes)
 {
-    std::vector<double> a, b;
-    for (int i = 0; i < runs; ++i) {
-        a.push_back(ours());
-        b.push_back(baseline());
+    QElapsedTimer t;
+    t.start();
+    const std::string temp = folder + "/.raw_atomic.tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd < 0 || ::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size() || ::fsync(fd) != 0)
+        std::perror("raw atomic save");
+    ::close(fd);
+    if (::rename(temp.c_str(), path.c_str()) != 0)
+        std::perror("raw atomic rename");
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir < 0 || ::fsync(dir) != 0)
+        std::perror("raw atomic folder sync");
+    ::close(dir);
+    return t.nsecsElapsed() / 1e6;
+}
+
+// Ours and the baselines taken turn about, so all meet the same state of disk and cache. A save
+// leaves the closing of the replaced file to a thread; that work is done before the next
+// candidate is timed, so it does not slow the baseline down in ours' favour.
+std::vector<double> medians(int runs, const std::vector<std::function<double()>>& candidates)
+{
+    std::vector<std::vector<double>> times(candidates.size());
+    for (int i = 0; i < runs; ++i)
+        for (size_t c = 0; c < candidates.size(); ++c) {
+            times[c].push_back(candidates[c]());
+            FileRelease::waitUntilClosed();
+        }
+    std::vector<double> out;
+    for (std::vector<double>& t : times) {
+        std::sort(t.begin(), t.end());
+        out.push_back(t[t.size() / 2]);
     }
-    std::sort(a.begin(), a.end());
-    std::sort(b.begin(), b.end());
-    return {a[a.size() / 2], b[b.size() / 2]};
+    return out;
 }
 
 double peakRssMbOfLoad(const QString& path)
@@ -140,8 +168,9 @@ int main(int argc, char** argv)
         const QByteArray bytes = makeDiary(rows);
         TextFile::writeAtomic(path, bytes);
         const int runs = rows >= 365000 ? 3 : 7;
-        const auto [ours, raw] =
-            medianPair(runs, [&] { return loadOurs(path); }, [&] { return loadRaw(path.toStdString()); });
+        const std::vector<double> loads =
+            medians(runs, {[&] { return loadOurs(path); }, [&] { return loadRaw(path.toStdString()); }});
+        const double ours = loads[0], raw = loads[1];
         if (rows == 3650) {
             loadPer1000Small = ours / 3.65;
             ratioSmall = ours / raw;
@@ -158,17 +187,24 @@ int main(int argc, char** argv)
             loadOurs(path, &grid);
             const QString out = dir.filePath(QStringLiteral("saved.dat"));
             const QString rawPath = dir.filePath(QStringLiteral("raw.dat"));
-            const auto [save, saveBase] = medianPair(
-                9,
-                [&] {
-                    QElapsedTimer t;
-                    t.start();
-                    Messungen::save(grid, out);
-                    return t.nsecsElapsed() / 1e6;
-                },
-                [&] { return saveRaw(rawPath.toStdString(), bytes); });
+            const QString atomicPath = dir.filePath(QStringLiteral("raw_atomic.dat"));
+            TextFile::writeAtomic(rawPath, bytes);
+            TextFile::writeAtomic(atomicPath, bytes);
+            const std::vector<double> saves =
+                medians(15, {[&] {
+                                QElapsedTimer t;
+                                t.start();
+                                Messungen::save(grid, out);
+                                return t.nsecsElapsed() / 1e6;
+                            },
+                            [&] { return saveRaw(rawPath.toStdString(), bytes); },
+                            [&] { return saveRawAtomic(dir.path().toStdString(), atomicPath.toStdString(), bytes); }});
             std::printf("load_ratio_36500: %.2f\n", ours / raw);
-            std::printf("save_ratio_36500: %.2f\n", save / saveBase);
+            std::printf("save_ratio_36500: %.2f\n", saves[0] / saves[1]);
+            std::printf("save_ratio_vs_atomic_raw_36500: %.2f\n", saves[0] / saves[2]);
+            std::printf("save_ms_36500: %.2f\n", saves[0]);
+            std::printf("save_raw_ms_36500: %.2f\n", saves[1]);
+            std::printf("save_atomic_raw_ms_36500: %.2f\n", saves[2]);
         }
     }
     // The diary tab's commands on a ten-year diary, through the real main window.
@@ -190,14 +226,14 @@ int main(int argc, char** argv)
         const QString day = QStringLiteral("17.12.2026\t120\t\t140\t\t98\t81,5\tNotiz");
         const double add = median(7, [&] {
             return timed([&] {
-                main.Grid1->AddRow(day, 1);
-                main.Grid1->setCurrentRow(1);
+                main.daten().messungen().AddRow(day, 1);
+                main.daten().messungen().setCurrentRow(1);
                 main.Messungen_speichern();
             });
         });
         dialogs.queueAnswer(Dialogs::Yes);
         const double deleteAll = timed([&] { main.Command8_ButtonMenuClick(QStringLiteral("alle_loeschen")); });
-        if (main.Grid1->RowCount() != 0)
+        if (main.daten().messungen().RowCount() != 0)
             std::printf("delete_all failed\n");
         std::printf("add_day_ms_36500: %.2f\n", add);
         std::printf("add_day_ratio_36500: %.2f\n", add / plain);

@@ -1,5 +1,6 @@
 // Loading the weight list (read, dates re-formatted, sorted newest first) against a plain C++
 // baseline that reads the same file and sorts it by day, and the list window's hidden load.
+#include "base/core/DataStore.h"
 #include "base/core/GridModel.h"
 #include "base/entry/Gewichte.h"
 #include "base/util/AppPaths.h"
@@ -133,7 +134,7 @@ int main(int argc, char** argv)
     // Ten times the rows should cost a little more than ten times the time (n log n), not more.
     std::printf("weight_sort_growth_per_row_x10: %.2f\n", per1000[1] / per1000[0]);
 
-    // What the program does: the list window loaded hidden, its table painted once.
+    // What the program does: the list window opened on a table not loaded yet, painted once.
     {
         AppPaths::setBaseFolder(dir.path());
         QDir().mkpath(AppPaths::dataFolder());
@@ -142,7 +143,8 @@ int main(int argc, char** argv)
         const double window = median(5, [] {
             QElapsedTimer t;
             t.start();
-            gewichtsliste w;
+            DataStore daten;
+            gewichtsliste w(daten);
             const double ms = t.nsecsElapsed() / 1e6;
             if (w.Grid1->RowCount() != 36500)
                 std::fprintf(stderr, "window rows: %d\n", w.Grid1->RowCount());

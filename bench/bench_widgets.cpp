@@ -25,7 +25,8 @@ double ms(const QElapsedTimer& t)
 // "delete all" on a long list: one row after another, before the view gets control back.
 double gridDeleteRun(int rows)
 {
-    Grid grid;
+    GridModel table;
+    Grid grid(table);
     grid.resize(500, 300);
     grid.show();
     grid.AddColumn(QStringLiteral("a"), QStringLiteral("A"), 1500);
@@ -49,7 +50,8 @@ double gridDeleteRun(int rows)
 // The diary's 38 columns filled, shown, scrolled to the end and to the middle.
 double gridShow(int rows)
 {
-    Grid grid;
+    GridModel table;
+    Grid grid(table);
     grid.resize(500, 300);
     grid.show();
     QApplication::processEvents();

@@ -34,6 +34,16 @@ inline void deleteTopLevelWindows()
     qDeleteAll(windows);
 }
 
+// A control of a window by its objectName; a missing one is reported and gives null.
+template <class T = QWidget>
+T* child(const QObject& window, const char* name)
+{
+    T* found = window.findChild<T*>(QLatin1String(name));
+    if (!found)
+        qWarning("%s has no %s", qPrintable(window.objectName()), name);
+    return found;
+}
+
 // The widget that has the keyboard focus.
 inline QWidget* focused()
 {

@@ -8,8 +8,13 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
-#include <vector>
+#include <memory>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 
 namespace RecordFile {
@@ -21,33 +26,128 @@ void addColumns(GridModel& grid, const QList<ColumnSpec>& columns)
 }
 
 namespace {
-// Copies a row, TAB to ";", and counts the TABs. Kept apart with plain locals and byte-wide
-// counters in blocks of at most 255 bytes, so the compiler vectorises it.
-qsizetype copyTabsToSemicolons(char* __restrict dst, const char* __restrict src, qsizetype n)
-{
+// What the copy of one row found: its TABs, and whether it holds a ";", CR or LF, which the
+// writer then looks at closely.
+struct CopiedRow {
     qsizetype tabs = 0;
-    while (n > 0) {
-        const qsizetype block = std::min<qsizetype>(n, 255);
-        unsigned char count = 0;
-        for (qsizetype i = 0; i < block; ++i) {
-            const char c = src[i];
-            count += c == '\t';
-            dst[i] = c == '\t' ? ';' : c;
-        }
-        tabs += count;
-        src += block;
-        dst += block;
-        n -= block;
+    bool separator = false;
+};
+
+// Copies a row, TAB to ";", counting its TABs and looking for ";", CR and LF in the same pass: a
+// save reads every byte of the table, and each further pass over them cost about as much as the
+// copy itself. Rows too short for a block go here.
+void copyRest(CopiedRow& found, char* __restrict dst, const char* __restrict src, qsizetype from, qsizetype n)
+{
+    for (qsizetype i = from; i < n; ++i) {
+        const char c = src[i];
+        found.tabs += c == '\t';
+        found.separator = found.separator || c == ';' || c == '\r' || c == '\n';
+        dst[i] = c == '\t' ? ';' : c;
     }
-    return tabs;
 }
 
-// Whether a row holds a ";", CR or LF, which the writer then looks at closely. Apart from the
-// copy above, which a test per byte would keep from being vectorised.
-bool holdsSeparator(const char* p, qsizetype n)
+#if defined(__x86_64__)
+// Masks for a row's last block, which ends at the row's end and so shares bytes with the block
+// before: those are copied again unchanged and left out of the count.
+alignas(32) constexpr unsigned char kFresh[64] = {
+    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+// 16 bytes a step; byte-wide TAB counters are summed before any of them can pass 255 (254
+// steps and the last block).
+CopiedRow copyRowSse2(char* __restrict dst, const char* __restrict src, qsizetype n)
 {
-    return std::memchr(p, ';', size_t(n)) || std::memchr(p, '\r', size_t(n)) || std::memchr(p, '\n', size_t(n));
+    CopiedRow found;
+    if (n < 16) {
+        copyRest(found, dst, src, 0, n);
+        return found;
+    }
+    const __m128i zero = _mm_setzero_si128();
+    __m128i odd = zero;
+    __m128i sums = zero;
+    auto step = [&](qsizetype at, __m128i& count, __m128i keep) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + at));
+        const __m128i tab = _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'));
+        odd = _mm_or_si128(odd, _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(';')),
+                                             _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')),
+                                                          _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')))));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + at),
+                         _mm_add_epi8(v, _mm_and_si128(tab, _mm_set1_epi8(';' - '\t'))));
+        count = _mm_sub_epi8(count, _mm_and_si128(tab, keep));
+    };
+    const qsizetype whole = n - n % 16;
+    qsizetype i = 0;
+    while (i < n) {
+        __m128i count = zero;
+        for (const qsizetype stop = std::min(whole, i + 254 * 16); i < stop; i += 16)
+            step(i, count, _mm_set1_epi8(-1));
+        if (i == whole && i < n) {
+            step(n - 16, count, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFresh + 16 + (n - i))));
+            i = n;
+        }
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(count, zero));
+    }
+    found.tabs = _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
+    found.separator = _mm_movemask_epi8(odd) != 0;
+    return found;
 }
+
+// The same, 32 bytes a step.
+__attribute__((target("avx2"))) CopiedRow copyRowAvx2(char* __restrict dst, const char* __restrict src, qsizetype n)
+{
+    if (n < 32)
+        return copyRowSse2(dst, src, n);
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i odd = zero;
+    __m256i sums = zero;
+    auto step = [&](qsizetype at, __m256i& count, __m256i keep) __attribute__((target("avx2"))) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + at));
+        const __m256i tab = _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\t'));
+        odd = _mm256_or_si256(odd, _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(';')),
+                                                   _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r')),
+                                                                   _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n')))));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + at),
+                            _mm256_add_epi8(v, _mm256_and_si256(tab, _mm256_set1_epi8(';' - '\t'))));
+        count = _mm256_sub_epi8(count, _mm256_and_si256(tab, keep));
+    };
+    const qsizetype whole = n - n % 32;
+    qsizetype i = 0;
+    while (i < n) {
+        __m256i count = zero;
+        for (const qsizetype stop = std::min(whole, i + 254 * 32); i < stop; i += 32)
+            step(i, count, _mm256_set1_epi8(-1));
+        if (i == whole && i < n) {
+            step(n - 32, count, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kFresh + (n - i))));
+            i = n;
+        }
+        sums = _mm256_add_epi64(sums, _mm256_sad_epu8(count, zero));
+    }
+    const __m128i half = _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+    CopiedRow found;
+    found.tabs = _mm_cvtsi128_si64(half) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(half, half));
+    found.separator = _mm256_movemask_epi8(odd) != 0;
+    return found;
+}
+
+using CopyRow = CopiedRow (*)(char* __restrict, const char* __restrict, qsizetype);
+CopyRow widestCopy()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? copyRowAvx2 : copyRowSse2;
+}
+std::atomic<CopyRow> copyRow{widestCopy()};
+#else
+CopiedRow copyRowPortable(char* __restrict dst, const char* __restrict src, qsizetype n)
+{
+    CopiedRow found;
+    copyRest(found, dst, src, 0, n);
+    return found;
+}
+using CopyRow = CopiedRow (*)(char* __restrict, const char* __restrict, qsizetype);
+std::atomic<CopyRow> copyRow{copyRowPortable};
+#endif
 
 // Over the whole file: ";" becomes TAB; then a lone CR, which would end the line for other
 // readers of the file, becomes a blank as line breaks do everywhere else in a field (the CR of
@@ -172,37 +272,54 @@ void save(const GridModel& grid, const QString& path)
 {
     TextFile::AtomicWriter writer(path); // refuses a file whose load or read failed
     // Lines go out in pieces through one reused buffer, so a large table costs no second copy.
-    constexpr qsizetype piece = 256 * 1024;
-    std::vector<char> out(piece);
+    // It is not cleared first: every byte that goes out is written before.
+    qsizetype capacity = 256 * 1024;
+    std::unique_ptr<char[]> out(new char[size_t(capacity)]);
     qsizetype used = 0;
     const int rows = grid.RowCount();
     const qsizetype separators = std::max(0, grid.ColumnCount() - 1);
+    const CopyRow copy = copyRow.load(std::memory_order_relaxed);
     for (int r = 1; r <= rows; ++r) {
         const QByteArray row = grid.storedRow(r);
         const qsizetype n = row.size();
         const qsizetype most = n + separators + 2;
-        if (used + most > qsizetype(out.size())) {
+        if (used + most > capacity) {
             if (used > 0)
-                writer.write(out.data(), used);
+                writer.write(out.get(), used);
             used = 0;
-            if (most > qsizetype(out.size()))
-                out.resize(size_t(most));
+            if (most > capacity) {
+                capacity = most;
+                out.reset(new char[size_t(capacity)]);
+            }
         }
-        char* dst = out.data() + used;
-        if (holdsSeparator(row.constData(), n))
+        char* const dst = out.get() + used;
+        const CopiedRow copied = copy(dst, row.constData(), n);
+        if (copied.separator)
             checkSeparators(grid, r, path); // throws before anything replaces the file
-        const qsizetype tabs = copyTabsToSemicolons(dst, row.constData(), n);
-        used += n;
-        if (tabs < separators) { // a row with fewer cells than the table has columns
-            std::memset(dst + n, ';', size_t(separators - tabs));
-            used += separators - tabs;
+        qsizetype end = n;
+        if (copied.tabs < separators) { // a row with fewer cells than the table has columns
+            std::memset(dst + n, ';', size_t(separators - copied.tabs));
+            end += separators - copied.tabs;
         }
-        out[size_t(used)] = '\r';
-        out[size_t(used + 1)] = '\n';
-        used += 2;
+        dst[end] = '\r';
+        dst[end + 1] = '\n';
+        used += end + 2;
     }
-    writer.write(out.data(), used);
+    writer.write(out.get(), used);
     writer.commit();
 }
+
+namespace Testing {
+
+void setNarrowRowCopy(bool narrow)
+{
+#if defined(__x86_64__)
+    copyRow = narrow ? copyRowSse2 : widestCopy();
+#else
+    Q_UNUSED(narrow);
+#endif
+}
+
+} // namespace Testing
 
 } // namespace RecordFile

@@ -46,4 +46,10 @@ qsizetype fieldEnd(QByteArrayView line, qsizetype from = 0);
 QString normaliseDate(const QString& cell);
 bool isPlainDate(QByteArrayView cell);
 
+namespace Testing {
+// The writer copies rows 16 bytes a step where the processor has no 32-byte vectors; this makes
+// it do so everywhere, so tests cover both.
+void setNarrowRowCopy(bool narrow);
+} // namespace Testing
+
 } // namespace RecordFile

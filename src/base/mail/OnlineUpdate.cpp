@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QStringDecoder>
-#include <QThread>
 
 #include <curl/curl.h>
 
@@ -36,7 +35,7 @@ struct Sink {
     QByteArray body;
     qint64 limit = 0;
     bool tooLarge = false;
-    std::atomic<bool>* cancel = nullptr;
+    const WorkerJob::Control* control = nullptr;
 };
 
 size_t writeBody(char* data, size_t size, size_t count, void* user)
@@ -58,10 +57,10 @@ int downloadProgress(void* user, curl_off_t dltotal, curl_off_t, curl_off_t, cur
         sink->tooLarge = true;
         return 1;
     }
-    return sink->cancel->load() ? 1 : 0;
+    return sink->control->cancelled() ? 1 : 0;
 }
 
-DownloadResult download(const QString& url, const DownloadOptions& options, std::atomic<bool>* cancel)
+DownloadResult download(const QString& url, const DownloadOptions& options, const WorkerJob::Control& control)
 {
     DownloadResult result;
     CURL* curl = curl_easy_init();
@@ -72,7 +71,7 @@ DownloadResult download(const QString& url, const DownloadOptions& options, std:
     }
     Sink sink;
     sink.limit = options.maxBytes;
-    sink.cancel = cancel;
+    sink.control = &control;
     const QByteArray address = url.toUtf8();
     const QByteArray caFile = QFile::encodeName(options.caFile);
 
@@ -105,7 +104,7 @@ DownloadResult download(const QString& url, const DownloadOptions& options, std:
     if (sink.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
         result.status = DownloadResult::TooLarge;
         result.detail = QStringLiteral("Die Datei ist größer als erlaubt.");
-    } else if (code == CURLE_ABORTED_BY_CALLBACK && cancel->load()) {
+    } else if (code == CURLE_ABORTED_BY_CALLBACK && control.cancelled()) {
         result.status = DownloadResult::Cancelled;
         result.detail = QStringLiteral("Abgebrochen.");
     } else if (code == CURLE_OPERATION_TIMEDOUT) {
@@ -227,37 +226,15 @@ HttpDownload::HttpDownload(QObject* parent) : QObject(parent)
     qRegisterMetaType<DownloadResult>("DownloadResult");
 }
 
-HttpDownload::~HttpDownload()
-{
-    if (m_thread) {
-        m_cancel = true;
-        m_thread->wait();
-        delete m_thread;
-    }
-}
+HttpDownload::~HttpDownload() = default;
 
 bool HttpDownload::start(const QString& url, const DownloadOptions& options)
 {
-    if (m_thread)
+    if (m_job.isBusy())
         return false;
     CurlSupport::ensureInitialised();
-    m_cancel = false;
-    m_thread = QThread::create([this, url, options] {
-        const DownloadResult result = download(url, options, &m_cancel);
-        QMetaObject::invokeMethod(
-            this,
-            [this, result] {
-                if (m_thread) {
-                    m_thread->wait();
-                    delete m_thread;
-                    m_thread = nullptr;
-                }
-                emit finished(result);
-            },
-            Qt::QueuedConnection);
-    });
-    m_thread->start();
-    return true;
+    return m_job.start([url, options](const WorkerJob::Control& control) { return download(url, options, control); },
+                       [this](const DownloadResult& result) { emit finished(result); });
 }
 
 UpdateAnswer Versionsdatei_auswerten(const DownloadResult& download, const Version& own)

@@ -4,10 +4,9 @@
 #include <QObject>
 #include <QString>
 
-#include <atomic>
-#include <optional>
+#include "base/util/WorkerJob.h"
 
-class QThread;
+#include <optional>
 
 // Versions as major.minor.revision, compared as numbers (4.0.10 is newer than 4.0.9).
 struct Version {
@@ -64,14 +63,13 @@ public:
     ~HttpDownload() override; // cancels and waits
 
     bool start(const QString& url, const DownloadOptions& options = {});
-    bool isBusy() const { return m_thread != nullptr; }
+    bool isBusy() const { return m_job.isBusy(); }
 
 signals:
     void finished(const DownloadResult& result);
 
 private:
-    QThread* m_thread = nullptr;
-    std::atomic<bool> m_cancel{false};
+    WorkerJob m_job{this};
 };
 
 // What a finished download means for the update check.

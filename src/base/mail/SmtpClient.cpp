@@ -5,7 +5,6 @@
 #include "base/mail/SmtpProtocol.h"
 
 #include <QFile>
-#include <QThread>
 #include <QUrl>
 
 #include <curl/curl.h>
@@ -103,9 +102,9 @@ struct Transfer {
     int percent = -1;
     bool dataStarted = false;
     SmtpProtocol protocol;
-    std::atomic<bool>* cancel = nullptr;
-    std::function<void(std::function<void()>)> post; // runs a step on the owner's thread
+    const WorkerJob::Control* control = nullptr; // cancel flag, and steps for the owner's thread
     SmtpClient* client = nullptr;
+    void post(std::function<void()> step) const { control->post(std::move(step)); }
 };
 
 size_t readMessage(char* buffer, size_t size, size_t count, void* user)
@@ -123,7 +122,7 @@ size_t readMessage(char* buffer, size_t size, size_t count, void* user)
 int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t ulnow)
 {
     auto* t = static_cast<Transfer*>(user);
-    if (t->cancel->load())
+    if (t->control->cancelled())
         return 1;
     const qint64 total = t->message->size();
     if (total > 0 && t->protocol.sending()) {
@@ -187,43 +186,14 @@ int debugLine(CURL*, curl_infotype type, char* data, size_t size, void* user)
     return 0;
 }
 
-} // namespace
-
-SmtpClient::SmtpClient(QObject* parent) : QObject(parent)
-{
-    qRegisterMetaType<SmtpResult>("SmtpResult");
-}
-
-SmtpClient::~SmtpClient()
-{
-    if (m_thread) {
-        m_cancel = true;
-        m_thread->wait();
-        delete m_thread;
-    }
-}
-
-bool SmtpClient::send(const SmtpSettings& settings, const QByteArray& sender, const QList<QByteArray>& recipients,
-                      const QByteArray& message)
-{
-    if (m_thread)
-        return false;
-    CurlSupport::ensureInitialised();
-    m_cancel = false;
-    m_thread = QThread::create([this, settings, sender, recipients, message] {
-        run(settings, sender, recipients, message);
-    });
-    m_thread->start();
-    return true;
-}
-
-void SmtpClient::run(SmtpSettings settings, QByteArray sender, QList<QByteArray> recipients, QByteArray message)
+// One transaction, on the worker thread; every signal goes out through the job's steps.
+SmtpResult transact(SmtpClient* client, const WorkerJob::Control& control, const SmtpSettings& settings,
+                    const QByteArray& sender, const QList<QByteArray>& recipients, const QByteArray& message)
 {
     Transfer t;
     t.message = &message;
-    t.cancel = &m_cancel;
-    t.client = this;
-    t.post = [this](std::function<void()> step) { QMetaObject::invokeMethod(this, std::move(step), Qt::QueuedConnection); };
+    t.control = &control;
+    t.client = client;
 
     SmtpResult result;
     CURL* curl = curl_easy_init();
@@ -277,23 +247,35 @@ void SmtpClient::run(SmtpSettings settings, QByteArray sender, QList<QByteArray>
 
         if (code == CURLE_OK) {
             if (t.percent != 100)
-                t.post([this] { emit Fortschritt(100); });
+                t.post([client] { emit client->Fortschritt(100); });
         } else {
-            result.outcome = m_cancel.load()          ? SmtpResult::Cancelled
+            result.outcome = control.cancelled()      ? SmtpResult::Cancelled
                              : t.protocol.sending() ? SmtpResult::SendFailed
                                                     : SmtpResult::ConnectFailed;
             result.error = SmtpFailure::describe(int(code), t.protocol, settings.server.host);
         }
     }
-    QMetaObject::invokeMethod(
-        this,
-        [this, result] {
-            if (m_thread) {
-                m_thread->wait();
-                delete m_thread;
-                m_thread = nullptr;
-            }
-            emit finished(result);
+    return result;
+}
+
+} // namespace
+
+SmtpClient::SmtpClient(QObject* parent) : QObject(parent)
+{
+    qRegisterMetaType<SmtpResult>("SmtpResult");
+}
+
+SmtpClient::~SmtpClient() = default;
+
+bool SmtpClient::send(const SmtpSettings& settings, const QByteArray& sender, const QList<QByteArray>& recipients,
+                      const QByteArray& message)
+{
+    if (m_job.isBusy())
+        return false;
+    CurlSupport::ensureInitialised();
+    return m_job.start(
+        [this, settings, sender, recipients, message](const WorkerJob::Control& control) {
+            return transact(this, control, settings, sender, recipients, message);
         },
-        Qt::QueuedConnection);
+        [this](const SmtpResult& result) { emit finished(result); });
 }

@@ -5,10 +5,9 @@
 #include <QObject>
 #include <QString>
 
-#include <atomic>
-#include <optional>
+#include "base/util/WorkerJob.h"
 
-class QThread;
+#include <optional>
 
 // Where the mail goes: mail.dat line 4 as "host", "host:port", "smtp://host:port" or
 // "smtps://host:port". Without a port 587 (submission with STARTTLS); port 465 and smtps://
@@ -53,9 +52,9 @@ public:
     // Starts sending; the job keeps its own copies of the values. False when one is running.
     bool send(const SmtpSettings& settings, const QByteArray& sender, const QList<QByteArray>& recipients,
               const QByteArray& message);
-    bool isBusy() const { return m_thread != nullptr; }
+    bool isBusy() const { return m_job.isBusy(); }
     // Asks the running transaction to stop; finished(Cancelled) follows.
-    void cancel() { m_cancel = true; }
+    void cancel() { m_job.cancel(); }
 
 signals:
     // The envelope starts (MAIL FROM): the message is being sent.
@@ -67,8 +66,5 @@ signals:
     void finished(const SmtpResult& result);
 
 private:
-    void run(SmtpSettings settings, QByteArray sender, QList<QByteArray> recipients, QByteArray message);
-
-    QThread* m_thread = nullptr;
-    std::atomic<bool> m_cancel{false};
+    WorkerJob m_job{this};
 };

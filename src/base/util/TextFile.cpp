@@ -2,6 +2,7 @@
 
 #include "base/util/AppError.h"
 #include "base/util/Cp1252.h"
+#include "base/util/FileRelease.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -15,7 +16,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -486,11 +486,7 @@ void AtomicWriter::commit()
                         : -1;
     struct ReleaseOld {
         int fd;
-        ~ReleaseOld()
-        {
-            if (fd >= 0)
-                std::thread([f = fd] { ::close(f); }).detach();
-        }
+        ~ReleaseOld() { FileRelease::closeLater(fd); }
     } releaseOld{old};
     err = putInPlace();
     if (err) {

@@ -1,8 +1,9 @@
 #include "gui/core/Form1.h"
 
 #include "gui/widgets/Artwork.h"
-#include "gui/core/DiaryPage.h"
-#include "gui/core/LabPage.h"
+#include "base/core/DataStore.h"
+#include "gui/core/TableTabController.h"
+#include "gui/core/TableTabPage.h"
 #include "gui/core/MainMenu.h"
 #include "gui/core/PersonPage.h"
 #include "gui/core/WelcomePage.h"
@@ -14,23 +15,18 @@
 #include "base/core/Einstellungen.h"
 #include "base/core/GlucoseRules.h"
 #include "gui/widgets/Fehler.h"
-#include "base/core/Laborwerte.h"
 #include "gui/core/einstellungen1.h"
-#include "gui/entry/messung1.h"
 #include "gui/print/PrintController.h"
 #include "gui/entry/hausarzt.h"
-#include "gui/entry/labor1.h"
 #include "gui/entry/notfallperson.h"
 #include "gui/entry/weitere_medis1.h"
 #include "gui/entry/gewichtsliste.h"
 #include "gui/entry/kontrolle1.h"
 #include "gui/widgets/TableFile.h"
-#include "gui/maintenance/datenreorg.h"
-#include "gui/maintenance/datensicherung1.h"
+#include "gui/maintenance/MaintenanceController.h"
 #include "base/core/Startzaehler.h"
 #include "base/core/Termine.h"
 #include "gui/core/hinweis_arzttermin.h"
-#include "gui/widgets/Grid.h"
 #include "gui/widgets/TextBox.h"
 #include "base/util/AppPaths.h"
 #include "base/util/Clock.h"
@@ -53,9 +49,7 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QToolBar>
-#include <QToolButton>
 #include <QHBoxLayout>
-#include <QMenu>
 #include <QVBoxLayout>
 
 namespace {
@@ -75,6 +69,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
     setAttribute(Qt::WA_DeleteOnClose, false);
 
+    m_daten = new DataStore(this);
     buildMenus();
 
     auto* central = new QWidget(this);
@@ -96,20 +91,15 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     personPage = new PersonPage(*records);
     sevTabStrip1->addTab(personPage, QStringLiteral("&Persönliche Daten"));
 
-    diaryPage = new DiaryPage;
-    Command7 = diaryPage->Command7;
-    Command10 = diaryPage->Command10;
-    Command8 = diaryPage->Command8;
-    Command17 = diaryPage->Command17;
-    Grid1 = diaryPage->Grid1;
-    wireDiaryPage();
-    sevTabStrip1->addTab(diaryPage, QStringLiteral("&Blutzuckertabelle"));
+    m_tagebuchSeite = new TableTabPage(TableTabPage::tagebuch(), m_daten->messungen());
+    m_tagebuch = new TableTabController(TableTabController::tagebuch(), *m_daten, *this, *m_tagebuchSeite, this);
+    sevTabStrip1->addTab(m_tagebuchSeite, QStringLiteral("&Blutzuckertabelle"));
 
-    labPage = new LabPage;
-    Grid2 = labPage->Grid2;
-    Command18 = labPage->Command18;
-    wireLabAndPersonPages();
-    sevTabStrip1->addTab(labPage, QStringLiteral("&Laborwerte"));
+    m_laborSeite = new TableTabPage(TableTabPage::labor(), m_daten->laborwerte());
+    m_labor = new TableTabController(TableTabController::labor(), *m_daten, *this, *m_laborSeite, this);
+    wirePersonPage();
+    sevTabStrip1->addTab(m_laborSeite, QStringLiteral("&Laborwerte"));
+    m_wartung = new MaintenanceController(*m_daten, *this, this);
 
     mailPage = new MailPage(*records);
     sevTabStrip1->addTab(mailPage, QStringLiteral("&Werte per E-Mail senden"));
@@ -120,12 +110,16 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     sevTabStrip1->setCurrentIndex(0);
     setFixedSize(twips(10455), twips(8160));
 
-    // The two lists are loaded hidden on first use by whoever reads them.
+    // The two lists are read from their files on first use by whoever reads them.
     Tabellen tabellen;
-    tabellen.messungen = Grid1->model();
-    tabellen.labor = Grid2->model();
-    tabellen.medikamente = [this]() -> const GridModel* { return weitere_medis()->Grid1->model(); };
-    tabellen.gewichte = [this]() -> const GridModel* { return gewichtsliste()->Grid1->model(); };
+    tabellen.messungen = &m_daten->messungen();
+    tabellen.labor = &m_daten->laborwerte();
+    tabellen.medikamente = [this]() -> const GridModel* {
+        return &TableFile::bereit(*m_daten, DataStore::Table::WeitereMedis, this);
+    };
+    tabellen.gewichte = [this]() -> const GridModel* {
+        return &TableFile::bereit(*m_daten, DataStore::Table::Gewichte, this);
+    };
     m_print = new PrintController(tabellen, *records, *this, this);
     m_evaluation = new EvaluationController(tabellen, *records, *this, *statisticsPage, this);
     m_mail = new MailController(*this, *mailPage, this);
@@ -138,17 +132,6 @@ void Form1::buildMenus()
 {
     mainMenu = new MainMenu(this);
     Coolbar1 = mainMenu->Coolbar1;
-}
-
-void Form1::wireDiaryPage()
-{
-    connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
-    connect(Command10, &QPushButton::clicked, this, [this] { Command10_Click(); });
-    connect(Grid1, &Grid::RowOpened, this, [this] { Command10_Click(); });
-    connect(Command8, &QToolButton::clicked, this, [this] { Command8_Click(); });
-    connect(diaryPage->Command8Menu, &QMenu::triggered, this,
-            [this](QAction* action) { Command8_ButtonMenuClick(action->data().toString()); });
-    connect(Command17, &QPushButton::clicked, this, [this] { druckmenu_oeffnen(1); });
 }
 
 void Form1::step(const std::function<void()>& work)
@@ -175,8 +158,9 @@ void Form1::Form_Load()
     Laborwerte_laden();
     step([this] { Spalten_anpassen(); });
     step([this] {
+        GridModel& messungen = m_daten->messungen();
         for (int col = 8; col <= Messungen::FieldCount; ++col)
-            Grid1->setColumnVisible(col, !Grid1->ColumnVisible(col));
+            messungen.setColumnVisible(col, !messungen.ColumnVisible(col));
     });
     step([this] { mailPage->Status_zuruecksetzen(); });
     step([this] { personPage->Person_laden(); });
@@ -210,12 +194,14 @@ void Form1::Einstellungen_anwenden()
 {
     guarded([this] {
         WaitCursor wait;
+        Messungen::Grenzwertfarben grenzwertfarben = m_daten->grenzwertfarben();
         if (auto c = Einstellungen::Farbtabelle(Einstellungen::line(Einstellungen::FarbeHoch)))
             grenzwertfarben.hoch = c;
         if (auto c = Einstellungen::Farbtabelle(Einstellungen::line(Einstellungen::FarbeNiedrig)))
             grenzwertfarben.niedrig = c;
         if (auto c = Einstellungen::Farbtabelle(Einstellungen::line(Einstellungen::FarbeNormal)))
             grenzwertfarben.normal = c;
+        m_daten->setGrenzwertfarben(grenzwertfarben);
         Styles_setzen(Einstellungen::line(Einstellungen::StyleTabs), Einstellungen::line(Einstellungen::StyleMenue),
                       Einstellungen::line(Einstellungen::StyleLeiste));
     }, ReportKind::Box, this);
@@ -251,171 +237,47 @@ void Form1::applyStyles()
     menuBar()->setStyleSheet(menuStyle >= 4 ? QStringLiteral("QMenuBar { background: #eef3fa; }") : QString());
 }
 
-void Form1::tabelleLaden(Grid* grid, const std::function<void(GridModel&)>& fill)
-{
-    TableFile::laden(grid, [&](GridModel& model) {
-        model.setCellEditing(false);
-        fill(model);
-    }, this);
-}
-
-void Form1::tabelleSpeichern(Grid* grid, const std::function<void(const GridModel&)>& save)
-{
-    TableFile::speichern(grid, save, this);
-}
-
 void Form1::Messungen_laden()
 {
-    tabelleLaden(Grid1, [this](GridModel& model) {
-        QStringList names;
-        for (int i = 1; i <= 5; ++i)
-            names << Einstellungen::line(i);
-        if (model.ColumnCount() == 0)
-            Messungen::addColumns(model, names);
-        Messungen::load(model, Messungen::path(), Messungen::Limits::fromSettings(), grenzwertfarben);
-    });
+    m_tagebuch->laden();
 }
 
 void Form1::Messungen_speichern()
 {
-    tabelleSpeichern(Grid1, [](const GridModel& model) { Messungen::save(model, Messungen::path()); });
+    m_tagebuch->speichern();
 }
 
 void Form1::Laborwerte_laden()
 {
-    tabelleLaden(Grid2, [](GridModel& model) {
-        if (model.ColumnCount() == 0)
-            Laborwerte::addColumns(model);
-        Laborwerte::load(model, Laborwerte::path());
-    });
+    m_labor->laden();
 }
 
 void Form1::Laborwerte_speichern()
 {
-    tabelleSpeichern(Grid2, [](const GridModel& model) { Laborwerte::save(model, Laborwerte::path()); });
-}
-
-void Form1::runDayDialog(bool editMode)
-{
-    const int row = Grid1->CurrentRow();
-    // With no day to edit nothing opens, so nothing typed can be lost.
-    if (editMode && (row < 1 || row > Grid1->RowCount()))
-        return;
-    guarded([&] {
-        messung1 dialog(Grid1->model(), this);
-        dialog.leeren();
-        if (editMode) {
-            dialog.fuellen(row);
-        } else {
-            // The date box keeps the date of the date-and-time text.
-            dialog.mess_Datum->setText(Numbers::formatDateTime(Clock::now()));
-        }
-        dialog.setMode(editMode);
-        Dialogs::instance().exec(&dialog);
-    }, ReportKind::Window, this);
-    Messungen_speichern();
-}
-
-void Form1::Command7_Click()
-{
-    runDayDialog(false);
-}
-
-void Form1::Command10_Click()
-{
-    runDayDialog(true);
-}
-
-void Form1::Command8_Click()
-{
-    guarded([this] { Grid1->DeleteRow(); }, ReportKind::Window, this);
-    Messungen_speichern();
+    m_labor->speichern();
 }
 
 void Form1::Command8_ButtonMenuClick(const QString& key)
 {
-    if (key != QLatin1String("alle_loeschen"))
-        return;
-    const int answer = Dialogs::instance().message(
-        this, Dialogs::Warning, QStringLiteral("Achtung - Please note !!!"),
-        QStringLiteral("Wenn Sie jetzt auf \"JA\" klicken, wird die gesamte Liste mit\n"
-                       "den Messungen unwiderruflich gelöscht."),
-        Dialogs::Yes | Dialogs::No, Dialogs::No);
-    if (answer != Dialogs::Yes)
-        return;
-    Grid1->model()->clearRows();
-    Messungen_speichern();
-}
-
-void Form1::wireLabAndPersonPages()
-{
-    connect(labPage->Command13, &QPushButton::clicked, this, [this] { labor_neu(); });
-    connect(labPage->Command11, &QPushButton::clicked, this, [this] { labor_bearbeiten(); });
-    connect(Grid2, &Grid::RowOpened, this, [this] { labor_bearbeiten(); });
-    connect(labPage->Command12, &QToolButton::clicked, this, [this] { labor_loeschen(); });
-    connect(labPage->Command12Menu, &QMenu::triggered, this,
-            [this](QAction* action) { Command12_ButtonMenuClick(action->data().toString()); });
-    connect(personPage, &PersonPage::hausarztGewaehlt, this, [this] { hausarzt_oeffnen(); });
-    connect(personPage, &PersonPage::notfallpersonGewaehlt, this, [this] { notfallperson_oeffnen(); });
-    connect(personPage, &PersonPage::laborwerteGewaehlt, this, [this] { labor_aktuell(); });
-    connect(personPage, &PersonPage::medikamenteGewaehlt, this, [this] { weitere_medis_oeffnen(); });
-    connect(Command18, &QPushButton::clicked, this, [this] { druckmenu_oeffnen(2); });
-}
-
-void Form1::runLabDialog(LabMode mode)
-{
-    const int row = Grid2->CurrentRow();
-    // With no set to edit nothing opens, so nothing typed can be lost.
-    if (mode == LabMode::Bearbeiten && (row < 1 || row > Grid2->RowCount()))
-        return;
-    guarded([&] {
-        labor1 dialog(Grid2->model(), this);
-        dialog.leeren();
-        if (mode == LabMode::Bearbeiten)
-            dialog.Zeile_uebernehmen(row);
-        else if (mode == LabMode::Neu)
-            // The date-and-time text cut to the box's length: the date.
-            dialog.labor_Datum->setText(Numbers::formatDateTime(Clock::now()).left(dialog.labor_Datum->maxLength()));
-        dialog.setMode(mode == LabMode::Bearbeiten);
-        Dialogs::instance().exec(&dialog);
-    }, ReportKind::Window, this);
-    Laborwerte_speichern();
-}
-
-void Form1::labor_neu()
-{
-    runLabDialog(LabMode::Neu);
-}
-
-void Form1::labor_bearbeiten()
-{
-    runLabDialog(LabMode::Bearbeiten);
-}
-
-void Form1::labor_aktuell()
-{
-    runLabDialog(LabMode::Aktuell);
-}
-
-void Form1::labor_loeschen()
-{
-    guarded([this] { Grid2->DeleteRow(); }, ReportKind::Window, this);
-    Laborwerte_speichern();
+    m_tagebuch->menue(key);
 }
 
 void Form1::Command12_ButtonMenuClick(const QString& key)
 {
-    if (key != QLatin1String("alle_labor_loeschen"))
-        return;
-    const int answer = Dialogs::instance().message(
-        this, Dialogs::Warning, QStringLiteral("Achtung - Please note !!!"),
-        QStringLiteral("Wenn Sie jetzt auf \"JA\" klicken, wird die gesamte Liste mit\n"
-                       "den Laborwerten unwiderruflich gelöscht."),
-        Dialogs::Yes | Dialogs::No, Dialogs::Yes);
-    if (answer != Dialogs::Yes)
-        return;
-    Grid2->model()->clearRows();
-    Laborwerte_speichern();
+    m_labor->menue(key);
+}
+
+void Form1::labor_aktuell()
+{
+    m_labor->ausfuehren(TableTabController::Modus::Aktuell);
+}
+
+void Form1::wirePersonPage()
+{
+    connect(personPage, &PersonPage::hausarztGewaehlt, this, [this] { hausarzt_oeffnen(); });
+    connect(personPage, &PersonPage::notfallpersonGewaehlt, this, [this] { notfallperson_oeffnen(); });
+    connect(personPage, &PersonPage::laborwerteGewaehlt, this, [this] { labor_aktuell(); });
+    connect(personPage, &PersonPage::medikamenteGewaehlt, this, [this] { weitere_medis_oeffnen(); });
 }
 
 void Form1::hausarzt_oeffnen()
@@ -434,38 +296,25 @@ void Form1::notfallperson_oeffnen()
     }, ReportKind::Window, this);
 }
 
-weitere_medis1* Form1::weitere_medis()
+template <class Window>
+void Form1::listeOeffnen()
 {
-    if (!m_weitereMedis)
-        m_weitereMedis = new weitere_medis1(this);
-    return m_weitereMedis;
+    guarded([this] {
+        Window window(*m_daten, this);
+        Dialogs::instance().exec(&window);
+    }, ReportKind::Window, this);
 }
 
 void Form1::weitere_medis_oeffnen()
 {
-    guarded([this] {
-        weitere_medis1* window = weitere_medis();
-        Dialogs::instance().exec(window);
-        // Closing the window ends it: the next use reads the file again.
-        delete window;
-    }, ReportKind::Window, this);
-}
-
-::gewichtsliste* Form1::gewichtsliste()
-{
-    if (!m_gewichtsliste)
-        m_gewichtsliste = new ::gewichtsliste(this);
-    return m_gewichtsliste;
+    listeOeffnen<weitere_medis1>();
+    m_daten->freigeben(DataStore::Table::WeitereMedis);
 }
 
 void Form1::gewichtsliste_oeffnen()
 {
-    guarded([this] {
-        ::gewichtsliste* window = gewichtsliste();
-        Dialogs::instance().exec(window);
-        // Closing the window ends it: the next use reads the file again.
-        delete window;
-    }, ReportKind::Window, this);
+    listeOeffnen<::gewichtsliste>();
+    m_daten->freigeben(DataStore::Table::Gewichte);
 }
 
 void Form1::kontrolle_oeffnen()
@@ -479,7 +328,7 @@ void Form1::kontrolle_oeffnen()
 void Form1::einstellungen_oeffnen()
 {
     guarded([this] {
-        einstellungen1 dialog(Grid1->model(), this);
+        einstellungen1 dialog(&m_daten->messungen(), this);
         connect(&dialog, &einstellungen1::stylesGeaendert, this, &Form1::Styles_setzen);
         Dialogs::instance().exec(&dialog);
     }, ReportKind::Window, this);
@@ -547,44 +396,23 @@ void Form1::Update_Modul_starten()
 
 void Form1::datensicherung_oeffnen()
 {
-    guarded([this] {
-        datensicherung1 dialog(this);
-        connect(&dialog, &datensicherung1::datenZurueckgesichert, this, &Form1::Daten_neu_laden);
-        Dialogs::instance().exec(&dialog);
-    }, ReportKind::Window, this);
+    m_wartung->datensicherung_oeffnen();
 }
 
 void Form1::import2011_daten_oeffnen()
 {
-    Datenimport result = Datenimport::Unveraendert;
-    guarded([&] { result = Datenimport_starten(this); }, ReportKind::Window, this);
-    if (result == Datenimport::Beide)
-        alle_Forms_entladen();
-    else if (result == Datenimport::NurMessungen)
-        Daten_neu_laden();
+    m_wartung->import2011_daten_oeffnen();
 }
 
 void Form1::Daten_neu_laden()
 {
-    WaitCursor wait;
+    m_wartung->Daten_neu_laden();
+}
+
+void Form1::Ansichten_neu_laden()
+{
     step([this] {
-        Grid1->model()->clearRows();
-        Grid2->model()->clearRows();
-    });
-    Einstellungen_anwenden();
-    step([this] {
-        for (int i = 0; i < 5; ++i) {
-            const QString name = Einstellungen::line(i + 1);
-            Grid1->setColumnCaption(Messungen::glucoseKeys().at(i), name);
-        }
-    });
-    step([this] { statisticsPage->Zeitnamen_setzen(Einstellungen::zeitNamen()); });
-    Messungen_laden();
-    Laborwerte_laden();
-    step([this] {
-        GlucoseRules::spaltenSetzen(*Grid1->model(),
-                                    GlucoseRules::dreiSpalten(Einstellungen::requiredLine(Einstellungen::DreiSpalten)));
-        Grid1->RefreshGrid();
+        statisticsPage->Zeitnamen_setzen(Einstellungen::zeitNamen());
     });
     step([this] { Termine_anzeigen(); });
     step([this] { personPage->Person_laden(); });
@@ -592,10 +420,6 @@ void Form1::Daten_neu_laden()
         records->laden(RecordSet::Hausarzt);
         records->laden(RecordSet::Notfallperson);
     });
-    // A list loaded before the restore must not save its old rows over the restored file:
-    // it is dropped and reads its file again on the next use.
-    step([this] { delete m_weitereMedis; });
-    step([this] { delete m_gewichtsliste; });
     // The run count goes on from the restored file, not from the one read at the start.
     step([this] { Startzaehler = Startzaehler::lesen(Startzaehler::path()); });
     emit datenNeuGeladen();
@@ -604,8 +428,7 @@ void Form1::Daten_neu_laden()
 void Form1::Spalten_anpassen()
 {
     if (GlucoseRules::dreiSpalten(Einstellungen::requiredLine(Einstellungen::DreiSpalten))) {
-        GlucoseRules::spaltenSetzen(*Grid1->model(), true);
-        Grid1->RefreshGrid();
+        GlucoseRules::spaltenSetzen(m_daten->messungen(), true);
     }
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "base/core/Messungen.h"
 #include "gui/core/MainWindow.h"
 
 #include <QMainWindow>
@@ -9,13 +8,11 @@
 #include <functional>
 #include <memory>
 
-class DiaryPage;
+class DataStore;
 class EvaluationController;
-class GridModel;
-class Grid;
-class LabPage;
-class MainMenu;
 class MailController;
+class MainMenu;
+class MaintenanceController;
 class MailPage;
 class PersonPage;
 class PrintController;
@@ -26,19 +23,22 @@ class QToolBar;
 class QToolButton;
 class RecordSet;
 class StatisticsPage;
+class TableTabController;
+class TableTabPage;
 class UpdatePruefung;
 class WelcomePage;
 class hinweis_arzttermin;
-class weitere_medis1;
-class gewichtsliste;
 
-// The main window: owns the diary's tables and runs the load sequence and the quit.
+// The main window: owns the data model of the open data folder, assembles the tab pages and
+// their controllers, and runs the load sequence and the quit.
 class Form1 : public QMainWindow, public MainWindow {
     Q_OBJECT
 public:
     explicit Form1(QWidget* parent = nullptr);
     ~Form1() override;
 
+    // The tables of the open data folder; pages, controllers and readers take them here.
+    DataStore& daten() { return *m_daten; }
     QWidget* window() override { return this; }
     using QMainWindow::window;
 
@@ -50,11 +50,9 @@ public:
     void Laborwerte_laden();
     void Laborwerte_speichern();
 
-    // Commands of the diary tab.
-    void Command7_Click();  // new day
-    void Command10_Click(); // edit the current day
-    void Command8_Click();  // delete the current day (or the selected days)
+    // The menus of the delete buttons of the diary and the lab tab.
     void Command8_ButtonMenuClick(const QString& key);
+    void Command12_ButtonMenuClick(const QString& key);
     void einstellungen_oeffnen();
     // "&Auswerten": disabled until the evaluation is over.
     void Command5_Click();
@@ -64,28 +62,20 @@ public:
     void export_excel_oeffnen();
     // The print menu, modal. preset 0 to 5 ticks that section alone (the print buttons of the
     // diary and lab tabs pass 1 and 2); -1 opens it with its own choice (toolbar key "drucken").
-    void druckmenu_oeffnen(int preset = -1);
+    void druckmenu_oeffnen(int preset = -1) override;
 
-    // Commands of the lab tab; the menus call them too.
-    void labor_neu();        // "Neue Laborwerte": an empty set dated now
-    void labor_bearbeiten(); // "Laborwerte bearbeiten", or a row opened
-    void labor_loeschen();   // "Laborwerte löschen...": the current row (or the selected rows)
-    void Command12_ButtonMenuClick(const QString& key); // "&Alle Laborwerte löschen..."
-    void labor_aktuell();    // "Aktuelle Laborwerte" on tab 2: an empty set without a date
+    void labor_aktuell(); // "Aktuelle Laborwerte" on tab 2: an empty set without a date
     // The windows of the personal data tab, each run modal.
     void hausarzt_oeffnen();
     void notfallperson_oeffnen();
+    // The medication list and the weight list (menu "&Gewichtsliste"), modal. Their tables
+    // are loaded on first use (here or by a reader: print, report, export) and kept until the
+    // window is closed, so that the next use reads the file again.
     void weitere_medis_oeffnen();
-    // The medication list for readers (print, report): loaded hidden on first use and kept
-    // until its window is closed or the program ends.
-    weitere_medis1* weitere_medis();
-    // The weight list (menu "&Gewichtsliste"), modal; and for readers (print, report, export)
-    // loaded hidden on first use and kept until its window is closed or the program ends.
     void gewichtsliste_oeffnen();
-    ::gewichtsliste* gewichtsliste();
     // The check-up dates (menu "Nächste &Kontrolluntersuchung...", the appointment labels), modal.
     void kontrolle_oeffnen();
-    void Einstellungen_anwenden();
+    void Einstellungen_anwenden() override;
     void Spalten_anpassen();
     void Startzaehler_Hinweis();
     void Termine_anzeigen();
@@ -95,13 +85,12 @@ public:
     // its control as it is.
     void Styles_setzen(const QString& tabs, const QString& menue, const QString& leiste);
 
-    // Data maintenance: the backup window (menu "&Datensicherung / Rücksicherung"), the import
-    // of the previous edition's files (menu "Daten&import aus \"Glycora 2012\""), and the reload of
-    // every table and view from the files after a restore replaced them, so that nothing loaded
-    // before is ever written back over restored data.
+    // Data maintenance (gui/maintenance/MaintenanceController): the backup window, the import
+    // of the previous edition's files, and the reload of every table and view after a restore.
     void datensicherung_oeffnen();
     void import2011_daten_oeffnen();
     void Daten_neu_laden();
+    void Ansichten_neu_laden() override;
 
     // Quit: the run count, then every window closed. Runs once per quit.
     void Programm_schliessen() override;
@@ -121,7 +110,6 @@ public:
     UpdatePruefung* updates();
 
     qint16 Startzaehler = 0;
-    Messungen::Grenzwertfarben grenzwertfarben;
     int tabStyle = 1;
     int menuStyle = 2;
     int toolbarStyle = 1;
@@ -133,18 +121,9 @@ public:
     // The six tabs, each its own page; the pointers below are their controls.
     WelcomePage* welcomePage = nullptr;
     PersonPage* personPage = nullptr;
-    DiaryPage* diaryPage = nullptr;
-    LabPage* labPage = nullptr;
     MailPage* mailPage = nullptr;
     StatisticsPage* statisticsPage = nullptr;
 
-    Grid* Grid1 = nullptr;
-    Grid* Grid2 = nullptr;
-    QPushButton* Command7 = nullptr;
-    QPushButton* Command10 = nullptr;
-    QToolButton* Command8 = nullptr;
-    QPushButton* Command17 = nullptr;
-    QPushButton* Command18 = nullptr; // the lab tab's "&Drucken"
     QToolBar* Coolbar1 = nullptr;
     // The menu bar and toolbar; a key's handler is set in Befehle_verbinden.
     MainMenu* mainMenu = nullptr;
@@ -153,7 +132,7 @@ public:
 
 signals:
     void quitRequested();
-    // Daten_neu_laden ran: views and list windows that keep data of their own load them again.
+    // Daten_neu_laden ran: views that keep data of their own load them again.
     void datenNeuGeladen();
 
 protected:
@@ -167,16 +146,11 @@ private:
     void buildMenus();
     // The one table from menu, toolbar and entry-point keys to what they run.
     void Befehle_verbinden();
-    // Fills a table from its file, or reports why not; the table is then painted once.
-    void tabelleLaden(Grid* grid, const std::function<void(GridModel&)>& fill);
-    void tabelleSpeichern(Grid* grid, const std::function<void(const GridModel&)>& save);
-    void wireDiaryPage();
-    // Runs the day dialog for a new day or the current one, then saves the table.
-    void runDayDialog(bool editMode);
-    void wireLabAndPersonPages();
-    enum class LabMode { Neu, Bearbeiten, Aktuell };
-    // Runs the lab dialog, then saves the table however it was closed.
-    void runLabDialog(LabMode mode);
+    void wirePersonPage();
+    // Runs a list window, modal, over its table; closing it drops the table's rows, so the
+    // next use reads the file again.
+    template <class Window>
+    void listeOeffnen();
     // Shows the reminders not shown yet, above this window; nothing while it is hidden.
     void Hinweise_zeigen();
 
@@ -186,7 +160,12 @@ private:
     bool m_loaded = false;
     bool m_quitting = false;
     bool m_counted = false;
-    QPointer<weitere_medis1> m_weitereMedis;
-    QPointer<::gewichtsliste> m_gewichtsliste;
+    // Made before the pages that show it; the views guard against its going first.
+    DataStore* m_daten = nullptr;
+    TableTabPage* m_tagebuchSeite = nullptr; // tab 3
+    TableTabPage* m_laborSeite = nullptr;    // tab 4
+    TableTabController* m_tagebuch = nullptr;
+    TableTabController* m_labor = nullptr;
+    MaintenanceController* m_wartung = nullptr;
     QList<QPointer<hinweis_arzttermin>> m_unshownReminders;
 };

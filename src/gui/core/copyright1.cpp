@@ -6,6 +6,7 @@
 #include "base/util/Shell.h"
 #include "base/util/ShellExe.h"
 #include "base/util/TextFile.h"
+#include "gui/widgets/Artwork.h"
 #include "gui/widgets/TextBox.h"
 
 #include <QCoreApplication>
@@ -16,75 +17,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLinearGradient>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
-
-// The product picture: a diary page with a drop of blood on a blue tile.
-QPixmap produktbild(int size)
-{
-    QPixmap pm(size, size);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal s = size;
-    QLinearGradient tile(0, 0, 0, s);
-    tile.setColorAt(0, QColor(120, 170, 235));
-    tile.setColorAt(1, QColor(30, 80, 160));
-    p.setPen(Qt::NoPen);
-    p.setBrush(tile);
-    p.drawRoundedRect(QRectF(s * 0.03, s * 0.03, s * 0.94, s * 0.94), s * 0.16, s * 0.16);
-    p.setBrush(QColor(252, 252, 248));
-    p.setPen(QPen(QColor(70, 70, 70), s / 60));
-    p.drawRoundedRect(QRectF(s * 0.2, s * 0.16, s * 0.46, s * 0.64), s * 0.03, s * 0.03);
-    p.setPen(QPen(QColor(120, 150, 200), s / 70));
-    for (int i = 0; i < 5; ++i) {
-        const qreal y = s * (0.28 + 0.1 * i);
-        p.drawLine(QPointF(s * 0.26, y), QPointF(s * 0.6, y));
-    }
-    QPainterPath drop;
-    const QPointF tip(s * 0.66, s * 0.34);
-    const QRectF bulb(s * 0.5, s * 0.52, s * 0.32, s * 0.32);
-    drop.moveTo(tip);
-    drop.cubicTo(QPointF(s * 0.72, s * 0.44), QPointF(bulb.right(), s * 0.54), QPointF(bulb.right(), bulb.center().y()));
-    drop.arcTo(bulb, 0, -180);
-    drop.cubicTo(QPointF(bulb.left(), s * 0.54), QPointF(s * 0.6, s * 0.44), tip);
-    QLinearGradient red(QPointF(0, tip.y()), QPointF(0, bulb.bottom()));
-    red.setColorAt(0, QColor(240, 70, 70));
-    red.setColorAt(1, QColor(160, 0, 0));
-    p.setPen(QPen(QColor(110, 0, 0), s / 80));
-    p.setBrush(red);
-    p.drawPath(drop);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 255, 255, 170));
-    p.drawEllipse(QRectF(s * 0.57, s * 0.62, s * 0.06, s * 0.09));
-    return pm;
-}
-
-// The maker's logo: a ring with the initial.
-QPixmap herstellerlogo(int size)
-{
-    QPixmap pm(size, size);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal s = size;
-    p.setPen(QPen(QColor(30, 80, 160), s * 0.08));
-    p.setBrush(QColor(235, 242, 252));
-    p.drawEllipse(QRectF(s * 0.08, s * 0.08, s * 0.84, s * 0.84));
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(int(s * 0.5));
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(QColor(200, 30, 40));
-    p.drawText(QRectF(0, 0, s, s), Qt::AlignCenter, QStringLiteral("G"));
-    return pm;
-}
 
 QPushButton* linkButton(QWidget* parent, const QString& name, const QString& text, const QString& tip)
 {
@@ -168,7 +105,7 @@ QWidget* copyright1::programmSeite()
     Image1 = new QLabel(page);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setFixedSize(twips(1800), twips(1800));
-    Image1->setPixmap(produktbild(twips(1800)));
+    Image1->setPixmap(Artwork::product(twips(1800)));
 
     Label1_1 = new QLabel(QStringLiteral("Glycora 2018"), page);
     Label1_1->setObjectName(QStringLiteral("Label1_1"));
@@ -228,7 +165,7 @@ QWidget* copyright1::herstellerSeite()
     layout->addWidget(line(page));
     Image2 = new QLabel(page);
     Image2->setObjectName(QStringLiteral("Image2"));
-    Image2->setPixmap(herstellerlogo(twips(900)));
+    Image2->setPixmap(Artwork::makerLogo(twips(900)));
     auto* row = new QHBoxLayout;
     row->addWidget(Image2, 0, Qt::AlignTop);
     auto* lines = new QVBoxLayout;

@@ -5,7 +5,6 @@
 #include "gui/entry/bmi1.h"
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/Grid.h"
-#include "gui/widgets/TableFile.h"
 
 #include <QAction>
 #include <QLabel>
@@ -13,7 +12,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-gewichtsliste::gewichtsliste(QWidget* parent) : ListWindow(parent, true)
+gewichtsliste::gewichtsliste(DataStore& daten, QWidget* parent)
+    : ListWindow(daten, DataStore::Table::Gewichte, parent, true)
 {
     setObjectName(QStringLiteral("gewichtsliste"));
     setWindowTitle(QStringLiteral("Gewichtsliste"));
@@ -77,27 +77,11 @@ gewichtsliste::gewichtsliste(QWidget* parent) : ListWindow(parent, true)
 
 void gewichtsliste::Gewicht_laden()
 {
-    m_geladen = TableFile::laden(
-        Grid1,
-        [this](GridModel& model) {
-            Grid1->setLayoutValue(1);
-            if (model.ColumnCount() == 0)
-                Gewichte::addColumns(model);
-            Grid1->setDisplayOptions(true);
-            Grid1->setCellEditing(true);
-            Gewichte::load(model, Gewichte::path());
-        },
-        this);
+    listeLaden();
     // The row the load makes current is shown as the chosen one, so "BMI" takes its weight
     // without a click on it first.
     gewicht->setText(QStringLiteral("n/v"));
     gewichtUebernehmen(Grid1->CurrentRow());
-}
-
-bool gewichtsliste::Gewicht_speichern()
-{
-    return TableFile::speichern(
-        Grid1, [](const GridModel& model) { Gewichte::save(model, Gewichte::path()); }, this, ReportKind::Box);
 }
 
 void gewichtsliste::Coolbar1_ButtonClick(const QString& key)

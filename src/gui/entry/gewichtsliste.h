@@ -4,25 +4,19 @@
 
 class QLabel;
 
-// The weight list, edited in place and kept in gewicht.dat, newest weighing first. Its toolbar
-// also opens the body-mass index for the weight of the current row. The print menu, the
-// report and the export read Grid1 of the same window, loaded hidden once.
+// The weight list, edited in place and kept in gewicht.dat, newest weighing first: a view of
+// the data model's table, which the print menu, the report and the export read too. Its
+// toolbar also opens the body-mass index for the weight of the current row.
 class gewichtsliste : public ListWindow {
     Q_OBJECT
 public:
-    explicit gewichtsliste(QWidget* parent = nullptr);
+    explicit gewichtsliste(DataStore& daten, QWidget* parent = nullptr);
 
     void Gewicht_laden();
-    bool Gewicht_speichern(); // false when the file could not be written
-
-    void listeLaden() override { Gewicht_laden(); }
-    bool listeSpeichern() override { return Gewicht_speichern(); }
+    bool Gewicht_speichern() { return listeSpeichern(); } // false when the file could not be written
 
     // The keys of every list window, and "bodymass": the body-mass index, modal, over this list.
     void Coolbar1_ButtonClick(const QString& key);
-
-    // False when the last load did not finish; the window then never writes its file.
-    bool geladen() const { return m_geladen; }
 
     // Hidden: the weight of the current row (the row the load made current, or the one the
     // table last reported), "n/v" while the list has no row.
@@ -38,6 +32,4 @@ private:
     void gewichtUebernehmen(int row);
     // Puts a new or edited row in its place by date and keeps it in view.
     void einsortieren();
-
-    bool m_geladen = false;
 };

@@ -4,6 +4,7 @@
 #include "base/core/LineFile.h"
 #include "base/entry/Hausarzt.h"
 #include "base/entry/Laborzeile.h"
+#include "gui/widgets/Artwork.h"
 #include "gui/widgets/Fehler.h"
 #include "gui/widgets/TextBox.h"
 
@@ -11,8 +12,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPainterPath>
 #include "gui/widgets/Draw.h"
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -35,29 +34,6 @@ constexpr quint32 kFocusBack = 0x80FFFF; // RGB(255,255,128)
 QRect bodyRect(int x, int y, int w, int h)
 {
     return QRect(twips(x + kShift), twips(y - kBannerHeight), twips(w), twips(h));
-}
-
-// A stethoscope for the doctor's button.
-QIcon doctorIcon()
-{
-    QPixmap pix(32, 32);
-    pix.fill(Qt::transparent);
-    QPainter p(&pix);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(60, 60, 70), 2.5));
-    p.setBrush(Qt::NoBrush);
-    QPainterPath tube;
-    tube.moveTo(7, 3);
-    tube.cubicTo(5, 16, 11, 20, 14, 20);
-    tube.cubicTo(17, 20, 23, 16, 21, 3);
-    p.drawPath(tube);
-    QPainterPath lead;
-    lead.moveTo(14, 20);
-    lead.cubicTo(14, 30, 25, 30, 25, 22);
-    p.drawPath(lead);
-    p.setBrush(QColor(170, 175, 190));
-    p.drawEllipse(QPointF(25, 19), 4, 4);
-    return QIcon(pix);
 }
 
 } // namespace
@@ -156,7 +132,7 @@ void labor1::buildBody()
     Command4 = new QPushButton(QStringLiteral("Mein &Hausarzt"), b);
     Command4->setObjectName(QStringLiteral("Command4"));
     Command4->setGeometry(bodyRect(5175, 1875, 1815, 375));
-    Command4->setIcon(doctorIcon());
+    Command4->setIcon(Artwork::doctor());
     Command4->setToolTip(QStringLiteral("Klicken Sie hier um Ihren Hausarzt in das Feld einzutragen."));
     Command4->setAutoDefault(false);
     connect(Command4, &QPushButton::clicked, this, &labor1::Hausarzt_uebernehmen);

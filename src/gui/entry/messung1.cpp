@@ -5,6 +5,7 @@
 #include "base/core/GridModel.h"
 #include "gui/widgets/TextBox.h"
 #include "base/util/AppPaths.h"
+#include "gui/widgets/Artwork.h"
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/Draw.h"
 #include "base/entry/Messzeile.h"
@@ -12,9 +13,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QLinearGradient>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -49,24 +48,6 @@ constexpr int kInsulinWidth = 7830 - 6840;
 QRect bodyRect(int x, int y, int w, int h)
 {
     return QRect(twips(x), twips(y - kBannerHeight), twips(w), twips(h));
-}
-
-QPixmap erklaerungPixmap(int size)
-{
-    QPixmap pix(size, size);
-    pix.fill(Qt::transparent);
-    QPainter p(&pix);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(30, 70, 160), 1));
-    p.setBrush(QColor(70, 120, 210));
-    p.drawEllipse(QRectF(0.5, 0.5, size - 1.0, size - 1.0));
-    QFont f(QStringLiteral("Verdana"));
-    f.setPixelSize(size * 3 / 4);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(Qt::white);
-    p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QStringLiteral("i"));
-    return pix;
 }
 
 // A name that does not fit its two lines in bold (a long single word) gets a smaller font,
@@ -229,7 +210,7 @@ void messung1::buildBody()
         rule(kRowY[k] - 97);
 
     // Explanation icons.
-    const QPixmap icon = erklaerungPixmap(twips(240));
+    const QPixmap icon = Artwork::explanation(twips(240));
     const auto image = [&](const char* name, int x, int number) {
         auto* l = new ClickLabel(b);
         l->setObjectName(QLatin1String(name));

@@ -2,37 +2,15 @@
 
 #include "base/entry/WeitereMedis.h"
 #include "gui/widgets/Grid.h"
-#include "gui/widgets/TableFile.h"
 
-weitere_medis1::weitere_medis1(QWidget* parent) : ListWindow(parent, false)
+weitere_medis1::weitere_medis1(DataStore& daten, QWidget* parent)
+    : ListWindow(daten, DataStore::Table::WeitereMedis, parent, false)
 {
     setObjectName(QStringLiteral("weitere_medis1"));
     setWindowTitle(QStringLiteral("Weitere Medikamente"));
     setFixedSizeTwips(10695, 4065);
     Grid1->inputFilter().setRefused(WeitereMedis::refusedCharacters());
-    Medis_laden();
-}
-
-void weitere_medis1::Medis_laden()
-{
-    m_geladen = TableFile::laden(
-        Grid1,
-        [this](GridModel& model) {
-            Grid1->setLayoutValue(1);
-            if (model.ColumnCount() == 0)
-                WeitereMedis::addColumns(model);
-            Grid1->setDisplayOptions(true);
-            Grid1->setCellEditing(true);
-            WeitereMedis::load(model, WeitereMedis::path());
-        },
-        this);
-}
-
-bool weitere_medis1::Medis_speichern()
-{
-    return TableFile::speichern(
-        Grid1, [](const GridModel& model) { WeitereMedis::save(model, WeitereMedis::path()); }, this,
-        ReportKind::Box);
+    listeLaden();
 }
 
 QString weitere_medis1::ersteSpalte() const

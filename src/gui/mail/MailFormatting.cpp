@@ -4,7 +4,7 @@
 #include "base/mail/MailComposer.h"
 #include "base/util/AppError.h"
 #include "base/util/Clock.h"
-#include "gui/mail/MailArtwork.h"
+#include "gui/widgets/Artwork.h"
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/Twips.h"
 
@@ -107,7 +107,7 @@ void MailPage::buildToolbar()
     Coolbar2->setStyleSheet(QStringLiteral("QToolBar { spacing: 0px; padding: 0px; } QToolButton { padding: 1px; margin: 0px; }"));
 
     auto add = [this](const QString& key, const QString& tip, bool checkable, bool iconOnly = true) {
-        QAction* a = iconOnly ? Coolbar2->addAction(MailArtwork::toolIcon(key), tip) : Coolbar2->addAction(tip);
+        QAction* a = iconOnly ? Coolbar2->addAction(Artwork::mailTool(key), tip) : Coolbar2->addAction(tip);
         a->setObjectName(key);
         a->setData(key);
         a->setToolTip(tip);

@@ -1,6 +1,6 @@
 #include "gui/mail/anlagen1.h"
 
-#include "gui/mail/MailArtwork.h"
+#include "gui/widgets/Artwork.h"
 #include "gui/widgets/Dialogs.h"
 
 #include <QDir>
@@ -14,7 +14,7 @@ anlagen1::anlagen1(const QStringList& attachments, QWidget* parent) : DialogFram
     setObjectName(QStringLiteral("anlagen1"));
     setWindowTitle(QStringLiteral("E-Mail-Anlagen"));
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setBanner(QIcon(MailArtwork::envelope(64)), QStringLiteral("E-Mail Anlagen verwalten, hinzufügen und entfernen"),
+    setBanner(QIcon(Artwork::envelope(64)), QStringLiteral("E-Mail Anlagen verwalten, hinzufügen und entfernen"),
               QStringLiteral("Wenn Sie Dateianlagen an Ihre E-Mail hängen möchten, dann können Sie dies hier erledigen. "
                              "Zum Hinzufügen von Anlagen klicken Sie auf den Button \"Anlage hinzufügen\"."));
 

@@ -2,7 +2,7 @@
 
 #include "gui/mail/MailAccountBoxes.h"
 #include "gui/widgets/Fehler.h"
-#include "gui/mail/MailArtwork.h"
+#include "gui/widgets/Artwork.h"
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/TextBox.h"
 #include "gui/widgets/Twips.h"
@@ -48,7 +48,7 @@ QWidget* pageHeader(const QString& title, const QString& step, QWidget* parent)
     texts->addWidget(s);
     l->addLayout(texts, 1);
     auto* picture = new QLabel(head);
-    picture->setPixmap(MailArtwork::envelope(twips(480)));
+    picture->setPixmap(Artwork::envelope(twips(480)));
     l->addWidget(picture);
     return head;
 }
@@ -99,7 +99,7 @@ frmSMTP::frmSMTP(QWidget* parent)
         row->setContentsMargins(twips(240), twips(240), twips(240), twips(120));
         row->setSpacing(twips(240));
         auto* picture = new QLabel(page);
-        picture->setPixmap(MailArtwork::envelope(twips(1440)));
+        picture->setPixmap(Artwork::envelope(twips(1440)));
         row->addWidget(picture, 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
         auto* title = wrapped(QStringLiteral("Herzlich willkommen zur Einrichtung Ihres E-Mail Kontos"), page);

@@ -1,6 +1,6 @@
 #include "gui/mail/gesendet1.h"
 
-#include "gui/mail/MailArtwork.h"
+#include "gui/widgets/Artwork.h"
 #include "gui/widgets/Draw.h"
 
 #include <QHBoxLayout>
@@ -21,7 +21,7 @@ gesendet1::gesendet1(QWidget* parent) : DialogFrame(parent, false, true)
     row->setContentsMargins(twips(180), twips(90), twips(180), twips(90));
     Picture1 = new QLabel(body());
     Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setPixmap(MailArtwork::sentLetter(twips(540)));
+    Picture1->setPixmap(Artwork::sentLetter(twips(540)));
     row->addWidget(Picture1);
     Label1 = new QLabel(QStringLiteral("Ihre Nachricht wurde erfolgreich übermittelt!"), body());
     Label1->setObjectName(QStringLiteral("Label1"));

@@ -1,6 +1,6 @@
 #include "gui/mail/update_aktuell.h"
 
-#include "gui/mail/MailArtwork.h"
+#include "gui/widgets/Artwork.h"
 #include "gui/widgets/Twips.h"
 
 #include <QHBoxLayout>
@@ -21,7 +21,7 @@ update_aktuell::update_aktuell(QWidget* owner)
     auto* row = new QHBoxLayout;
     Picture1 = new QLabel(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setPixmap(MailArtwork::update(twips(420), false));
+    Picture1->setPixmap(Artwork::updateGlobe(twips(420), false));
     row->addWidget(Picture1);
     Label1 = new QLabel(QStringLiteral("Kein Update vorhanden.\nIhre Programmversion ist aktuell."), this);
     Label1->setObjectName(QStringLiteral("Label1"));

@@ -1,6 +1,6 @@
 #include "gui/mail/update_vorhanden.h"
 
-#include "gui/mail/MailArtwork.h"
+#include "gui/widgets/Artwork.h"
 #include "gui/widgets/Twips.h"
 
 #include <QFontMetricsF>
@@ -33,7 +33,7 @@ update_vorhanden::update_vorhanden(QWidget* owner)
     auto* row = new QHBoxLayout;
     Picture1 = new QLabel(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setPixmap(MailArtwork::update(twips(540), true));
+    Picture1->setPixmap(Artwork::updateGlobe(twips(540), true));
     row->addWidget(Picture1);
     updVersion = new QLabel(this);
     updVersion->setObjectName(QStringLiteral("updVersion"));

@@ -94,10 +94,11 @@ ReorgWindow::ReorgWindow(Teil teil, QWidget* parent) : DialogFrame(parent, true,
     Label2->setFont(bold);
     Label2->setGeometry(bodyRect(120, 1305, 9540, 255));
 
-    Grid1 = new Grid(b);
+    // The window's own scratch tables: the old layout as read, the new one as converted.
+    Grid1 = new Grid(*new GridModel(this), b);
     Grid1->setObjectName(QStringLiteral("Grid1"));
     Grid1->setGeometry(bodyRect(120, 1590, 9540, 2055));
-    Grid2 = new Grid(b);
+    Grid2 = new Grid(*new GridModel(this), b);
     Grid2->setObjectName(QStringLiteral("Grid2"));
     Grid2->setGeometry(bodyRect(120, 1590, 9540, 2055));
 

@@ -1,13 +1,12 @@
 #include "gui/widgets/DialogFrame.h"
 
+#include "gui/widgets/Artwork.h"
 #include "gui/widgets/Draw.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -15,41 +14,6 @@ namespace {
 
 constexpr quint32 kFooterTop = 0x00A2E7FF;    // RGB(255,231,162)
 constexpr quint32 kFooterBottom = 0x0042ACFF; // RGB(255,172,66)
-
-QPixmap drawDialogIcon(int size)
-{
-    QPixmap pix(size, size);
-    pix.fill(Qt::transparent);
-    QPainter p(&pix);
-    p.setRenderHint(QPainter::Antialiasing);
-    const double s = size;
-    // A blood drop over a sheet of the diary.
-    p.setPen(QPen(QColor(90, 90, 90), s / 32));
-    p.setBrush(QColor(250, 250, 245));
-    p.drawRoundedRect(QRectF(s * 0.08, s * 0.14, s * 0.62, s * 0.8), s * 0.05, s * 0.05);
-    p.setPen(QPen(QColor(120, 150, 200), s / 40));
-    for (int i = 0; i < 4; ++i) {
-        const double y = s * (0.32 + 0.14 * i);
-        p.drawLine(QPointF(s * 0.16, y), QPointF(s * 0.6, y));
-    }
-    QPainterPath drop;
-    const QPointF tip(s * 0.7, s * 0.06);
-    const QRectF bulb(s * 0.5, s * 0.38, s * 0.4, s * 0.4);
-    drop.moveTo(tip);
-    drop.cubicTo(QPointF(s * 0.78, s * 0.24), QPointF(bulb.right(), s * 0.4), QPointF(bulb.right(), bulb.center().y()));
-    drop.arcTo(bulb, 0, -180);
-    drop.cubicTo(QPointF(bulb.left(), s * 0.4), QPointF(s * 0.62, s * 0.24), tip);
-    QLinearGradient red(QPointF(0, s * 0.06), QPointF(0, bulb.bottom()));
-    red.setColorAt(0, QColor(235, 60, 60));
-    red.setColorAt(1, QColor(160, 0, 0));
-    p.setPen(QPen(QColor(120, 0, 0), s / 40));
-    p.setBrush(red);
-    p.drawPath(drop);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 255, 255, 170));
-    p.drawEllipse(QRectF(s * 0.58, s * 0.5, s * 0.08, s * 0.12));
-    return pix;
-}
 
 } // namespace
 
@@ -192,10 +156,7 @@ void DialogFrame::setFooterHeightTwips(int height)
 
 QIcon DialogFrame::defaultIcon()
 {
-    QIcon icon;
-    for (int size : {16, 32, 48, 64})
-        icon.addPixmap(drawDialogIcon(size));
-    return icon;
+    return Artwork::dialogIcon();
 }
 
 void DialogFrame::keyPressEvent(QKeyEvent* event)

@@ -143,7 +143,7 @@ private:
     Grid* m_grid;
 };
 
-Grid::Grid(QWidget* parent) : QTableView(parent), m_model(new GridModel(this)), m_delegate(new GridDelegate(this))
+Grid::Grid(GridModel& model, QWidget* parent) : QTableView(parent), m_model(&model), m_delegate(new GridDelegate(this))
 {
     m_filter.setRefused(QStringLiteral(";\t"));
     m_filter.setRefuseLineBreaks(true);
@@ -175,6 +175,9 @@ Grid::Grid(QWidget* parent) : QTableView(parent), m_model(new GridModel(this)), 
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { viewCurrentChanged(current); });
     connect(this, &QAbstractItemView::doubleClicked, this, &Grid::activate);
+    // A table loaded before its view: show its columns and current row at once.
+    applyColumns();
+    syncViewToModel();
 }
 
 Grid::~Grid()

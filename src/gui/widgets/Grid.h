@@ -10,9 +10,10 @@
 class QComboBox;
 class GridDelegate;
 
-// The table control: a QTableView over its own GridModel, with the operations, column
-// properties and events the windows use, by their names. Rows and columns count from 1.
-// The model is the table's data; print, report and export read model() directly.
+// The table control: a QTableView over a GridModel it is given (a table of the data model,
+// or a window's own scratch table), with the operations, column properties and events the
+// windows use, by their names; the operations act on that model. Rows and columns count
+// from 1. Print, report and export read the model, never the view.
 //
 // In-place editing (CellEditing on): the window opens a cell with EditCell, usually from
 // CellActivated (double click or Enter); TAB moves to the next cell of the row and past the
@@ -22,7 +23,7 @@ class GridDelegate;
 class Grid : public QTableView {
     Q_OBJECT
 public:
-    explicit Grid(QWidget* parent = nullptr);
+    explicit Grid(GridModel& model, QWidget* parent = nullptr);
     ~Grid() override;
 
     GridModel* model() const { return m_model; }
@@ -144,7 +145,8 @@ private:
     bool filterKey(QKeyEvent* event); // true: KeyPress discarded it
     static int keyCode(const QKeyEvent* event);
 
-    GridModel* m_model;
+    // Guarded: the data model may go before the window that shows it at the program's end.
+    QPointer<GridModel> m_model;
     GridDelegate* m_delegate;
     InputFilter m_filter;
     Session m_session;

@@ -3,6 +3,7 @@
 #include "gui/widgets/Fehler.h"
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/Grid.h"
+#include "gui/widgets/TableFile.h"
 
 #include <QAction>
 #include <QLabel>
@@ -10,7 +11,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-ListWindow::ListWindow(QWidget* parent, bool banner) : DialogFrame(parent, banner, false)
+ListWindow::ListWindow(DataStore& daten, DataStore::Table table, QWidget* parent, bool banner)
+    : DialogFrame(parent, banner, false), m_daten(daten), m_table(table)
 {
     auto* column = new QVBoxLayout(body());
     column->setContentsMargins(0, 0, 0, 0);
@@ -52,7 +54,7 @@ ListWindow::ListWindow(QWidget* parent, bool banner) : DialogFrame(parent, banne
     Label1->setSizePolicy(keep);
     Label1->hide();
     inner->addWidget(Label1);
-    Grid1 = new Grid(area);
+    Grid1 = new Grid(daten.model(table), area);
     Grid1->setObjectName(QStringLiteral("Grid1"));
     inner->addWidget(Grid1, 1);
     column->addWidget(area, 1);
@@ -103,6 +105,20 @@ ListWindow::~ListWindow()
     // Hiding a window with an open cell ends the cell's editing: that must not reach a window
     // that is half gone, nor write its file.
     disconnect(Grid1, nullptr, this, nullptr);
+}
+
+void ListWindow::listeLaden()
+{
+    Grid1->setLayoutValue(1);
+    Grid1->setDisplayOptions(true);
+    Grid1->setCellEditing(true);
+    if (!m_daten.bereit(m_table))
+        TableFile::laden(m_daten, m_table, this);
+}
+
+bool ListWindow::listeSpeichern()
+{
+    return TableFile::speichern(m_daten, m_table, this, ReportKind::Box);
 }
 
 void ListWindow::addKey(const QString& key, const QString& tip, const QIcon& icon)

@@ -1,51 +1,38 @@
 #include "gui/widgets/TableFile.h"
 
-#include "base/core/GridModel.h"
-#include "base/util/AppPaths.h"
-#include "gui/widgets/Grid.h"
 #include "gui/widgets/WaitCursor.h"
-
-#include <QDir>
-#include <QGuiApplication>
 
 namespace TableFile {
 
-namespace {
-} // namespace
-
-bool laden(Grid* grid, const std::function<void(GridModel&)>& fill, QWidget* parent)
+bool laden(DataStore& daten, DataStore::Table table, QWidget* parent)
 {
-    GridModel& model = *grid->model();
-    try {
+    DataStore::Result failure;
+    {
         WaitCursor wait;
-        struct Unlock {
-            GridModel& g;
-            ~Unlock() { g.LockRedraw(false); }
-        } unlock{model};
-        model.LockRedraw(true);
-        fill(model);
-    } catch (...) {
-        reportException(std::current_exception(), ReportKind::Window, parent);
-        return false;
+        failure = daten.laden(table);
     }
-    grid->RefreshGrid();
-    grid->setCurrentRow(1);
-    QDir().mkpath(AppPaths::baseFolder() + QStringLiteral("/report"));
-    return true;
+    if (failure)
+        Fehler_anzeigen(*failure, parent);
+    return !failure;
 }
 
-bool speichern(Grid* grid, const std::function<void(const GridModel&)>& save, QWidget* parent, ReportKind kind)
+bool speichern(DataStore& daten, DataStore::Table table, QWidget* parent, ReportKind kind)
 {
-    bool ok = true;
-    try {
+    DataStore::Result failure;
+    {
         WaitCursor wait;
-        save(*grid->model());
-    } catch (...) {
-        reportException(std::current_exception(), kind, parent);
-        ok = false;
+        failure = daten.speichern(table);
     }
-    grid->RefreshGrid();
-    return ok;
+    if (failure)
+        reportException(std::make_exception_ptr(*failure), kind, parent);
+    return !failure;
+}
+
+const GridModel& bereit(DataStore& daten, DataStore::Table table, QWidget* parent)
+{
+    if (!daten.bereit(table))
+        laden(daten, table, parent);
+    return daten.model(table);
 }
 
 } // namespace TableFile

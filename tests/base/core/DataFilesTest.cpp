@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "TempDataFolder.h"
 #include "TestFiles.h"
 
 #include "base/core/Einstellungen.h"
@@ -14,7 +15,7 @@
 #include "base/util/TextFile.h"
 
 #include <QDir>
-#include <QTemporaryDir>
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <cerrno>
@@ -74,21 +75,19 @@ Q_DECLARE_METATYPE(Table)
 // The diary and lab files, the settings and the small line files on disk.
 class DataFilesTest : public QObject {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TempDataFolder> m_dir;
 
     QString data(const QString& name) const { return AppPaths::dataFile(name); }
 
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        AppPaths::setBaseFolder(m_dir->path());
-        QVERIFY(QDir().mkpath(AppPaths::dataFolder()));
+        m_dir = std::make_unique<TempDataFolder>();
+        QVERIFY2(m_dir->valid(), m_dir->why());
     }
     void cleanup()
     {
-        TextFile::Testing::clearFailures();
+        RecordFile::Testing::setNarrowRowCopy(false);
         m_dir.reset();
     }
 
@@ -240,6 +239,92 @@ private slots:
         QCOMPARE(again.RowCount(), 2);
         QCOMPARE(again.CellText(2, column).replace(QLatin1Char('\t'), QLatin1Char(';')), value);
         QCOMPARE(again.CellText(2, 1), QStringLiteral("02.01.2024"));
+    }
+
+    // The writer copies a row in blocks of 32 or 16 bytes, the last one ending at the row's end,
+    // and counts its TABs in byte-wide counters for the padding: rows of every length, and rows
+    // whose TABs fill one counter past 255, are written as a byte-by-byte copy writes them.
+    void saveWritesRowsOfEveryLength_data()
+    {
+        QTest::addColumn<bool>("narrow");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<bool>("allTabs"); // or a TAB at random, one byte in five
+        for (const bool narrow : {false, true}) {
+            const char* how = narrow ? "16 a step" : "widest";
+            QTest::addRow("%s, 0 to 300 bytes", how) << narrow << 0 << 300 << false;
+            QTest::addRow("%s, about 255 blocks of 16", how) << narrow << 4050 << 4100 << true;
+            QTest::addRow("%s, about 255 blocks of 32", how) << narrow << 8100 << 8200 << true;
+        }
+    }
+    void saveWritesRowsOfEveryLength()
+    {
+        QFETCH(bool, narrow);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(bool, allTabs);
+        RecordFile::Testing::setNarrowRowCopy(narrow);
+        const int columns = to + 2; // more than any row has TABs: every row is padded
+        QList<RecordFile::ColumnSpec> columnList;
+        for (int c = 1; c <= columns; ++c)
+            columnList.append({QString::number(c), QString(), 100});
+        GridModel grid;
+        RecordFile::addColumns(grid, columnList);
+        const QByteArray letters("abz09 ,.-\xC4\xD6\xFC\x80");
+        QRandomGenerator random(4711);
+        QByteArray expected;
+        for (int length = from; length <= to; ++length) {
+            QByteArray row(length, 'x');
+            for (int i = 0; i < length; ++i) {
+                const bool tab = allTabs || random.bounded(5) == 0;
+                row[i] = tab ? '\t' : letters.at(random.bounded(int(letters.size())));
+            }
+            grid.AddRow(TextFile::decode(row));
+            const int tabs = int(row.count('\t'));
+            expected += row.replace('\t', ';') + QByteArray(columns - 1 - tabs, ';') + "\r\n";
+        }
+        const QString path = m_dir->filePath(QStringLiteral("rows.dat"));
+        RecordFile::save(grid, path);
+        const QByteArray written = TestFiles::readFile(path);
+        QCOMPARE(written.size(), expected.size());
+        QVERIFY(written == expected);
+    }
+
+    // A ";" in a cell before the last, a CR or an LF is found wherever the blocks put it: in the
+    // first block, in the middle, in the last block that overlaps the one before.
+    void saveFindsSeparatorsAnywhere_data()
+    {
+        QTest::addColumn<bool>("narrow");
+        QTest::newRow("widest") << false;
+        QTest::newRow("16 a step") << true;
+    }
+    void saveFindsSeparatorsAnywhere()
+    {
+        QFETCH(bool, narrow);
+        RecordFile::Testing::setNarrowRowCopy(narrow);
+        const QString path = m_dir->filePath(QStringLiteral("rows.dat"));
+        for (const int length : {1, 15, 16, 17, 31, 32, 33, 47, 48, 63, 64, 65, 200, 4100, 8200})
+            for (const int at : {0, length / 2, length - 2, length - 1}) {
+                if (at < 0)
+                    continue;
+                for (const char c : {';', '\r', '\n'}) {
+                    GridModel grid;
+                    RecordFile::addColumns(grid, {{"a", "A", 100}, {"b", "B", 100}});
+                    grid.AddRow(QStringLiteral("x\ty"));
+                    QByteArray cell(length, 'x');
+                    cell[at] = c;
+                    grid.AddRow(TextFile::decode(cell) + QStringLiteral("\ty"));
+                    const QByteArray where = QByteArray::number(length) + " bytes, at " + QByteArray::number(at);
+                    try {
+                        RecordFile::save(grid, path);
+                        QFAIL("saved: " + where);
+                    } catch (const AppError& e) {
+                        QVERIFY2(e.number() == 5 && e.description().startsWith(QStringLiteral("Zeile 2, Feld „A“")),
+                                 where + ": " + e.description().toUtf8());
+                    }
+                }
+            }
+        QVERIFY(!QFile::exists(path));
     }
 
     // The main window reads settings lines one at a time, the settings dialog reads the

@@ -1,4 +1,5 @@
 #include "TestFiles.h"
+#include "TempDataFolder.h"
 #include "TestMain.h"
 #include "base/core/LineFile.h"
 #include "base/core/Person.h"
@@ -9,7 +10,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -44,16 +44,11 @@ int fileMode(const QString& path)
 class LineFileTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
+    TempDataFolder m_dir;
     QString file(const QString& name = QStringLiteral("klein.dat")) const { return m_dir.filePath(name); }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_dir.isValid());
-        AppPaths::setBaseFolder(m_dir.path());
-        QDir().mkpath(AppPaths::dataFolder());
-    }
+    void initTestCase() { QVERIFY2(m_dir.valid(), m_dir.why()); }
 
     void init()
     {

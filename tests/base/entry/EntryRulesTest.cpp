@@ -1,4 +1,5 @@
 #include "TestFiles.h"
+#include "TempDataFolder.h"
 #include "TestMain.h"
 #include "base/core/GridModel.h"
 #include "base/entry/Hausarzt.h"
@@ -11,7 +12,6 @@
 #include "base/util/TextFile.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using TestFiles::readFile;
@@ -20,7 +20,7 @@ using TestFiles::writeFile;
 class EntryRulesTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
+    TempDataFolder m_dir;
     QString data(const QString& name) const { return AppPaths::dataFile(name); }
 
     static GridModel* medisTable(QObject* parent)
@@ -31,12 +31,7 @@ class EntryRulesTest : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_dir.isValid());
-        AppPaths::setBaseFolder(m_dir.path());
-        QVERIFY(QDir().mkpath(AppPaths::dataFolder()));
-    }
+    void initTestCase() { QVERIFY2(m_dir.valid(), m_dir.why()); }
 
     void webAddressOpensOnlyAsHttp_data()
     {

@@ -1,4 +1,5 @@
 #include "TestFiles.h"
+#include "TempDataFolder.h"
 #include "TestMain.h"
 #include "base/core/GridModel.h"
 #include "base/core/LineFile.h"
@@ -9,7 +10,6 @@
 #include "base/util/TextFile.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -21,7 +21,7 @@ using TestFiles::writeFile;
 class WeightBmiTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TempDataFolder> m_dir;
 
     QString file(const char* name) const { return m_dir->filePath(QLatin1String(name)); }
 
@@ -36,9 +36,10 @@ class WeightBmiTest : public QObject {
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        AppPaths::setBaseFolder(m_dir->path());
+        m_dir = std::make_unique<TempDataFolder>(TempDataFolder::NoDataFolder);
+        QVERIFY2(m_dir->valid(), m_dir->why());
     }
+    void cleanup() { m_dir.reset(); }
 
     void weightListIsNewestFirst_data()
     {

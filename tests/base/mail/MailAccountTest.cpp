@@ -2,9 +2,9 @@
 #include "MailAccountTest.h"
 
 #include "Fixtures.h"
+#include "TempDataFolder.h"
 
 #include "base/util/AppError.h"
-#include "base/util/AppPaths.h"
 #include "base/util/TextFile.h"
 #include "base/mail/MailAccount.h"
 #include "base/mail/SecretBox.h"
@@ -70,16 +70,13 @@ const QString kLostHint = QStringLiteral(
 
 void TestMailAccount::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    AppPaths::setBaseFolder(m_dir->path());
-    QVERIFY(QDir().mkpath(m_dir->path() + QStringLiteral("/daten")));
+    m_dir = std::make_unique<TempDataFolder>();
+    QVERIFY2(m_dir->valid(), m_dir->why());
     SecretBox::setDefaultKeyFile(keyPath());
 }
 
 void TestMailAccount::cleanup()
 {
-    TextFile::Testing::clearFailures();
     SecretBox::setDefaultKeyFile(QString());
     m_dir.reset();
 }

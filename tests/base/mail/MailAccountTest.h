@@ -1,7 +1,8 @@
 #pragma once
 
+#include "TempDataFolder.h"
+
 #include <QObject>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -39,5 +40,5 @@ private:
     QString mailPath() const;
     QString keyPath() const;
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TempDataFolder> m_dir;
 };

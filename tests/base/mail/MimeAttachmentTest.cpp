@@ -6,7 +6,6 @@
 #include "base/mail/MimeMessage.h"
 
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace MimeParts;
@@ -18,7 +17,7 @@ class MimeAttachmentTest : public FolderTest {
 private slots:
     void init()
     {
-        QVERIFY(newFolder());
+        QVERIFY2(newFolder(), m_dir->why());
     }
     void cleanup() { m_dir.reset(); }
 

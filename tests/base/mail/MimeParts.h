@@ -3,6 +3,7 @@
 // Reading our own messages back in the MIME tests: headers unfolded and decoded, parts split at
 // their boundaries, and the sample message they build.
 
+#include "TempDataFolder.h"
 #include "TestFiles.h"
 
 #include "base/mail/MimeMessage.h"
@@ -12,7 +13,6 @@
 #include <QList>
 #include <QRegularExpression>
 #include <QString>
-#include <QTemporaryDir>
 #include <QTimeZone>
 #include <QtTest>
 
@@ -24,12 +24,12 @@ namespace MimeParts {
 // message attaches.
 class FolderTest : public QObject {
 protected:
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TempDataFolder> m_dir;
 
-    bool newFolder()
+    bool newFolder(TempDataFolder::Setup setup = TempDataFolder::NoDataFolder)
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        return m_dir->isValid();
+        m_dir = std::make_unique<TempDataFolder>(setup);
+        return m_dir->valid();
     }
     QString writeFile(const QString& name, const QByteArray& bytes)
     {

@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "TempDataFolder.h"
 #include "TestFiles.h"
 #include "MimeParts.h"
 
@@ -7,11 +8,9 @@
 #include "base/mail/MimeMessage.h"
 #include "base/util/AppError.h"
 #include "base/util/TextFile.h"
-#include "base/util/AppPaths.h"
 
 #include <QDir>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextListFormat>
@@ -30,9 +29,7 @@ class MimeTest : public FolderTest {
 private slots:
     void init()
     {
-        QVERIFY(newFolder());
-        AppPaths::setBaseFolder(m_dir->path());
-        QDir().mkpath(m_dir->filePath(QStringLiteral("daten")));
+        QVERIFY2(newFolder(TempDataFolder::EmptyData), m_dir->why());
     }
     void cleanup() { m_dir.reset(); }
 

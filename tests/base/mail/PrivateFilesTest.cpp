@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "TempDataFolder.h"
 #include "TestFiles.h"
 
 #include "base/core/LineFile.h"
@@ -6,11 +7,9 @@
 #include "base/mail/SecretBox.h"
 #include "base/maintenance/Sicherungsmail.h"
 #include "base/util/AppError.h"
-#include "base/util/AppPaths.h"
 #include "base/util/TextFile.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cerrno>
@@ -53,23 +52,21 @@ const LineFile::Layout& privateLayout()
 class PrivateFilesTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TempDataFolder> m_dir;
     QString folder() const { return m_dir->filePath(QStringLiteral("ordner")); }
     QString file(const QString& name) const { return folder() + QLatin1Char('/') + name; }
 
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
+        m_dir = std::make_unique<TempDataFolder>(TempDataFolder::NoDataFolder);
+        QVERIFY2(m_dir->valid(), m_dir->why());
         QVERIFY(QDir().mkpath(folder()));
-        AppPaths::setBaseFolder(m_dir->path());
         SecretBox::setDefaultKeyFile(m_dir->filePath(QStringLiteral("schluessel/mail.key")));
         Sicherungsmail::setKontoPfad(file(QStringLiteral("sicherung_mailkonto.dat")));
     }
     void cleanup()
     {
-        TextFile::Testing::clearFailures();
         SecretBox::setDefaultKeyFile(QString());
         Sicherungsmail::setKontoPfad(QString());
         m_dir.reset();

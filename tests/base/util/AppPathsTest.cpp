@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "TempDataFolder.h"
 #include "TestFiles.h"
 #include "base/util/AppPaths.h"
 #include "base/util/DataFolderLock.h"
@@ -7,7 +8,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -30,15 +30,14 @@ QMap<QString, QByteArray> snapshot(const QString& folder)
 class AppPathsTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TempDataFolder> m_dir;
     QString data(const QString& name) const { return AppPaths::dataFile(name); }
 
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        AppPaths::setBaseFolder(m_dir->path());
+        m_dir = std::make_unique<TempDataFolder>(TempDataFolder::NoDataFolder);
+        QVERIFY2(m_dir->valid(), m_dir->why());
     }
     void cleanup() { m_dir.reset(); }
 

@@ -61,6 +61,21 @@ QStringList othersIn(const QString& folder, const QStringList& expected)
 
 using Step = TextFile::Testing::Step;
 
+// Descriptors this process still holds on replaced files under folder.
+int replacedStillOpen(const QString& folder)
+{
+    int open = 0;
+    const QByteArray prefix = QFile::encodeName(folder) + '/';
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[4096];
+        const ssize_t n = ::readlink(("/proc/self/fd/" + fd.toLatin1()).constData(), target, sizeof target);
+        const QByteArray link(target, n > 0 ? n : 0);
+        open += link.startsWith(prefix) && link.endsWith(" (deleted)");
+    }
+    return open;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(TextFile::Testing::Step)
@@ -386,6 +401,35 @@ private slots:
             QCOMPARE(readRaw(file(name)), QByteArray("fremd"));
         for (const QString& name : others)
             QFile::remove(file(name));
+    }
+
+    // The replaced file is closed off the caller's thread, by one thread for every save: none
+    // stays open. A forked child has no such thread and closes its own at once.
+    void replacedFilesAreReleased()
+    {
+        const QString path = file(QStringLiteral("messungen.dat"));
+        writeRaw(path, "alt;1\r\n");
+        for (int i = 0; i < 20; ++i)
+            TextFile::writeAtomic(path, "neu;" + QByteArray::number(i) + "\r\n");
+        QTRY_COMPARE_WITH_TIMEOUT(replacedStillOpen(folder()), 0, 30000);
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            int code = 0;
+            try {
+                TextFile::writeAtomic(path, "kind;1\r\n");
+                TextFile::writeAtomic(path, "kind;2\r\n");
+                code = replacedStillOpen(folder()) == 0 ? 0 : 1;
+            } catch (...) {
+                code = 2;
+            }
+            ::_exit(code);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QCOMPARE(readRaw(path), QByteArray("kind;2\r\n"));
     }
 
     // The temporary file is complete on disk before the rename, and the rename is made durable

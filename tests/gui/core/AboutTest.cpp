@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "TempDataFolder.h"
 #include "TestFiles.h"
 #include "base/util/AppPaths.h"
 #include "doubles/TestShell.h"
@@ -9,25 +10,25 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+#include <memory>
 
 class AboutTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir* m_dir = nullptr;
+    std::unique_ptr<TempDataFolder> m_dir;
 
 private slots:
     void init()
     {
-        m_dir = new QTemporaryDir;
-        AppPaths::setBaseFolder(m_dir->path());
-        QDir().mkpath(m_dir->filePath(QStringLiteral("daten")));
+        m_dir = std::make_unique<TempDataFolder>();
+        QVERIFY2(m_dir->valid(), m_dir->why());
     }
     void cleanup()
     {
-        delete m_dir;
+        m_dir.reset();
     }
 
     void showsVersionFoldersAndRuns_data()

@@ -2,6 +2,7 @@
 #include "TestMain.h"
 #include "Fixtures.h"
 #include "GuiFixtures.h"
+#include "TempDataFolder.h"
 #include "TestFiles.h"
 #include "base/core/Einstellungen.h"
 #include "gui/core/Form1.h"
@@ -31,8 +32,9 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QMenu>
-#include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -64,15 +66,14 @@ QString row38(const QString& date, const QStringList& glucose, const QString& re
 class CoreTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir* m_dir = nullptr;
+    std::unique_ptr<TempDataFolder> m_dir;
     QString data(const QString& name) const { return m_dir->filePath(QStringLiteral("daten/") + name); }
 
 private slots:
     void init()
     {
-        m_dir = new QTemporaryDir;
-        AppPaths::setBaseFolder(m_dir->path());
-        QDir().mkpath(m_dir->filePath(QStringLiteral("daten")));
+        m_dir = std::make_unique<TempDataFolder>();
+        QVERIFY2(m_dir->valid(), m_dir->why());
         frmSplash::setStepSeconds(0);
         Clock::setFixed(QDateTime(QDate(2026, 12, 17), QTime(9, 30)));
     }
@@ -80,7 +81,7 @@ private slots:
     {
         deleteTopLevelWindows();
         Clock::setFixed(QDateTime());
-        delete m_dir;
+        m_dir.reset();
     }
 
     void shippedSettingsMatchTheLayout()
@@ -357,12 +358,12 @@ private slots:
         QVERIFY(!StatisticsTab::marker(*main)->isVisible());
         QVERIFY(!main->mailPage->findChild<QProgressBar*>(QStringLiteral("xpProgress1"))->isVisible());
         QVERIFY(!main->mailPage->findChild<QLabel*>(QStringLiteral("lblStatus"))->isVisible());
-        QCOMPARE(main->Grid1->RowCount(), 1);
-        QCOMPARE(main->Grid1->CurrentRow(), 1);
-        QVERIFY(main->Grid1->ColumnVisible(7) && !main->Grid1->ColumnVisible(8) && !main->Grid1->ColumnVisible(38));
-        QCOMPARE(main->Grid1->ColumnCaption(2), QStringLiteral("Morgens"));
-        QCOMPARE(main->Grid1->model()->cellColor(1, 2).value_or(99), 255u);
-        QCOMPARE(main->Grid1->model()->cellColor(1, 3).value_or(99), 16711680u);
+        QCOMPARE(child<Grid>(*main, "Grid1")->RowCount(), 1);
+        QCOMPARE(child<Grid>(*main, "Grid1")->CurrentRow(), 1);
+        QVERIFY(child<Grid>(*main, "Grid1")->ColumnVisible(7) && !child<Grid>(*main, "Grid1")->ColumnVisible(8) && !child<Grid>(*main, "Grid1")->ColumnVisible(38));
+        QCOMPARE(child<Grid>(*main, "Grid1")->ColumnCaption(2), QStringLiteral("Morgens"));
+        QCOMPARE(child<Grid>(*main, "Grid1")->model()->cellColor(1, 2).value_or(99), 255u);
+        QCOMPARE(child<Grid>(*main, "Grid1")->model()->cellColor(1, 3).value_or(99), 16711680u);
         QVERIFY(dialogs.messages.isEmpty());
         QCOMPARE(main->reminders.size(), 1);
         QCOMPARE(main->reminders[0]->lblTitel->text(), QStringLiteral("Termin zur Blutabnahme"));
@@ -411,7 +412,7 @@ private slots:
         main.Form_Load();
         QCOMPARE(numbers, QStringList{QStringLiteral("13")});
         // The steps after the failing one still ran.
-        QVERIFY(!main.Grid1->ColumnVisible(8));
+        QVERIFY(!child<Grid>(main, "Grid1")->ColumnVisible(8));
         QCOMPARE(dialogs.messages.size(), 1);
         QCOMPARE(dialogs.messages[0].title, QStringLiteral("Automatische Updateprüfung"));
         QVERIFY(dialogs.messages[0].text.startsWith(QStringLiteral("Sie haben ein Update von \"Glycora 2011\" installiert. \n")));
@@ -430,7 +431,7 @@ private slots:
         Form1 main;
         main.Form_Load();
         QCOMPARE(numbers, QStringList{QStringLiteral("53")});
-        QCOMPARE(main.Grid1->model()->ColumnCount(), 38);
+        QCOMPARE(child<Grid>(main, "Grid1")->model()->ColumnCount(), 38);
         main.Messungen_speichern();
         QVERIFY(QFile::exists(data(QStringLiteral("messungen.dat"))));
     }
@@ -445,15 +446,15 @@ private slots:
         TestDialogs dialogs;
         Form1 main;
         main.Form_Load();
-        main.Grid1->setCurrentRow(2);
+        child<Grid>(main, "Grid1")->setCurrentRow(2);
 
         // "Neue Messung" closed with "Zurück" adds nothing; the file is rewritten unchanged.
         dialogs.onExec(QStringLiteral("messung1"), [](QDialog* d) {
             d->findChild<QPushButton*>(QStringLiteral("Command2"))->click();
             return 0;
         });
-        main.Command7->click();
-        QCOMPARE(main.Grid1->RowCount(), 2);
+        child<QPushButton>(main, "Command7")->click();
+        QCOMPARE(child<Grid>(main, "Grid1")->RowCount(), 2);
         QCOMPARE(readFile(file), two);
 
         // A new day with a value above the limit becomes row 1, current, coloured and saved.
@@ -468,18 +469,18 @@ private slots:
             dlg->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
             return 0;
         });
-        main.Command7->click();
+        child<QPushButton>(main, "Command7")->click();
         QCOMPARE(seenDate, QStringLiteral("17.12.2026"));
         QVERIFY(addMode);
-        QCOMPARE(main.Grid1->RowCount(), 3);
-        QCOMPARE(main.Grid1->CurrentRow(), 1);
-        QCOMPARE(main.Grid1->CellText(1, 8), QStringLiteral("a<ZEILENUMBRUCH>b"));
-        QCOMPARE(main.Grid1->model()->cellColor(1, 2).value_or(99), 255u);
+        QCOMPARE(child<Grid>(main, "Grid1")->RowCount(), 3);
+        QCOMPARE(child<Grid>(main, "Grid1")->CurrentRow(), 1);
+        QCOMPARE(child<Grid>(main, "Grid1")->CellText(1, 8), QStringLiteral("a<ZEILENUMBRUCH>b"));
+        QCOMPARE(child<Grid>(main, "Grid1")->model()->cellColor(1, 2).value_or(99), 255u);
         QVERIFY(readFile(file).startsWith("17.12.2026;250;;;;;;a<ZEILENUMBRUCH>b;"));
         QVERIFY(readFile(file).endsWith(two));
 
         // Editing row 2 shows its values and writes them back over it.
-        main.Grid1->setCurrentRow(2);
+        child<Grid>(main, "Grid1")->setCurrentRow(2);
         QString shown;
         dialogs.onExec(QStringLiteral("messung1"), [&](QDialog* d) {
             auto* dlg = static_cast<messung1*>(d);
@@ -488,32 +489,32 @@ private slots:
             dlg->findChild<QPushButton*>(QStringLiteral("Command3"))->click();
             return 0;
         });
-        main.Command10->click();
+        child<QPushButton>(main, "Command10")->click();
         QCOMPARE(shown, QStringLiteral("100"));
-        QCOMPARE(main.Grid1->CellText(2, 2), QStringLiteral("60"));
-        QCOMPARE(main.Grid1->model()->cellColor(2, 2).value_or(99), 16711680u); // below 70 now
-        QCOMPARE(main.Grid1->CurrentRow(), 2);
+        QCOMPARE(child<Grid>(main, "Grid1")->CellText(2, 2), QStringLiteral("60"));
+        QCOMPARE(child<Grid>(main, "Grid1")->model()->cellColor(2, 2).value_or(99), 16711680u); // below 70 now
+        QCOMPARE(child<Grid>(main, "Grid1")->CurrentRow(), 2);
         QCOMPARE(TextFile::splitLines(TextFile::readText(file)).value(1).section(QLatin1Char(';'), 1, 1),
                  QStringLiteral("60"));
 
         // Delete the current row, then "Alle Messungen löschen" answered No and Yes.
-        main.Command8->click();
-        QCOMPARE(main.Grid1->RowCount(), 2);
+        child<QToolButton>(main, "Command8")->click();
+        QCOMPARE(child<Grid>(main, "Grid1")->RowCount(), 2);
         QCOMPARE(TextFile::splitLines(TextFile::readText(file)).size(), 2);
-        QAction* all = main.Command8->menu()->actions().first();
+        QAction* all = child<QToolButton>(main, "Command8")->menu()->actions().first();
         dialogs.queueAnswer(Dialogs::No);
-        main.Command8->menu()->triggered(all);
-        QCOMPARE(main.Grid1->RowCount(), 2);
+        child<QToolButton>(main, "Command8")->menu()->triggered(all);
+        QCOMPARE(child<Grid>(main, "Grid1")->RowCount(), 2);
         QCOMPARE(dialogs.messages.last().title, QStringLiteral("Achtung - Please note !!!"));
         dialogs.queueAnswer(Dialogs::Yes);
-        main.Command8->menu()->triggered(all);
-        QCOMPARE(main.Grid1->RowCount(), 0);
+        child<QToolButton>(main, "Command8")->menu()->triggered(all);
+        QCOMPARE(child<Grid>(main, "Grid1")->RowCount(), 0);
         QCOMPARE(readFile(file).size(), 0);
 
         // With no day left, "Messung bearbeiten" and opening a row open nothing.
         const int runs = dialogs.execs.size();
-        main.Command10->click();
-        emit main.Grid1->RowOpened(1, 1);
+        child<QPushButton>(main, "Command10")->click();
+        emit child<Grid>(main, "Grid1")->RowOpened(1, 1);
         QCOMPARE(dialogs.execs.size(), runs);
     }
 
@@ -555,9 +556,9 @@ private slots:
         TestDialogs dialogs;
         Form1 main;
         main.Form_Load();
-        QVERIFY(!main.Grid1->ColumnVisible(3) && !main.Grid1->ColumnVisible(5));
-        QVERIFY(main.Grid1->ColumnVisible(2) && main.Grid1->ColumnVisible(4));
-        QCOMPARE(main.Grid1->model()->columnWidth(1), 2900);
+        QVERIFY(!child<Grid>(main, "Grid1")->ColumnVisible(3) && !child<Grid>(main, "Grid1")->ColumnVisible(5));
+        QVERIFY(child<Grid>(main, "Grid1")->ColumnVisible(2) && child<Grid>(main, "Grid1")->ColumnVisible(4));
+        QCOMPARE(child<Grid>(main, "Grid1")->model()->columnWidth(1), 2900);
         QVERIFY(dialogs.messages.isEmpty());
     }
 };

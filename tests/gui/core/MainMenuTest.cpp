@@ -1,6 +1,6 @@
 #include "StatisticsTab.h"
 #include "TestMain.h"
-#include "base/util/AppPaths.h"
+#include "TempDataFolder.h"
 #include "doubles/TestShell.h"
 #include "gui/core/Form1.h"
 #include "gui/core/WelcomePage.h"
@@ -12,13 +12,11 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -62,7 +60,7 @@ void dumpMenu(const QMenu* menu, int level, QStringList& out)
 class MainMenuTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir* m_dir = nullptr;
+    std::unique_ptr<TempDataFolder> m_dir;
     TestDialogs* m_dialogs = nullptr;
     TestShell* m_shell = nullptr;
     Form1* m_main = nullptr;
@@ -70,10 +68,8 @@ class MainMenuTest : public QObject {
 private slots:
     void init()
     {
-        m_dir = new QTemporaryDir;
-        AppPaths::setBaseFolder(m_dir->path());
-        QDir().mkpath(m_dir->filePath(QStringLiteral("daten")));
-        QVERIFY(AppPaths::installDefaults());
+        m_dir = std::make_unique<TempDataFolder>(TempDataFolder::Defaults);
+        QVERIFY2(m_dir->valid(), m_dir->why());
         frmSplash::setStepSeconds(0);
         m_dialogs = new TestDialogs;
         m_shell = new TestShell;
@@ -88,7 +84,7 @@ private slots:
         HelpWindow::destroyInstance();
         delete m_shell;
         delete m_dialogs;
-        delete m_dir;
+        m_dir.reset();
     }
 
     void menuTree()

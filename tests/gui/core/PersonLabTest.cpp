@@ -1,11 +1,14 @@
+#include "GuiFixtures.h"
+#include "base/core/DataStore.h"
+#include "gui/widgets/TableFile.h"
 #include "TestFiles.h"
+#include "TempDataFolder.h"
 #include "TestMain.h"
 #include "base/core/Person.h"
 #include "base/util/AppPaths.h"
 #include "base/util/Clock.h"
 #include "base/util/TextFile.h"
 #include "gui/core/Form1.h"
-#include "gui/core/LabPage.h"
 #include "gui/core/PersonPage.h"
 #include "gui/entry/hausarzt.h"
 #include "gui/entry/labor1.h"
@@ -23,7 +26,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
@@ -68,7 +70,7 @@ const QByteArray kLab = "12.03.2014;Hausarztpraxis;82;178;130;85;72;210;55;130;1
 class PersonLabTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TempDataFolder> m_dir;
     std::unique_ptr<TestDialogs> m_dialogs;
     QStringList m_errors;
 
@@ -93,9 +95,8 @@ class PersonLabTest : public QObject {
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        AppPaths::setBaseFolder(m_dir->path());
-        QVERIFY(AppPaths::installDefaults());
+        m_dir = std::make_unique<TempDataFolder>(TempDataFolder::Defaults);
+        QVERIFY2(m_dir->valid(), m_dir->why());
         m_dialogs = std::make_unique<TestDialogs>();
         m_errors.clear();
         Clock::setFixed(QDateTime(QDate(2026, 12, 17), QTime(9, 30, 5)));
@@ -297,40 +298,41 @@ private slots:
     {
         writeFile(data(QStringLiteral("weitere_medis.dat")), "A;Tablette(n);1;;\r\n");
         auto main = loaded();
-        weitere_medis1* hidden = main->weitere_medis();
-        QVERIFY(!hidden->isVisible());
-        QCOMPARE(hidden->Grid1->RowCount(), 1);
-        QCOMPARE(hidden->Grid1->CellByKey(1, QStringLiteral("mehrMedikament")), QStringLiteral("A"));
+        constexpr auto medis = DataStore::Table::WeitereMedis;
+        const GridModel& liste = TableFile::bereit(main->daten(), medis, main.get());
+        QCOMPARE(liste.RowCount(), 1);
+        QCOMPARE(liste.CellByKey(1, QStringLiteral("mehrMedikament")), QStringLiteral("A"));
         // Kept loaded: a changed file is not read again.
         writeFile(data(QStringLiteral("weitere_medis.dat")), "B;;;;\r\nC;;;;\r\n");
-        QCOMPARE(main->weitere_medis(), hidden);
-        QCOMPARE(main->weitere_medis()->Grid1->RowCount(), 1);
-        // The person tab shows that same window; closing it ends it, and the next use reads afresh.
-        weitere_medis1* shown = nullptr;
+        QCOMPARE(&TableFile::bereit(main->daten(), medis, main.get()), &liste);
+        QCOMPARE(liste.RowCount(), 1);
+        // The person tab shows that same table; closing the window drops it, and the next use reads afresh.
+        const GridModel* shown = nullptr;
         int rowsShown = -1;
         m_dialogs->onExec(QStringLiteral("weitere_medis1"), [&](QDialog* d) {
-            shown = static_cast<weitere_medis1*>(d);
-            rowsShown = shown->Grid1->RowCount();
+            shown = static_cast<weitere_medis1*>(d)->Grid1->model();
+            rowsShown = shown->RowCount();
             return int(QDialog::Rejected);
         });
         button(main->personPage, "Command6")->click();
-        QCOMPARE(shown, hidden);
+        QCOMPARE(shown, &liste);
         QCOMPARE(rowsShown, 1);
-        QCOMPARE(main->weitere_medis()->Grid1->RowCount(), 2);
+        QCOMPARE(TableFile::bereit(main->daten(), medis, main.get()).RowCount(), 2);
     }
 
     void labButtonsAndPages()
     {
         Form1 main;
-        LabPage* lab = main.labPage;
-        QCOMPARE(lab->Command13->text(), QStringLiteral("Neue Laborwerte"));
-        QVERIFY(lab->Command13->font().bold());
-        QCOMPARE(lab->Command11->text(), QStringLiteral("Laborwerte bearbeiten"));
-        QCOMPARE(lab->Command12->text(), QStringLiteral("Laborwerte löschen..."));
-        QCOMPARE(lab->Command12Menu->actions().size(), 1);
-        QCOMPARE(lab->Command12Menu->actions().first()->text(), QStringLiteral("&Alle Laborwerte löschen..."));
-        QCOMPARE(lab->Command18->text(), QStringLiteral("&Drucken"));
-        QCOMPARE(main.Command18, lab->Command18);
+        QWidget* lab = child(main, "tabLabor");
+        QCOMPARE(child<QPushButton>(*lab, "Command13")->text(), QStringLiteral("Neue Laborwerte"));
+        QVERIFY(child<QPushButton>(*lab, "Command13")->font().bold());
+        QCOMPARE(child<QPushButton>(*lab, "Command11")->text(), QStringLiteral("Laborwerte bearbeiten"));
+        QCOMPARE(child<QToolButton>(*lab, "Command12")->text(), QStringLiteral("Laborwerte löschen..."));
+        QMenu* menu = child<QToolButton>(*lab, "Command12")->menu();
+        QCOMPARE(menu->actions().size(), 1);
+        QCOMPARE(menu->actions().first()->text(), QStringLiteral("&Alle Laborwerte löschen..."));
+        QCOMPARE(child<QPushButton>(*lab, "Command18")->text(), QStringLiteral("&Drucken"));
+        QCOMPARE(child<QPushButton>(main, "Command18"), child<QPushButton>(*lab, "Command18"));
     }
 
     void newSetAndCurrentValues()
@@ -349,11 +351,11 @@ private slots:
             dlg->Command1->click();
             return 0;
         });
-        main->labPage->Command13->click();
+        child<QPushButton>(*main, "Command13")->click();
         QCOMPARE(date, QStringLiteral("17.12.2026"));
         QVERIFY(addMode);
-        QCOMPARE(main->Grid2->RowCount(), 3);
-        QCOMPARE(main->Grid2->CurrentRow(), 1);
+        QCOMPARE(child<Grid>(*main, "Grid2")->RowCount(), 3);
+        QCOMPARE(child<Grid>(*main, "Grid2")->CurrentRow(), 1);
         QVERIFY(readFile(data(QStringLiteral("laborwerte.dat")))
                     .startsWith("17.12.2026;Herr Dr. med. J\xfcrgen Wei\xdf;;;;;;;;;;;6,5;;\r\n"));
         QVERIFY(readFile(data(QStringLiteral("laborwerte.dat"))).endsWith(kLab));
@@ -370,8 +372,8 @@ private slots:
         button(main->personPage, "Command3")->click();
         QCOMPARE(date, QString());
         QVERIFY(addMode);
-        QCOMPARE(main->Grid2->RowCount(), 4);
-        QCOMPARE(main->Grid2->CellByKey(1, QStringLiteral("labPuls")), QStringLiteral("70"));
+        QCOMPARE(child<Grid>(*main, "Grid2")->RowCount(), 4);
+        QCOMPARE(child<Grid>(*main, "Grid2")->CellByKey(1, QStringLiteral("labPuls")), QStringLiteral("70"));
         QCOMPARE(TextFile::splitLines(TextFile::readText(data(QStringLiteral("laborwerte.dat")))).size(), 4);
     }
 
@@ -379,7 +381,7 @@ private slots:
     {
         writeFile(data(QStringLiteral("laborwerte.dat")), kLab);
         auto main = loaded();
-        main->Grid2->setCurrentRow(1);
+        child<Grid>(*main, "Grid2")->setCurrentRow(1);
         QString note;
         bool editMode = false;
         m_dialogs->onExec(QStringLiteral("labor1"), [&](QDialog* d) {
@@ -390,14 +392,14 @@ private slots:
             dlg->Command3->click();
             return 0;
         });
-        main->labPage->Command11->click();
+        child<QPushButton>(*main, "Command11")->click();
         QCOMPARE(note, QStringLiteral("nüchtern\nKontrolle"));
         QVERIFY(editMode);
-        QCOMPARE(main->Grid2->RowCount(), 2);
+        QCOMPARE(child<Grid>(*main, "Grid2")->RowCount(), 2);
         QVERIFY(readFile(data(QStringLiteral("laborwerte.dat"))).contains(";6,8;eins<ZEILENUMBRUCH>zwei;110\r\n"));
 
         // Opening row 2 edits it the same way; the second opening shows the edited values.
-        main->Grid2->setCurrentRow(2);
+        child<Grid>(*main, "Grid2")->setCurrentRow(2);
         QStringList seen;
         for (int i = 0; i < 2; ++i)
             m_dialogs->onExec(QStringLiteral("labor1"), [&](QDialog* d) {
@@ -407,17 +409,17 @@ private slots:
                 dlg->Command3->click();
                 return 0;
             });
-        emit main->Grid2->RowOpened(2, 1);
-        emit main->Grid2->RowOpened(2, 1);
+        emit child<Grid>(*main, "Grid2")->RowOpened(2, 1);
+        emit child<Grid>(*main, "Grid2")->RowOpened(2, 1);
         QCOMPARE(seen, (QStringList{QStringLiteral("Dr. Weiß"), QStringLiteral("Praxis Weiß")}));
-        QCOMPARE(main->Grid2->CellByKey(2, QStringLiteral("labArzt")), QStringLiteral("Praxis Weiß"));
+        QCOMPARE(child<Grid>(*main, "Grid2")->CellByKey(2, QStringLiteral("labArzt")), QStringLiteral("Praxis Weiß"));
     }
 
     void editWithoutRowsOpensNothing()
     {
         writeFile(data(QStringLiteral("laborwerte.dat")), QByteArray());
         auto main = loaded();
-        main->labPage->Command11->click();
+        child<QPushButton>(*main, "Command11")->click();
         QVERIFY(!m_dialogs->execs.contains(QStringLiteral("labor1")));
     }
 
@@ -426,25 +428,25 @@ private slots:
         // LF-only lines show that the file was written again, unchanged in content.
         writeFile(data(QStringLiteral("laborwerte.dat")), QByteArray(kLab).replace("\r\n", "\n"));
         auto main = loaded();
-        main->labPage->Command13->click(); // no handler: the dialog is closed at once
+        child<QPushButton>(*main, "Command13")->click(); // no handler: the dialog is closed at once
         QCOMPARE(readFile(data(QStringLiteral("laborwerte.dat"))), kLab);
-        QCOMPARE(main->Grid2->RowCount(), 2);
+        QCOMPARE(child<Grid>(*main, "Grid2")->RowCount(), 2);
     }
 
     void deleteOneAndDeleteAll()
     {
         writeFile(data(QStringLiteral("laborwerte.dat")), kLab);
         auto main = loaded();
-        main->Grid2->setCurrentRow(1);
-        main->labPage->Command12->click();
-        QCOMPARE(main->Grid2->RowCount(), 1);
+        child<Grid>(*main, "Grid2")->setCurrentRow(1);
+        child<QToolButton>(*main, "Command12")->click();
+        QCOMPARE(child<Grid>(*main, "Grid2")->RowCount(), 1);
         QVERIFY(m_dialogs->messages.isEmpty()); // no question first
         QCOMPARE(readFile(data(QStringLiteral("laborwerte.dat"))), kLab.mid(kLab.indexOf('\n') + 1));
 
-        QAction* all = main->labPage->Command12Menu->actions().first();
+        QAction* all = child<QToolButton>(*main, "Command12")->menu()->actions().first();
         m_dialogs->queueAnswer(Dialogs::No);
-        emit main->labPage->Command12Menu->triggered(all);
-        QCOMPARE(main->Grid2->RowCount(), 1);
+        emit child<QToolButton>(*main, "Command12")->menu()->triggered(all);
+        QCOMPARE(child<Grid>(*main, "Grid2")->RowCount(), 1);
         const TestDialogs::Message& m = m_dialogs->messages.last();
         QCOMPARE(m.title, QStringLiteral("Achtung - Please note !!!"));
         QCOMPARE(m.icon, Dialogs::Warning);
@@ -457,8 +459,8 @@ private slots:
         QCOMPARE(m_dialogs->messages.size(), 1);
 
         m_dialogs->queueAnswer(Dialogs::Yes);
-        emit main->labPage->Command12Menu->triggered(all);
-        QCOMPARE(main->Grid2->RowCount(), 0);
+        emit child<QToolButton>(*main, "Command12")->menu()->triggered(all);
+        QCOMPARE(child<Grid>(*main, "Grid2")->RowCount(), 0);
         QCOMPARE(readFile(data(QStringLiteral("laborwerte.dat"))), QByteArray());
     }
 
@@ -473,7 +475,7 @@ private slots:
         captureErrors();
         auto main = loaded();
         QVERIFY(m_errors.isEmpty());
-        QCOMPARE(main->Grid2->RowCount(), 2);
+        QCOMPARE(child<Grid>(*main, "Grid2")->RowCount(), 2);
         for (const QString& n : names)
             QFile::remove(data(n));
 
@@ -498,7 +500,7 @@ private slots:
             d->findChild<QPushButton*>(QStringLiteral("Command2"))->click();
             return 0;
         });
-        main->labPage->Command13->click();
+        child<QPushButton>(*main, "Command13")->click();
 
         for (const QString& n : names)
             QVERIFY2(readFile(data(n)) == golden(n), qPrintable(n));

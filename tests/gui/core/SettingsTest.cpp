@@ -1,6 +1,8 @@
+#include "GuiFixtures.h"
 #include "StatisticsTab.h"
 #include "TestMain.h"
 #include "Fixtures.h"
+#include "TempDataFolder.h"
 #include "TestFiles.h"
 #include "base/core/Einstellungen.h"
 #include "gui/core/Form1.h"
@@ -24,7 +26,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
@@ -35,7 +36,7 @@ namespace {
 // The settings dialog as the main window opens it: on the diary table, its styles to the window.
 std::unique_ptr<einstellungen1> settingsDialog(Form1& main)
 {
-    auto d = std::make_unique<einstellungen1>(main.Grid1->model());
+    auto d = std::make_unique<einstellungen1>(child<Grid>(main, "Grid1")->model());
     QObject::connect(d.get(), &einstellungen1::stylesGeaendert, &main, &Form1::Styles_setzen);
     return d;
 }
@@ -90,7 +91,7 @@ int visibleFrame(const einstellungen1& d)
 class SettingsTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TempDataFolder> m_dir;
 
     // A main window loaded on the shipped defaults, with settings line 6 as given.
     std::unique_ptr<Form1> loadedMain(TestDialogs& dialogs, const QString& line6 = QStringLiteral(" 0 "))
@@ -109,10 +110,8 @@ class SettingsTest : public QObject {
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        AppPaths::setBaseFolder(m_dir->path());
-        QVERIFY(QDir().mkpath(m_dir->path() + QStringLiteral("/daten")));
+        m_dir = std::make_unique<TempDataFolder>();
+        QVERIFY2(m_dir->valid(), m_dir->why());
         SecretBox::setDefaultKeyFile(m_dir->path() + QStringLiteral("/key/mail.key"));
     }
 
@@ -416,7 +415,7 @@ private slots:
         TestFiles::writeFile(Einstellungen::path(), settingsBytes(lines));
         const QByteArray settingsBefore = snapshot(Einstellungen::path());
         const QByteArray mailBefore = snapshot(MailAccount::defaultPath());
-        Grid* grid = main->Grid1;
+        Grid* grid = child<Grid>(*main, "Grid1");
         auto widths = [grid](int count) {
             QList<int> w;
             for (int col = 1; col <= count; ++col)
@@ -489,7 +488,7 @@ private slots:
                                QStringLiteral("messMittags"), QStringLiteral("messNachmittags"),
                                QStringLiteral("messAbends")};
         for (int i = 0; i < 5; ++i)
-            QCOMPARE(main->Grid1->ColumnCaption(keys[i]), names[i]);
+            QCOMPARE(child<Grid>(*main, "Grid1")->ColumnCaption(keys[i]), names[i]);
         QCOMPARE(main->tabStyle, 2);
         QCOMPARE(main->menuStyle, 3);
         QCOMPARE(main->toolbarStyle, toolbarBefore); // "xp-style" is no toolbar word
@@ -530,7 +529,7 @@ private slots:
         }
         const QByteArray settingsBefore = snapshot(settings);
         const QByteArray mailBefore = snapshot(mail);
-        const QString captionBefore = main->Grid1->ColumnCaption(QStringLiteral("messMorgens"));
+        const QString captionBefore = child<Grid>(*main, "Grid1")->ColumnCaption(QStringLiteral("messMorgens"));
         const int tabStyleBefore = main->tabStyle;
 
         auto dialog = settingsDialog(*main);
@@ -561,7 +560,7 @@ private slots:
         QCOMPARE(d.spalte_Morgens->Text(), QStringLiteral("Neu"));
         QCOMPARE(snapshot(settings), settingsBefore);
         QCOMPARE(snapshot(mail), mailBefore);
-        QCOMPARE(main->Grid1->ColumnCaption(QStringLiteral("messMorgens")), captionBefore);
+        QCOMPARE(child<Grid>(*main, "Grid1")->ColumnCaption(QStringLiteral("messMorgens")), captionBefore);
         QCOMPARE(main->tabStyle, tabStyleBefore);
         // No temporary files are left behind.
         QCOMPARE(QDir(AppPaths::dataFolder()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("einstellungen")),

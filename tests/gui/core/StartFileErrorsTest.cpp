@@ -1,23 +1,23 @@
 #include "TestMain.h"
 #include "GuiFixtures.h"
+#include "TempDataFolder.h"
 #include "TestFiles.h"
 #include "gui/core/Form1.h"
 #include "gui/core/frmSplash.h"
 #include "doubles/TestDialogs.h"
 #include "gui/widgets/Grid.h"
-#include "base/util/AppPaths.h"
 #include "base/util/Clock.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <chrono>
 #include <condition_variable>
 #include <fcntl.h>
+#include <memory>
 #include <mutex>
 #include <sys/stat.h>
 #include <thread>
@@ -28,15 +28,14 @@
 class StartFileErrorsTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir* m_dir = nullptr;
+    std::unique_ptr<TempDataFolder> m_dir;
     QString data(const QString& name) const { return m_dir->filePath(QStringLiteral("daten/") + name); }
 
 private slots:
     void init()
     {
-        m_dir = new QTemporaryDir;
-        AppPaths::setBaseFolder(m_dir->path());
-        QVERIFY(AppPaths::installDefaults());
+        m_dir = std::make_unique<TempDataFolder>(TempDataFolder::Defaults);
+        QVERIFY2(m_dir->valid(), m_dir->why());
         frmSplash::setStepSeconds(0);
         Clock::setFixed(QDateTime(QDate(2026, 12, 17), QTime(9, 30)));
     }
@@ -44,7 +43,7 @@ private slots:
     {
         deleteTopLevelWindows();
         Clock::setFixed(QDateTime());
-        delete m_dir;
+        m_dir.reset();
     }
 
     void reportedByName_data()
@@ -99,7 +98,7 @@ private slots:
 
         QCOMPARE(errors.numbers, QStringList{number});
         QVERIFY2(errors.texts.first().contains(name), qPrintable(errors.texts.first()));
-        QCOMPARE(main.Grid1->model()->ColumnCount(), 38);
+        QCOMPARE(child<Grid>(main, "Grid1")->model()->ColumnCount(), 38);
         if (fault != QLatin1String("missing")) {
             // Not read, so not saved over either.
             main.Messungen_speichern();

@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "TempDataFolder.h"
 #include "TestFiles.h"
 #include "GuiFixtures.h"
 
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QMap>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QWindow>
 #include <QtTest>
 
@@ -45,16 +45,15 @@ QMap<QString, QByteArray> snapshot(const QString& folder)
 class StartTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TempDataFolder> m_dir;
     std::unique_ptr<TestDialogs> m_dialogs;
     QString data(const QString& name) const { return AppPaths::dataFile(name); }
 
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        AppPaths::setBaseFolder(m_dir->path());
-        QVERIFY(QDir().mkpath(AppPaths::dataFolder()));
+        m_dir = std::make_unique<TempDataFolder>();
+        QVERIFY2(m_dir->valid(), m_dir->why());
         m_dialogs = std::make_unique<TestDialogs>();
         Clock::setFixed(QDateTime(QDate(2026, 12, 17), QTime(9, 30)));
     }

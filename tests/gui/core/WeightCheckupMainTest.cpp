@@ -1,5 +1,7 @@
 #include "TestFiles.h"
+#include "TempDataFolder.h"
 #include "TestMain.h"
+#include "base/core/DataStore.h"
 #include "base/print/Bericht.h"
 #include "base/print/PdfReadBack.h"
 #include "base/util/AppPaths.h"
@@ -16,6 +18,7 @@
 #include "gui/print/druckmenu1.h"
 #include "doubles/TestDialogs.h"
 #include "gui/widgets/Grid.h"
+#include "gui/widgets/TableFile.h"
 #include "gui/widgets/TextBox.h"
 
 #include <QAction>
@@ -27,7 +30,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -44,6 +46,7 @@ QLabel* welcomeLabel(const Form1& main, const char* name)
 }
 
 const QByteArray kGewichte("03.01.2025;83\r\n14.02.2025;81,5\r\n01.02.2025;82,0\r\n");
+constexpr DataStore::Table kWeights = DataStore::Table::Gewichte;
 
 // The cells of the workbook's first sheet, in sheet order.
 QStringList zellen(const QString& xlsx)
@@ -74,7 +77,7 @@ for c in ET.fromstring(z.read('xl/worksheets/sheet1.xml')).iter('{%s}c' % ns['m'
 class WeightCheckupMainTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TempDataFolder> m_dir;
     std::unique_ptr<TestDialogs> m_dialogs;
     std::unique_ptr<TestShell> m_shell;
 
@@ -90,10 +93,8 @@ class WeightCheckupMainTest : public QObject {
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        AppPaths::setBaseFolder(m_dir->path());
-        QVERIFY(QDir().mkpath(AppPaths::dataFolder()));
-        QVERIFY(AppPaths::installDefaults());
+        m_dir = std::make_unique<TempDataFolder>(TempDataFolder::Defaults);
+        QVERIFY2(m_dir->valid(), m_dir->why());
         frmSplash::setStepSeconds(0);
         m_dialogs = std::make_unique<TestDialogs>();
         m_shell = std::make_unique<TestShell>();
@@ -155,30 +156,33 @@ private slots:
         QCOMPARE(readFile(data("termine.dat")), QByteArray("01.01.2026\r\n07:00\r\n\r\n\r\n 0 \r\n"));
     }
 
-    // Loaded hidden once, the list is the one table every reader sees until its window closes.
-    void weightListLoadedHiddenOnce()
+    // Loaded once on first use, the list is the one table every reader sees until its window closes.
+    void weightListLoadedOnceForReaders()
     {
         writeFile(data("gewicht.dat"), kGewichte);
         auto main = mainWindow();
-        gewichtsliste* hidden = main->gewichtsliste();
-        QVERIFY(!hidden->isVisible());
-        QCOMPARE(hidden->Grid1->CellByKey(1, QStringLiteral("kgDatum")), QStringLiteral("14.02.2025"));
+        DataStore& daten = main->daten();
+        QVERIFY(!daten.bereit(kWeights));
+        const GridModel& liste = TableFile::bereit(daten, kWeights, main.get());
+        QCOMPARE(liste.CellByKey(1, QStringLiteral("kgDatum")), QStringLiteral("14.02.2025"));
         writeFile(data("gewicht.dat"), "01.01.2030;70\r\n");
-        QCOMPARE(main->gewichtsliste(), hidden);
-        QCOMPARE(hidden->Grid1->RowCount(), 3);
+        QCOMPARE(&TableFile::bereit(daten, kWeights, main.get()), &liste);
+        QCOMPARE(liste.RowCount(), 3);
 
-        // The menu shows that same window; closing it ends it, and the next use reads the file.
-        gewichtsliste* shown = nullptr;
+        // The menu shows that same table; closing the window drops it, and the next use reads the file.
+        const GridModel* shown = nullptr;
+        int rowsShown = -1;
         m_dialogs->onExec(QStringLiteral("gewichtsliste"), [&](QDialog* d) {
-            shown = static_cast<gewichtsliste*>(d);
+            shown = static_cast<gewichtsliste*>(d)->Grid1->model();
+            rowsShown = shown->RowCount();
             return 0;
         });
-        QPointer<gewichtsliste> watch(hidden);
         main->mainMenu->action(QStringLiteral("gewich"))->trigger();
         QCOMPARE(m_dialogs->execs, QStringList{QStringLiteral("gewichtsliste")});
-        QCOMPARE(shown, hidden);
-        QVERIFY(watch.isNull());
-        QCOMPARE(main->gewichtsliste()->Grid1->RowCount(), 1);
+        QCOMPARE(shown, &liste);
+        QCOMPARE(rowsShown, 3);
+        QVERIFY(!daten.bereit(kWeights));
+        QCOMPARE(TableFile::bereit(daten, kWeights, main.get()).RowCount(), 1);
     }
 
     // The printout, the report and the export read the window's table, not the file again.
@@ -186,7 +190,7 @@ private slots:
     {
         writeFile(data("gewicht.dat"), kGewichte);
         auto main = mainWindow();
-        gewichtsliste* liste = main->gewichtsliste();
+        const GridModel& liste = TableFile::bereit(main->daten(), kWeights, main.get());
         writeFile(data("gewicht.dat"), "01.01.2030;70\r\n");
 
         // Printout.
@@ -235,8 +239,7 @@ private slots:
         // The dates as the workbook's day numbers: 14.02.2025, 01.02.2025, 03.01.2025.
         QCOMPARE(cells, (QStringList{"Datum", "Gewicht in kg", "45702", "81.5", "45689", "82", "45660", "83"}));
 
-        QCOMPARE(main->gewichtsliste(), liste);
-        QVERIFY(!liste->isVisible());
+        QCOMPARE(liste.RowCount(), 3);
         QVERIFY(!m_dialogs->execs.contains(QStringLiteral("gewichtsliste")));
     }
 
@@ -246,12 +249,13 @@ private slots:
     {
         writeFile(data("gewicht.dat"), kGewichte);
         auto main = mainWindow();
-        QPointer<gewichtsliste> before(main->gewichtsliste());
+        QCOMPARE(TableFile::bereit(main->daten(), kWeights, main.get()).RowCount(), 3);
         writeFile(data("gewicht.dat"), "01.01.2030;70\r\n");
         main->Daten_neu_laden();
-        QVERIFY(before.isNull());
+        QVERIFY(!main->daten().bereit(kWeights));
+        QCOMPARE(main->daten().gewichte().RowCount(), 0);
         QCOMPARE(readFile(data("gewicht.dat")), QByteArray("01.01.2030;70\r\n"));
-        QCOMPARE(main->gewichtsliste()->Grid1->RowCount(), 1);
+        QCOMPARE(TableFile::bereit(main->daten(), kWeights, main.get()).RowCount(), 1);
     }
 };
 

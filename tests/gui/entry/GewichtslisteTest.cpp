@@ -1,8 +1,9 @@
+#include "base/core/DataStore.h"
 #include "GuiFixtures.h"
+#include "TempDataFolder.h"
 #include "TestFiles.h"
 #include "TestMain.h"
 #include "base/entry/Gewichte.h"
-#include "base/util/AppPaths.h"
 #include "base/util/TextFile.h"
 #include "gui/entry/bmi1.h"
 #include "gui/entry/gewichtsliste.h"
@@ -16,12 +17,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
 
 #include <memory>
+#include <vector>
 
 using TestFiles::readFile;
 using TestFiles::writeFile;
@@ -37,14 +38,16 @@ const QByteArray kDreiSortiert("14.02.2025;81,5\r\n01.02.2025;82,0\r\n03.01.2025
 class GewichtslisteTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TempDataFolder> m_dir;
     std::unique_ptr<TestDialogs> m_dialogs;
+    // One data model per window opened, as the main window gives each opening a fresh table.
+    std::vector<std::unique_ptr<DataStore>> m_stores;
 
     QString file() const { return Gewichte::path(); }
 
     std::unique_ptr<gewichtsliste> open()
     {
-        auto w = std::make_unique<gewichtsliste>();
+        auto w = std::make_unique<gewichtsliste>(*m_stores.emplace_back(std::make_unique<DataStore>()));
         w->show();
         w->activateWindow();
         if (!QTest::qWaitForWindowActive(w.get()))
@@ -63,14 +66,14 @@ class GewichtslisteTest : public QObject {
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        AppPaths::setBaseFolder(m_dir->path());
-        QVERIFY(QDir().mkpath(AppPaths::dataFolder()));
+        m_dir = std::make_unique<TempDataFolder>();
+        QVERIFY2(m_dir->valid(), m_dir->why());
         m_dialogs = std::make_unique<TestDialogs>();
     }
     void cleanup()
     {
         m_dialogs.reset();
+        m_stores.clear();
         TextFile::setLoadIncomplete(file(), false);
         m_dir.reset();
     }

@@ -1,4 +1,5 @@
 #include "GuiFixtures.h"
+#include "TempDataFolder.h"
 #include "TestFiles.h"
 #include "TestMain.h"
 #include "base/entry/Kontrolle.h"
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -28,7 +28,7 @@ using TestFiles::writeFile;
 class KontrolleTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TempDataFolder> m_dir;
     std::unique_ptr<TestDialogs> m_dialogs;
     std::unique_ptr<RecordSet> m_records;
     // The welcome page shows the appointments the dialog writes.
@@ -61,9 +61,8 @@ class KontrolleTest : public QObject {
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        AppPaths::setBaseFolder(m_dir->path());
-        QVERIFY(QDir().mkpath(AppPaths::dataFolder()));
+        m_dir = std::make_unique<TempDataFolder>();
+        QVERIFY2(m_dir->valid(), m_dir->why());
         m_dialogs = std::make_unique<TestDialogs>();
         m_records = std::make_unique<RecordSet>();
         m_welcome = std::make_unique<WelcomePage>(*m_records);

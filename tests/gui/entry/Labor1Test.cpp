@@ -1,4 +1,5 @@
 #include "TestFiles.h"
+#include "TempDataFolder.h"
 #include "TestMain.h"
 #include "base/core/GridModel.h"
 #include "base/core/Laborwerte.h"
@@ -8,11 +9,9 @@
 #include "doubles/TestDialogs.h"
 #include "gui/widgets/TextBox.h"
 
-#include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -22,7 +21,7 @@ using TestFiles::writeFile;
 class Labor1Test : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
+    TempDataFolder m_dir;
     std::unique_ptr<TestDialogs> m_dialogs;
     GridModel m_grid;
 
@@ -37,9 +36,7 @@ class Labor1Test : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        AppPaths::setBaseFolder(m_dir.path());
-        QVERIFY(QDir().mkpath(AppPaths::dataFolder()));
+        QVERIFY2(m_dir.valid(), m_dir.why());
         Laborwerte::addColumns(m_grid);
     }
 

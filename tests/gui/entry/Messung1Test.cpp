@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "TempDataFolder.h"
 #include "TestFiles.h"
 #include "../widgets/TextFit.h"
 #include "base/core/Einstellungen.h"
@@ -14,13 +15,11 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -61,7 +60,7 @@ QString boxOf(QWidget* focus)
 class Messung1Test : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
+    TempDataFolder m_dir;
     std::unique_ptr<TestDialogs> m_dialogs;
     GridModel m_grid;
 
@@ -92,9 +91,7 @@ class Messung1Test : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        AppPaths::setBaseFolder(m_dir.path());
-        QVERIFY(QDir().mkpath(AppPaths::dataFolder()));
+        QVERIFY2(m_dir.valid(), m_dir.why());
     }
 
     void init()

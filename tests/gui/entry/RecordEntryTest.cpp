@@ -1,4 +1,6 @@
+#include "base/core/DataStore.h"
 #include "GuiFixtures.h"
+#include "TempDataFolder.h"
 #include "TestFiles.h"
 #include "TestMain.h"
 #include "../widgets/TextFit.h"
@@ -24,15 +26,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
 
 #include <cerrno>
 #include <memory>
+#include <vector>
 
 using TestFiles::readFile;
 using TestFiles::writeFile;
@@ -102,8 +103,10 @@ Q_DECLARE_METATYPE(Route)
 class RecordEntryTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TempDataFolder> m_dir;
     std::unique_ptr<TestDialogs> m_dialogs;
+    // One data model per window opened, as the main window gives each opening a fresh table.
+    std::vector<std::unique_ptr<DataStore>> m_stores;
     QStringList m_errorWindows;
 
     QString path(Record r) const { return AppPaths::dataFile(fileName(r)); }
@@ -111,7 +114,7 @@ class RecordEntryTest : public QObject {
     template <class Window>
     std::unique_ptr<Window> openList()
     {
-        auto w = std::make_unique<Window>();
+        auto w = std::make_unique<Window>(*m_stores.emplace_back(std::make_unique<DataStore>()));
         w->show();
         w->activateWindow();
         if (!QTest::qWaitForWindowActive(w.get()))
@@ -122,9 +125,8 @@ class RecordEntryTest : public QObject {
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        AppPaths::setBaseFolder(m_dir->path());
-        QVERIFY(QDir().mkpath(AppPaths::dataFolder()));
+        m_dir = std::make_unique<TempDataFolder>();
+        QVERIFY2(m_dir->valid(), m_dir->why());
         Einstellungen::speichern(Einstellungen::path(),
                                  {"Morgens", "Vormittags", "Mittags", "Nachmittags", "Abends", " 0 ", "180", "70",
                                   "rot", "blau", "schwarz"});
@@ -141,6 +143,7 @@ private slots:
     {
         TextFile::Testing::clearFailures();
         m_dialogs.reset();
+        m_stores.clear();
         for (Record r : {Record::Weight, Record::Medication})
             TextFile::setLoadIncomplete(path(r), false);
         m_dir.reset();

@@ -1,4 +1,6 @@
+#include "base/core/DataStore.h"
 #include "TestFiles.h"
+#include "TempDataFolder.h"
 #include "TestMain.h"
 #include "GuiFixtures.h"
 #include "base/entry/WeitereMedis.h"
@@ -16,11 +18,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
 
 #include <memory>
+#include <vector>
 
 using TestFiles::readFile;
 using TestFiles::writeFile;
@@ -35,15 +37,17 @@ const QByteArray kTwo("Ramipril 5 mg;Tablette(n);1;0;0\r\nSimvastatin;Filmtablet
 class WeitereMedisTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TempDataFolder> m_dir;
     std::unique_ptr<TestDialogs> m_dialogs;
+    // One data model per window opened, as the main window gives each opening a fresh table.
+    std::vector<std::unique_ptr<DataStore>> m_stores;
     QStringList m_errors;
 
     QString file() const { return WeitereMedis::path(); }
 
     std::unique_ptr<weitere_medis1> open()
     {
-        auto w = std::make_unique<weitere_medis1>();
+        auto w = std::make_unique<weitere_medis1>(*m_stores.emplace_back(std::make_unique<DataStore>()));
         w->show();
         w->activateWindow();
         if (!QTest::qWaitForWindowActive(w.get()))
@@ -61,9 +65,8 @@ class WeitereMedisTest : public QObject {
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        AppPaths::setBaseFolder(m_dir->path());
-        QVERIFY(QDir().mkpath(AppPaths::dataFolder()));
+        m_dir = std::make_unique<TempDataFolder>();
+        QVERIFY2(m_dir->valid(), m_dir->why());
         m_dialogs = std::make_unique<TestDialogs>();
         m_errors.clear();
         for (int i = 0; i < 3; ++i)
@@ -76,6 +79,7 @@ private slots:
     void cleanup()
     {
         m_dialogs.reset();
+        m_stores.clear();
         TextFile::setLoadIncomplete(file(), false);
         m_dir.reset();
     }

@@ -4,8 +4,8 @@
 
 #include "Fixtures.h"
 #include "GuiFixtures.h"
+#include "TempDataFolder.h"
 #include "TestFiles.h"
-#include "base/util/AppPaths.h"
 #include "gui/core/Form1.h"
 #include "gui/evaluation/statistik1.h"
 #include "gui/widgets/AppSetup.h"
@@ -13,22 +13,21 @@
 #include "gui/widgets/Grid.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 class EvaluationTest : public QObject {
     Q_OBJECT
-    QTemporaryDir* m_dir = nullptr;
+    std::unique_ptr<TempDataFolder> m_dir;
 
     // A loaded main window over the given diary lines, with the unit in settings line 15.
     std::unique_ptr<Form1> mainWindow(const QByteArray& diary, const QString& unit)
@@ -56,9 +55,8 @@ class EvaluationTest : public QObject {
 private slots:
     void init()
     {
-        m_dir = new QTemporaryDir;
-        AppPaths::setBaseFolder(m_dir->path());
-        QDir().mkpath(m_dir->filePath(QStringLiteral("daten")));
+        m_dir = std::make_unique<TempDataFolder>();
+        QVERIFY2(m_dir->valid(), m_dir->why());
     }
     void cleanup()
     {
@@ -66,7 +64,7 @@ private slots:
             if (!w->parent())
                 w->deleteLater();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        delete m_dir;
+        m_dir.reset();
     }
 
     void runWritesTheTab()

@@ -2,9 +2,9 @@
 
 #include "PressDuringRun.h"
 #include "Fixtures.h"
+#include "TempDataFolder.h"
 #include "TestFiles.h"
 #include "base/core/Messungen.h"
-#include "base/util/AppPaths.h"
 #include "doubles/TestShell.h"
 #include "base/util/TextFile.h"
 #include "gui/evaluation/export_excel.h"
@@ -15,7 +15,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cerrno>
@@ -32,14 +31,12 @@ export_excel::Quelle quelle(const GridModel& diary, std::function<const GridMode
 
 // A data folder with a temporary folder of its own for the process, and a diary of one day.
 struct OwnTemp {
-    QTemporaryDir dir;
+    TempDataFolder dir;
     const QByteArray oldTmp = qgetenv("TMPDIR");
     GridModel diary;
 
     OwnTemp()
     {
-        AppPaths::setBaseFolder(dir.path());
-        QDir().mkpath(dir.filePath(QStringLiteral("daten")));
         QDir().mkpath(dir.filePath(QStringLiteral("tmp")));
         qputenv("TMPDIR", QFile::encodeName(dir.filePath(QStringLiteral("tmp"))));
         Messungen::addColumns(diary, Fixtures::defaultSettings().mid(0, 5));
@@ -61,9 +58,8 @@ class ExportDialogTest : public QObject {
 private slots:
     void exportsAndOpensTheWorkbook()
     {
-        QTemporaryDir dir;
-        AppPaths::setBaseFolder(dir.path());
-        QDir().mkpath(dir.filePath(QStringLiteral("daten")));
+        TempDataFolder dir;
+        QVERIFY2(dir.valid(), dir.why());
         TestFiles::writeFile(dir.filePath(QStringLiteral("daten/einstellungen.dat")),
                              Fixtures::settingsBytes(Fixtures::defaultSettings()));
         GridModel diary;
@@ -100,6 +96,7 @@ private slots:
     void fullDiskLeavesNoFolder()
     {
         OwnTemp folders;
+        QVERIFY2(folders.dir.valid(), folders.dir.why());
         TestDialogs dialogs;
         TestShell shell;
         export_excel d(quelle(folders.diary, [] { return nullptr; }));
@@ -117,6 +114,7 @@ private slots:
     void cancelDuringTheExportLeavesNoFolder()
     {
         OwnTemp folders;
+        QVERIFY2(folders.dir.valid(), folders.dir.why());
         TestDialogs dialogs;
         TestShell shell;
         export_excel d(quelle(folders.diary, [] { return nullptr; }));

@@ -2,8 +2,8 @@
 
 #include "PressDuringRun.h"
 #include "GuiFixtures.h"
+#include "TempDataFolder.h"
 #include "TestFiles.h"
-#include "base/util/AppPaths.h"
 #include "base/core/Messungen.h"
 #include "base/util/Clock.h"
 #include "base/util/Numbers.h"
@@ -27,8 +27,9 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -48,13 +49,13 @@ Arztbericht::Daten evasDaten()
 
 class ReportDialogTest : public QObject {
     Q_OBJECT
-    QTemporaryDir* m_dir = nullptr;
+    std::unique_ptr<TempDataFolder> m_dir;
 
 private slots:
     void init()
     {
-        m_dir = new QTemporaryDir;
-        AppPaths::setBaseFolder(m_dir->path());
+        m_dir = std::make_unique<TempDataFolder>(TempDataFolder::NoDataFolder);
+        QVERIFY2(m_dir->valid(), m_dir->why());
         QDir().mkpath(m_dir->filePath(QStringLiteral("daten/vorlagen")));
         QFile::copy(QStringLiteral(":/defaults/vorlagen/patienteninformation.html"),
                     m_dir->filePath(QStringLiteral("daten/vorlagen/patienteninformation.html")));
@@ -63,7 +64,7 @@ private slots:
     void cleanup()
     {
         Clock::setFixed(QDateTime());
-        delete m_dir;
+        m_dir.reset();
     }
 
     void runsSavesOpensAndAttaches_data()

@@ -4,13 +4,13 @@
 // throwaway certificate and a mail account pointing at a loopback server.
 
 #include "GuiFixtures.h"
+#include "TempDataFolder.h"
 #include "TestFiles.h"
 #include "base/mail/TestPeers.h"
 
 #include "base/mail/CurlSupport.h"
 #include "base/mail/MailAccount.h"
 #include "base/mail/SecretBox.h"
-#include "base/util/AppPaths.h"
 #include "base/util/Clock.h"
 #include "doubles/TestShell.h"
 #include "doubles/TestDialogs.h"
@@ -18,22 +18,20 @@
 #include <QApplication>
 #include <QDir>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
 
 class MailFixture {
 public:
-    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<TempDataFolder> dir;
     std::unique_ptr<TestDialogs> dialogs;
     std::unique_ptr<TestShell> shell;
 
     void setUp()
     {
-        dir = std::make_unique<QTemporaryDir>();
-        AppPaths::setBaseFolder(dir->path());
-        QDir().mkpath(dir->filePath(QStringLiteral("daten")));
+        dir = std::make_unique<TempDataFolder>();
+        QVERIFY2(dir->valid(), dir->why());
         SecretBox::setDefaultKeyFile(dir->filePath(QStringLiteral("config/mail.key")));
         dialogs = std::make_unique<TestDialogs>();
         shell = std::make_unique<TestShell>();

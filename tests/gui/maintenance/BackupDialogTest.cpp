@@ -1,4 +1,6 @@
+#include "GuiFixtures.h"
 #include "TestMain.h"
+#include "TempDataFolder.h"
 #include "TestFiles.h"
 #include "../../base/maintenance/FolderSnapshot.h"
 
@@ -21,7 +23,6 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
@@ -69,7 +70,7 @@ QString row38(const QString& date, const QString& morning)
 class BackupDialogTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TempDataFolder> m_dir;
     std::unique_ptr<TestDialogs> m_dialogs;
     QString base() const { return m_dir->path(); }
     QString data(const QString& name) const { return m_dir->filePath(QStringLiteral("daten/") + name); }
@@ -104,9 +105,8 @@ class BackupDialogTest : public QObject {
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        AppPaths::setBaseFolder(m_dir->path());
-        QVERIFY(AppPaths::installDefaults());
+        m_dir = std::make_unique<TempDataFolder>(TempDataFolder::Defaults);
+        QVERIFY2(m_dir->valid(), m_dir->why());
         fillData(QStringLiteral("alt"));
         Clock::setFixed(QDateTime(QDate(2026, 3, 5), QTime(23, 59, 0)));
         m_dialogs = std::make_unique<TestDialogs>();
@@ -447,8 +447,8 @@ private slots:
         writeFile(data(QStringLiteral("zaehler.dat")), " 42 \r\n");
         Form1 main;
         main.Form_Load();
-        QCOMPARE(main.Grid1->RowCount(), 1);
-        QCOMPARE(main.Grid1->CellByKey(1, QStringLiteral("messMorgens")), QStringLiteral("999"));
+        QCOMPARE(child<Grid>(main, "Grid1")->RowCount(), 1);
+        QCOMPARE(child<Grid>(main, "Grid1")->CellByKey(1, QStringLiteral("messMorgens")), QStringLiteral("999"));
         QCOMPARE(main.Startzaehler, qint16(42));
         int reloaded = 0;
         connect(&main, &Form1::datenNeuGeladen, this, [&] { ++reloaded; });
@@ -465,8 +465,8 @@ private slots:
         execs.removeAll(QStringLiteral("Fehler"));
         QCOMPARE(execs, QStringList{QStringLiteral("datensicherung1")});
         QCOMPARE(reloaded, 1);
-        QCOMPARE(main.Grid1->RowCount(), 1);
-        QCOMPARE(main.Grid1->CellByKey(1, QStringLiteral("messMorgens")), QStringLiteral("alt"));
+        QCOMPARE(child<Grid>(main, "Grid1")->RowCount(), 1);
+        QCOMPARE(child<Grid>(main, "Grid1")->CellByKey(1, QStringLiteral("messMorgens")), QStringLiteral("alt"));
         main.Messungen_speichern();
         QVERIFY(readFile(data(QStringLiteral("messungen.dat"))).startsWith("01.03.2026;alt;"));
         // The run count goes on from the restored file.

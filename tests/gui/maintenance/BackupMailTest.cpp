@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "TempDataFolder.h"
 #include "TestFiles.h"
 #include "base/mail/TestPeers.h"
 
@@ -45,7 +46,7 @@ class BackupMailTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_certs;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TempDataFolder> m_dir;
     std::unique_ptr<TestDialogs> m_dialogs;
     std::unique_ptr<SmtpBackupMailSender> m_sender;
     int m_runs = 0;
@@ -91,9 +92,8 @@ private slots:
 
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        AppPaths::setBaseFolder(m_dir->path());
-        QVERIFY(AppPaths::installDefaults());
+        m_dir = std::make_unique<TempDataFolder>(TempDataFolder::Defaults);
+        QVERIFY2(m_dir->valid(), m_dir->why());
         QByteArray diary;
         for (int day = 1; day <= 28; ++day)
             diary += QStringLiteral("%1.02.2026;%2").arg(day, 2, 10, QLatin1Char('0')).arg(90 + day).toLatin1()

@@ -1,7 +1,8 @@
+#include "GuiFixtures.h"
 #include "TestMain.h"
+#include "TempDataFolder.h"
 #include "TestFiles.h"
 
-#include "base/util/AppPaths.h"
 #include "gui/core/Form1.h"
 #include "gui/maintenance/datenreorg.h"
 #include "doubles/TestDialogs.h"
@@ -13,7 +14,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QtTest>
@@ -44,16 +44,15 @@ QByteArray oldLab()
 class ConversionWindowTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TempDataFolder> m_dir;
     std::unique_ptr<TestDialogs> m_dialogs;
     QString data(const QString& name) const { return m_dir->filePath(QStringLiteral("daten/") + name); }
 
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        AppPaths::setBaseFolder(m_dir->path());
-        QVERIFY(AppPaths::installDefaults());
+        m_dir = std::make_unique<TempDataFolder>(TempDataFolder::Defaults);
+        QVERIFY2(m_dir->valid(), m_dir->why());
         writeFile(data(QStringLiteral("messungen.dat")), oldDiary(50));
         writeFile(data(QStringLiteral("laborwerte.dat")), oldLab());
         m_dialogs = std::make_unique<TestDialogs>();
@@ -201,7 +200,7 @@ private slots:
     {
         Form1 main;
         main.Form_Load();
-        QCOMPARE(main.Grid1->RowCount(), 50);
+        QCOMPARE(child<Grid>(main, "Grid1")->RowCount(), 50);
         m_dialogs->onExec(QStringLiteral("datenreorg"), [](QDialog* d) {
             static_cast<ReorgWindow*>(d)->Command1->click();
             return d->result();
@@ -216,7 +215,7 @@ private slots:
         QCOMPARE(readFile(data(QStringLiteral("laborwerte.dat"))), oldLab());
         // The main window shows the converted diary; saving it keeps the file as converted.
         const QByteArray converted = readFile(data(QStringLiteral("messungen.dat")));
-        QCOMPARE(main.Grid1->RowCount(), 50);
+        QCOMPARE(child<Grid>(main, "Grid1")->RowCount(), 50);
         main.Messungen_speichern();
         QCOMPARE(readFile(data(QStringLiteral("messungen.dat"))), converted);
     }

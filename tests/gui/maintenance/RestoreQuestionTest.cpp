@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "TempDataFolder.h"
 #include "TestFiles.h"
 
 #include "base/maintenance/Sicherung.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -18,14 +18,13 @@
 class RestoreQuestionTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TempDataFolder> m_dir;
 
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        AppPaths::setBaseFolder(m_dir->path());
-        QVERIFY(AppPaths::installDefaults());
+        m_dir = std::make_unique<TempDataFolder>(TempDataFolder::Defaults);
+        QVERIFY2(m_dir->valid(), m_dir->why());
     }
     void cleanup() { m_dir.reset(); }
 

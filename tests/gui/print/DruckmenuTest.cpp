@@ -1,4 +1,8 @@
+#include "GuiFixtures.h"
+#include "base/core/DataStore.h"
+#include "gui/widgets/TableFile.h"
 #include "TestMain.h"
+#include "TempDataFolder.h"
 #include "TestFiles.h"
 #include "base/print/PdfReadBack.h"
 #include "base/core/GridModel.h"
@@ -34,7 +38,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cmath>
@@ -75,14 +78,13 @@ QStringList pageTitles(const QString& pdf)
 class DruckmenuTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TempDataFolder> m_dir;
     std::unique_ptr<TestDialogs> m_dialogs;
     std::unique_ptr<GridModel> m_mess;
     std::unique_ptr<GridModel> m_lab;
     QString m_printerFile;
-    // The two list windows, loaded hidden when the printout first reads them.
-    std::unique_ptr<weitere_medis1> m_medis;
-    std::unique_ptr<gewichtsliste> m_gewichte;
+    // The tables of the two lists, loaded when the printout first reads them.
+    std::unique_ptr<DataStore> m_daten;
     RecordSet m_records;
 
     QString data(const QString& name) const { return AppPaths::dataFile(name); }
@@ -95,14 +97,10 @@ class DruckmenuTest : public QObject {
         tabellen.messungen = m_mess.get();
         tabellen.labor = m_lab.get();
         tabellen.medikamente = [this]() -> const GridModel* {
-            if (!m_medis)
-                m_medis = std::make_unique<weitere_medis1>();
-            return m_medis->Grid1->model();
+            return &TableFile::bereit(*m_daten, DataStore::Table::WeitereMedis, nullptr);
         };
         tabellen.gewichte = [this]() -> const GridModel* {
-            if (!m_gewichte)
-                m_gewichte = std::make_unique<gewichtsliste>();
-            return m_gewichte->Grid1->model();
+            return &TableFile::bereit(*m_daten, DataStore::Table::Gewichte, nullptr);
         };
         auto d = std::make_unique<druckmenu1>(Druckquellen::fuer(tabellen, m_records, Einstellungen::zeitNamen()));
         if (show) {
@@ -135,11 +133,10 @@ class DruckmenuTest : public QObject {
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        AppPaths::setBaseFolder(m_dir->path());
-        QDir().mkpath(m_dir->filePath(QStringLiteral("daten")));
-        QVERIFY(AppPaths::installDefaults());
+        m_dir = std::make_unique<TempDataFolder>(TempDataFolder::Defaults);
+        QVERIFY2(m_dir->valid(), m_dir->why());
         m_dialogs = std::make_unique<TestDialogs>();
+        m_daten = std::make_unique<DataStore>();
         m_mess = std::make_unique<GridModel>();
         Messungen::addColumns(*m_mess, {QStringLiteral("Morgens"), QStringLiteral("Vormittags"), QStringLiteral("Mittags"),
                                         QStringLiteral("Nachmittags"), QStringLiteral("Abends")});
@@ -157,8 +154,7 @@ private slots:
     {
         druckmenu1::setPrinterFactory({});
         Clock::setFixed(QDateTime());
-        m_medis.reset();
-        m_gewichte.reset();
+        m_daten.reset();
         m_dialogs.reset();
         m_dir.reset();
     }
@@ -618,7 +614,7 @@ private slots:
         };
         for (int i = 0; i < 3; ++i)
             m_dialogs->onExec(QStringLiteral("druckmenu1"), record);
-        form.Command17->click();
+        child<QPushButton>(form, "Command17")->click();
         form.druckmenu_oeffnen(Bericht::LetzteLaborwerte);
         form.druckmenu_oeffnen();
         QCOMPARE(seen, (QList<QList<int>>{{0, -1, 0, 0, 0, 0}, {0, 0, -1, 0, 0, 0}, {1, 1, 1, 0, 0, 0}}));

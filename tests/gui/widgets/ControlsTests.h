@@ -31,6 +31,8 @@ private slots:
     void currentRowKeepsCellColours();
     void headsReadWhole();
     void editKeepsWhatTheCellHeld();
+    void viewOfFilledTable();
+    void viewsShareTheTable();
 };
 
 class TextBoxTest : public QObject {

@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QToolTip>
 
+#include <memory>
+
 namespace {
 
 Grid* g_grid = nullptr;
@@ -80,7 +82,9 @@ struct EventLog {
 
 void GridTest::init()
 {
-    g_grid = new Grid;
+    auto* model = new GridModel;
+    g_grid = new Grid(*model);
+    model->setParent(g_grid);
     g_grid->setObjectName("Grid1");
     g_grid->resize(500, 300);
     g_grid->show();
@@ -614,3 +618,46 @@ void GridTest::editKeepsWhatTheCellHeld()
 }
 
 GLYCORA_TEST(GridTest)
+
+// A view made for a table that was filled before (a list a reader loaded first) shows its
+// column set and its current row at once.
+void GridTest::viewOfFilledTable()
+{
+    GridModel table;
+    table.AddColumn("a", "A", 3000);
+    table.AddColumn("b", "B", 1500, 2, false);
+    table.AddColumn("c", "C", 1500);
+    for (int i = 1; i <= 5; ++i)
+        table.AddRow(QString("r%1\tx\ty").arg(i));
+    table.setCurrentRow(3);
+
+    Grid view(table);
+    view.resize(500, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(!view.isColumnHidden(0));
+    QVERIFY(view.isColumnHidden(1));
+    QCOMPARE(view.horizontalHeader()->sectionSize(0), 200);
+    QCOMPARE(view.currentIndex().row(), 2);
+    QCOMPARE(view.CurrentRow(), 3);
+}
+
+// Two views of one table show the same rows; the operations act on the table, and a view
+// that goes leaves the table whole.
+void GridTest::viewsShareTheTable()
+{
+    GridModel table;
+    auto first = std::make_unique<Grid>(table);
+    Grid second(table);
+    first->AddColumn("a", "A", 1500);
+    first->AddRow("eins");
+    second.AddRow("zwei");
+    QCOMPARE(table.RowCount(), 2);
+    QCOMPARE(first->RowCount(), 2);
+    QCOMPARE(first->model(), &table);
+    second.setCurrentRow(2);
+    QCOMPARE(first->CurrentRow(), 2);
+    first.reset();
+    QCOMPARE(table.RowCount(), 2);
+    QCOMPARE(second.CellText(1, 1), QStringLiteral("eins"));
+}

@@ -1,9 +1,7 @@
-#include "gui/mail/MailArtwork.h"
+#include "gui/widgets/Artwork.h"
 
 #include <QPainter>
 #include <QPainterPath>
-
-namespace MailArtwork {
 
 namespace {
 
@@ -28,6 +26,8 @@ void drawEnvelope(QPainter& p, const QRectF& r)
 }
 
 } // namespace
+
+namespace Artwork {
 
 QPixmap envelope(int size)
 {
@@ -60,7 +60,7 @@ QPixmap sentLetter(int size)
     return pix;
 }
 
-QPixmap update(int size, bool available)
+QPixmap updateGlobe(int size, bool available)
 {
     QPixmap pix = canvas(size);
     QPainter p(&pix);
@@ -95,7 +95,7 @@ QPixmap update(int size, bool available)
     return pix;
 }
 
-QIcon toolIcon(const QString& key)
+QIcon mailTool(const QString& key)
 {
     const int s = 20;
     QPixmap pix = canvas(s);
@@ -169,4 +169,4 @@ QIcon toolIcon(const QString& key)
     return QIcon(pix);
 }
 
-} // namespace MailArtwork
+} // namespace Artwork

@@ -1,0 +1,44 @@
+#include "gui/maintenance/MaintenanceController.h"
+
+#include "base/core/DataStore.h"
+#include "gui/core/MainWindow.h"
+#include "gui/maintenance/datenreorg.h"
+#include "gui/maintenance/datensicherung1.h"
+#include "gui/widgets/Dialogs.h"
+#include "gui/widgets/Fehler.h"
+#include "gui/widgets/WaitCursor.h"
+
+MaintenanceController::MaintenanceController(DataStore& daten, MainWindow& main, QObject* parent)
+    : QObject(parent), m_daten(daten), m_main(main)
+{
+}
+
+void MaintenanceController::datensicherung_oeffnen()
+{
+    guarded([this] {
+        datensicherung1 dialog(m_main.window());
+        connect(&dialog, &datensicherung1::datenZurueckgesichert, this, &MaintenanceController::Daten_neu_laden);
+        Dialogs::instance().exec(&dialog);
+    }, ReportKind::Window, m_main.window());
+}
+
+void MaintenanceController::import2011_daten_oeffnen()
+{
+    Datenimport result = Datenimport::Unveraendert;
+    guarded([&] { result = Datenimport_starten(m_main.window()); }, ReportKind::Window, m_main.window());
+    if (result == Datenimport::Beide)
+        m_main.alle_Forms_entladen();
+    else if (result == Datenimport::NurMessungen)
+        Daten_neu_laden();
+}
+
+void MaintenanceController::Daten_neu_laden()
+{
+    WaitCursor wait;
+    // The colours first: the diary is coloured as it loads.
+    m_main.Einstellungen_anwenden();
+    for (const DataStore::Result& failure : m_daten.neuLaden())
+        if (failure)
+            Fehler_anzeigen(*failure, m_main.window());
+    m_main.Ansichten_neu_laden();
+}
