@@ -1,5 +1,6 @@
 #include "TestMain.h"
 #include "GuiFixtures.h"
+#include "TempDataFolder.h"
 #include "TestFiles.h"
 #include "base/mail/SecretBox.h"
 #include "base/util/AppPaths.h"
@@ -23,7 +24,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <ctime>
@@ -61,14 +61,6 @@ QMap<QString, QByteArray> filesBelow(const QString& folder)
         files.insert(QDir(folder).relativeFilePath(path), TestFiles::readFile(path));
     }
     return files;
-}
-
-void copyFolder(const QString& from, const QString& to)
-{
-    for (auto [name, bytes] : filesBelow(from).asKeyValueRange()) {
-        QVERIFY(QDir().mkpath(QFileInfo(to + QLatin1Char('/') + name).absolutePath()));
-        TestFiles::writeFile(to + QLatin1Char('/') + name, bytes);
-    }
 }
 
 // The members of a workbook (a zip file), each unpacked. libxlsxwriter stamps docProps/core.xml's
@@ -159,7 +151,7 @@ private:
 class SameOutputTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TempDataFolder> m_dir;
     std::unique_ptr<TestDialogs> m_dialogs;
     std::unique_ptr<TestShell> m_shell;
     std::unique_ptr<ErrorWindowCapture> m_errors;
@@ -211,12 +203,9 @@ class SameOutputTest : public QObject {
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        AppPaths::setBaseFolder(m_dir->path());
-        copyFolder(QStringLiteral(TESTS_DATA_DIR "/windows/daten"), AppPaths::dataFolder());
         // A folder in use: only pick lists, the report template and pictures are added.
-        QVERIFY(AppPaths::installDefaults());
+        m_dir = std::make_unique<TempDataFolder>(TempDataFolder::Defaults, TempDataFolder::windowsEdition());
+        QVERIFY2(m_dir->valid(), m_dir->why());
         QVERIFY(QDir().mkpath(out(QString())));
         // The workbooks go to the temporary folder, kept for the spreadsheet program: this one.
         m_oldTmp = qgetenv("TMPDIR");
@@ -244,7 +233,6 @@ private slots:
     }
     void cleanup()
     {
-        TextFile::Testing::clearFailures();
         m_main.reset();
         deleteTopLevelWindows();
         druckmenu1::setPrinterFactory({});
@@ -407,7 +395,7 @@ private slots:
         QFETCH(QString, opener);
         QFETCH(QString, window);
         QFETCH(QString, save);
-        const QByteArray original = TestFiles::readFile(QStringLiteral(TESTS_DATA_DIR "/windows/daten/") + file);
+        const QByteArray original = TestFiles::readFile(TempDataFolder::windowsEdition() + QLatin1Char('/') + file);
         QVERIFY(!original.isEmpty());
         QCOMPARE(TestFiles::readFile(AppPaths::dataFile(file)), original);
 
