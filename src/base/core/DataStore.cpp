@@ -42,6 +42,7 @@ QStringList glucoseNames()
 DataStore::DataStore(QObject* parent) : QObject(parent)
 {
     qRegisterMetaType<DataStore::Table>();
+    m_records = new RecordSet(this);
     for (Table table : tables) {
         auto* model = new GridModel(this);
         m_models[index(table)] = model;
@@ -193,6 +194,7 @@ std::array<DataStore::Result, 3> DataStore::neuLaden()
         GlucoseRules::spaltenSetzen(messungen(),
                                     GlucoseRules::dreiSpalten(Einstellungen::requiredLine(Einstellungen::DreiSpalten)));
     });
+    m_records->alleLaden();
     emit neuGeladen();
     return failures;
 }

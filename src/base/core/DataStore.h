@@ -2,6 +2,7 @@
 
 #include "base/core/GridModel.h"
 #include "base/core/Messungen.h"
+#include "base/core/RecordSet.h"
 #include "base/util/AppError.h"
 
 #include <QObject>
@@ -10,8 +11,10 @@
 #include <array>
 #include <optional>
 
-// The tables of the open data folder: the diary (messungen.dat), the lab values
-// (laborwerte.dat), the weight list (gewicht.dat) and the medication list (weitere_medis.dat).
+// The data of the open folder: the tables of the diary (messungen.dat), the lab values
+// (laborwerte.dat), the weight list (gewicht.dat) and the medication list (weitere_medis.dat),
+// and the records of the person, the doctor, the emergency contact and the check-up with the
+// mail's attachments (records()).
 // Windows show and edit these models; print, report, evaluation and export read them here.
 // Each table has the one load and save path: a load fills the table with its views' painting
 // stopped, a failure comes back as a value for the window to report, and a table whose load
@@ -34,6 +37,9 @@ public:
     GridModel& gewichte() { return model(Table::Gewichte); }
     GridModel& weitereMedis() { return model(Table::WeitereMedis); }
     static QString path(Table table);
+
+    RecordSet& records() { return *m_records; }
+    const RecordSet& records() const { return *m_records; }
 
     // The colours a diary load gives cells above, below and within the limits.
     const Messungen::Grenzwertfarben& grenzwertfarben() const { return m_farben; }
@@ -59,8 +65,9 @@ public:
     // After a restore replaced the files: the diary and the lab values are emptied and loaded
     // again, the diary's captions and column set follow the restored settings, and the lists
     // are dropped to be read on their next use. Nothing loaded before the restore can then be
-    // written back over restored data. The failures in the order met: diary load, lab load,
-    // column set.
+    // written back over restored data. The records are read again too (their problems are
+    // reported by the windows that show them). The failures in the order met: diary load, lab
+    // load, column set.
     std::array<Result, 3> neuLaden();
 
 signals:
@@ -79,6 +86,7 @@ private:
     std::array<GridModel*, 4> m_models{};
     std::array<State, 4> m_state{State::Frei, State::Frei, State::Frei, State::Frei};
     Messungen::Grenzwertfarben m_farben;
+    RecordSet* m_records = nullptr;
 };
 
 Q_DECLARE_METATYPE(DataStore::Table)

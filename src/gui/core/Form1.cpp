@@ -83,12 +83,12 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     sevTabStrip1->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 4px 5px; }"));
     layout->addWidget(sevTabStrip1);
     setCentralWidget(central);
-    records = new RecordSet(this);
+    RecordSet& records = m_daten->records();
 
-    welcomePage = new WelcomePage(*records);
+    welcomePage = new WelcomePage(records);
     sevTabStrip1->addTab(welcomePage, QStringLiteral("&Herzlich willkommen"));
 
-    personPage = new PersonPage(*records);
+    personPage = new PersonPage(records);
     sevTabStrip1->addTab(personPage, QStringLiteral("&Persönliche Daten"));
 
     m_tagebuchSeite = new TableTabPage(TableTabPage::tagebuch(), m_daten->messungen());
@@ -101,7 +101,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     sevTabStrip1->addTab(m_laborSeite, QStringLiteral("&Laborwerte"));
     m_wartung = new MaintenanceController(*m_daten, *this, this);
 
-    mailPage = new MailPage(*records);
+    mailPage = new MailPage(records);
     sevTabStrip1->addTab(mailPage, QStringLiteral("&Werte per E-Mail senden"));
 
     statisticsPage = new StatisticsPage;
@@ -120,8 +120,8 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     tabellen.gewichte = [this]() -> const GridModel* {
         return &TableFile::bereit(*m_daten, DataStore::Table::Gewichte, this);
     };
-    m_print = new PrintController(tabellen, *records, *this, this);
-    m_evaluation = new EvaluationController(tabellen, *records, *this, *statisticsPage, this);
+    m_print = new PrintController(tabellen, records, *this, this);
+    m_evaluation = new EvaluationController(tabellen, records, *this, *statisticsPage, this);
     m_mail = new MailController(*this, *mailPage, this);
     Befehle_verbinden();
 }
@@ -283,7 +283,7 @@ void Form1::wirePersonPage()
 void Form1::hausarzt_oeffnen()
 {
     guarded([this] {
-        hausarzt dialog(*records, this);
+        hausarzt dialog(m_daten->records(), this);
         Dialogs::instance().exec(&dialog);
     }, ReportKind::Window, this);
 }
@@ -291,7 +291,7 @@ void Form1::hausarzt_oeffnen()
 void Form1::notfallperson_oeffnen()
 {
     guarded([this] {
-        notfallperson dialog(*records, this);
+        notfallperson dialog(m_daten->records(), this);
         Dialogs::instance().exec(&dialog);
     }, ReportKind::Window, this);
 }
@@ -320,7 +320,7 @@ void Form1::gewichtsliste_oeffnen()
 void Form1::kontrolle_oeffnen()
 {
     guarded([this] {
-        kontrolle1 dialog(*records, this);
+        kontrolle1 dialog(m_daten->records(), this);
         Dialogs::instance().exec(&dialog);
     }, ReportKind::Window, this);
 }
@@ -416,10 +416,6 @@ void Form1::Ansichten_neu_laden()
     });
     step([this] { Termine_anzeigen(); });
     step([this] { personPage->Person_laden(); });
-    step([this] {
-        records->laden(RecordSet::Hausarzt);
-        records->laden(RecordSet::Notfallperson);
-    });
     // The run count goes on from the restored file, not from the one read at the start.
     step([this] { Startzaehler = Startzaehler::lesen(Startzaehler::path()); });
     emit datenNeuGeladen();

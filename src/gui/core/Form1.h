@@ -114,9 +114,6 @@ public:
     int menuStyle = 2;
     int toolbarStyle = 1;
 
-    // The patient, the doctor, the emergency contact, the check-up and the mail's attachments.
-    RecordSet* records = nullptr;
-
     QTabWidget* sevTabStrip1 = nullptr;
     // The six tabs, each its own page; the pointers below are their controls.
     WelcomePage* welcomePage = nullptr;

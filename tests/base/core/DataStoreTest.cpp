@@ -234,6 +234,7 @@ private slots:
         for (Table table : DataStore::tables)
             QVERIFY(!daten.laden(table));
         daten.messungen().AddRow(QStringLiteral("09.09.2025\t1"), 1); // not saved
+        daten.records().alleLaden();
 
         const QByteArray diary = "01.01.2030;77" + QByteArray(36, ';') + "\r\n";
         const QByteArray lab = "02.01.2030" + QByteArray(14, ';') + "\r\n";
@@ -241,6 +242,7 @@ private slots:
         writeFile(data(Table::Laborwerte), lab);
         writeFile(data(Table::Gewichte), "01.01.2030;70\r\n");
         writeFile(data(Table::WeitereMedis), "Neu;;;;\r\n");
+        writeFile(RecordSet::path(RecordSet::Hausarzt), "Frau Dr.\r\nAnna\r\nSchneider\r\n");
         writeFile(Einstellungen::path(), Fixtures::settingsBytes([] {
                       QStringList lines = Fixtures::defaultSettings();
                       lines[0] = QStringLiteral("Früh");
@@ -250,11 +252,14 @@ private slots:
 
         QSignalSpy reloaded(&daten, &DataStore::neuGeladen);
         QSignalSpy loaded(&daten, &DataStore::tabelleGeladen);
+        QSignalSpy recordsRead(&daten.records(), &RecordSet::gelesen);
         const auto failures = daten.neuLaden();
         for (const DataStore::Result& f : failures)
             QVERIFY(!f);
         QCOMPARE(reloaded.size(), 1);
         QCOMPARE(loaded.size(), 4);
+        QCOMPARE(recordsRead.size(), 4);
+        QCOMPARE(daten.records().hausarzt().nachname(), QStringLiteral("Schneider"));
 
         QCOMPARE(daten.messungen().RowCount(), 1);
         QCOMPARE(daten.messungen().CellByKey(1, QStringLiteral("messMorgens")), QStringLiteral("77"));

@@ -4,6 +4,7 @@
 #include "GuiFixtures.h"
 #include "TempDataFolder.h"
 #include "TestFiles.h"
+#include "base/core/DataStore.h"
 #include "base/core/Messungen.h"
 #include "base/util/Clock.h"
 #include "base/util/Numbers.h"
@@ -122,7 +123,7 @@ private slots:
         });
         main.bericht_an_arzt_oeffnen();
         const QString report = m_dir->filePath(QStringLiteral("daten/anlagen/05032013_140709.html"));
-        QCOMPARE(main.records->anlagen(), QStringList{report});
+        QCOMPARE(main.daten().records().anlagen(), QStringList{report});
         QCOMPARE(main.sevTabStrip1->currentWidget(), static_cast<QWidget*>(main.mailPage));
         const QByteArray html = TestFiles::readFile(report);
         QVERIFY(html.contains("Ungespeichert &amp; neu"));
