@@ -308,13 +308,13 @@ void Form1::listeOeffnen()
 void Form1::weitere_medis_oeffnen()
 {
     listeOeffnen<weitere_medis1>();
-    m_daten->freigeben(DataStore::Table::WeitereMedis);
+    m_daten->release(DataStore::Table::WeitereMedis);
 }
 
 void Form1::gewichtsliste_oeffnen()
 {
     listeOeffnen<::gewichtsliste>();
-    m_daten->freigeben(DataStore::Table::Gewichte);
+    m_daten->release(DataStore::Table::Gewichte);
 }
 
 void Form1::kontrolle_oeffnen()
@@ -374,7 +374,7 @@ void Form1::Protokoll_anzeigen()
     m_mail->Protokoll_anzeigen();
 }
 
-UpdatePruefung* Form1::updates()
+UpdateCheck* Form1::updates()
 {
     return m_mail->updates();
 }

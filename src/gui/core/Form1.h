@@ -25,7 +25,7 @@ class RecordSet;
 class StatisticsPage;
 class TableTabController;
 class TableTabPage;
-class UpdatePruefung;
+class UpdateCheck;
 class WelcomePage;
 class hinweis_arzttermin;
 
@@ -107,7 +107,7 @@ public:
     void Update_pruefen_automatisch(); // load step 17 when settings line 16 reads " 1 "
     void Update_pruefen();             // toolbar "update"
     void Update_Modul_starten();       // toolbar drop-down "extraupdate"
-    UpdatePruefung* updates();
+    UpdateCheck* updates();
 
     qint16 Startzaehler = 0;
     int tabStyle = 1;

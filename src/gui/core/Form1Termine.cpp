@@ -16,7 +16,7 @@
 void Form1::Termine_anzeigen()
 {
     // The welcome page shows what was read; a damaged file shows what it holds, unreported.
-    m_daten->records().laden(RecordSet::Termine);
+    m_daten->records().load(RecordSet::Termine);
     welcomePage->Termine_anzeigen();
 }
 

@@ -34,7 +34,7 @@ WelcomePage::WelcomePage(RecordSet& records, QWidget* parent) : QWidget(parent),
     Label9->setFont(bold);
     Label9->setWordWrap(true);
     Label9->setStyleSheet(QStringLiteral("color: #0000ff;"));
-    connect(&m_records, &RecordSet::gespeichert, this, [this](RecordSet::Datei datei) {
+    connect(&m_records, &RecordSet::saved, this, [this](RecordSet::File datei) {
         if (datei == RecordSet::Termine)
             Termine_anzeigen();
     });
@@ -42,7 +42,7 @@ WelcomePage::WelcomePage(RecordSet& records, QWidget* parent) : QWidget(parent),
 
 void WelcomePage::Termine_anzeigen()
 {
-    const TerminDaten t = m_records.termine();
+    const AppointmentRecord t = m_records.termine();
     Label7->setText(Termine::Beschriftung(t.blutTermin(), t.blutUhrzeit()));
     Label8->setText(Termine::Beschriftung(t.besprechungTermin(), t.besprechungUhrzeit()));
 }

@@ -37,7 +37,7 @@ void MaintenanceController::Daten_neu_laden()
     WaitCursor wait;
     // The colours first: the diary is coloured as it loads.
     m_main.Einstellungen_anwenden();
-    for (const DataStore::Result& failure : m_daten.neuLaden())
+    for (const DataStore::Result& failure : m_daten.reload())
         if (failure)
             Fehler_anzeigen(*failure, m_main.window());
     m_main.Ansichten_neu_laden();

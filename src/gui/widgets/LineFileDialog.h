@@ -19,7 +19,7 @@ class TextBox;
 class LineFileDialog : public DialogFrame {
     Q_OBJECT
 public:
-    LineFileDialog(RecordSet& records, RecordSet::Datei datei, QWidget* parent = nullptr);
+    LineFileDialog(RecordSet& records, RecordSet::File datei, QWidget* parent = nullptr);
 
     const LineFile::Layout& layout() const { return RecordSet::layout(m_datei); }
     QString path() const { return RecordSet::path(m_datei); }
@@ -47,6 +47,6 @@ protected:
 
 private:
     RecordSet& m_records;
-    RecordSet::Datei m_datei;
+    RecordSet::File m_datei;
     QList<QWidget*> m_fields; // per line: TextBox or QCheckBox
 };

@@ -112,7 +112,7 @@ void ListWindow::listeLaden()
     Grid1->setLayoutValue(1);
     Grid1->setDisplayOptions(true);
     Grid1->setCellEditing(true);
-    if (!m_daten.bereit(m_table))
+    if (!m_daten.tried(m_table))
         TableFile::laden(m_daten, m_table, this);
 }
 

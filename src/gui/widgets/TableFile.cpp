@@ -9,7 +9,7 @@ bool laden(DataStore& daten, DataStore::Table table, QWidget* parent)
     DataStore::Result failure;
     {
         WaitCursor wait;
-        failure = daten.laden(table);
+        failure = daten.load(table);
     }
     if (failure)
         Fehler_anzeigen(*failure, parent);
@@ -21,7 +21,7 @@ bool speichern(DataStore& daten, DataStore::Table table, QWidget* parent, Report
     DataStore::Result failure;
     {
         WaitCursor wait;
-        failure = daten.speichern(table);
+        failure = daten.save(table);
     }
     if (failure)
         reportException(std::make_exception_ptr(*failure), kind, parent);
@@ -30,7 +30,7 @@ bool speichern(DataStore& daten, DataStore::Table table, QWidget* parent, Report
 
 const GridModel& bereit(DataStore& daten, DataStore::Table table, QWidget* parent)
 {
-    if (!daten.bereit(table))
+    if (!daten.tried(table))
         laden(daten, table, parent);
     return daten.model(table);
 }

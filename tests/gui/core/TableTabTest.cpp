@@ -197,7 +197,7 @@ private slots:
         QCOMPARE(errors.numbers, QStringList{"57"});
         QCOMPARE(m_daten->messungen().RowCount(), 1);
         QCOMPARE(child<Grid>(*m_page, "Grid1")->CellByKey(1, QStringLiteral("messMorgens")), QStringLiteral("99"));
-        QVERIFY(!m_daten->geladen(DataStore::Table::Laborwerte));
+        QVERIFY(!m_daten->loaded(DataStore::Table::Laborwerte));
     }
 };
 

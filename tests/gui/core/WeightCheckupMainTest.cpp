@@ -162,7 +162,7 @@ private slots:
         writeFile(data("gewicht.dat"), kGewichte);
         auto main = mainWindow();
         DataStore& daten = main->daten();
-        QVERIFY(!daten.bereit(kWeights));
+        QVERIFY(!daten.tried(kWeights));
         const GridModel& liste = TableFile::bereit(daten, kWeights, main.get());
         QCOMPARE(liste.CellByKey(1, QStringLiteral("kgDatum")), QStringLiteral("14.02.2025"));
         writeFile(data("gewicht.dat"), "01.01.2030;70\r\n");
@@ -181,7 +181,7 @@ private slots:
         QCOMPARE(m_dialogs->execs, QStringList{QStringLiteral("gewichtsliste")});
         QCOMPARE(shown, &liste);
         QCOMPARE(rowsShown, 3);
-        QVERIFY(!daten.bereit(kWeights));
+        QVERIFY(!daten.tried(kWeights));
         QCOMPARE(TableFile::bereit(daten, kWeights, main.get()).RowCount(), 1);
     }
 
@@ -252,7 +252,7 @@ private slots:
         QCOMPARE(TableFile::bereit(main->daten(), kWeights, main.get()).RowCount(), 3);
         writeFile(data("gewicht.dat"), "01.01.2030;70\r\n");
         main->Daten_neu_laden();
-        QVERIFY(!main->daten().bereit(kWeights));
+        QVERIFY(!main->daten().tried(kWeights));
         QCOMPARE(main->daten().gewichte().RowCount(), 0);
         QCOMPARE(readFile(data("gewicht.dat")), QByteArray("01.01.2030;70\r\n"));
         QCOMPARE(TableFile::bereit(main->daten(), kWeights, main.get()).RowCount(), 1);

@@ -42,7 +42,7 @@ Arztbericht::Daten evasDaten()
     for (int k = 0; k < 13; ++k)
         person[15 + k] = QStringLiteral(" 0 ");
     person[28] = QString();
-    daten.patient = PersonDaten(person);
+    daten.patient = PersonRecord(person);
     return daten;
 }
 
@@ -123,7 +123,7 @@ private slots:
         });
         main.bericht_an_arzt_oeffnen();
         const QString report = m_dir->filePath(QStringLiteral("daten/anlagen/05032013_140709.html"));
-        QCOMPARE(main.daten().records().anlagen(), QStringList{report});
+        QCOMPARE(main.daten().records().attachments(), QStringList{report});
         QCOMPARE(main.sevTabStrip1->currentWidget(), static_cast<QWidget*>(main.mailPage));
         const QByteArray html = TestFiles::readFile(report);
         QVERIFY(html.contains("Ungespeichert &amp; neu"));

@@ -103,7 +103,7 @@ private slots:
         QVERIFY(page()->toolbarAction(QStringLiteral("normal"))->isChecked());
         QVERIFY(page()->toolbarAction(QStringLiteral("links"))->isChecked());
         // The attachments are the record set's, not a hidden list on the page.
-        QVERIFY(m_form->daten().records().anlagen().isEmpty());
+        QVERIFY(m_form->daten().records().attachments().isEmpty());
         QVERIFY(!page()->findChild<QListWidget*>(QStringLiteral("lstAttachments")));
     }
 
@@ -155,7 +155,7 @@ private slots:
         fillMessage();
         const QString report = f.dir->filePath(QStringLiteral("Arztbericht für Dr. Weiß.html"));
         TestFiles::writeFile(report, "<html>Bericht</html>\r\n");
-        m_form->daten().records().setAnlagen({report, report});
+        m_form->daten().records().setAttachments({report, report});
         page()->Coolbar2_ButtonClick(QStringLiteral("hoch"));
         page()->toolbarAction(QStringLiteral("lesebestaetigung"))->trigger();
 
@@ -184,7 +184,7 @@ private slots:
         QVERIFY(kid<QLabel>("lblStatus")->isHidden());
         QVERIFY(kid<QProgressBar>("xpProgress1")->isHidden());
         QCOMPARE(kid<TextBox>("sevEmailBetreff")->Text(), QStringLiteral("Blutzuckerwerte März"));
-        QCOMPARE(m_form->daten().records().anlagen().size(), 2);
+        QCOMPARE(m_form->daten().records().attachments().size(), 2);
         QCOMPARE(page()->Prioritaet, QStringLiteral("High"));
 
         // The protocol gathered the dialogue, without the login.
@@ -315,7 +315,7 @@ private slots:
         else if (field == QLatin1String("cc"))
             kid<TextBox>("sevEmailCC")->setText(value);
         else if (field == QLatin1String("attachment"))
-            m_form->daten().records().anlageHinzufuegen(value);
+            m_form->daten().records().addAttachment(value);
         else if (field == QLatin1String("account"))
             QFile::remove(MailAccount::defaultPath());
         else if (field == QLatin1String("name"))

@@ -92,7 +92,7 @@ class DruckmenuTest : public QObject {
     std::unique_ptr<druckmenu1> open(bool show = false)
     {
         // The records as the main window holds them when the print menu opens.
-        m_records.alleLaden();
+        m_records.loadAll();
         Tabellen tabellen;
         tabellen.messungen = m_mess.get();
         tabellen.labor = m_lab.get();
@@ -390,7 +390,7 @@ private slots:
             const double bottom = lines.last().first().yMax;
             QVERIFY2(bottom > page.height - 7 && bottom < page.height, qPrintable(QString::number(bottom)));
         }
-        QCOMPARE(PdfAusgabe::Fusszeile(), QStringLiteral("Erstellt mit Glycora V4.0.0         © Glycora - Alle Rechte vorbehalten."));
+        QCOMPARE(PdfOutput::Fusszeile(), QStringLiteral("Erstellt mit Glycora V4.0.0         © Glycora - Alle Rechte vorbehalten."));
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();
@@ -590,14 +590,14 @@ private slots:
         Tabellen tabellen;
         tabellen.messungen = m_mess.get();
         tabellen.labor = m_lab.get();
-        const PersonDaten p = Druckquellen::fuer(tabellen, m_records, {}).patient;
+        const PersonRecord p = Druckquellen::fuer(tabellen, m_records, {}).patient;
         QCOMPARE(p.vorname(), QStringLiteral("Erika"));
         QCOMPARE(p.nachname(), QStringLiteral("Muster"));
         QCOMPARE(p.begleit(3), 1);
         QCOMPARE(p.begleit(0), 0);
         QCOMPARE(p.sonstiges(), QStringLiteral("aus der Datei"));
         // Nothing was saved.
-        QCOMPARE(PersonDaten(LineFile::laden(Person::layout()).values).vorname(), QStringLiteral("Hans"));
+        QCOMPARE(PersonRecord(LineFile::laden(Person::layout()).values).vorname(), QStringLiteral("Hans"));
     }
 
     void mainWindowPrintButtonsPresetTheirSection()
