@@ -115,10 +115,10 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     tabellen.messungen = &m_daten->messungen();
     tabellen.labor = &m_daten->laborwerte();
     tabellen.medikamente = [this]() -> const GridModel* {
-        return &TableFile::bereit(*m_daten, DataStore::Table::WeitereMedis, this);
+        return &TableFile::ensureLoaded(*m_daten, DataStore::Table::WeitereMedis, this);
     };
     tabellen.gewichte = [this]() -> const GridModel* {
-        return &TableFile::bereit(*m_daten, DataStore::Table::Gewichte, this);
+        return &TableFile::ensureLoaded(*m_daten, DataStore::Table::Gewichte, this);
     };
     m_print = new PrintController(tabellen, records, *this, this);
     m_evaluation = new EvaluationController(tabellen, records, *this, *statisticsPage, this);
@@ -239,37 +239,37 @@ void Form1::applyStyles()
 
 void Form1::Messungen_laden()
 {
-    m_tagebuch->laden();
+    m_tagebuch->load();
 }
 
 void Form1::Messungen_speichern()
 {
-    m_tagebuch->speichern();
+    m_tagebuch->save();
 }
 
 void Form1::Laborwerte_laden()
 {
-    m_labor->laden();
+    m_labor->load();
 }
 
 void Form1::Laborwerte_speichern()
 {
-    m_labor->speichern();
+    m_labor->save();
 }
 
 void Form1::Command8_ButtonMenuClick(const QString& key)
 {
-    m_tagebuch->menue(key);
+    m_tagebuch->menu(key);
 }
 
 void Form1::Command12_ButtonMenuClick(const QString& key)
 {
-    m_labor->menue(key);
+    m_labor->menu(key);
 }
 
 void Form1::labor_aktuell()
 {
-    m_labor->ausfuehren(TableTabController::Modus::Aktuell);
+    m_labor->run(TableTabController::Mode::Current);
 }
 
 void Form1::wirePersonPage()

@@ -113,12 +113,12 @@ void ListWindow::listeLaden()
     Grid1->setDisplayOptions(true);
     Grid1->setCellEditing(true);
     if (!m_daten.tried(m_table))
-        TableFile::laden(m_daten, m_table, this);
+        TableFile::load(m_daten, m_table, this);
 }
 
 bool ListWindow::listeSpeichern()
 {
-    return TableFile::speichern(m_daten, m_table, this, ReportKind::Box);
+    return TableFile::save(m_daten, m_table, this, ReportKind::Box);
 }
 
 void ListWindow::addKey(const QString& key, const QString& tip, const QIcon& icon)

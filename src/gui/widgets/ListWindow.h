@@ -34,7 +34,7 @@ public:
     // it failed: the close key then leaves the window open with its rows.
     bool listeSpeichern();
     // False when the table's last load did not finish; the file is then never written.
-    bool geladen() const { return m_daten.loaded(m_table); }
+    bool loaded() const { return m_daten.loaded(m_table); }
 
 protected:
     // The column BeginNewRow starts in.

@@ -4,7 +4,7 @@
 
 namespace TableFile {
 
-bool laden(DataStore& daten, DataStore::Table table, QWidget* parent)
+bool load(DataStore& daten, DataStore::Table table, QWidget* parent)
 {
     DataStore::Result failure;
     {
@@ -16,7 +16,7 @@ bool laden(DataStore& daten, DataStore::Table table, QWidget* parent)
     return !failure;
 }
 
-bool speichern(DataStore& daten, DataStore::Table table, QWidget* parent, ReportKind kind)
+bool save(DataStore& daten, DataStore::Table table, QWidget* parent, ReportKind kind)
 {
     DataStore::Result failure;
     {
@@ -28,10 +28,10 @@ bool speichern(DataStore& daten, DataStore::Table table, QWidget* parent, Report
     return !failure;
 }
 
-const GridModel& bereit(DataStore& daten, DataStore::Table table, QWidget* parent)
+const GridModel& ensureLoaded(DataStore& daten, DataStore::Table table, QWidget* parent)
 {
     if (!daten.tried(table))
-        laden(daten, table, parent);
+        load(daten, table, parent);
     return daten.model(table);
 }
 

@@ -76,7 +76,7 @@ class TableTabTest : public QObject {
                                                                      : DataStore::Table::Laborwerte));
         m_controller = std::make_unique<TableTabController>(
             diary ? TableTabController::tagebuch() : TableTabController::labor(), *m_daten, *m_main, *m_page);
-        m_controller->laden();
+        m_controller->load();
     }
 
     static void tabs()

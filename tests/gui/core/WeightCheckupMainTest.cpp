@@ -163,10 +163,10 @@ private slots:
         auto main = mainWindow();
         DataStore& daten = main->daten();
         QVERIFY(!daten.tried(kWeights));
-        const GridModel& liste = TableFile::bereit(daten, kWeights, main.get());
+        const GridModel& liste = TableFile::ensureLoaded(daten, kWeights, main.get());
         QCOMPARE(liste.CellByKey(1, QStringLiteral("kgDatum")), QStringLiteral("14.02.2025"));
         writeFile(data("gewicht.dat"), "01.01.2030;70\r\n");
-        QCOMPARE(&TableFile::bereit(daten, kWeights, main.get()), &liste);
+        QCOMPARE(&TableFile::ensureLoaded(daten, kWeights, main.get()), &liste);
         QCOMPARE(liste.RowCount(), 3);
 
         // The menu shows that same table; closing the window drops it, and the next use reads the file.
@@ -182,7 +182,7 @@ private slots:
         QCOMPARE(shown, &liste);
         QCOMPARE(rowsShown, 3);
         QVERIFY(!daten.tried(kWeights));
-        QCOMPARE(TableFile::bereit(daten, kWeights, main.get()).RowCount(), 1);
+        QCOMPARE(TableFile::ensureLoaded(daten, kWeights, main.get()).RowCount(), 1);
     }
 
     // The printout, the report and the export read the window's table, not the file again.
@@ -190,7 +190,7 @@ private slots:
     {
         writeFile(data("gewicht.dat"), kGewichte);
         auto main = mainWindow();
-        const GridModel& liste = TableFile::bereit(main->daten(), kWeights, main.get());
+        const GridModel& liste = TableFile::ensureLoaded(main->daten(), kWeights, main.get());
         writeFile(data("gewicht.dat"), "01.01.2030;70\r\n");
 
         // Printout.
@@ -249,13 +249,13 @@ private slots:
     {
         writeFile(data("gewicht.dat"), kGewichte);
         auto main = mainWindow();
-        QCOMPARE(TableFile::bereit(main->daten(), kWeights, main.get()).RowCount(), 3);
+        QCOMPARE(TableFile::ensureLoaded(main->daten(), kWeights, main.get()).RowCount(), 3);
         writeFile(data("gewicht.dat"), "01.01.2030;70\r\n");
         main->Daten_neu_laden();
         QVERIFY(!main->daten().tried(kWeights));
         QCOMPARE(main->daten().gewichte().RowCount(), 0);
         QCOMPARE(readFile(data("gewicht.dat")), QByteArray("01.01.2030;70\r\n"));
-        QCOMPARE(TableFile::bereit(main->daten(), kWeights, main.get()).RowCount(), 1);
+        QCOMPARE(TableFile::ensureLoaded(main->daten(), kWeights, main.get()).RowCount(), 1);
     }
 };
 

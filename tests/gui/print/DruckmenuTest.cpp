@@ -97,10 +97,10 @@ class DruckmenuTest : public QObject {
         tabellen.messungen = m_mess.get();
         tabellen.labor = m_lab.get();
         tabellen.medikamente = [this]() -> const GridModel* {
-            return &TableFile::bereit(*m_daten, DataStore::Table::WeitereMedis, nullptr);
+            return &TableFile::ensureLoaded(*m_daten, DataStore::Table::WeitereMedis, nullptr);
         };
         tabellen.gewichte = [this]() -> const GridModel* {
-            return &TableFile::bereit(*m_daten, DataStore::Table::Gewichte, nullptr);
+            return &TableFile::ensureLoaded(*m_daten, DataStore::Table::Gewichte, nullptr);
         };
         auto d = std::make_unique<druckmenu1>(Druckquellen::fuer(tabellen, m_records, Einstellungen::zeitNamen()));
         if (show) {
