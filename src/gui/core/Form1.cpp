@@ -131,6 +131,7 @@ Form1::~Form1() = default;
 void Form1::buildMenus()
 {
     mainMenu = new MainMenu(this);
+    mainMenu->setObjectName(QStringLiteral("mainMenu"));
     Coolbar1 = mainMenu->Coolbar1;
 }
 

@@ -114,17 +114,6 @@ public:
     int menuStyle = 2;
     int toolbarStyle = 1;
 
-    QTabWidget* sevTabStrip1 = nullptr;
-    // The six tabs, each its own page; the pointers below are their controls.
-    WelcomePage* welcomePage = nullptr;
-    PersonPage* personPage = nullptr;
-    MailPage* mailPage = nullptr;
-    StatisticsPage* statisticsPage = nullptr;
-
-    QToolBar* Coolbar1 = nullptr;
-    // The menu bar and toolbar; a key's handler is set in Befehle_verbinden.
-    MainMenu* mainMenu = nullptr;
-
     QList<QPointer<hinweis_arzttermin>> reminders;
 
 signals:
@@ -150,6 +139,16 @@ private:
     void listeOeffnen();
     // Shows the reminders not shown yet, above this window; nothing while it is hidden.
     void Hinweise_zeigen();
+
+    QTabWidget* sevTabStrip1 = nullptr;
+    // The six tabs, each its own page.
+    WelcomePage* welcomePage = nullptr;
+    PersonPage* personPage = nullptr;
+    MailPage* mailPage = nullptr;
+    StatisticsPage* statisticsPage = nullptr;
+    QToolBar* Coolbar1 = nullptr;
+    // The menu bar and toolbar; a key's handler is set in Befehle_verbinden.
+    MainMenu* mainMenu = nullptr;
 
     PrintController* m_print = nullptr;
     EvaluationController* m_evaluation = nullptr;

@@ -1,4 +1,5 @@
 #include "TestFiles.h"
+#include "GuiFixtures.h"
 #include "TempDataFolder.h"
 #include "TestMain.h"
 #include "base/core/DataStore.h"
@@ -42,7 +43,7 @@ namespace {
 // A label of the welcome page, by its name.
 QLabel* welcomeLabel(const Form1& main, const char* name)
 {
-    return main.welcomePage->findChild<QLabel*>(QLatin1String(name));
+    return child<QWidget>(main, "tabWillkommen")->findChild<QLabel*>(QLatin1String(name));
 }
 
 const QByteArray kGewichte("03.01.2025;83\r\n14.02.2025;81,5\r\n01.02.2025;82,0\r\n");
@@ -132,7 +133,7 @@ private slots:
         if (key.startsWith(QLatin1String("Label")))
             QTest::mouseClick(main->findChild<QLabel*>(key), Qt::LeftButton);
         else
-            main->mainMenu->action(key)->trigger();
+            child<MainMenu>(*main, "mainMenu")->action(key)->trigger();
         QCOMPARE(m_dialogs->execs, QStringList{QStringLiteral("kontrolle1")});
         QCOMPARE(welcomeLabel(*main, "Label7")->text(), QStringLiteral("Am: 12.03.2026\r\n\r\nUm: 08:15 Uhr"));
         QCOMPARE(welcomeLabel(*main, "Label8")->text(), QStringLiteral("Am: 19.03.2026\r\n\r\nUm:  Uhr"));
@@ -177,7 +178,7 @@ private slots:
             rowsShown = shown->RowCount();
             return 0;
         });
-        main->mainMenu->action(QStringLiteral("gewich"))->trigger();
+        child<MainMenu>(*main, "mainMenu")->action(QStringLiteral("gewich"))->trigger();
         QCOMPARE(m_dialogs->execs, QStringList{QStringLiteral("gewichtsliste")});
         QCOMPARE(shown, &liste);
         QCOMPARE(rowsShown, 3);

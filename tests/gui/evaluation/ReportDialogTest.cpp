@@ -114,7 +114,7 @@ private slots:
         TestShell shell;
         Form1 main;
         main.Form_Load();
-        main.personPage->findChild<TextBox*>(QStringLiteral("perVorname"))->setText(QStringLiteral("Ungespeichert & neu"));
+        child<PersonPage>(main, "tabPersoenlich")->findChild<TextBox*>(QStringLiteral("perVorname"))->setText(QStringLiteral("Ungespeichert & neu"));
         dialogs.onExec(QStringLiteral("bericht_an_arzt1"), [](QDialog* d) {
             auto* dialog = static_cast<bericht_an_arzt1*>(d);
             dialog->xpCheck3->setChecked(true);
@@ -124,7 +124,7 @@ private slots:
         main.bericht_an_arzt_oeffnen();
         const QString report = m_dir->filePath(QStringLiteral("daten/anlagen/05032013_140709.html"));
         QCOMPARE(main.daten().records().attachments(), QStringList{report});
-        QCOMPARE(main.sevTabStrip1->currentWidget(), static_cast<QWidget*>(main.mailPage));
+        QCOMPARE(child<QTabWidget>(main, "sevTabStrip1")->currentWidget(), static_cast<QWidget*>(child<MailPage>(main, "tabMail")));
         const QByteArray html = TestFiles::readFile(report);
         QVERIFY(html.contains("Ungespeichert &amp; neu"));
         QVERIFY(html.contains("praxis@example.de"));

@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "GuiFixtures.h"
 #include "base/core/DataStore.h"
 #include "MailFixture.h"
 
@@ -41,7 +42,7 @@ class ComposerTest : public QObject {
     QTemporaryDir m_certs;
     int m_runs = 0;
     std::unique_ptr<Form1> m_form;
-    MailPage* page() const { return m_form->mailPage; }
+    MailPage* page() const { return child<MailPage>(*m_form, "tabMail"); }
     // A control of the composer, by its name.
     template <class T>
     T* kid(const char* name) const
@@ -94,7 +95,7 @@ private slots:
 
     void composerStartsIdle()
     {
-        QCOMPARE(m_form->sevTabStrip1->currentWidget(), page());
+        QCOMPARE(child<QTabWidget>(*m_form, "sevTabStrip1")->currentWidget(), page());
         QVERIFY(kid<QPushButton>("Command16")->isEnabled());
         QVERIFY(kid<QLabel>("lblStatus")->isHidden());
         QVERIFY(kid<QProgressBar>("xpProgress1")->isHidden());

@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "GuiFixtures.h"
 #include "base/core/DataStore.h"
 #include "MailFixture.h"
 
@@ -31,7 +32,7 @@ class MailWindowsTest : public QObject {
 
     MailFixture f;
     std::unique_ptr<Form1> m_form;
-    MailPage* page() const { return m_form->mailPage; }
+    MailPage* page() const { return child<MailPage>(*m_form, "tabMail"); }
     // A control of the composer, by its name.
     template <class T>
     T* kid(const char* name) const
