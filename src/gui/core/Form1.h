@@ -37,8 +37,8 @@ public:
     explicit Form1(QWidget* parent = nullptr);
     ~Form1() override;
 
-    // The tables of the open data folder; pages, controllers and readers take them here.
-    DataStore& daten() { return *m_daten; }
+    // The data model of the open data folder; pages, controllers and readers take it here.
+    DataStore& dataStore() { return *m_store; }
     QWidget* window() override { return this; }
     using QMainWindow::window;
 
@@ -119,7 +119,7 @@ public:
 signals:
     void quitRequested();
     // Daten_neu_laden ran: views that keep data of their own load them again.
-    void datenNeuGeladen();
+    void dataReloaded();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -157,11 +157,11 @@ private:
     bool m_quitting = false;
     bool m_counted = false;
     // Made before the pages that show it; the views guard against its going first.
-    DataStore* m_daten = nullptr;
-    TableTabPage* m_tagebuchSeite = nullptr; // tab 3
-    TableTabPage* m_laborSeite = nullptr;    // tab 4
-    TableTabController* m_tagebuch = nullptr;
-    TableTabController* m_labor = nullptr;
-    MaintenanceController* m_wartung = nullptr;
+    DataStore* m_store = nullptr;
+    TableTabPage* m_diaryPage = nullptr; // tab 3
+    TableTabPage* m_labPage = nullptr;   // tab 4
+    TableTabController* m_diaryTab = nullptr;
+    TableTabController* m_labTab = nullptr;
+    MaintenanceController* m_maintenance = nullptr;
     QList<QPointer<hinweis_arzttermin>> m_unshownReminders;
 };

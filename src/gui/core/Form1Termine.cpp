@@ -16,7 +16,7 @@
 void Form1::Termine_anzeigen()
 {
     // The welcome page shows what was read; a damaged file shows what it holds, unreported.
-    m_daten->records().load(RecordSet::Termine);
+    m_store->records().load(RecordSet::Termine);
     welcomePage->Termine_anzeigen();
 }
 
@@ -24,7 +24,7 @@ void Form1::Termine_pruefen()
 {
     QList<Termine::Erinnerung> due;
     try {
-        due = Termine::faellig(m_daten->records().termine(), Clock::today());
+        due = Termine::faellig(m_store->records().termine(), Clock::today());
     } catch (...) {
         return; // the reminder never stops the start
     }

@@ -66,9 +66,9 @@ const TableTabController::Kind& TableTabController::labor()
     return kind;
 }
 
-TableTabController::TableTabController(const Kind& kind, DataStore& daten, MainWindow& main, TableTabPage& page,
+TableTabController::TableTabController(const Kind& kind, DataStore& store, MainWindow& main, TableTabPage& page,
                                        QObject* parent)
-    : QObject(parent), m_kind(kind), m_daten(daten), m_main(main), m_page(page)
+    : QObject(parent), m_kind(kind), m_store(store), m_main(main), m_page(page)
 {
     connect(&page, &TableTabPage::addClicked, this, [this] { run(Mode::New); });
     connect(&page, &TableTabPage::editClicked, this, [this] { run(Mode::Edit); });
@@ -79,18 +79,18 @@ TableTabController::TableTabController(const Kind& kind, DataStore& daten, MainW
 
 void TableTabController::load()
 {
-    m_daten.model(m_kind.table).setCellEditing(false);
-    TableFile::load(m_daten, m_kind.table, m_main.window());
+    m_store.model(m_kind.table).setCellEditing(false);
+    TableFile::load(m_store, m_kind.table, m_main.window());
 }
 
 void TableTabController::save()
 {
-    TableFile::save(m_daten, m_kind.table, m_main.window());
+    TableFile::save(m_store, m_kind.table, m_main.window());
 }
 
 void TableTabController::run(Mode mode)
 {
-    GridModel& table = m_daten.model(m_kind.table);
+    GridModel& table = m_store.model(m_kind.table);
     const int row = table.CurrentRow();
     if (mode == Mode::Edit && (row < 1 || row > table.RowCount()))
         return;
@@ -113,6 +113,6 @@ void TableTabController::menu(const QString& key)
                                                    Dialogs::Yes | Dialogs::No, m_kind.clearAllDefault);
     if (answer != Dialogs::Yes)
         return;
-    m_daten.model(m_kind.table).clearRows();
+    m_store.model(m_kind.table).clearRows();
     save();
 }

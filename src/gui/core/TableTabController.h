@@ -33,7 +33,7 @@ public:
     static const Kind& labor();
 
     // The controller wires the page's buttons; both outlive it.
-    TableTabController(const Kind& kind, DataStore& daten, MainWindow& main, TableTabPage& page,
+    TableTabController(const Kind& kind, DataStore& store, MainWindow& main, TableTabPage& page,
                        QObject* parent = nullptr);
 
     // Fills the table from its file, or reports why not.
@@ -49,7 +49,7 @@ public:
 
 private:
     const Kind& m_kind;
-    DataStore& m_daten;
+    DataStore& m_store;
     MainWindow& m_main;
     TableTabPage& m_page;
 };

@@ -299,12 +299,12 @@ private slots:
         writeFile(data(QStringLiteral("weitere_medis.dat")), "A;Tablette(n);1;;\r\n");
         auto main = loaded();
         constexpr auto medis = DataStore::Table::WeitereMedis;
-        const GridModel& liste = TableFile::ensureLoaded(main->daten(), medis, main.get());
+        const GridModel& liste = TableFile::ensureLoaded(main->dataStore(), medis, main.get());
         QCOMPARE(liste.RowCount(), 1);
         QCOMPARE(liste.CellByKey(1, QStringLiteral("mehrMedikament")), QStringLiteral("A"));
         // Kept loaded: a changed file is not read again.
         writeFile(data(QStringLiteral("weitere_medis.dat")), "B;;;;\r\nC;;;;\r\n");
-        QCOMPARE(&TableFile::ensureLoaded(main->daten(), medis, main.get()), &liste);
+        QCOMPARE(&TableFile::ensureLoaded(main->dataStore(), medis, main.get()), &liste);
         QCOMPARE(liste.RowCount(), 1);
         // The person tab shows that same table; closing the window drops it, and the next use reads afresh.
         const GridModel* shown = nullptr;
@@ -317,7 +317,7 @@ private slots:
         button(child<PersonPage>(*main, "tabPersoenlich"), "Command6")->click();
         QCOMPARE(shown, &liste);
         QCOMPARE(rowsShown, 1);
-        QCOMPARE(TableFile::ensureLoaded(main->daten(), medis, main.get()).RowCount(), 2);
+        QCOMPARE(TableFile::ensureLoaded(main->dataStore(), medis, main.get()).RowCount(), 2);
     }
 
     void labButtonsAndPages()

@@ -162,7 +162,7 @@ private slots:
     {
         writeFile(data("gewicht.dat"), kGewichte);
         auto main = mainWindow();
-        DataStore& daten = main->daten();
+        DataStore& daten = main->dataStore();
         QVERIFY(!daten.tried(kWeights));
         const GridModel& liste = TableFile::ensureLoaded(daten, kWeights, main.get());
         QCOMPARE(liste.CellByKey(1, QStringLiteral("kgDatum")), QStringLiteral("14.02.2025"));
@@ -191,7 +191,7 @@ private slots:
     {
         writeFile(data("gewicht.dat"), kGewichte);
         auto main = mainWindow();
-        const GridModel& liste = TableFile::ensureLoaded(main->daten(), kWeights, main.get());
+        const GridModel& liste = TableFile::ensureLoaded(main->dataStore(), kWeights, main.get());
         writeFile(data("gewicht.dat"), "01.01.2030;70\r\n");
 
         // Printout.
@@ -250,13 +250,13 @@ private slots:
     {
         writeFile(data("gewicht.dat"), kGewichte);
         auto main = mainWindow();
-        QCOMPARE(TableFile::ensureLoaded(main->daten(), kWeights, main.get()).RowCount(), 3);
+        QCOMPARE(TableFile::ensureLoaded(main->dataStore(), kWeights, main.get()).RowCount(), 3);
         writeFile(data("gewicht.dat"), "01.01.2030;70\r\n");
         main->Daten_neu_laden();
-        QVERIFY(!main->daten().tried(kWeights));
-        QCOMPARE(main->daten().gewichte().RowCount(), 0);
+        QVERIFY(!main->dataStore().tried(kWeights));
+        QCOMPARE(main->dataStore().gewichte().RowCount(), 0);
         QCOMPARE(readFile(data("gewicht.dat")), QByteArray("01.01.2030;70\r\n"));
-        QCOMPARE(TableFile::ensureLoaded(main->daten(), kWeights, main.get()).RowCount(), 1);
+        QCOMPARE(TableFile::ensureLoaded(main->dataStore(), kWeights, main.get()).RowCount(), 1);
     }
 };
 

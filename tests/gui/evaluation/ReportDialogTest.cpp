@@ -123,7 +123,7 @@ private slots:
         });
         main.bericht_an_arzt_oeffnen();
         const QString report = m_dir->filePath(QStringLiteral("daten/anlagen/05032013_140709.html"));
-        QCOMPARE(main.daten().records().attachments(), QStringList{report});
+        QCOMPARE(main.dataStore().records().attachments(), QStringList{report});
         QCOMPARE(child<QTabWidget>(main, "sevTabStrip1")->currentWidget(), static_cast<QWidget*>(child<MailPage>(main, "tabMail")));
         const QByteArray html = TestFiles::readFile(report);
         QVERIFY(html.contains("Ungespeichert &amp; neu"));

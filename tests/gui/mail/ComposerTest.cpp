@@ -104,7 +104,7 @@ private slots:
         QVERIFY(page()->toolbarAction(QStringLiteral("normal"))->isChecked());
         QVERIFY(page()->toolbarAction(QStringLiteral("links"))->isChecked());
         // The attachments are the record set's, not a hidden list on the page.
-        QVERIFY(m_form->daten().records().attachments().isEmpty());
+        QVERIFY(m_form->dataStore().records().attachments().isEmpty());
         QVERIFY(!page()->findChild<QListWidget*>(QStringLiteral("lstAttachments")));
     }
 
@@ -156,7 +156,7 @@ private slots:
         fillMessage();
         const QString report = f.dir->filePath(QStringLiteral("Arztbericht für Dr. Weiß.html"));
         TestFiles::writeFile(report, "<html>Bericht</html>\r\n");
-        m_form->daten().records().setAttachments({report, report});
+        m_form->dataStore().records().setAttachments({report, report});
         page()->Coolbar2_ButtonClick(QStringLiteral("hoch"));
         page()->toolbarAction(QStringLiteral("lesebestaetigung"))->trigger();
 
@@ -185,7 +185,7 @@ private slots:
         QVERIFY(kid<QLabel>("lblStatus")->isHidden());
         QVERIFY(kid<QProgressBar>("xpProgress1")->isHidden());
         QCOMPARE(kid<TextBox>("sevEmailBetreff")->Text(), QStringLiteral("Blutzuckerwerte März"));
-        QCOMPARE(m_form->daten().records().attachments().size(), 2);
+        QCOMPARE(m_form->dataStore().records().attachments().size(), 2);
         QCOMPARE(page()->Prioritaet, QStringLiteral("High"));
 
         // The protocol gathered the dialogue, without the login.
@@ -316,7 +316,7 @@ private slots:
         else if (field == QLatin1String("cc"))
             kid<TextBox>("sevEmailCC")->setText(value);
         else if (field == QLatin1String("attachment"))
-            m_form->daten().records().addAttachment(value);
+            m_form->dataStore().records().addAttachment(value);
         else if (field == QLatin1String("account"))
             QFile::remove(MailAccount::defaultPath());
         else if (field == QLatin1String("name"))

@@ -258,7 +258,7 @@ private slots:
     {
         const QString a = f.dir->filePath(QStringLiteral("a.pdf"));
         const QString b = f.dir->filePath(QStringLiteral("b.pdf"));
-        m_form->daten().records().setAttachments({QStringLiteral("/daten/anlagen/Arztbericht.html")});
+        m_form->dataStore().records().setAttachments({QStringLiteral("/daten/anlagen/Arztbericht.html")});
 
         // Adding the same file twice gives two entries; "&Schließen" writes them back.
         f.dialogs->queueFileName(a);
@@ -273,7 +273,7 @@ private slots:
             return int(QDialog::Accepted);
         });
         m_form->Anlagen_verwalten();
-        QCOMPARE(m_form->daten().records().attachments(),
+        QCOMPARE(m_form->dataStore().records().attachments(),
                  (QStringList{QStringLiteral("/daten/anlagen/Arztbericht.html"), a, a}));
 
         // Esc after adding: the composer's list stays as it was.
@@ -284,7 +284,7 @@ private slots:
             return int(QDialog::Rejected);
         });
         m_form->Anlagen_verwalten();
-        QCOMPARE(m_form->daten().records().attachments().size(), 3);
+        QCOMPARE(m_form->dataStore().records().attachments().size(), 3);
 
         // The toolbar button opens the same dialog; a cancelled file choice adds nothing.
         f.dialogs->queueFileName(QString());

@@ -84,7 +84,7 @@ class DruckmenuTest : public QObject {
     std::unique_ptr<GridModel> m_lab;
     QString m_printerFile;
     // The tables of the two lists, loaded when the printout first reads them.
-    std::unique_ptr<DataStore> m_daten;
+    std::unique_ptr<DataStore> m_store;
     RecordSet m_records;
 
     QString data(const QString& name) const { return AppPaths::dataFile(name); }
@@ -97,10 +97,10 @@ class DruckmenuTest : public QObject {
         tabellen.messungen = m_mess.get();
         tabellen.labor = m_lab.get();
         tabellen.medikamente = [this]() -> const GridModel* {
-            return &TableFile::ensureLoaded(*m_daten, DataStore::Table::WeitereMedis, nullptr);
+            return &TableFile::ensureLoaded(*m_store, DataStore::Table::WeitereMedis, nullptr);
         };
         tabellen.gewichte = [this]() -> const GridModel* {
-            return &TableFile::ensureLoaded(*m_daten, DataStore::Table::Gewichte, nullptr);
+            return &TableFile::ensureLoaded(*m_store, DataStore::Table::Gewichte, nullptr);
         };
         auto d = std::make_unique<druckmenu1>(Druckquellen::fuer(tabellen, m_records, Einstellungen::zeitNamen()));
         if (show) {
@@ -136,7 +136,7 @@ private slots:
         m_dir = std::make_unique<TempDataFolder>(TempDataFolder::Defaults);
         QVERIFY2(m_dir->valid(), m_dir->why());
         m_dialogs = std::make_unique<TestDialogs>();
-        m_daten = std::make_unique<DataStore>();
+        m_store = std::make_unique<DataStore>();
         m_mess = std::make_unique<GridModel>();
         Messungen::addColumns(*m_mess, {QStringLiteral("Morgens"), QStringLiteral("Vormittags"), QStringLiteral("Mittags"),
                                         QStringLiteral("Nachmittags"), QStringLiteral("Abends")});
@@ -154,7 +154,7 @@ private slots:
     {
         druckmenu1::setPrinterFactory({});
         Clock::setFixed(QDateTime());
-        m_daten.reset();
+        m_store.reset();
         m_dialogs.reset();
         m_dir.reset();
     }
