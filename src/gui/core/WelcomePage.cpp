@@ -34,8 +34,8 @@ WelcomePage::WelcomePage(RecordSet& records, QWidget* parent) : QWidget(parent),
     Label9->setFont(bold);
     Label9->setWordWrap(true);
     Label9->setStyleSheet(QStringLiteral("color: #0000ff;"));
-    connect(&m_records, &RecordSet::saved, this, [this](RecordSet::File datei) {
-        if (datei == RecordSet::Termine)
+    connect(&m_records, &RecordSet::saved, this, [this](RecordSet::File file) {
+        if (file == RecordSet::Termine)
             Termine_anzeigen();
     });
 }

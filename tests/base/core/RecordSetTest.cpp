@@ -34,7 +34,7 @@ class RecordSetTest : public QObject {
 
     std::unique_ptr<QTemporaryDir> m_dir;
 
-    static QString path(RecordSet::File datei) { return RecordSet::path(datei); }
+    static QString path(RecordSet::File file) { return RecordSet::path(file); }
 
 private slots:
     void init()
@@ -54,7 +54,7 @@ private slots:
     // for byte.
     void roundTripKeepsTheBytes_data()
     {
-        QTest::addColumn<RecordSet::File>("datei");
+        QTest::addColumn<RecordSet::File>("file");
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("person.dat") << RecordSet::Person << readFile(windowsFile(QStringLiteral("person.dat")));
         QTest::newRow("hausarzt.dat") << RecordSet::Hausarzt << readFile(windowsFile(QStringLiteral("hausarzt.dat")));
@@ -64,19 +64,19 @@ private slots:
     }
     void roundTripKeepsTheBytes()
     {
-        QFETCH(RecordSet::File, datei);
+        QFETCH(RecordSet::File, file);
         QFETCH(QByteArray, bytes);
         QVERIFY(!bytes.isEmpty());
-        writeFile(path(datei), bytes);
+        writeFile(path(file), bytes);
         RecordSet records;
-        QVERIFY(!records.load(datei));
-        QCOMPARE(records.values(datei).size(), RecordSet::layout(datei).lines());
-        records.save(datei, records.values(datei));
-        QCOMPARE(readFile(path(datei)), bytes);
-        if (datei == RecordSet::Person) {
-            QFile::remove(path(datei));
+        QVERIFY(!records.load(file));
+        QCOMPARE(records.values(file).size(), RecordSet::layout(file).lines());
+        records.save(file, records.values(file));
+        QCOMPARE(readFile(path(file)), bytes);
+        if (file == RecordSet::Person) {
+            QFile::remove(path(file));
             records.savePerson();
-            QCOMPARE(readFile(path(datei)), bytes);
+            QCOMPARE(readFile(path(file)), bytes);
         }
     }
 
@@ -193,7 +193,7 @@ private slots:
     // A load problem comes back as a value; what was read stays.
     void loadProblemsAreReturned_data()
     {
-        QTest::addColumn<RecordSet::File>("datei");
+        QTest::addColumn<RecordSet::File>("file");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("number");
         QTest::addColumn<QString>("first");
@@ -204,16 +204,16 @@ private slots:
     }
     void loadProblemsAreReturned()
     {
-        QFETCH(RecordSet::File, datei);
+        QFETCH(RecordSet::File, file);
         QFETCH(QByteArray, bytes);
         QFETCH(int, number);
         QFETCH(QString, first);
-        writeFile(path(datei), TextFile::encode(QString::fromUtf8(bytes)));
+        writeFile(path(file), TextFile::encode(QString::fromUtf8(bytes)));
         RecordSet records;
-        const std::optional<AppError> error = records.load(datei);
+        const std::optional<AppError> error = records.load(file);
         QVERIFY(error);
         QCOMPARE(error->number(), number);
-        QCOMPARE(records.values(datei).first(), first);
+        QCOMPARE(records.values(file).first(), first);
     }
 
     // A file that exists but cannot be read is reported and never written over in this run.
