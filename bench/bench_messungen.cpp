@@ -226,14 +226,14 @@ int main(int argc, char** argv)
         const QString day = QStringLiteral("17.12.2026\t120\t\t140\t\t98\t81,5\tNotiz");
         const double add = median(7, [&] {
             return timed([&] {
-                main.daten().messungen().AddRow(day, 1);
-                main.daten().messungen().setCurrentRow(1);
+                main.dataStore().messungen().AddRow(day, 1);
+                main.dataStore().messungen().setCurrentRow(1);
                 main.Messungen_speichern();
             });
         });
         dialogs.queueAnswer(Dialogs::Yes);
         const double deleteAll = timed([&] { main.Command8_ButtonMenuClick(QStringLiteral("alle_loeschen")); });
-        if (main.daten().messungen().RowCount() != 0)
+        if (main.dataStore().messungen().RowCount() != 0)
             std::printf("delete_all failed\n");
         std::printf("add_day_ms_36500: %.2f\n", add);
         std::printf("add_day_ratio_36500: %.2f\n", add / plain);

@@ -159,7 +159,7 @@ int main(int argc, char** argv)
 
     // The records as the main window holds them after loading the files written above.
     RecordSet records;
-    records.alleLaden();
+    records.loadAll();
 
     auto measure = [&](int rows, int repeats, bool printer) {
         GridModel mess;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/core/Form1.h"
+#include "GuiFixtures.h"
 #include "gui/evaluation/StatisticsPage.h"
 
 #include <QFrame>
@@ -13,12 +14,12 @@ namespace StatisticsTab {
 
 inline QLabel* label(const Form1& main, int index)
 {
-    return main.statisticsPage->findChild<QLabel*>(QStringLiteral("lblStatistik_%1").arg(index));
+    return child<QWidget>(main, "tabStatistik")->findChild<QLabel*>(QStringLiteral("lblStatistik_%1").arg(index));
 }
 // 0..4 per measuring time, 5 all values.
 inline QFrame* bar(const Form1& main, int index)
 {
-    return main.statisticsPage->findChild<QFrame*>(QStringLiteral("Shape1_%1").arg(index));
+    return child<QWidget>(main, "tabStatistik")->findChild<QFrame*>(QStringLiteral("Shape1_%1").arg(index));
 }
 inline QList<QFrame*> bars(const Form1& main)
 {
@@ -29,17 +30,17 @@ inline QList<QFrame*> bars(const Form1& main)
 }
 inline QFrame* rule(const Form1& main, int index)
 {
-    return main.statisticsPage->findChild<QFrame*>(QStringLiteral("Line1_%1").arg(index));
+    return child<QWidget>(main, "tabStatistik")->findChild<QFrame*>(QStringLiteral("Line1_%1").arg(index));
 }
 // The dashed marker at the end of the overall bar.
 inline QFrame* marker(const Form1& main)
 {
-    return main.statisticsPage->findChild<QFrame*>(QStringLiteral("Line2"));
+    return child<QWidget>(main, "tabStatistik")->findChild<QFrame*>(QStringLiteral("Line2"));
 }
 // "&Auswerten".
 inline QPushButton* button(const Form1& main)
 {
-    return main.statisticsPage->findChild<QPushButton*>(QStringLiteral("Command5"));
+    return child<QWidget>(main, "tabStatistik")->findChild<QPushButton*>(QStringLiteral("Command5"));
 }
 
 } // namespace StatisticsTab

@@ -58,9 +58,9 @@ int fuzz_bericht_vorlage(const uint8_t* data, size_t size)
     QStringList person(29, hostile);
     for (int k = 0; k < 13; ++k)
         person[15 + k] = QStringLiteral(" 1 ");
-    d.patient = PersonDaten(person);
-    d.arzt = ArztDaten(QStringList(12, hostile));
-    d.notfall = NotfallDaten(QStringList(9, hostile));
+    d.patient = PersonRecord(person);
+    d.arzt = DoctorRecord(QStringList(12, hostile));
+    d.notfall = EmergencyContactRecord(QStringList(9, hostile));
     d.messwerte = Arztbericht::tabelle(Arztbericht::Art::Messwerte, mess, QStringList(5, hostile));
     d.blutdruck = Arztbericht::tabelle(Arztbericht::Art::Blutdruck, mess, QStringList(5, hostile));
     QByteArray first;

@@ -56,7 +56,7 @@ QStringList printAll(const QTemporaryDir& dir, const GridModel& mess, const Grid
     Bericht::Quellen q;
     q.messungen = &mess;
     q.labor = &lab;
-    q.patient = PersonDaten(LineFile::laden(dir.filePath(QStringLiteral("person.dat")), Person::layout()).values);
+    q.patient = PersonRecord(LineFile::laden(dir.filePath(QStringLiteral("person.dat")), Person::layout()).values);
     q.medikamente = [&]() -> const GridModel* {
         try {
             medis.clearRows();
@@ -79,8 +79,8 @@ QStringList printAll(const QTemporaryDir& dir, const GridModel& mess, const Grid
         }
         return &weights;
     };
-    q.hausarzt = ArztDaten(LineFile::laden(dir.filePath(QStringLiteral("hausarzt.dat")), Hausarzt::layout()).values);
-    q.notfall = NotfallDaten(
+    q.hausarzt = DoctorRecord(LineFile::laden(dir.filePath(QStringLiteral("hausarzt.dat")), Hausarzt::layout()).values);
+    q.notfall = EmergencyContactRecord(
         LineFile::laden(dir.filePath(QStringLiteral("notfallperson.dat")), Notfallperson::layout()).values);
     q.einstellung = [](int n) { return QStringLiteral("Zeit %1").arg(n); };
     Bericht::Auftrag auftrag;

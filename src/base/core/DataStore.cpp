@@ -42,10 +42,11 @@ QStringList glucoseNames()
 DataStore::DataStore(QObject* parent) : QObject(parent)
 {
     qRegisterMetaType<DataStore::Table>();
+    m_records = new RecordSet(this);
     for (Table table : tables) {
         auto* model = new GridModel(this);
         m_models[index(table)] = model;
-        const auto changed = [this, table] { emit tabelleGeaendert(table); };
+        const auto changed = [this, table] { emit tableChanged(table); };
         connect(model, &QAbstractItemModel::dataChanged, this, changed);
         connect(model, &QAbstractItemModel::rowsInserted, this, changed);
         connect(model, &QAbstractItemModel::rowsRemoved, this, changed);
@@ -81,7 +82,7 @@ QString DataStore::path(Table table)
     return WeitereMedis::path();
 }
 
-void DataStore::spaltenAnlegen(Table table)
+void DataStore::setUpColumns(Table table)
 {
     GridModel& grid = model(table);
     if (grid.ColumnCount() > 0)
@@ -102,7 +103,7 @@ void DataStore::spaltenAnlegen(Table table)
     }
 }
 
-DataStore::Result DataStore::laden(Table table)
+DataStore::Result DataStore::load(Table table)
 {
     GridModel& grid = model(table);
     const Result failure = caught([&] {
@@ -112,7 +113,7 @@ DataStore::Result DataStore::laden(Table table)
             ~Unlock() { g.LockRedraw(false); }
         } unlock{grid};
         grid.LockRedraw(true);
-        spaltenAnlegen(table);
+        setUpColumns(table);
         const QString file = path(table);
         switch (table) {
         case Table::Messungen:
@@ -129,16 +130,16 @@ DataStore::Result DataStore::laden(Table table)
             break;
         }
     });
-    m_state[index(table)] = failure ? State::Fehlgeschlagen : State::Geladen;
+    m_state[index(table)] = failure ? State::Failed : State::Loaded;
     if (!failure) {
         grid.setCurrentRow(1);
         QDir().mkpath(AppPaths::baseFolder() + QStringLiteral("/report"));
     }
-    emit tabelleGeladen(table);
+    emit tableLoaded(table);
     return failure;
 }
 
-DataStore::Result DataStore::speichern(Table table)
+DataStore::Result DataStore::save(Table table)
 {
     const GridModel& grid = model(table);
     const QString file = path(table);
@@ -160,39 +161,40 @@ DataStore::Result DataStore::speichern(Table table)
     });
 }
 
-DataStore::Result DataStore::bereitstellen(Table table)
+DataStore::Result DataStore::ensureLoaded(Table table)
 {
-    if (bereit(table))
+    if (tried(table))
         return std::nullopt;
-    return laden(table);
+    return load(table);
 }
 
-void DataStore::freigeben(Table table)
+void DataStore::release(Table table)
 {
     model(table).clearRows();
-    m_state[index(table)] = State::Frei;
-    emit tabelleGeladen(table);
+    m_state[index(table)] = State::Unloaded;
+    emit tableLoaded(table);
 }
 
-std::array<DataStore::Result, 3> DataStore::neuLaden()
+std::array<DataStore::Result, 3> DataStore::reload()
 {
     std::array<Result, 3> failures;
     messungen().clearRows();
     laborwerte().clearRows();
     // A list loaded before the restore must not save its old rows over the restored file.
-    freigeben(Table::Gewichte);
-    freigeben(Table::WeitereMedis);
+    release(Table::Gewichte);
+    release(Table::WeitereMedis);
     if (messungen().ColumnCount() > 0) {
         const QStringList names = glucoseNames();
         for (int i = 0; i < 5; ++i)
             messungen().setColumnCaption(Messungen::glucoseKeys().at(i), names.at(i));
     }
-    failures[0] = laden(Table::Messungen);
-    failures[1] = laden(Table::Laborwerte);
+    failures[0] = load(Table::Messungen);
+    failures[1] = load(Table::Laborwerte);
     failures[2] = caught([this] {
         GlucoseRules::spaltenSetzen(messungen(),
                                     GlucoseRules::dreiSpalten(Einstellungen::requiredLine(Einstellungen::DreiSpalten)));
     });
-    emit neuGeladen();
+    m_records->loadAll();
+    emit reloaded();
     return failures;
 }

@@ -2,6 +2,7 @@
 
 #include "base/core/GridModel.h"
 #include "base/core/Messungen.h"
+#include "base/core/RecordSet.h"
 #include "base/util/AppError.h"
 
 #include <QObject>
@@ -10,8 +11,10 @@
 #include <array>
 #include <optional>
 
-// The tables of the open data folder: the diary (messungen.dat), the lab values
-// (laborwerte.dat), the weight list (gewicht.dat) and the medication list (weitere_medis.dat).
+// The data of the open folder: the tables of the diary (messungen.dat), the lab values
+// (laborwerte.dat), the weight list (gewicht.dat) and the medication list (weitere_medis.dat),
+// and the records of the person, the doctor, the emergency contact and the check-up with the
+// mail's attachments (records()).
 // Windows show and edit these models; print, report, evaluation and export read them here.
 // Each table has the one load and save path: a load fills the table with its views' painting
 // stopped, a failure comes back as a value for the window to report, and a table whose load
@@ -35,6 +38,9 @@ public:
     GridModel& weitereMedis() { return model(Table::WeitereMedis); }
     static QString path(Table table);
 
+    RecordSet& records() { return *m_records; }
+    const RecordSet& records() const { return *m_records; }
+
     // The colours a diary load gives cells above, below and within the limits.
     const Messungen::Grenzwertfarben& grenzwertfarben() const { return m_farben; }
     void setGrenzwertfarben(const Messungen::Grenzwertfarben& farben) { m_farben = farben; }
@@ -42,43 +48,45 @@ public:
     // Appends the file's rows to the table (its columns set up first when it has none; the
     // diary's glucose captions and limits come from the settings). On success row 1 becomes
     // current and the folder "report" exists. The rows read before a failure stay.
-    Result laden(Table table);
+    Result load(Table table);
     // Writes the whole table to its file; the old file stays on failure.
-    Result speichern(Table table);
+    Result save(Table table);
 
     // True once a load was tried since the start or the last release; the lists are loaded
     // on first use, by their window or by a reader.
-    bool bereit(Table table) const { return m_state[index(table)] != State::Frei; }
+    bool tried(Table table) const { return m_state[index(table)] != State::Unloaded; }
     // False while the last load did not finish.
-    bool geladen(Table table) const { return m_state[index(table)] == State::Geladen; }
+    bool loaded(Table table) const { return m_state[index(table)] == State::Loaded; }
     // Loads the table when no load was tried yet; nothing otherwise.
-    Result bereitstellen(Table table);
+    Result ensureLoaded(Table table);
     // Drops the rows: the next use reads the file again (a list whose window closed).
-    void freigeben(Table table);
+    void release(Table table);
 
     // After a restore replaced the files: the diary and the lab values are emptied and loaded
     // again, the diary's captions and column set follow the restored settings, and the lists
     // are dropped to be read on their next use. Nothing loaded before the restore can then be
-    // written back over restored data. The failures in the order met: diary load, lab load,
-    // column set.
-    std::array<Result, 3> neuLaden();
+    // written back over restored data. The records are read again too (their problems are
+    // reported by the windows that show them). The failures in the order met: diary load, lab
+    // load, column set.
+    std::array<Result, 3> reload();
 
 signals:
     // Rows or cells of the table changed, in memory.
-    void tabelleGeaendert(DataStore::Table table);
+    void tableChanged(DataStore::Table table);
     // The table was loaded (or dropped) from its file.
-    void tabelleGeladen(DataStore::Table table);
+    void tableLoaded(DataStore::Table table);
     // Every table was read again after a restore.
-    void neuGeladen();
+    void reloaded();
 
 private:
-    enum class State { Frei, Geladen, Fehlgeschlagen };
+    enum class State { Unloaded, Loaded, Failed };
     static int index(Table table) { return int(table); }
-    void spaltenAnlegen(Table table);
+    void setUpColumns(Table table);
 
     std::array<GridModel*, 4> m_models{};
-    std::array<State, 4> m_state{State::Frei, State::Frei, State::Frei, State::Frei};
+    std::array<State, 4> m_state{State::Unloaded, State::Unloaded, State::Unloaded, State::Unloaded};
     Messungen::Grenzwertfarben m_farben;
+    RecordSet* m_records = nullptr;
 };
 
 Q_DECLARE_METATYPE(DataStore::Table)

@@ -7,14 +7,14 @@
 
 RecordSet::RecordSet(QObject* parent) : QObject(parent)
 {
-    for (Datei d : Dateien)
-        m_werte[d] = QStringList(layout(d).lines());
-    m_entwurf = m_werte[Person];
+    for (File d : files)
+        m_values[d] = QStringList(layout(d).lines());
+    m_draft = m_values[Person];
 }
 
-const LineFile::Layout& RecordSet::layout(Datei datei)
+const LineFile::Layout& RecordSet::layout(File file)
 {
-    switch (datei) {
+    switch (file) {
     case Person: return Person::layout();
     case Hausarzt: return Hausarzt::layout();
     case Notfallperson: return Notfallperson::layout();
@@ -23,64 +23,64 @@ const LineFile::Layout& RecordSet::layout(Datei datei)
     return Kontrolle::layout();
 }
 
-QString RecordSet::path(Datei datei)
+QString RecordSet::path(File file)
 {
-    return layout(datei).path();
+    return layout(file).path();
 }
 
-std::optional<AppError> RecordSet::laden(Datei datei)
+std::optional<AppError> RecordSet::load(File file)
 {
-    LineFile::Record record = LineFile::laden(layout(datei));
-    m_werte[datei] = std::move(record.values);
-    if (datei == Person) {
-        m_entwurf = m_werte[Person];
-        emit entwurfGeaendert();
+    LineFile::Record record = LineFile::laden(layout(file));
+    m_values[file] = std::move(record.values);
+    if (file == Person) {
+        m_draft = m_values[Person];
+        emit draftChanged();
     }
-    emit gelesen(datei);
+    emit loaded(file);
     return record.error;
 }
 
-void RecordSet::alleLaden()
+void RecordSet::loadAll()
 {
-    for (Datei d : Dateien)
-        laden(d);
+    for (File d : files)
+        load(d);
 }
 
-void RecordSet::speichern(Datei datei, const QStringList& values)
+void RecordSet::save(File file, const QStringList& values)
 {
-    LineFile::speichern(layout(datei), values);
+    LineFile::speichern(layout(file), values);
     QStringList stored;
-    for (int i = 0; i < layout(datei).lines(); ++i)
+    for (int i = 0; i < layout(file).lines(); ++i)
         stored << LineFile::oneLine(values.value(i)); // as the file now holds it
-    m_werte[datei] = stored;
-    emit gespeichert(datei);
+    m_values[file] = stored;
+    emit saved(file);
 }
 
-void RecordSet::setPersonEntwurf(const QStringList& values)
+void RecordSet::setPersonDraft(const QStringList& values)
 {
     QStringList draft = values;
     draft.resize(layout(Person).lines());
-    if (draft == m_entwurf)
+    if (draft == m_draft)
         return;
-    m_entwurf = draft;
-    emit entwurfGeaendert();
+    m_draft = draft;
+    emit draftChanged();
 }
 
-void RecordSet::personSpeichern()
+void RecordSet::savePerson()
 {
-    speichern(Person, m_entwurf);
+    save(Person, m_draft);
 }
 
-void RecordSet::setAnlagen(const QStringList& paths)
+void RecordSet::setAttachments(const QStringList& paths)
 {
-    if (paths == m_anlagen)
+    if (paths == m_attachments)
         return;
-    m_anlagen = paths;
-    emit anlagenGeaendert();
+    m_attachments = paths;
+    emit attachmentsChanged();
 }
 
-void RecordSet::anlageHinzufuegen(const QString& path)
+void RecordSet::addAttachment(const QString& path)
 {
-    m_anlagen << path;
-    emit anlagenGeaendert();
+    m_attachments << path;
+    emit attachmentsChanged();
 }

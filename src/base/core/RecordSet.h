@@ -16,54 +16,54 @@
 class RecordSet : public QObject {
     Q_OBJECT
 public:
-    enum Datei { Person, Hausarzt, Notfallperson, Termine };
-    Q_ENUM(Datei)
-    static constexpr std::array<Datei, 4> Dateien{Person, Hausarzt, Notfallperson, Termine};
+    enum File { Person, Hausarzt, Notfallperson, Termine };
+    Q_ENUM(File)
+    static constexpr std::array<File, 4> files{Person, Hausarzt, Notfallperson, Termine};
 
     explicit RecordSet(QObject* parent = nullptr);
 
-    static const LineFile::Layout& layout(Datei datei);
-    static QString path(Datei datei);
+    static const LineFile::Layout& layout(File file);
+    static QString path(File file);
 
     // Reads the file's first record. A missing file gives an empty record; a damaged or short
     // one keeps what was read. The first problem met is returned for the caller to report.
     // The person's draft becomes what was read.
-    std::optional<AppError> laden(Datei datei);
+    std::optional<AppError> load(File file);
     // All four files, as after a restore; the problems are dropped, the windows report their
     // own when they read again.
-    void alleLaden();
+    void loadAll();
 
     // The values as the file holds them (last read or written).
-    const QStringList& werte(Datei datei) const { return m_werte[datei]; }
-    PersonDaten person() const { return PersonDaten(m_werte[Person]); }
-    ArztDaten hausarzt() const { return ArztDaten(m_werte[Hausarzt]); }
-    NotfallDaten notfallperson() const { return NotfallDaten(m_werte[Notfallperson]); }
-    TerminDaten termine() const { return TerminDaten(m_werte[Termine]); }
+    const QStringList& values(File file) const { return m_values[file]; }
+    PersonRecord person() const { return PersonRecord(m_values[Person]); }
+    DoctorRecord hausarzt() const { return DoctorRecord(m_values[Hausarzt]); }
+    EmergencyContactRecord notfallperson() const { return EmergencyContactRecord(m_values[Notfallperson]); }
+    AppointmentRecord termine() const { return AppointmentRecord(m_values[Termine]); }
 
     // Writes the values through the file's layout (LineFile::speichern: its checks, its errors,
     // nothing written on failure) and keeps them as written.
-    void speichern(Datei datei, const QStringList& values);
+    void save(File file, const QStringList& values);
 
     // The personal-data tab as it stands, saved or not: the printout and the report read this.
-    PersonDaten personEntwurf() const { return PersonDaten(m_entwurf); }
-    void setPersonEntwurf(const QStringList& values);
+    PersonRecord personDraft() const { return PersonRecord(m_draft); }
+    void setPersonDraft(const QStringList& values);
     // Writes the draft to person.dat.
-    void personSpeichern();
+    void savePerson();
 
     // The attachments of the mail being written: full paths, in order.
-    const QStringList& anlagen() const { return m_anlagen; }
-    void setAnlagen(const QStringList& paths);
-    void anlageHinzufuegen(const QString& path);
+    const QStringList& attachments() const { return m_attachments; }
+    void setAttachments(const QStringList& paths);
+    void addAttachment(const QString& path);
 
 signals:
     // A file was read, or written from here: its values may be new.
-    void gelesen(RecordSet::Datei datei);
-    void gespeichert(RecordSet::Datei datei);
-    void entwurfGeaendert();
-    void anlagenGeaendert();
+    void loaded(RecordSet::File file);
+    void saved(RecordSet::File file);
+    void draftChanged();
+    void attachmentsChanged();
 
 private:
-    std::array<QStringList, 4> m_werte;
-    QStringList m_entwurf;
-    QStringList m_anlagen;
+    std::array<QStringList, 4> m_values;
+    QStringList m_draft;
+    QStringList m_attachments;
 };

@@ -26,15 +26,15 @@ int LineRecord::flag(QStringView name) const
     return LineFile::flagValue(value(name)).value_or(0);
 }
 
-PersonDaten::PersonDaten(QStringList values) : LineRecord(Person::layout(), std::move(values)) {}
+PersonRecord::PersonRecord(QStringList values) : LineRecord(Person::layout(), std::move(values)) {}
 
-int PersonDaten::begleit(int i) const
+int PersonRecord::begleit(int i) const
 {
     return flag(QStringLiteral("Begleit_Check_%1").arg(i));
 }
 
-ArztDaten::ArztDaten(QStringList values) : LineRecord(Hausarzt::layout(), std::move(values)) {}
+DoctorRecord::DoctorRecord(QStringList values) : LineRecord(Hausarzt::layout(), std::move(values)) {}
 
-NotfallDaten::NotfallDaten(QStringList values) : LineRecord(Notfallperson::layout(), std::move(values)) {}
+EmergencyContactRecord::EmergencyContactRecord(QStringList values) : LineRecord(Notfallperson::layout(), std::move(values)) {}
 
-TerminDaten::TerminDaten(QStringList values) : LineRecord(Kontrolle::layout(), std::move(values)) {}
+AppointmentRecord::AppointmentRecord(QStringList values) : LineRecord(Kontrolle::layout(), std::move(values)) {}

@@ -30,10 +30,10 @@ private:
 };
 
 // The patient: person.dat.
-class PersonDaten : public LineRecord {
+class PersonRecord : public LineRecord {
 public:
-    PersonDaten() : PersonDaten(QStringList()) {}
-    explicit PersonDaten(QStringList values);
+    PersonRecord() : PersonRecord(QStringList()) {}
+    explicit PersonRecord(QStringList values);
 
     QString anrede() const { return value(u"perAnrede"); }
     QString vorname() const { return value(u"perVorname"); }
@@ -56,10 +56,10 @@ public:
 };
 
 // The family doctor: hausarzt.dat.
-class ArztDaten : public LineRecord {
+class DoctorRecord : public LineRecord {
 public:
-    ArztDaten() : ArztDaten(QStringList()) {}
-    explicit ArztDaten(QStringList values);
+    DoctorRecord() : DoctorRecord(QStringList()) {}
+    explicit DoctorRecord(QStringList values);
 
     QString anrede() const { return value(u"docAnrede"); }
     QString vorname() const { return value(u"docVorname"); }
@@ -78,10 +78,10 @@ public:
 };
 
 // The person to tell in an emergency: notfallperson.dat.
-class NotfallDaten : public LineRecord {
+class EmergencyContactRecord : public LineRecord {
 public:
-    NotfallDaten() : NotfallDaten(QStringList()) {}
-    explicit NotfallDaten(QStringList values);
+    EmergencyContactRecord() : EmergencyContactRecord(QStringList()) {}
+    explicit EmergencyContactRecord(QStringList values);
 
     QString anrede() const { return value(u"nfpAnrede"); }
     QString vorname() const { return value(u"nfpVorname"); }
@@ -95,10 +95,10 @@ public:
 };
 
 // The next check-up: termine.dat.
-class TerminDaten : public LineRecord {
+class AppointmentRecord : public LineRecord {
 public:
-    TerminDaten() : TerminDaten(QStringList()) {}
-    explicit TerminDaten(QStringList values);
+    AppointmentRecord() : AppointmentRecord(QStringList()) {}
+    explicit AppointmentRecord(QStringList values);
 
     QString blutTermin() const { return value(u"txtBlutTermin"); }
     QString blutUhrzeit() const { return value(u"txtBlutUhrzeit"); }

@@ -7,7 +7,7 @@ namespace Termine {
 
 QString path()
 {
-    return TerminDaten().layout().path();
+    return AppointmentRecord().layout().path();
 }
 
 QString Beschriftung(const QString& date, const QString& time)
@@ -25,7 +25,7 @@ bool isToday(const QString& line, const QDate& today)
 }
 } // namespace
 
-QList<Erinnerung> faellig(const TerminDaten& t, const QDate& today)
+QList<Erinnerung> faellig(const AppointmentRecord& t, const QDate& today)
 {
     QList<Erinnerung> due;
     if (isToday(t.blutTermin(), today))
@@ -42,7 +42,7 @@ QList<Erinnerung> faellig(const TerminDaten& t, const QDate& today)
 
 QList<Erinnerung> faellig(const QString& filePath, const QDate& today)
 {
-    return faellig(TerminDaten(LineFile::laden(filePath, TerminDaten().layout()).values), today);
+    return faellig(AppointmentRecord(LineFile::laden(filePath, AppointmentRecord().layout()).values), today);
 }
 
 } // namespace Termine

@@ -19,7 +19,7 @@ struct Erinnerung {
 };
 // The reminders due today, read from the file: the blood test first, then the
 // discussion. Both show when both fall on today.
-QList<Erinnerung> faellig(const TerminDaten& termine, const QDate& today);
+QList<Erinnerung> faellig(const AppointmentRecord& termine, const QDate& today);
 QList<Erinnerung> faellig(const QString& path, const QDate& today);
 
 } // namespace Termine

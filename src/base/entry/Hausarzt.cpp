@@ -35,7 +35,7 @@ QString path()
 
 QString arztName(const QString& file)
 {
-    return ArztDaten(LineFile::laden(file, layout()).values).name();
+    return DoctorRecord(LineFile::laden(file, layout()).values).name();
 }
 
 QUrl webUrl(const QString& address)

@@ -5,7 +5,7 @@
 #include <QUrl>
 
 // The family doctor: hausarzt.dat, twelve lines; readers take its values by the field names of
-// the one layout (ArztDaten).
+// the one layout (DoctorRecord).
 namespace Hausarzt {
 
 const LineFile::Layout& layout();

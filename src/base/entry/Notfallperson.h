@@ -2,7 +2,7 @@
 
 #include "base/core/LineFile.h"
 
-// The person to tell in an emergency: notfallperson.dat, nine lines (NotfallDaten reads them by name).
+// The person to tell in an emergency: notfallperson.dat, nine lines (EmergencyContactRecord reads them by name).
 namespace Notfallperson {
 
 const LineFile::Layout& layout();

@@ -406,7 +406,7 @@ QString ausfuellen(const QString& vorlage, const QList<QPair<QString, QString>>&
 Daten daten(const Tabellen& tabellen, const RecordSet& records, const QStringList& zeitNamen)
 {
     Daten d;
-    d.patient = records.personEntwurf();
+    d.patient = records.personDraft();
     d.arzt = records.hausarzt();
     d.notfall = records.notfallperson();
     if (tabellen.messungen) {
@@ -422,9 +422,9 @@ Daten daten(const Tabellen& tabellen, const RecordSet& records, const QStringLis
 
 QList<QPair<QString, QString>> werte(const Daten& d)
 {
-    const PersonDaten& p = d.patient;
-    const ArztDaten& a = d.arzt;
-    const NotfallDaten& n = d.notfall;
+    const PersonRecord& p = d.patient;
+    const DoctorRecord& a = d.arzt;
+    const EmergencyContactRecord& n = d.notfall;
     const std::pair<const char*, QString> texte[] = {
         {"Patient_Anrede", p.anrede()},         {"Patient_Vorname", p.vorname()},
         {"Patient_Nachname", p.nachname()},     {"Patient_Strasse", p.strasse()},

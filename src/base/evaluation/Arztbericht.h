@@ -55,9 +55,9 @@ QString ausfuellen(const QString& vorlage, const QList<QPair<QString, QString>>&
 
 // What the report is filled with; the texts are plain, they are escaped on the way in.
 struct Daten {
-    PersonDaten patient;  // the personal-data tab as it stands, saved or not
-    ArztDaten arzt;
-    NotfallDaten notfall;
+    PersonRecord patient;  // the personal-data tab as it stands, saved or not
+    DoctorRecord arzt;
+    EmergencyContactRecord notfall;
     Tabelle messwerte{Art::Messwerte, {}, {}, {}}, medis{Art::Medis, {}, {}, {}};
     Tabelle blutdruck{Art::Blutdruck, {}, {}, {}}, gewicht{Art::Gewicht, {}, {}, {}};
 };

@@ -51,9 +51,9 @@ QString Dokumenttitel(const Auftrag& auftrag);
 struct Quellen {
     const GridModel* messungen = nullptr; // the diary, newest entry first
     const GridModel* labor = nullptr;     // the lab values, newest set first
-    PersonDaten patient;                  // the personal-data tab as it stands, saved or not
-    ArztDaten hausarzt;
-    NotfallDaten notfall;
+    PersonRecord patient;                  // the personal-data tab as it stands, saved or not
+    DoctorRecord hausarzt;
+    EmergencyContactRecord notfall;
     // The medication and weight lists; nullptr (or no function) prints no rows.
     std::function<const GridModel*()> medikamente;
     std::function<const GridModel*()> gewichte;

@@ -10,7 +10,7 @@ Bericht::Quellen fuer(const Tabellen& tabellen, const RecordSet& records, const 
     Bericht::Quellen q;
     q.messungen = tabellen.messungen;
     q.labor = tabellen.labor;
-    q.patient = records.personEntwurf();
+    q.patient = records.personDraft();
     q.hausarzt = records.hausarzt();
     q.notfall = records.notfallperson();
     q.medikamente = tabellen.medikamente;

@@ -11,7 +11,7 @@ QString regel()
     return QString(90, QLatin1Char('_'));
 }
 
-QString kreuz(const PersonDaten& p, int box, const char* name)
+QString kreuz(const PersonRecord& p, int box, const char* name)
 {
     return QStringLiteral("[ %1 ] %2").arg(p.begleit(box)).arg(QString::fromUtf8(name));
 }
@@ -20,9 +20,9 @@ QString kreuz(const PersonDaten& p, int box, const char* name)
 
 void Patientenblatt_drucken(LinePrinter& pr, const Quellen& q)
 {
-    const PersonDaten& pat = q.patient;
-    const ArztDaten& arzt = q.hausarzt;
-    const NotfallDaten& nf = q.notfall;
+    const PersonRecord& pat = q.patient;
+    const DoctorRecord& arzt = q.hausarzt;
+    const EmergencyContactRecord& nf = q.notfall;
     const QString dp = QStringLiteral(": ");
     auto zeile = [&](auto build) { Schritt([&] { pr.Zeile_drucken(build()); }); };
     auto leer = [&](int n) {

@@ -69,7 +69,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
     setAttribute(Qt::WA_DeleteOnClose, false);
 
-    m_daten = new DataStore(this);
+    m_store = new DataStore(this);
     buildMenus();
 
     auto* central = new QWidget(this);
@@ -83,25 +83,25 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     sevTabStrip1->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 4px 5px; }"));
     layout->addWidget(sevTabStrip1);
     setCentralWidget(central);
-    records = new RecordSet(this);
+    RecordSet& records = m_store->records();
 
-    welcomePage = new WelcomePage(*records);
+    welcomePage = new WelcomePage(records);
     sevTabStrip1->addTab(welcomePage, QStringLiteral("&Herzlich willkommen"));
 
-    personPage = new PersonPage(*records);
+    personPage = new PersonPage(records);
     sevTabStrip1->addTab(personPage, QStringLiteral("&Persönliche Daten"));
 
-    m_tagebuchSeite = new TableTabPage(TableTabPage::tagebuch(), m_daten->messungen());
-    m_tagebuch = new TableTabController(TableTabController::tagebuch(), *m_daten, *this, *m_tagebuchSeite, this);
-    sevTabStrip1->addTab(m_tagebuchSeite, QStringLiteral("&Blutzuckertabelle"));
+    m_diaryPage = new TableTabPage(TableTabPage::tagebuch(), m_store->messungen());
+    m_diaryTab = new TableTabController(TableTabController::tagebuch(), *m_store, *this, *m_diaryPage, this);
+    sevTabStrip1->addTab(m_diaryPage, QStringLiteral("&Blutzuckertabelle"));
 
-    m_laborSeite = new TableTabPage(TableTabPage::labor(), m_daten->laborwerte());
-    m_labor = new TableTabController(TableTabController::labor(), *m_daten, *this, *m_laborSeite, this);
+    m_labPage = new TableTabPage(TableTabPage::labor(), m_store->laborwerte());
+    m_labTab = new TableTabController(TableTabController::labor(), *m_store, *this, *m_labPage, this);
     wirePersonPage();
-    sevTabStrip1->addTab(m_laborSeite, QStringLiteral("&Laborwerte"));
-    m_wartung = new MaintenanceController(*m_daten, *this, this);
+    sevTabStrip1->addTab(m_labPage, QStringLiteral("&Laborwerte"));
+    m_maintenance = new MaintenanceController(*m_store, *this, this);
 
-    mailPage = new MailPage(*records);
+    mailPage = new MailPage(records);
     sevTabStrip1->addTab(mailPage, QStringLiteral("&Werte per E-Mail senden"));
 
     statisticsPage = new StatisticsPage;
@@ -112,16 +112,16 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
 
     // The two lists are read from their files on first use by whoever reads them.
     Tabellen tabellen;
-    tabellen.messungen = &m_daten->messungen();
-    tabellen.labor = &m_daten->laborwerte();
+    tabellen.messungen = &m_store->messungen();
+    tabellen.labor = &m_store->laborwerte();
     tabellen.medikamente = [this]() -> const GridModel* {
-        return &TableFile::bereit(*m_daten, DataStore::Table::WeitereMedis, this);
+        return &TableFile::ensureLoaded(*m_store, DataStore::Table::WeitereMedis, this);
     };
     tabellen.gewichte = [this]() -> const GridModel* {
-        return &TableFile::bereit(*m_daten, DataStore::Table::Gewichte, this);
+        return &TableFile::ensureLoaded(*m_store, DataStore::Table::Gewichte, this);
     };
-    m_print = new PrintController(tabellen, *records, *this, this);
-    m_evaluation = new EvaluationController(tabellen, *records, *this, *statisticsPage, this);
+    m_print = new PrintController(tabellen, records, *this, this);
+    m_evaluation = new EvaluationController(tabellen, records, *this, *statisticsPage, this);
     m_mail = new MailController(*this, *mailPage, this);
     Befehle_verbinden();
 }
@@ -131,6 +131,7 @@ Form1::~Form1() = default;
 void Form1::buildMenus()
 {
     mainMenu = new MainMenu(this);
+    mainMenu->setObjectName(QStringLiteral("mainMenu"));
     Coolbar1 = mainMenu->Coolbar1;
 }
 
@@ -158,7 +159,7 @@ void Form1::Form_Load()
     Laborwerte_laden();
     step([this] { Spalten_anpassen(); });
     step([this] {
-        GridModel& messungen = m_daten->messungen();
+        GridModel& messungen = m_store->messungen();
         for (int col = 8; col <= Messungen::FieldCount; ++col)
             messungen.setColumnVisible(col, !messungen.ColumnVisible(col));
     });
@@ -194,14 +195,14 @@ void Form1::Einstellungen_anwenden()
 {
     guarded([this] {
         WaitCursor wait;
-        Messungen::Grenzwertfarben grenzwertfarben = m_daten->grenzwertfarben();
+        Messungen::Grenzwertfarben grenzwertfarben = m_store->grenzwertfarben();
         if (auto c = Einstellungen::Farbtabelle(Einstellungen::line(Einstellungen::FarbeHoch)))
             grenzwertfarben.hoch = c;
         if (auto c = Einstellungen::Farbtabelle(Einstellungen::line(Einstellungen::FarbeNiedrig)))
             grenzwertfarben.niedrig = c;
         if (auto c = Einstellungen::Farbtabelle(Einstellungen::line(Einstellungen::FarbeNormal)))
             grenzwertfarben.normal = c;
-        m_daten->setGrenzwertfarben(grenzwertfarben);
+        m_store->setGrenzwertfarben(grenzwertfarben);
         Styles_setzen(Einstellungen::line(Einstellungen::StyleTabs), Einstellungen::line(Einstellungen::StyleMenue),
                       Einstellungen::line(Einstellungen::StyleLeiste));
     }, ReportKind::Box, this);
@@ -239,37 +240,37 @@ void Form1::applyStyles()
 
 void Form1::Messungen_laden()
 {
-    m_tagebuch->laden();
+    m_diaryTab->load();
 }
 
 void Form1::Messungen_speichern()
 {
-    m_tagebuch->speichern();
+    m_diaryTab->save();
 }
 
 void Form1::Laborwerte_laden()
 {
-    m_labor->laden();
+    m_labTab->load();
 }
 
 void Form1::Laborwerte_speichern()
 {
-    m_labor->speichern();
+    m_labTab->save();
 }
 
 void Form1::Command8_ButtonMenuClick(const QString& key)
 {
-    m_tagebuch->menue(key);
+    m_diaryTab->menu(key);
 }
 
 void Form1::Command12_ButtonMenuClick(const QString& key)
 {
-    m_labor->menue(key);
+    m_labTab->menu(key);
 }
 
 void Form1::labor_aktuell()
 {
-    m_labor->ausfuehren(TableTabController::Modus::Aktuell);
+    m_labTab->run(TableTabController::Mode::Current);
 }
 
 void Form1::wirePersonPage()
@@ -283,7 +284,7 @@ void Form1::wirePersonPage()
 void Form1::hausarzt_oeffnen()
 {
     guarded([this] {
-        hausarzt dialog(*records, this);
+        hausarzt dialog(m_store->records(), this);
         Dialogs::instance().exec(&dialog);
     }, ReportKind::Window, this);
 }
@@ -291,7 +292,7 @@ void Form1::hausarzt_oeffnen()
 void Form1::notfallperson_oeffnen()
 {
     guarded([this] {
-        notfallperson dialog(*records, this);
+        notfallperson dialog(m_store->records(), this);
         Dialogs::instance().exec(&dialog);
     }, ReportKind::Window, this);
 }
@@ -300,7 +301,7 @@ template <class Window>
 void Form1::listeOeffnen()
 {
     guarded([this] {
-        Window window(*m_daten, this);
+        Window window(*m_store, this);
         Dialogs::instance().exec(&window);
     }, ReportKind::Window, this);
 }
@@ -308,19 +309,19 @@ void Form1::listeOeffnen()
 void Form1::weitere_medis_oeffnen()
 {
     listeOeffnen<weitere_medis1>();
-    m_daten->freigeben(DataStore::Table::WeitereMedis);
+    m_store->release(DataStore::Table::WeitereMedis);
 }
 
 void Form1::gewichtsliste_oeffnen()
 {
     listeOeffnen<::gewichtsliste>();
-    m_daten->freigeben(DataStore::Table::Gewichte);
+    m_store->release(DataStore::Table::Gewichte);
 }
 
 void Form1::kontrolle_oeffnen()
 {
     guarded([this] {
-        kontrolle1 dialog(*records, this);
+        kontrolle1 dialog(m_store->records(), this);
         Dialogs::instance().exec(&dialog);
     }, ReportKind::Window, this);
 }
@@ -328,7 +329,7 @@ void Form1::kontrolle_oeffnen()
 void Form1::einstellungen_oeffnen()
 {
     guarded([this] {
-        einstellungen1 dialog(&m_daten->messungen(), this);
+        einstellungen1 dialog(&m_store->messungen(), this);
         connect(&dialog, &einstellungen1::stylesGeaendert, this, &Form1::Styles_setzen);
         Dialogs::instance().exec(&dialog);
     }, ReportKind::Window, this);
@@ -374,7 +375,7 @@ void Form1::Protokoll_anzeigen()
     m_mail->Protokoll_anzeigen();
 }
 
-UpdatePruefung* Form1::updates()
+UpdateCheck* Form1::updates()
 {
     return m_mail->updates();
 }
@@ -396,17 +397,17 @@ void Form1::Update_Modul_starten()
 
 void Form1::datensicherung_oeffnen()
 {
-    m_wartung->datensicherung_oeffnen();
+    m_maintenance->datensicherung_oeffnen();
 }
 
 void Form1::import2011_daten_oeffnen()
 {
-    m_wartung->import2011_daten_oeffnen();
+    m_maintenance->import2011_daten_oeffnen();
 }
 
 void Form1::Daten_neu_laden()
 {
-    m_wartung->Daten_neu_laden();
+    m_maintenance->Daten_neu_laden();
 }
 
 void Form1::Ansichten_neu_laden()
@@ -416,19 +417,15 @@ void Form1::Ansichten_neu_laden()
     });
     step([this] { Termine_anzeigen(); });
     step([this] { personPage->Person_laden(); });
-    step([this] {
-        records->laden(RecordSet::Hausarzt);
-        records->laden(RecordSet::Notfallperson);
-    });
     // The run count goes on from the restored file, not from the one read at the start.
     step([this] { Startzaehler = Startzaehler::lesen(Startzaehler::path()); });
-    emit datenNeuGeladen();
+    emit dataReloaded();
 }
 
 void Form1::Spalten_anpassen()
 {
     if (GlucoseRules::dreiSpalten(Einstellungen::requiredLine(Einstellungen::DreiSpalten))) {
-        GlucoseRules::spaltenSetzen(m_daten->messungen(), true);
+        GlucoseRules::spaltenSetzen(m_store->messungen(), true);
     }
 }
 

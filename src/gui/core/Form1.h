@@ -25,7 +25,7 @@ class RecordSet;
 class StatisticsPage;
 class TableTabController;
 class TableTabPage;
-class UpdatePruefung;
+class UpdateCheck;
 class WelcomePage;
 class hinweis_arzttermin;
 
@@ -37,8 +37,8 @@ public:
     explicit Form1(QWidget* parent = nullptr);
     ~Form1() override;
 
-    // The tables of the open data folder; pages, controllers and readers take them here.
-    DataStore& daten() { return *m_daten; }
+    // The data model of the open data folder; pages, controllers and readers take it here.
+    DataStore& dataStore() { return *m_store; }
     QWidget* window() override { return this; }
     using QMainWindow::window;
 
@@ -107,33 +107,19 @@ public:
     void Update_pruefen_automatisch(); // load step 17 when settings line 16 reads " 1 "
     void Update_pruefen();             // toolbar "update"
     void Update_Modul_starten();       // toolbar drop-down "extraupdate"
-    UpdatePruefung* updates();
+    UpdateCheck* updates();
 
     qint16 Startzaehler = 0;
     int tabStyle = 1;
     int menuStyle = 2;
     int toolbarStyle = 1;
 
-    // The patient, the doctor, the emergency contact, the check-up and the mail's attachments.
-    RecordSet* records = nullptr;
-
-    QTabWidget* sevTabStrip1 = nullptr;
-    // The six tabs, each its own page; the pointers below are their controls.
-    WelcomePage* welcomePage = nullptr;
-    PersonPage* personPage = nullptr;
-    MailPage* mailPage = nullptr;
-    StatisticsPage* statisticsPage = nullptr;
-
-    QToolBar* Coolbar1 = nullptr;
-    // The menu bar and toolbar; a key's handler is set in Befehle_verbinden.
-    MainMenu* mainMenu = nullptr;
-
     QList<QPointer<hinweis_arzttermin>> reminders;
 
 signals:
     void quitRequested();
     // Daten_neu_laden ran: views that keep data of their own load them again.
-    void datenNeuGeladen();
+    void dataReloaded();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -154,6 +140,16 @@ private:
     // Shows the reminders not shown yet, above this window; nothing while it is hidden.
     void Hinweise_zeigen();
 
+    QTabWidget* sevTabStrip1 = nullptr;
+    // The six tabs, each its own page.
+    WelcomePage* welcomePage = nullptr;
+    PersonPage* personPage = nullptr;
+    MailPage* mailPage = nullptr;
+    StatisticsPage* statisticsPage = nullptr;
+    QToolBar* Coolbar1 = nullptr;
+    // The menu bar and toolbar; a key's handler is set in Befehle_verbinden.
+    MainMenu* mainMenu = nullptr;
+
     PrintController* m_print = nullptr;
     EvaluationController* m_evaluation = nullptr;
     MailController* m_mail = nullptr;
@@ -161,11 +157,11 @@ private:
     bool m_quitting = false;
     bool m_counted = false;
     // Made before the pages that show it; the views guard against its going first.
-    DataStore* m_daten = nullptr;
-    TableTabPage* m_tagebuchSeite = nullptr; // tab 3
-    TableTabPage* m_laborSeite = nullptr;    // tab 4
-    TableTabController* m_tagebuch = nullptr;
-    TableTabController* m_labor = nullptr;
-    MaintenanceController* m_wartung = nullptr;
+    DataStore* m_store = nullptr;
+    TableTabPage* m_diaryPage = nullptr; // tab 3
+    TableTabPage* m_labPage = nullptr;   // tab 4
+    TableTabController* m_diaryTab = nullptr;
+    TableTabController* m_labTab = nullptr;
+    MaintenanceController* m_maintenance = nullptr;
     QList<QPointer<hinweis_arzttermin>> m_unshownReminders;
 };

@@ -9,7 +9,7 @@
 #include "gui/core/WelcomePage.h"
 #include "gui/core/copyright1.h"
 #include "gui/evaluation/StatisticsPage.h"
-#include "gui/entry/Einheitenrechner.h"
+#include "gui/entry/UnitCalculatorWindow.h"
 #include "gui/entry/kalorien1.h"
 #include "gui/entry/rechner1.h"
 #include "gui/widgets/Dialogs.h"

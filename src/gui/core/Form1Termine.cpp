@@ -2,7 +2,7 @@
 // the appointments due today.
 #include "gui/core/Form1.h"
 
-#include "base/core/RecordSet.h"
+#include "base/core/DataStore.h"
 #include "base/core/Termine.h"
 #include "base/util/Clock.h"
 #include "gui/core/WelcomePage.h"
@@ -16,7 +16,7 @@
 void Form1::Termine_anzeigen()
 {
     // The welcome page shows what was read; a damaged file shows what it holds, unreported.
-    records->laden(RecordSet::Termine);
+    m_store->records().load(RecordSet::Termine);
     welcomePage->Termine_anzeigen();
 }
 
@@ -24,7 +24,7 @@ void Form1::Termine_pruefen()
 {
     QList<Termine::Erinnerung> due;
     try {
-        due = Termine::faellig(records->termine(), Clock::today());
+        due = Termine::faellig(m_store->records().termine(), Clock::today());
     } catch (...) {
         return; // the reminder never stops the start
     }

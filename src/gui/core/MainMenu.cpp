@@ -19,7 +19,7 @@ namespace {
 using Bild = Artwork::MenuPicture;
 
 // The menu tree: level 0 the menu bar, 1 and 2 the submenus below the last entry one level up.
-struct Menueintrag {
+struct MenuEntry {
     int level;
     const char* name;     // object name and key; null for a separator
     const char16_t* text; // caption
@@ -28,7 +28,7 @@ struct Menueintrag {
     bool fettKursiv = false;
 };
 
-const Menueintrag kMenue[] = {
+const MenuEntry kMenue[] = {
     {0, "dat", u"&Datei", true, Bild::Keins},
     {1, "import2011_daten", u"Daten&import aus \"Glycora 2012\"", false, Bild::Import},
     {1, nullptr, nullptr, false, Bild::Keins},
@@ -63,14 +63,14 @@ const Menueintrag kMenue[] = {
 };
 
 // The toolbar's fourteen places; a null key is a separator.
-struct Knopf {
+struct ToolButtonEntry {
     const char* key;
     const char16_t* tooltip; // null: none
     Bild bild;
     bool dropDown;
 };
 
-const Knopf kLeiste[] = {
+const ToolButtonEntry kLeiste[] = {
     {"person_daten", u"Persönliche Daten", Bild::Person, false},
     {nullptr, nullptr, Bild::Keins, false},
     {"blutzuckertabelle", u"Ihre Blutzuckerwerte", Bild::Tabelle, false},
@@ -88,13 +88,13 @@ const Knopf kLeiste[] = {
 };
 
 // The drop-down entries of the toolbar; a null key is a separator.
-struct Knopfmenue {
+struct ButtonMenuEntry {
     const char* knopf;
     const char* key;
     const char16_t* text;
 };
 
-const Knopfmenue kKnopfmenues[] = {
+const ButtonMenuEntry kKnopfmenues[] = {
     {"rechner", "kalbedarf", u"Tägl. Kalorienbedarf ermitteln"},
     {"rechner", "be_ermitteln", u"Broteinheiten ermitteln"},
     {"rechner", "ke_ermitteln", u"Kohlenhydrateinheiten ermitteln"},
@@ -124,7 +124,7 @@ void MainMenu::buildMenus(QMainWindow* window)
     OfficeMenu1 = window->menuBar();
     OfficeMenu1->setObjectName(QStringLiteral("OfficeMenu1"));
     QMenu* parents[3] = {nullptr, nullptr, nullptr};
-    for (const Menueintrag& e : kMenue) {
+    for (const MenuEntry& e : kMenue) {
         if (!e.name) {
             parents[e.level - 1]->addSeparator();
             continue;
@@ -167,7 +167,7 @@ void MainMenu::buildToolbar(QMainWindow* window)
     Coolbar1->layout()->setSpacing(0);
     window->addToolBar(Qt::TopToolBarArea, Coolbar1);
 
-    for (const Knopf& k : kLeiste) {
+    for (const ToolButtonEntry& k : kLeiste) {
         if (!k.key) {
             // A fixed-width gap with a line, which the toolbar's style sheets leave alone.
             auto* gap = new QFrame(Coolbar1);
@@ -195,7 +195,7 @@ void MainMenu::buildToolbar(QMainWindow* window)
         if (k.dropDown) {
             auto* menu = new QMenu(button);
             menu->setObjectName(key + QStringLiteral("_menu"));
-            for (const Knopfmenue& m : kKnopfmenues) {
+            for (const ButtonMenuEntry& m : kKnopfmenues) {
                 if (QLatin1String(m.knopf) != key)
                     continue;
                 if (!m.key) {
@@ -214,7 +214,7 @@ void MainMenu::buildToolbar(QMainWindow* window)
         Coolbar1->addWidget(button);
         m_toolButtons.insert(key, button);
         addKey(key);
-        for (const Knopfmenue& m : kKnopfmenues)
+        for (const ButtonMenuEntry& m : kKnopfmenues)
             if (m.key && QLatin1String(m.knopf) == key)
                 addKey(QLatin1String(m.key));
     }

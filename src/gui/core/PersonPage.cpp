@@ -209,7 +209,7 @@ PersonPage::PersonPage(RecordSet& records, QWidget* parent) : QWidget(parent), m
 
 void PersonPage::entwurfSetzen()
 {
-    m_records.setPersonEntwurf(werte());
+    m_records.setPersonDraft(werte());
 }
 
 void PersonPage::Floskeln_setzen()
@@ -245,8 +245,8 @@ void PersonPage::setWerte(const QStringList& values)
 
 void PersonPage::Person_laden()
 {
-    const std::optional<AppError> error = m_records.laden(RecordSet::Person);
-    setWerte(m_records.werte(RecordSet::Person));
+    const std::optional<AppError> error = m_records.load(RecordSet::Person);
+    setWerte(m_records.values(RecordSet::Person));
     // The draft is what the boxes show, not what the file held.
     entwurfSetzen();
     if (error)
@@ -262,8 +262,8 @@ bool PersonPage::Person_speichern()
         return false;
     }
     return guarded([&] {
-        m_records.setPersonEntwurf(values);
-        m_records.personSpeichern();
+        m_records.setPersonDraft(values);
+        m_records.savePerson();
     }, ReportKind::Box, window());
 }
 

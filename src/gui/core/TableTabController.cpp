@@ -12,9 +12,9 @@
 
 namespace {
 
-void tagDialog(GridModel& table, TableTabController::Modus modus, int row, QWidget* parent)
+void tagDialog(GridModel& table, TableTabController::Mode mode, int row, QWidget* parent)
 {
-    const bool edit = modus == TableTabController::Modus::Bearbeiten;
+    const bool edit = mode == TableTabController::Mode::Edit;
     messung1 dialog(&table, parent);
     dialog.leeren();
     if (edit) {
@@ -27,92 +27,92 @@ void tagDialog(GridModel& table, TableTabController::Modus modus, int row, QWidg
     Dialogs::instance().exec(&dialog);
 }
 
-void laborDialog(GridModel& table, TableTabController::Modus modus, int row, QWidget* parent)
+void laborDialog(GridModel& table, TableTabController::Mode mode, int row, QWidget* parent)
 {
     labor1 dialog(&table, parent);
     dialog.leeren();
-    if (modus == TableTabController::Modus::Bearbeiten)
+    if (mode == TableTabController::Mode::Edit)
         dialog.Zeile_uebernehmen(row);
-    else if (modus == TableTabController::Modus::Neu)
+    else if (mode == TableTabController::Mode::New)
         // The date-and-time text cut to the box's length: the date.
         dialog.labor_Datum->setText(Numbers::formatDateTime(Clock::now()).left(dialog.labor_Datum->maxLength()));
-    dialog.setMode(modus == TableTabController::Modus::Bearbeiten);
+    dialog.setMode(mode == TableTabController::Mode::Edit);
     Dialogs::instance().exec(&dialog);
 }
 
 } // namespace
 
-const TableTabController::Art& TableTabController::tagebuch()
+const TableTabController::Kind& TableTabController::tagebuch()
 {
-    static const Art art{DataStore::Table::Messungen,
+    static const Kind kind{DataStore::Table::Messungen,
                          QStringLiteral("alle_loeschen"),
                          QStringLiteral("Wenn Sie jetzt auf \"JA\" klicken, wird die gesamte Liste mit\n"
                                         "den Messungen unwiderruflich gelöscht."),
                          Dialogs::No,
                          1,
                          tagDialog};
-    return art;
+    return kind;
 }
 
-const TableTabController::Art& TableTabController::labor()
+const TableTabController::Kind& TableTabController::labor()
 {
-    static const Art art{DataStore::Table::Laborwerte,
+    static const Kind kind{DataStore::Table::Laborwerte,
                          QStringLiteral("alle_labor_loeschen"),
                          QStringLiteral("Wenn Sie jetzt auf \"JA\" klicken, wird die gesamte Liste mit\n"
                                         "den Laborwerten unwiderruflich gelöscht."),
                          Dialogs::Yes,
                          2,
                          laborDialog};
-    return art;
+    return kind;
 }
 
-TableTabController::TableTabController(const Art& art, DataStore& daten, MainWindow& main, TableTabPage& page,
+TableTabController::TableTabController(const Kind& kind, DataStore& store, MainWindow& main, TableTabPage& page,
                                        QObject* parent)
-    : QObject(parent), m_art(art), m_daten(daten), m_main(main), m_page(page)
+    : QObject(parent), m_kind(kind), m_store(store), m_main(main), m_page(page)
 {
-    connect(&page, &TableTabPage::neu, this, [this] { ausfuehren(Modus::Neu); });
-    connect(&page, &TableTabPage::bearbeiten, this, [this] { ausfuehren(Modus::Bearbeiten); });
-    connect(&page, &TableTabPage::loeschen, this, [this] { loeschen(); });
-    connect(&page, &TableTabPage::menue, this, [this](const QString& key) { menue(key); });
-    connect(&page, &TableTabPage::drucken, this, [this] { m_main.druckmenu_oeffnen(m_art.druck); });
+    connect(&page, &TableTabPage::addClicked, this, [this] { run(Mode::New); });
+    connect(&page, &TableTabPage::editClicked, this, [this] { run(Mode::Edit); });
+    connect(&page, &TableTabPage::removeClicked, this, [this] { remove(); });
+    connect(&page, &TableTabPage::menuTriggered, this, [this](const QString& key) { menu(key); });
+    connect(&page, &TableTabPage::printClicked, this, [this] { m_main.druckmenu_oeffnen(m_kind.printPreset); });
 }
 
-void TableTabController::laden()
+void TableTabController::load()
 {
-    m_daten.model(m_art.tabelle).setCellEditing(false);
-    TableFile::laden(m_daten, m_art.tabelle, m_main.window());
+    m_store.model(m_kind.table).setCellEditing(false);
+    TableFile::load(m_store, m_kind.table, m_main.window());
 }
 
-void TableTabController::speichern()
+void TableTabController::save()
 {
-    TableFile::speichern(m_daten, m_art.tabelle, m_main.window());
+    TableFile::save(m_store, m_kind.table, m_main.window());
 }
 
-void TableTabController::ausfuehren(Modus modus)
+void TableTabController::run(Mode mode)
 {
-    GridModel& table = m_daten.model(m_art.tabelle);
+    GridModel& table = m_store.model(m_kind.table);
     const int row = table.CurrentRow();
-    if (modus == Modus::Bearbeiten && (row < 1 || row > table.RowCount()))
+    if (mode == Mode::Edit && (row < 1 || row > table.RowCount()))
         return;
-    guarded([&] { m_art.dialog(table, modus, row, m_main.window()); }, ReportKind::Window, m_main.window());
-    speichern();
+    guarded([&] { m_kind.dialog(table, mode, row, m_main.window()); }, ReportKind::Window, m_main.window());
+    save();
 }
 
-void TableTabController::loeschen()
+void TableTabController::remove()
 {
-    guarded([this] { m_page.zeilenLoeschen(); }, ReportKind::Window, m_main.window());
-    speichern();
+    guarded([this] { m_page.removeSelectedRows(); }, ReportKind::Window, m_main.window());
+    save();
 }
 
-void TableTabController::menue(const QString& key)
+void TableTabController::menu(const QString& key)
 {
-    if (key != m_art.alleKey)
+    if (key != m_kind.clearAllKey)
         return;
     const int answer = Dialogs::instance().message(m_main.window(), Dialogs::Warning,
-                                                   QStringLiteral("Achtung - Please note !!!"), m_art.alleFrage,
-                                                   Dialogs::Yes | Dialogs::No, m_art.alleVorgabe);
+                                                   QStringLiteral("Achtung - Please note !!!"), m_kind.clearAllQuestion,
+                                                   Dialogs::Yes | Dialogs::No, m_kind.clearAllDefault);
     if (answer != Dialogs::Yes)
         return;
-    m_daten.model(m_art.tabelle).clearRows();
-    speichern();
+    m_store.model(m_kind.table).clearRows();
+    save();
 }

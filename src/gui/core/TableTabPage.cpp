@@ -9,9 +9,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-const TableTabPage::Beschreibung& TableTabPage::tagebuch()
+const TableTabPage::Description& TableTabPage::tagebuch()
 {
-    static const Beschreibung b{
+    static const Description b{
         QStringLiteral("tabBlutzucker"),
         {QStringLiteral("Command7"), QStringLiteral("Neue Messung")},
         {QStringLiteral("Command10"), QStringLiteral("Messung bearbeiten")},
@@ -23,9 +23,9 @@ const TableTabPage::Beschreibung& TableTabPage::tagebuch()
     return b;
 }
 
-const TableTabPage::Beschreibung& TableTabPage::labor()
+const TableTabPage::Description& TableTabPage::labor()
 {
-    static const Beschreibung b{
+    static const Description b{
         QStringLiteral("tabLabor"),
         {QStringLiteral("Command13"), QStringLiteral("Neue Laborwerte")},
         {QStringLiteral("Command11"), QStringLiteral("Laborwerte bearbeiten")},
@@ -37,50 +37,50 @@ const TableTabPage::Beschreibung& TableTabPage::labor()
     return b;
 }
 
-TableTabPage::TableTabPage(const Beschreibung& b, GridModel& model, QWidget* parent) : QWidget(parent)
+TableTabPage::TableTabPage(const Description& b, GridModel& model, QWidget* parent) : QWidget(parent)
 {
-    setObjectName(b.seite);
+    setObjectName(b.page);
     auto* layout = new QVBoxLayout(this);
     auto* buttons = new QHBoxLayout;
-    m_neu = new QPushButton(b.neu.text, this);
-    m_neu->setObjectName(b.neu.name);
-    QFont bold = m_neu->font();
+    m_add = new QPushButton(b.add.text, this);
+    m_add->setObjectName(b.add.name);
+    QFont bold = m_add->font();
     bold.setBold(true);
-    m_neu->setFont(bold);
-    m_bearbeiten = new QPushButton(b.bearbeiten.text, this);
-    m_bearbeiten->setObjectName(b.bearbeiten.name);
-    m_loeschen = new QToolButton(this);
-    m_loeschen->setObjectName(b.loeschen.name);
-    m_loeschen->setText(b.loeschen.text);
-    m_loeschen->setPopupMode(QToolButton::MenuButtonPopup);
-    m_menue = new QMenu(m_loeschen);
-    QAction* all = m_menue->addAction(b.alleLoeschen.text);
-    all->setObjectName(b.alleLoeschen.name);
-    all->setData(b.alleLoeschen.name);
-    m_loeschen->setMenu(m_menue);
-    m_drucken = new QPushButton(b.drucken.text, this);
-    m_drucken->setObjectName(b.drucken.name);
-    for (QWidget* w : std::initializer_list<QWidget*>{m_neu, m_bearbeiten, m_loeschen}) {
+    m_add->setFont(bold);
+    m_edit = new QPushButton(b.edit.text, this);
+    m_edit->setObjectName(b.edit.name);
+    m_remove = new QToolButton(this);
+    m_remove->setObjectName(b.remove.name);
+    m_remove->setText(b.remove.text);
+    m_remove->setPopupMode(QToolButton::MenuButtonPopup);
+    m_menu = new QMenu(m_remove);
+    QAction* all = m_menu->addAction(b.clearAll.text);
+    all->setObjectName(b.clearAll.name);
+    all->setData(b.clearAll.name);
+    m_remove->setMenu(m_menu);
+    m_print = new QPushButton(b.print.text, this);
+    m_print->setObjectName(b.print.name);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_add, m_edit, m_remove}) {
         w->setFixedSize(twips(2415), twips(615));
         buttons->addWidget(w);
     }
-    m_drucken->setFixedSize(twips(b.druckBreite), twips(615));
-    buttons->addWidget(m_drucken);
+    m_print->setFixedSize(twips(b.printWidth), twips(615));
+    buttons->addWidget(m_print);
     buttons->addStretch();
     layout->addLayout(buttons);
     m_grid = new Grid(model, this);
-    m_grid->setObjectName(b.tabelle);
+    m_grid->setObjectName(b.table);
     layout->addWidget(m_grid);
 
-    connect(m_neu, &QPushButton::clicked, this, &TableTabPage::neu);
-    connect(m_bearbeiten, &QPushButton::clicked, this, &TableTabPage::bearbeiten);
-    connect(m_grid, &Grid::RowOpened, this, &TableTabPage::bearbeiten);
-    connect(m_loeschen, &QToolButton::clicked, this, &TableTabPage::loeschen);
-    connect(m_menue, &QMenu::triggered, this, [this](QAction* action) { emit menue(action->data().toString()); });
-    connect(m_drucken, &QPushButton::clicked, this, &TableTabPage::drucken);
+    connect(m_add, &QPushButton::clicked, this, &TableTabPage::addClicked);
+    connect(m_edit, &QPushButton::clicked, this, &TableTabPage::editClicked);
+    connect(m_grid, &Grid::RowOpened, this, &TableTabPage::editClicked);
+    connect(m_remove, &QToolButton::clicked, this, &TableTabPage::removeClicked);
+    connect(m_menu, &QMenu::triggered, this, [this](QAction* action) { emit menuTriggered(action->data().toString()); });
+    connect(m_print, &QPushButton::clicked, this, &TableTabPage::printClicked);
 }
 
-void TableTabPage::zeilenLoeschen()
+void TableTabPage::removeSelectedRows()
 {
     m_grid->DeleteRow();
 }

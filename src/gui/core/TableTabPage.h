@@ -10,46 +10,46 @@ class QPushButton;
 class QToolButton;
 
 // The diary tab and the lab tab: a row of command buttons over a view of one table of the
-// data model. What differs between the two is written down in a Beschreibung; the page only
+// data model. What differs between the two is written down in a Description; the page only
 // shows and reports clicks, its controller does the work.
 class TableTabPage : public QWidget {
     Q_OBJECT
 public:
-    struct Knopf {
+    struct Button {
         QString name; // objectName
         QString text;
     };
-    struct Beschreibung {
-        QString seite; // the page's objectName
-        Knopf neu, bearbeiten, loeschen;
-        Knopf alleLoeschen; // the one entry of the delete button's menu; its name is its key
-        Knopf drucken;
-        int druckBreite; // twips
-        QString tabelle; // the table's objectName
+    struct Description {
+        QString page; // the page's objectName
+        Button add, edit, remove;
+        Button clearAll; // the one entry of the delete button's menu; its name is its key
+        Button print;
+        int printWidth; // twips
+        QString table; // the table's objectName
     };
     // Tab 3: the glucose diary. Tab 4: the lab values.
-    static const Beschreibung& tagebuch();
-    static const Beschreibung& labor();
+    static const Description& tagebuch();
+    static const Description& labor();
 
-    TableTabPage(const Beschreibung& beschreibung, GridModel& model, QWidget* parent = nullptr);
+    TableTabPage(const Description& description, GridModel& model, QWidget* parent = nullptr);
 
     // Deletes the selected rows of the view, or its current row.
-    void zeilenLoeschen();
+    void removeSelectedRows();
 
 signals:
-    void neu();
+    void addClicked();
     // The edit button, or a row opened in the table.
-    void bearbeiten();
-    void loeschen();
+    void editClicked();
+    void removeClicked();
     // An entry of the delete button's menu, by its key.
-    void menue(const QString& key);
-    void drucken();
+    void menuTriggered(const QString& key);
+    void printClicked();
 
 private:
-    QPushButton* m_neu = nullptr;
-    QPushButton* m_bearbeiten = nullptr;
-    QToolButton* m_loeschen = nullptr;
-    QMenu* m_menue = nullptr;
-    QPushButton* m_drucken = nullptr;
+    QPushButton* m_add = nullptr;
+    QPushButton* m_edit = nullptr;
+    QToolButton* m_remove = nullptr;
+    QMenu* m_menu = nullptr;
+    QPushButton* m_print = nullptr;
     Grid* m_grid = nullptr;
 };

@@ -34,15 +34,15 @@ WelcomePage::WelcomePage(RecordSet& records, QWidget* parent) : QWidget(parent),
     Label9->setFont(bold);
     Label9->setWordWrap(true);
     Label9->setStyleSheet(QStringLiteral("color: #0000ff;"));
-    connect(&m_records, &RecordSet::gespeichert, this, [this](RecordSet::Datei datei) {
-        if (datei == RecordSet::Termine)
+    connect(&m_records, &RecordSet::saved, this, [this](RecordSet::File file) {
+        if (file == RecordSet::Termine)
             Termine_anzeigen();
     });
 }
 
 void WelcomePage::Termine_anzeigen()
 {
-    const TerminDaten t = m_records.termine();
+    const AppointmentRecord t = m_records.termine();
     Label7->setText(Termine::Beschriftung(t.blutTermin(), t.blutUhrzeit()));
     Label8->setText(Termine::Beschriftung(t.besprechungTermin(), t.besprechungUhrzeit()));
 }

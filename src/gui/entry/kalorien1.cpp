@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 kalorien1::kalorien1(QWidget* parent)
-    : Rechnerfenster(QStringLiteral("kalorien1"), QStringLiteral("Kalorienbedarf"), 4590, 3495, parent)
+    : CalculatorWindow(QStringLiteral("kalorien1"), QStringLiteral("Kalorienbedarf"), 4590, 3495, parent)
 {
     roLabel1 = ueberschrift(QStringLiteral("roLabel1"), QStringLiteral("Ø tägl. Kalorienbedarf"));
     Label1 = label(QStringLiteral("Label1"),

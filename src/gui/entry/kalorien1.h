@@ -1,11 +1,11 @@
 #pragma once
 
-#include "gui/entry/Rechnerfenster.h"
+#include "gui/entry/CalculatorWindow.h"
 
 class QRadioButton;
 
 // The daily calorie need from sex and weight; recomputed on every change, no button to press.
-class kalorien1 : public Rechnerfenster {
+class kalorien1 : public CalculatorWindow {
     Q_OBJECT
 public:
     explicit kalorien1(QWidget* parent = nullptr);

@@ -27,7 +27,7 @@ QLabel* unterText(QWidget* parent, const QString& text)
 
 } // namespace
 
-rechner1::rechner1(QWidget* parent) : Rechnerfenster(QStringLiteral("rechner1"), QStringLiteral("Umrechner"), 5190, 5040, parent)
+rechner1::rechner1(QWidget* parent) : CalculatorWindow(QStringLiteral("rechner1"), QStringLiteral("Umrechner"), 5190, 5040, parent)
 {
     QWidget* b = body();
     roLabel1 = ueberschrift(QStringLiteral("roLabel1"), QStringLiteral("\"mg/dl\" <-> \"mmol/l\""));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/entry/Rechnerfenster.h"
+#include "gui/entry/CalculatorWindow.h"
 
 class QPushButton;
 class QRadioButton;
@@ -8,7 +8,7 @@ class QRadioButton;
 // The converter: glucose between mg/dl and mmol/l, HbA1c from a mean glucose and the mean
 // plasma glucose from HbA1c. Each section computes when its button is pressed; a box that
 // holds no number changes nothing, a result beyond the number range is reported as an overflow.
-class rechner1 : public Rechnerfenster {
+class rechner1 : public CalculatorWindow {
     Q_OBJECT
 public:
     explicit rechner1(QWidget* parent = nullptr);

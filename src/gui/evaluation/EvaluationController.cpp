@@ -47,12 +47,12 @@ void EvaluationController::bericht_an_arzt_oeffnen()
         bericht_an_arzt1::Quellen quellen;
         quellen.daten = [this] {
             // The doctor and the emergency contact as their files hold them at the run.
-            m_records.laden(RecordSet::Hausarzt);
-            m_records.laden(RecordSet::Notfallperson);
+            m_records.load(RecordSet::Hausarzt);
+            m_records.load(RecordSet::Notfallperson);
             return Arztbericht::daten(m_tabellen, m_records, Einstellungen::zeitNamen());
         };
         quellen.anhaengen = [this](const QString& path) {
-            m_records.anlageHinzufuegen(path);
+            m_records.addAttachment(path);
             m_main.Tab_waehlen(MailTab);
         };
         bericht_an_arzt1 dialog(quellen, owner);

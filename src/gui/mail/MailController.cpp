@@ -3,7 +3,7 @@
 #include "base/mail/OnlineUpdate.h"
 #include "gui/core/MainWindow.h"
 #include "gui/mail/MailPage.h"
-#include "gui/mail/UpdatePruefung.h"
+#include "gui/mail/UpdateCheck.h"
 #include "gui/mail/frmSMTP.h"
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/Fehler.h"
@@ -43,13 +43,13 @@ void MailController::Protokoll_anzeigen()
     guarded([this] { m_page.Protokoll_anzeigen(); }, ReportKind::Window, m_main.window());
 }
 
-UpdatePruefung* MailController::updates()
+UpdateCheck* MailController::updates()
 {
     if (!m_updates) {
-        m_updates = new UpdatePruefung(m_main.window());
+        m_updates = new UpdateCheck(m_main.window());
         // "&Update starten": the updater, then every window closes.
-        connect(m_updates, &UpdatePruefung::startRequested, this, [this] {
-            if (UpdatePruefung::Updater_starten(m_main.window()))
+        connect(m_updates, &UpdateCheck::startRequested, this, [this] {
+            if (UpdateCheck::Updater_starten(m_main.window()))
                 m_main.alle_Forms_entladen();
         });
     }
@@ -85,6 +85,6 @@ void MailController::Update_Modul_starten()
                                     Dialogs::Yes | Dialogs::No, Dialogs::No)
         != Dialogs::Yes)
         return;
-    if (UpdatePruefung::Updater_starten(m_main.window()))
+    if (UpdateCheck::Updater_starten(m_main.window()))
         m_main.Programm_schliessen();
 }

@@ -5,7 +5,7 @@
 
 class MailPage;
 class MainWindow;
-class UpdatePruefung;
+class UpdateCheck;
 
 // The main window's entries into mail and the online update; the menus and the toolbar call
 // these through the main window.
@@ -21,10 +21,10 @@ public:
     void Update_pruefen_automatisch(); // load step 17 when settings line 16 reads " 1 "
     void Update_pruefen();             // toolbar "update"
     void Update_Modul_starten();       // toolbar drop-down "extraupdate"
-    UpdatePruefung* updates();
+    UpdateCheck* updates();
 
 private:
     MainWindow& m_main;
     MailPage& m_page;
-    QPointer<UpdatePruefung> m_updates;
+    QPointer<UpdateCheck> m_updates;
 };

@@ -178,7 +178,7 @@ QString recipientFor(RecordSet& records, const QString& key, bool* known)
 {
     *known = true;
     if (key == QLatin1String("mnuHausarzt")) {
-        records.laden(RecordSet::Hausarzt);
+        records.load(RecordSet::Hausarzt);
         return records.hausarzt().email();
     }
     if (key == QLatin1String("mnuHersteller"))
@@ -223,7 +223,7 @@ MailMessage MailPage::message() const
     m.to = sevEmail->Text();
     m.cc = sevEmailCC->Text();
     m.subject = sevEmailBetreff->Text();
-    m.attachments = m_records.anlagen();
+    m.attachments = m_records.attachments();
     m.priority = MailComposer::Prioritaet_Wert(Prioritaet);
     m.readReceipt = mit_Lesebestaetigung;
     m.mailer = MailComposer::Mailer_Text();
@@ -360,10 +360,10 @@ void MailPage::sevSMTP1_Finished(const SmtpResult& result)
 
 void MailPage::Anlagen_verwalten()
 {
-    anlagen1 dialog(m_records.anlagen(), window());
+    anlagen1 dialog(m_records.attachments(), window());
     if (Dialogs::instance().exec(&dialog) != QDialog::Accepted)
         return;
-    m_records.setAnlagen(dialog.attachments());
+    m_records.setAttachments(dialog.attachments());
 }
 
 void MailPage::Protokoll_anzeigen()

@@ -8,8 +8,8 @@
 #include "gui/widgets/Fehler.h"
 #include "gui/widgets/WaitCursor.h"
 
-MaintenanceController::MaintenanceController(DataStore& daten, MainWindow& main, QObject* parent)
-    : QObject(parent), m_daten(daten), m_main(main)
+MaintenanceController::MaintenanceController(DataStore& store, MainWindow& main, QObject* parent)
+    : QObject(parent), m_store(store), m_main(main)
 {
 }
 
@@ -37,7 +37,7 @@ void MaintenanceController::Daten_neu_laden()
     WaitCursor wait;
     // The colours first: the diary is coloured as it loads.
     m_main.Einstellungen_anwenden();
-    for (const DataStore::Result& failure : m_daten.neuLaden())
+    for (const DataStore::Result& failure : m_store.reload())
         if (failure)
             Fehler_anzeigen(*failure, m_main.window());
     m_main.Ansichten_neu_laden();

@@ -12,13 +12,13 @@ class MainWindow;
 class MaintenanceController : public QObject {
     Q_OBJECT
 public:
-    MaintenanceController(DataStore& daten, MainWindow& main, QObject* parent = nullptr);
+    MaintenanceController(DataStore& store, MainWindow& main, QObject* parent = nullptr);
 
     void datensicherung_oeffnen();
     void import2011_daten_oeffnen();
     void Daten_neu_laden();
 
 private:
-    DataStore& m_daten;
+    DataStore& m_store;
     MainWindow& m_main;
 };

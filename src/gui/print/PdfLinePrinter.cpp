@@ -148,7 +148,7 @@ void PdfLinePrinter::Druck_beenden()
     // The document stays in the writer; its owner saves it.
 }
 
-namespace PdfAusgabe {
+namespace PdfOutput {
 
 QString Fusszeile()
 {
@@ -193,4 +193,4 @@ void erzeugen(clsPDF& pdf, const Bericht::Auftrag& auftrag, const Bericht::Quell
     Bericht::drucken(printer, auftrag, quellen);
 }
 
-} // namespace PdfAusgabe
+} // namespace PdfOutput

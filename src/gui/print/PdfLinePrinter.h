@@ -51,7 +51,7 @@ private:
 
 // The print menu's PDF output: the same printout as on paper, in a document of the PDF writer,
 // with a red footer on every page.
-namespace PdfAusgabe {
+namespace PdfOutput {
 
 // "Erstellt mit Glycora V" and the program's version, nine blanks, the notice of rights.
 QString Fusszeile();
@@ -63,4 +63,4 @@ int Seiten_schaetzen(const Bericht::Auftrag& auftrag, const Bericht::Quellen& qu
 // Prints the chosen sections into pdf (from a new document on). Throws PrinterFailure.
 void erzeugen(clsPDF& pdf, const Bericht::Auftrag& auftrag, const Bericht::Quellen& quellen);
 
-} // namespace PdfAusgabe
+} // namespace PdfOutput

@@ -18,8 +18,8 @@ void PrintController::druckmenu_oeffnen(int preset)
     QWidget* owner = m_main.window();
     guarded([&] {
         // The doctor and the emergency contact print as their files hold them now.
-        m_records.laden(RecordSet::Hausarzt);
-        m_records.laden(RecordSet::Notfallperson);
+        m_records.load(RecordSet::Hausarzt);
+        m_records.load(RecordSet::Notfallperson);
         druckmenu1 menu(Druckquellen::fuer(m_tabellen, m_records, Einstellungen::zeitNamen()), owner);
         if (preset >= 0 && preset < 6)
             for (int abschnitt : Bericht::Reihenfolge)

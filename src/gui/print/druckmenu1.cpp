@@ -31,8 +31,8 @@ namespace {
 
 // A cancel from the progress window, thrown through the printout as a failure of its output so
 // that no section swallows it.
-struct PdfAbgebrochen : PrinterFailure {
-    PdfAbgebrochen() : PrinterFailure(QStringLiteral("abgebrochen")) {}
+struct PdfCancelled : PrinterFailure {
+    PdfCancelled() : PrinterFailure(QStringLiteral("abgebrochen")) {}
 };
 
 constexpr int kClientWidth = 7125;
@@ -313,7 +313,7 @@ void druckmenu1::PDF_erzeugen()
     // Values of windows and settings are taken here; the tables are only read meanwhile, and
     // this window is modal, so nothing changes them.
     const Bericht::Quellen quellen = Druckquellen::aufgeloest(m_quellen, a);
-    const int seiten = std::max(1, PdfAusgabe::Seiten_schaetzen(a, quellen));
+    const int seiten = std::max(1, PdfOutput::Seiten_schaetzen(a, quellen));
     // The document's creation date comes from the program's clock, like every other date.
     const QDateTime jetzt = Clock::now();
     QProgressDialog fortschritt(QStringLiteral("Die PDF-Datei wird erstellt..."), QStringLiteral("Abbrechen"), 0, 100,
@@ -351,7 +351,7 @@ void druckmenu1::PDF_erzeugen()
             return t;
         });
         pdf->setTitle(Bericht::Dokumenttitel(a).toStdString());
-        PdfAusgabe::Fusszeile_einrichten(*pdf);
+        PdfOutput::Fusszeile_einrichten(*pdf);
         BackgroundJob::run(
             lauf,
             [&](BackgroundJob::Control& c) {
@@ -364,21 +364,21 @@ void druckmenu1::PDF_erzeugen()
                     if (pageHook())
                         pageHook()();
                     if (c.cancelled())
-                        throw PdfAbgebrochen();
+                        throw PdfCancelled();
                 };
                 struct Zurueck {
                     clsPDF& pdf;
                     const std::function<void()>& fusszeile;
                     ~Zurueck() { pdf.PageFinished = fusszeile; }
                 } zurueck{*pdf, fusszeile};
-                PdfAusgabe::erzeugen(*pdf, a, quellen);
+                PdfOutput::erzeugen(*pdf, a, quellen);
                 c.progress(95);
                 c.check();
                 pdf->SavePDF(QFile::encodeName(path).toStdString());
                 c.progress(100);
             },
             [&fortschritt](int percent) { fortschritt.setValue(percent); });
-    } catch (const PdfAbgebrochen&) {
+    } catch (const PdfCancelled&) {
         return;
     } catch (const BackgroundJob::Cancelled&) {
         return;

@@ -11,8 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-LineFileDialog::LineFileDialog(RecordSet& records, RecordSet::Datei datei, QWidget* parent)
-    : DialogFrame(parent, true, true), m_records(records), m_datei(datei)
+LineFileDialog::LineFileDialog(RecordSet& records, RecordSet::File file, QWidget* parent)
+    : DialogFrame(parent, true, true), m_records(records), m_file(file)
 {
     Command1 = addFooterButton(QStringLiteral("&Okay"), QStringLiteral("Command1"));
     Command1->setAutoDefault(false); // Enter in a box must not write and close
@@ -111,8 +111,8 @@ void LineFileDialog::setWerte(const QStringList& values)
 
 void LineFileDialog::dateiLaden()
 {
-    const std::optional<AppError> error = m_records.laden(m_datei);
-    setWerte(m_records.werte(m_datei));
+    const std::optional<AppError> error = m_records.load(m_file);
+    setWerte(m_records.values(m_file));
     if (error)
         Fehler_anzeigen(*error, this);
 }
@@ -126,7 +126,7 @@ bool LineFileDialog::dateiSpeichern()
         return false;
     }
     try {
-        m_records.speichern(m_datei, values);
+        m_records.save(m_file, values);
     } catch (const AppError& e) {
         Fehlerbox_anzeigen(e, this);
         return false;

@@ -19,10 +19,10 @@ class TextBox;
 class LineFileDialog : public DialogFrame {
     Q_OBJECT
 public:
-    LineFileDialog(RecordSet& records, RecordSet::Datei datei, QWidget* parent = nullptr);
+    LineFileDialog(RecordSet& records, RecordSet::File file, QWidget* parent = nullptr);
 
-    const LineFile::Layout& layout() const { return RecordSet::layout(m_datei); }
-    QString path() const { return RecordSet::path(m_datei); }
+    const LineFile::Layout& layout() const { return RecordSet::layout(m_file); }
+    QString path() const { return RecordSet::path(m_file); }
 
     // 1-based line of the file; null for another line or a flag line.
     TextBox* box(int line) const;
@@ -47,6 +47,6 @@ protected:
 
 private:
     RecordSet& m_records;
-    RecordSet::Datei m_datei;
+    RecordSet::File m_file;
     QList<QWidget*> m_fields; // per line: TextBox or QCheckBox
 };

@@ -11,8 +11,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-ListWindow::ListWindow(DataStore& daten, DataStore::Table table, QWidget* parent, bool banner)
-    : DialogFrame(parent, banner, false), m_daten(daten), m_table(table)
+ListWindow::ListWindow(DataStore& store, DataStore::Table table, QWidget* parent, bool banner)
+    : DialogFrame(parent, banner, false), m_store(store), m_table(table)
 {
     auto* column = new QVBoxLayout(body());
     column->setContentsMargins(0, 0, 0, 0);
@@ -54,7 +54,7 @@ ListWindow::ListWindow(DataStore& daten, DataStore::Table table, QWidget* parent
     Label1->setSizePolicy(keep);
     Label1->hide();
     inner->addWidget(Label1);
-    Grid1 = new Grid(daten.model(table), area);
+    Grid1 = new Grid(store.model(table), area);
     Grid1->setObjectName(QStringLiteral("Grid1"));
     inner->addWidget(Grid1, 1);
     column->addWidget(area, 1);
@@ -112,13 +112,13 @@ void ListWindow::listeLaden()
     Grid1->setLayoutValue(1);
     Grid1->setDisplayOptions(true);
     Grid1->setCellEditing(true);
-    if (!m_daten.bereit(m_table))
-        TableFile::laden(m_daten, m_table, this);
+    if (!m_store.tried(m_table))
+        TableFile::load(m_store, m_table, this);
 }
 
 bool ListWindow::listeSpeichern()
 {
-    return TableFile::speichern(m_daten, m_table, this, ReportKind::Box);
+    return TableFile::save(m_store, m_table, this, ReportKind::Box);
 }
 
 void ListWindow::addKey(const QString& key, const QString& tip, const QIcon& icon)

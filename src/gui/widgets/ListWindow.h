@@ -17,7 +17,7 @@ class QToolBar;
 class ListWindow : public DialogFrame {
     Q_OBJECT
 public:
-    ListWindow(DataStore& daten, DataStore::Table table, QWidget* parent, bool banner);
+    ListWindow(DataStore& store, DataStore::Table table, QWidget* parent, bool banner);
     ~ListWindow() override;
 
     QToolBar* Coolbar1 = nullptr;
@@ -34,7 +34,7 @@ public:
     // it failed: the close key then leaves the window open with its rows.
     bool listeSpeichern();
     // False when the table's last load did not finish; the file is then never written.
-    bool geladen() const { return m_daten.geladen(m_table); }
+    bool loaded() const { return m_store.loaded(m_table); }
 
 protected:
     // The column BeginNewRow starts in.
@@ -42,7 +42,7 @@ protected:
     // The drop-down list of a column is being opened: add its entries with Grid1->AddListItem.
     virtual void listeOeffnen(int col) { Q_UNUSED(col); }
 
-    DataStore& m_daten;
+    DataStore& m_store;
     const DataStore::Table m_table;
 
 private:

@@ -4,34 +4,34 @@
 
 namespace TableFile {
 
-bool laden(DataStore& daten, DataStore::Table table, QWidget* parent)
+bool load(DataStore& daten, DataStore::Table table, QWidget* parent)
 {
     DataStore::Result failure;
     {
         WaitCursor wait;
-        failure = daten.laden(table);
+        failure = daten.load(table);
     }
     if (failure)
         Fehler_anzeigen(*failure, parent);
     return !failure;
 }
 
-bool speichern(DataStore& daten, DataStore::Table table, QWidget* parent, ReportKind kind)
+bool save(DataStore& daten, DataStore::Table table, QWidget* parent, ReportKind kind)
 {
     DataStore::Result failure;
     {
         WaitCursor wait;
-        failure = daten.speichern(table);
+        failure = daten.save(table);
     }
     if (failure)
         reportException(std::make_exception_ptr(*failure), kind, parent);
     return !failure;
 }
 
-const GridModel& bereit(DataStore& daten, DataStore::Table table, QWidget* parent)
+const GridModel& ensureLoaded(DataStore& daten, DataStore::Table table, QWidget* parent)
 {
-    if (!daten.bereit(table))
-        laden(daten, table, parent);
+    if (!daten.tried(table))
+        load(daten, table, parent);
     return daten.model(table);
 }
 

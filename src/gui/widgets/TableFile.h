@@ -13,13 +13,13 @@ namespace TableFile {
 
 // Loads the table from its file; a failure is reported in the error window. False when it
 // failed (the rows read so far stay, and the table is not savable until loaded again).
-bool laden(DataStore& daten, DataStore::Table table, QWidget* parent);
+bool load(DataStore& daten, DataStore::Table table, QWidget* parent);
 
 // Writes the table to its file and reports a failure as kind says. False when it failed.
-bool speichern(DataStore& daten, DataStore::Table table, QWidget* parent, ReportKind kind = ReportKind::Window);
+bool save(DataStore& daten, DataStore::Table table, QWidget* parent, ReportKind kind = ReportKind::Window);
 
 // The table for a reader (print, report, export): loaded on its first use, a failure reported
 // then as its window reports it.
-const GridModel& bereit(DataStore& daten, DataStore::Table table, QWidget* parent);
+const GridModel& ensureLoaded(DataStore& daten, DataStore::Table table, QWidget* parent);
 
 } // namespace TableFile

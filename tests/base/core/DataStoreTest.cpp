@@ -116,9 +116,9 @@ private slots:
         QVERIFY(lineCount(original) > 0);
 
         DataStore daten;
-        QVERIFY(!daten.bereit(table));
-        QVERIFY(!daten.laden(table));
-        QVERIFY(daten.bereit(table) && daten.geladen(table));
+        QVERIFY(!daten.tried(table));
+        QVERIFY(!daten.load(table));
+        QVERIFY(daten.tried(table) && daten.loaded(table));
         GridModel& model = daten.model(table);
         QCOMPARE(model.ColumnCount(), columns);
         QCOMPARE(model.RowCount(), lineCount(original));
@@ -129,7 +129,7 @@ private slots:
                 QCOMPARE(daten.model(other).RowCount(), 0);
 
         QFile::remove(data(table));
-        QVERIFY(!daten.speichern(table));
+        QVERIFY(!daten.save(table));
         QCOMPARE(readFile(data(table)), original);
     }
 
@@ -141,7 +141,7 @@ private slots:
         DataStore daten;
         daten.setGrenzwertfarben({255u, 16711680u, 65280u});
         for (Table table : DataStore::tables)
-            QVERIFY(!daten.laden(table));
+            QVERIFY(!daten.load(table));
         QCOMPARE(daten.messungen().CellByKey(1, QStringLiteral("messMorgens")), QStringLiteral("200"));
         QCOMPARE(daten.gewichte().CellByKey(3, QStringLiteral("kgGewicht")), QStringLiteral("83"));
         QCOMPARE(daten.laborwerte().CellByKey(1, QStringLiteral("labDatum")), QStringLiteral("12.03.2014"));
@@ -156,16 +156,16 @@ private slots:
     void missingFiles()
     {
         DataStore daten;
-        QVERIFY(!daten.laden(Table::Gewichte));
-        QVERIFY(!daten.laden(Table::WeitereMedis));
+        QVERIFY(!daten.load(Table::Gewichte));
+        QVERIFY(!daten.load(Table::WeitereMedis));
         QCOMPARE(daten.gewichte().RowCount(), 0);
-        QVERIFY(daten.geladen(Table::Gewichte));
-        const DataStore::Result failure = daten.laden(Table::Messungen);
+        QVERIFY(daten.loaded(Table::Gewichte));
+        const DataStore::Result failure = daten.load(Table::Messungen);
         QVERIFY(failure);
         QCOMPARE(failure->number(), 53);
         QCOMPARE(daten.messungen().ColumnCount(), Messungen::FieldCount);
         daten.gewichte().AddRow(QStringLiteral("01.01.2026\t80"));
-        QVERIFY(!daten.speichern(Table::Gewichte));
+        QVERIFY(!daten.save(Table::Gewichte));
         QCOMPARE(readFile(data(Table::Gewichte)), QByteArray("01.01.2026;80\r\n"));
     }
 
@@ -182,25 +182,25 @@ private slots:
         const QByteArray full = readFile(data(table));
         DataStore daten;
         TextFile::Testing::failStep(TextFile::Testing::Step::Read, data(table), EIO);
-        const DataStore::Result failure = daten.laden(table);
+        const DataStore::Result failure = daten.load(table);
         TextFile::Testing::failStep(TextFile::Testing::Step::Read, data(table), 0);
         QVERIFY(failure);
         QCOMPARE(failure->number(), 57);
-        QVERIFY(daten.bereit(table) && !daten.geladen(table));
+        QVERIFY(daten.tried(table) && !daten.loaded(table));
         QCOMPARE(daten.model(table).RowCount(), 0);
         // A reader asking for it later does not read it again behind the window's back.
-        QVERIFY(!daten.bereitstellen(table));
+        QVERIFY(!daten.ensureLoaded(table));
         QCOMPARE(daten.model(table).RowCount(), 0);
 
-        const DataStore::Result refused = daten.speichern(table);
+        const DataStore::Result refused = daten.save(table);
         QVERIFY(refused);
         QCOMPARE(refused->number(), 55);
         QCOMPARE(readFile(data(table)), full);
 
         // Loaded again, the table is whole and saves.
         daten.model(table).clearRows();
-        QVERIFY(!daten.laden(table));
-        QVERIFY(!daten.speichern(table));
+        QVERIFY(!daten.load(table));
+        QVERIFY(!daten.save(table));
         QCOMPARE(readFile(data(table)), full);
     }
 
@@ -209,19 +209,19 @@ private slots:
     {
         writeOurs();
         DataStore daten;
-        QSignalSpy loaded(&daten, &DataStore::tabelleGeladen);
-        QVERIFY(!daten.bereitstellen(Table::Gewichte));
+        QSignalSpy loaded(&daten, &DataStore::tableLoaded);
+        QVERIFY(!daten.ensureLoaded(Table::Gewichte));
         QCOMPARE(daten.gewichte().RowCount(), 3);
         writeFile(data(Table::Gewichte), "01.01.2030;70\r\n");
-        QVERIFY(!daten.bereitstellen(Table::Gewichte));
+        QVERIFY(!daten.ensureLoaded(Table::Gewichte));
         QCOMPARE(daten.gewichte().RowCount(), 3);
         QCOMPARE(loaded.size(), 1);
         QCOMPARE(loaded.at(0).at(0).value<Table>(), Table::Gewichte);
 
-        daten.freigeben(Table::Gewichte);
-        QVERIFY(!daten.bereit(Table::Gewichte));
+        daten.release(Table::Gewichte);
+        QVERIFY(!daten.tried(Table::Gewichte));
         QCOMPARE(daten.gewichte().RowCount(), 0);
-        QVERIFY(!daten.bereitstellen(Table::Gewichte));
+        QVERIFY(!daten.ensureLoaded(Table::Gewichte));
         QCOMPARE(daten.gewichte().RowCount(), 1);
     }
 
@@ -232,8 +232,9 @@ private slots:
         writeAll();
         DataStore daten;
         for (Table table : DataStore::tables)
-            QVERIFY(!daten.laden(table));
+            QVERIFY(!daten.load(table));
         daten.messungen().AddRow(QStringLiteral("09.09.2025\t1"), 1); // not saved
+        daten.records().loadAll();
 
         const QByteArray diary = "01.01.2030;77" + QByteArray(36, ';') + "\r\n";
         const QByteArray lab = "02.01.2030" + QByteArray(14, ';') + "\r\n";
@@ -241,6 +242,7 @@ private slots:
         writeFile(data(Table::Laborwerte), lab);
         writeFile(data(Table::Gewichte), "01.01.2030;70\r\n");
         writeFile(data(Table::WeitereMedis), "Neu;;;;\r\n");
+        writeFile(RecordSet::path(RecordSet::Hausarzt), "Frau Dr.\r\nAnna\r\nSchneider\r\n");
         writeFile(Einstellungen::path(), Fixtures::settingsBytes([] {
                       QStringList lines = Fixtures::defaultSettings();
                       lines[0] = QStringLiteral("Früh");
@@ -248,33 +250,36 @@ private slots:
                       return lines;
                   }()));
 
-        QSignalSpy reloaded(&daten, &DataStore::neuGeladen);
-        QSignalSpy loaded(&daten, &DataStore::tabelleGeladen);
-        const auto failures = daten.neuLaden();
+        QSignalSpy reloaded(&daten, &DataStore::reloaded);
+        QSignalSpy loaded(&daten, &DataStore::tableLoaded);
+        QSignalSpy recordsRead(&daten.records(), &RecordSet::loaded);
+        const auto failures = daten.reload();
         for (const DataStore::Result& f : failures)
             QVERIFY(!f);
         QCOMPARE(reloaded.size(), 1);
         QCOMPARE(loaded.size(), 4);
+        QCOMPARE(recordsRead.size(), 4);
+        QCOMPARE(daten.records().hausarzt().nachname(), QStringLiteral("Schneider"));
 
         QCOMPARE(daten.messungen().RowCount(), 1);
         QCOMPARE(daten.messungen().CellByKey(1, QStringLiteral("messMorgens")), QStringLiteral("77"));
         QCOMPARE(daten.messungen().ColumnCaption(2), QStringLiteral("Früh"));
         QVERIFY(!daten.messungen().ColumnVisible(3) && !daten.messungen().ColumnVisible(5));
         QCOMPARE(daten.laborwerte().RowCount(), 1);
-        QVERIFY(!daten.bereit(Table::Gewichte) && !daten.bereit(Table::WeitereMedis));
+        QVERIFY(!daten.tried(Table::Gewichte) && !daten.tried(Table::WeitereMedis));
         QCOMPARE(daten.gewichte().RowCount(), 0);
-        QVERIFY(!daten.bereitstellen(Table::WeitereMedis));
+        QVERIFY(!daten.ensureLoaded(Table::WeitereMedis));
         QCOMPARE(daten.weitereMedis().CellByKey(1, QStringLiteral("mehrMedikament")), QStringLiteral("Neu"));
 
-        QVERIFY(!daten.speichern(Table::Messungen));
+        QVERIFY(!daten.save(Table::Messungen));
         QCOMPARE(readFile(data(Table::Messungen)), diary);
     }
 
     void changeSignals()
     {
         DataStore daten;
-        QVERIFY(!daten.laden(Table::WeitereMedis));
-        QSignalSpy changed(&daten, &DataStore::tabelleGeaendert);
+        QVERIFY(!daten.load(Table::WeitereMedis));
+        QSignalSpy changed(&daten, &DataStore::tableChanged);
         GridModel& medis = daten.weitereMedis();
         medis.AddRow(QStringLiteral("A\tTablette(n)"));
         medis.setCellText(1, 3, QStringLiteral("1"));
@@ -286,8 +291,8 @@ private slots:
         // A load reports the table once, not once a row.
         writeFile(data(Table::Laborwerte), windowsFile(Table::Laborwerte));
         changed.clear();
-        QSignalSpy loaded(&daten, &DataStore::tabelleGeladen);
-        QVERIFY(!daten.laden(Table::Laborwerte));
+        QSignalSpy loaded(&daten, &DataStore::tableLoaded);
+        QVERIFY(!daten.load(Table::Laborwerte));
         QCOMPARE(loaded.size(), 1);
         QVERIFY(changed.size() <= 2);
         for (const QList<QVariant>& signal : changed)

@@ -34,7 +34,7 @@ class RecordSetTest : public QObject {
 
     std::unique_ptr<QTemporaryDir> m_dir;
 
-    static QString path(RecordSet::Datei datei) { return RecordSet::path(datei); }
+    static QString path(RecordSet::File file) { return RecordSet::path(file); }
 
 private slots:
     void init()
@@ -54,7 +54,7 @@ private slots:
     // for byte.
     void roundTripKeepsTheBytes_data()
     {
-        QTest::addColumn<RecordSet::Datei>("datei");
+        QTest::addColumn<RecordSet::File>("file");
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("person.dat") << RecordSet::Person << readFile(windowsFile(QStringLiteral("person.dat")));
         QTest::newRow("hausarzt.dat") << RecordSet::Hausarzt << readFile(windowsFile(QStringLiteral("hausarzt.dat")));
@@ -64,30 +64,30 @@ private slots:
     }
     void roundTripKeepsTheBytes()
     {
-        QFETCH(RecordSet::Datei, datei);
+        QFETCH(RecordSet::File, file);
         QFETCH(QByteArray, bytes);
         QVERIFY(!bytes.isEmpty());
-        writeFile(path(datei), bytes);
+        writeFile(path(file), bytes);
         RecordSet records;
-        QVERIFY(!records.laden(datei));
-        QCOMPARE(records.werte(datei).size(), RecordSet::layout(datei).lines());
-        records.speichern(datei, records.werte(datei));
-        QCOMPARE(readFile(path(datei)), bytes);
-        if (datei == RecordSet::Person) {
-            QFile::remove(path(datei));
-            records.personSpeichern();
-            QCOMPARE(readFile(path(datei)), bytes);
+        QVERIFY(!records.load(file));
+        QCOMPARE(records.values(file).size(), RecordSet::layout(file).lines());
+        records.save(file, records.values(file));
+        QCOMPARE(readFile(path(file)), bytes);
+        if (file == RecordSet::Person) {
+            QFile::remove(path(file));
+            records.savePerson();
+            QCOMPARE(readFile(path(file)), bytes);
         }
     }
 
     // The accessors name the fields of the file's layout: each gives its own line.
     void accessorsFollowTheLayout()
     {
-        for (RecordSet::Datei d : RecordSet::Dateien)
+        for (RecordSet::File d : RecordSet::files)
             writeFile(path(d), d == RecordSet::Termine ? kTermine : readFile(windowsFile(RecordSet::layout(d).fileName)));
         RecordSet records;
-        records.alleLaden();
-        const PersonDaten p = records.person();
+        records.loadAll();
+        const PersonRecord p = records.person();
         QCOMPARE(p.vorname(), QStringLiteral("Hans-Jörg"));
         QCOMPARE(p.strasse(), QStringLiteral("Große Straße 17"));
         QCOMPARE(p.fax(), QString());
@@ -99,24 +99,24 @@ private slots:
         const QList<int> ticks{1, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1};
         for (int i = 0; i < 13; ++i)
             QCOMPARE(p.begleit(i), ticks.at(i));
-        const ArztDaten a = records.hausarzt();
+        const DoctorRecord a = records.hausarzt();
         QCOMPARE(a.nachname(), QStringLiteral("Weiß"));
         QCOMPARE(a.schwerpunkt(), QStringLiteral("Innere Medizin / Diabetologie"));
         QCOMPARE(a.mobil(), QString());
         QCOMPARE(a.internet(), QStringLiteral("www.praxis-weiss.de"));
         QCOMPARE(a.email(), QStringLiteral("praxis@weiss-duesseldorf.de"));
-        const NotfallDaten n = records.notfallperson();
+        const EmergencyContactRecord n = records.notfallperson();
         QCOMPARE(n.strasse(), QStringLiteral("Schloßstraße 1a"));
         QCOMPARE(n.arbeit(), QStringLiteral("0211 55 44 33 - 12"));
         QCOMPARE(n.mobil(), QStringLiteral("0171 2345678"));
-        const TerminDaten t = records.termine();
+        const AppointmentRecord t = records.termine();
         QCOMPARE(t.blutTermin(), QStringLiteral("12.03.2026"));
         QCOMPARE(t.besprechungUhrzeit(), QStringLiteral("10:30"));
         // Every field by its name is the line the layout gives it.
-        for (RecordSet::Datei d : RecordSet::Dateien) {
-            const LineRecord r(RecordSet::layout(d), records.werte(d));
+        for (RecordSet::File d : RecordSet::files) {
+            const LineRecord r(RecordSet::layout(d), records.values(d));
             for (int i = 0; i < r.layout().lines(); ++i)
-                QCOMPARE(r.value(r.layout().fields.at(i).name), records.werte(d).at(i));
+                QCOMPARE(r.value(r.layout().fields.at(i).name), records.values(d).at(i));
             QCOMPARE(r.value(u"gibtEsNicht"), QString());
         }
     }
@@ -124,7 +124,7 @@ private slots:
     // The reminders come from the record: the discussion names the blood test's date.
     void remindersReadTheRecord()
     {
-        const TerminDaten t(QStringList{QStringLiteral("12.03.2026"), QStringLiteral("08:15"),
+        const AppointmentRecord t(QStringList{QStringLiteral("12.03.2026"), QStringLiteral("08:15"),
                                         QStringLiteral("12.03.2026"), QStringLiteral("10:30"), QStringLiteral(" 0 ")});
         const auto due = Termine::faellig(t, QDate(2026, 3, 12));
         QCOMPARE(due.size(), 2);
@@ -140,28 +140,28 @@ private slots:
         const QByteArray bytes = readFile(windowsFile(QStringLiteral("person.dat")));
         writeFile(path(RecordSet::Person), bytes);
         RecordSet records;
-        QSignalSpy drafts(&records, &RecordSet::entwurfGeaendert);
-        QSignalSpy saved(&records, &RecordSet::gespeichert);
-        QVERIFY(!records.laden(RecordSet::Person));
+        QSignalSpy drafts(&records, &RecordSet::draftChanged);
+        QSignalSpy saved(&records, &RecordSet::saved);
+        QVERIFY(!records.load(RecordSet::Person));
         QCOMPARE(drafts.size(), 1);
-        QCOMPARE(records.personEntwurf(), records.person());
+        QCOMPARE(records.personDraft(), records.person());
 
-        QStringList typed = records.werte(RecordSet::Person);
+        QStringList typed = records.values(RecordSet::Person);
         typed[1] = QStringLiteral("Erika");
         typed[15] = QStringLiteral(" 0 ");
-        records.setPersonEntwurf(typed);
+        records.setPersonDraft(typed);
         QCOMPARE(drafts.size(), 2);
-        records.setPersonEntwurf(typed); // the same again is no change
+        records.setPersonDraft(typed); // the same again is no change
         QCOMPARE(drafts.size(), 2);
-        QCOMPARE(records.personEntwurf().vorname(), QStringLiteral("Erika"));
-        QCOMPARE(records.personEntwurf().begleit(0), 0);
+        QCOMPARE(records.personDraft().vorname(), QStringLiteral("Erika"));
+        QCOMPARE(records.personDraft().begleit(0), 0);
         QCOMPARE(records.person().vorname(), QStringLiteral("Hans-Jörg"));
         QCOMPARE(readFile(path(RecordSet::Person)), bytes);
         QVERIFY(saved.isEmpty());
 
-        records.personSpeichern();
+        records.savePerson();
         QCOMPARE(saved.size(), 1);
-        QCOMPARE(saved.at(0).at(0).value<RecordSet::Datei>(), RecordSet::Person);
+        QCOMPARE(saved.at(0).at(0).value<RecordSet::File>(), RecordSet::Person);
         QCOMPARE(records.person().vorname(), QStringLiteral("Erika"));
         QVERIFY(readFile(path(RecordSet::Person)).startsWith("Herr\r\nErika\r\n"));
     }
@@ -171,29 +171,29 @@ private slots:
     {
         writeFile(path(RecordSet::Hausarzt), "Frau\r\nAnna\r\n");
         RecordSet records;
-        records.alleLaden();
+        records.loadAll();
         QCOMPARE(records.hausarzt().vorname(), QStringLiteral("Anna"));
-        records.setPersonEntwurf(QStringList{QStringLiteral("Herr"), QStringLiteral("Getippt")});
+        records.setPersonDraft(QStringList{QStringLiteral("Herr"), QStringLiteral("Getippt")});
 
-        for (RecordSet::Datei d : RecordSet::Dateien)
+        for (RecordSet::File d : RecordSet::files)
             writeFile(path(d), d == RecordSet::Termine ? kTermine : readFile(windowsFile(RecordSet::layout(d).fileName)));
-        QSignalSpy read(&records, &RecordSet::gelesen);
-        records.alleLaden();
+        QSignalSpy read(&records, &RecordSet::loaded);
+        records.loadAll();
         QCOMPARE(read.size(), 4);
         QCOMPARE(records.hausarzt().vorname(), QStringLiteral("Jürgen"));
-        QCOMPARE(records.personEntwurf().vorname(), QStringLiteral("Hans-Jörg"));
+        QCOMPARE(records.personDraft().vorname(), QStringLiteral("Hans-Jörg"));
         QCOMPARE(records.termine().blutUhrzeit(), QStringLiteral("08:15"));
 
         // A file gone since is an empty record, no failure.
         QFile::remove(path(RecordSet::Notfallperson));
-        QVERIFY(!records.laden(RecordSet::Notfallperson));
+        QVERIFY(!records.load(RecordSet::Notfallperson));
         QCOMPARE(records.notfallperson().values(), QStringList(9));
     }
 
     // A load problem comes back as a value; what was read stays.
     void loadProblemsAreReturned_data()
     {
-        QTest::addColumn<RecordSet::Datei>("datei");
+        QTest::addColumn<RecordSet::File>("file");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("number");
         QTest::addColumn<QString>("first");
@@ -204,16 +204,16 @@ private slots:
     }
     void loadProblemsAreReturned()
     {
-        QFETCH(RecordSet::Datei, datei);
+        QFETCH(RecordSet::File, file);
         QFETCH(QByteArray, bytes);
         QFETCH(int, number);
         QFETCH(QString, first);
-        writeFile(path(datei), TextFile::encode(QString::fromUtf8(bytes)));
+        writeFile(path(file), TextFile::encode(QString::fromUtf8(bytes)));
         RecordSet records;
-        const std::optional<AppError> error = records.laden(datei);
+        const std::optional<AppError> error = records.load(file);
         QVERIFY(error);
         QCOMPARE(error->number(), number);
-        QCOMPARE(records.werte(datei).first(), first);
+        QCOMPARE(records.values(file).first(), first);
     }
 
     // A file that exists but cannot be read is reported and never written over in this run.
@@ -223,15 +223,15 @@ private slots:
         writeFile(path(RecordSet::Person), bytes);
         TextFile::Testing::failStep(TextFile::Testing::Step::Read, path(RecordSet::Person), EACCES);
         RecordSet records;
-        const std::optional<AppError> error = records.laden(RecordSet::Person);
+        const std::optional<AppError> error = records.load(RecordSet::Person);
         TextFile::Testing::clearFailures();
         QVERIFY(error);
         QVERIFY(records.person().vorname().isEmpty());
-        QVERIFY_THROWS_EXCEPTION(AppError, records.personSpeichern());
+        QVERIFY_THROWS_EXCEPTION(AppError, records.savePerson());
         QCOMPARE(readFile(path(RecordSet::Person)), bytes);
         // Read again, it may be written.
-        QVERIFY(!records.laden(RecordSet::Person));
-        records.personSpeichern();
+        QVERIFY(!records.load(RecordSet::Person));
+        records.savePerson();
         QCOMPARE(readFile(path(RecordSet::Person)), bytes);
     }
 
@@ -240,11 +240,11 @@ private slots:
     {
         writeFile(path(RecordSet::Notfallperson), readFile(windowsFile(QStringLiteral("notfallperson.dat"))));
         RecordSet records;
-        QVERIFY(!records.laden(RecordSet::Notfallperson));
-        QSignalSpy saved(&records, &RecordSet::gespeichert);
-        QStringList values = records.werte(RecordSet::Notfallperson);
+        QVERIFY(!records.load(RecordSet::Notfallperson));
+        QSignalSpy saved(&records, &RecordSet::saved);
+        QStringList values = records.values(RecordSet::Notfallperson);
         values[1] = QStringLiteral("Grete ☺");
-        QVERIFY_THROWS_EXCEPTION(AppError, records.speichern(RecordSet::Notfallperson, values));
+        QVERIFY_THROWS_EXCEPTION(AppError, records.save(RecordSet::Notfallperson, values));
         QCOMPARE(records.notfallperson().vorname(), QStringLiteral("Grete"));
         QCOMPARE(readFile(path(RecordSet::Notfallperson)), readFile(windowsFile(QStringLiteral("notfallperson.dat"))));
         QVERIFY(saved.isEmpty());
@@ -253,18 +253,18 @@ private slots:
     void attachmentsKeepTheirOrder()
     {
         RecordSet records;
-        QSignalSpy changed(&records, &RecordSet::anlagenGeaendert);
-        records.anlageHinzufuegen(QStringLiteral("/a/bericht.html"));
-        records.anlageHinzufuegen(QStringLiteral("/a/bericht.html"));
-        records.setAnlagen({QStringLiteral("/b/x.pdf"), QStringLiteral("/a/bericht.html"), QStringLiteral("/a/bericht.html")});
-        QCOMPARE(records.anlagen(), (QStringList{QStringLiteral("/b/x.pdf"), QStringLiteral("/a/bericht.html"),
+        QSignalSpy changed(&records, &RecordSet::attachmentsChanged);
+        records.addAttachment(QStringLiteral("/a/bericht.html"));
+        records.addAttachment(QStringLiteral("/a/bericht.html"));
+        records.setAttachments({QStringLiteral("/b/x.pdf"), QStringLiteral("/a/bericht.html"), QStringLiteral("/a/bericht.html")});
+        QCOMPARE(records.attachments(), (QStringList{QStringLiteral("/b/x.pdf"), QStringLiteral("/a/bericht.html"),
                                                  QStringLiteral("/a/bericht.html")}));
         QCOMPARE(changed.size(), 3);
-        records.setAnlagen(records.anlagen());
+        records.setAttachments(records.attachments());
         QCOMPARE(changed.size(), 3);
         // Reading the files again leaves the mail being written alone.
-        records.alleLaden();
-        QCOMPARE(records.anlagen().size(), 3);
+        records.loadAll();
+        QCOMPARE(records.attachments().size(), 3);
     }
 };
 

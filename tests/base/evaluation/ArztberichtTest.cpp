@@ -25,7 +25,7 @@ namespace {
 
 // The patient from the fifteen boxes in the report's placeholder order (the birthday before
 // "seit" and "Art"), the ticks and the other diseases, as the person's record holds them.
-PersonDaten patient(const QStringList& boxes, const QList<bool>& begleit = {}, const QString& sonstige = {})
+PersonRecord patient(const QStringList& boxes, const QList<bool>& begleit = {}, const QString& sonstige = {})
 {
     static constexpr int fileIndex[15] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 10, 11, 13, 14};
     QStringList values(29);
@@ -34,7 +34,7 @@ PersonDaten patient(const QStringList& boxes, const QList<bool>& begleit = {}, c
     for (int k = 0; k < 13; ++k)
         values[15 + k] = LineFile::flagText(begleit.value(k));
     values[28] = sonstige;
-    return PersonDaten(values);
+    return PersonRecord(values);
 }
 
 const QStringList kNames{QStringLiteral("Früh"), QStringLiteral("Vormittag"), QStringLiteral("Mittag"),
@@ -92,8 +92,8 @@ struct GoldenDiary {
         for (int k = 0; k < 13; ++k)
             begleit << (k % 3 == 0);
         d.patient = patient(boxes, begleit, QStringLiteral("Asthma & <Heuschnupfen>"));
-        d.arzt = ArztDaten(arzt);
-        d.notfall = NotfallDaten(notfall);
+        d.arzt = DoctorRecord(arzt);
+        d.notfall = EmergencyContactRecord(notfall);
         using Arztbericht::Art;
         d.messwerte = Arztbericht::tabelle(Art::Messwerte, mess, kNames);
         d.medis = Arztbericht::tabelle(Art::Medis, medis);
@@ -133,11 +133,11 @@ private slots:
             TestFiles::writeFile(AppPaths::dataFile(QLatin1String(name)),
                                  TestFiles::readFile(QStringLiteral(TESTS_DATA_DIR "/windows/daten/") + QLatin1String(name)));
         RecordSet records;
-        records.alleLaden();
-        QStringList typed = records.werte(RecordSet::Person);
+        records.loadAll();
+        QStringList typed = records.values(RecordSet::Person);
         typed[12] = QStringLiteral("24.09.1955"); // the birthday, typed and not saved
         typed[16] = QStringLiteral(" 1 ");
-        records.setPersonEntwurf(typed);
+        records.setPersonDraft(typed);
         const GoldenDiary g;
         Tabellen t;
         t.messungen = &g.mess;
@@ -266,7 +266,7 @@ private slots:
         QStringList arzt(12);
         arzt[10] = QStringLiteral("www.praxis.de");
         arzt[11] = QStringLiteral("praxis@example.de");
-        d.arzt = ArztDaten(arzt);
+        d.arzt = DoctorRecord(arzt);
         auto values = Arztbericht::werte(d);
         values.append({QStringLiteral("MESSWERTE"), QStringLiteral("<table></table>")});
         const QString out = Arztbericht::ausfuellen(tpl, values);
@@ -426,8 +426,8 @@ assert not p.stack, p.stack
         put(notfall, QStringLiteral("notfall"));
         d.patient = patient(boxes, QList<bool>(13, true),
                             where == QLatin1String("sonstige") ? hostile : QStringLiteral("s"));
-        d.arzt = ArztDaten(arzt);
-        d.notfall = NotfallDaten(notfall);
+        d.arzt = DoctorRecord(arzt);
+        d.notfall = EmergencyContactRecord(notfall);
         using Arztbericht::Art;
         d.messwerte = Arztbericht::tabelle(Art::Messwerte, mess, names);
         d.medis = Arztbericht::tabelle(Art::Medis, medis);

@@ -69,7 +69,7 @@ class BerichtTest : public QObject {
         Quellen q;
         q.messungen = m_mess.get();
         q.labor = m_lab.get();
-        q.patient = PersonDaten(LineFile::laden(file(QStringLiteral("person.dat")), Person::layout()).values);
+        q.patient = PersonRecord(LineFile::laden(file(QStringLiteral("person.dat")), Person::layout()).values);
         // The lists as their windows load them.
         q.medikamente = [this]() -> const GridModel* {
             m_medis.clearRows();
@@ -85,8 +85,8 @@ class BerichtTest : public QObject {
             Gewichte::load(m_weights, file(QStringLiteral("gewicht.dat")));
             return &m_weights;
         };
-        q.hausarzt = ArztDaten(LineFile::laden(file(QStringLiteral("hausarzt.dat")), Hausarzt::layout()).values);
-        q.notfall = NotfallDaten(LineFile::laden(file(QStringLiteral("notfallperson.dat")), Notfallperson::layout()).values);
+        q.hausarzt = DoctorRecord(LineFile::laden(file(QStringLiteral("hausarzt.dat")), Hausarzt::layout()).values);
+        q.notfall = EmergencyContactRecord(LineFile::laden(file(QStringLiteral("notfallperson.dat")), Notfallperson::layout()).values);
         q.einstellung = [](int n) { return n >= 1 && n <= 5 ? kZeiten.at(n - 1) : QString(); };
         return q;
     }
@@ -435,7 +435,7 @@ private slots:
         person << QStringLiteral("Gicht");
         // A record saved twice: only the first counts.
         writeLines(QStringLiteral("person.dat"), person + person);
-        const PersonDaten p = quellen().patient;
+        const PersonRecord p = quellen().patient;
         QCOMPARE(p.seit(), QStringLiteral("14.03.2009"));
         QCOMPARE(p.art(), QStringLiteral("Typ 2"));
         QCOMPARE(p.geburtstag(), QStringLiteral("02.07.1958"));
@@ -444,7 +444,7 @@ private slots:
         QCOMPARE(p.begleit(1), 0);
         QCOMPARE(p.begleit(12), 1);
         QCOMPARE(p.sonstiges(), QStringLiteral("Gicht"));
-        const PersonDaten none(LineFile::laden(file(QStringLiteral("fehlt.dat")), Person::layout()).values);
+        const PersonRecord none(LineFile::laden(file(QStringLiteral("fehlt.dat")), Person::layout()).values);
         QVERIFY(none.vorname().isEmpty());
         QCOMPARE(none.begleit(0), 0);
     }

@@ -60,7 +60,7 @@ private slots:
             TestFiles::writeFile(AppPaths::dataFile(QLatin1String(name)),
                                  TestFiles::readFile(QStringLiteral(TESTS_DATA_DIR "/windows/daten/") + QLatin1String(name)));
         m_records = std::make_unique<RecordSet>();
-        m_records->alleLaden();
+        m_records->loadAll();
         if (m_mess.ColumnCount() == 0) {
             Messungen::addColumns(m_mess, kZeiten);
             Laborwerte::addColumns(m_lab);
@@ -79,10 +79,10 @@ private slots:
     // are the records; the measuring times are the settings lines given.
     void sourcesComeFromTheRecordSet()
     {
-        QStringList typed = m_records->werte(RecordSet::Person);
+        QStringList typed = m_records->values(RecordSet::Person);
         typed[1] = QStringLiteral("Erika");
         typed[17] = QStringLiteral(" 0 ");
-        m_records->setPersonEntwurf(typed);
+        m_records->setPersonDraft(typed);
         const Bericht::Quellen q = Druckquellen::fuer(tabellen(), *m_records, kZeiten);
         QCOMPARE(q.messungen, &m_mess);
         QCOMPARE(q.labor, &m_lab);

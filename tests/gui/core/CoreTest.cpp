@@ -41,7 +41,7 @@ namespace {
 // A label of the welcome page, by its name.
 QLabel* welcomeLabel(const Form1& main, const char* name)
 {
-    return main.welcomePage->findChild<QLabel*>(QLatin1String(name));
+    return child<QWidget>(main, "tabWillkommen")->findChild<QLabel*>(QLatin1String(name));
 }
 
 using TestFiles::readFile;
@@ -347,8 +347,8 @@ private slots:
         QCOMPARE(splash.ProgressBar->value(), 100);
         QCOMPARE(splash.Label2->text(), QStringLiteral("Programm wird geöffnet..."));
         QCOMPARE(main->windowTitle(), QStringLiteral("Glycora"));
-        QCOMPARE(main->sevTabStrip1->count(), 6);
-        QCOMPARE(main->sevTabStrip1->currentIndex(), 0);
+        QCOMPARE(child<QTabWidget>(*main, "sevTabStrip1")->count(), 6);
+        QCOMPARE(child<QTabWidget>(*main, "sevTabStrip1")->currentIndex(), 0);
         QCOMPARE(welcomeLabel(*main, "Label4")->text(), QStringLiteral(GLYCORA_VERSION));
         QCOMPARE(welcomeLabel(*main, "Label7")->text(), QStringLiteral("Am: 17.12.2026\r\n\r\nUm: 08:15 Uhr"));
         QCOMPARE(welcomeLabel(*main, "Label8")->text(), QStringLiteral("Am: 20.12.2026\r\n\r\nUm: 10:30 Uhr"));
@@ -356,8 +356,8 @@ private slots:
         QCOMPARE(StatisticsTab::label(*main, 3)->text(), QStringLiteral("Morgens"));
         QCOMPARE(StatisticsTab::label(*main, 26)->text(), QStringLiteral("n/v"));
         QVERIFY(!StatisticsTab::marker(*main)->isVisible());
-        QVERIFY(!main->mailPage->findChild<QProgressBar*>(QStringLiteral("xpProgress1"))->isVisible());
-        QVERIFY(!main->mailPage->findChild<QLabel*>(QStringLiteral("lblStatus"))->isVisible());
+        QVERIFY(!child<MailPage>(*main, "tabMail")->findChild<QProgressBar*>(QStringLiteral("xpProgress1"))->isVisible());
+        QVERIFY(!child<MailPage>(*main, "tabMail")->findChild<QLabel*>(QStringLiteral("lblStatus"))->isVisible());
         QCOMPARE(child<Grid>(*main, "Grid1")->RowCount(), 1);
         QCOMPARE(child<Grid>(*main, "Grid1")->CurrentRow(), 1);
         QVERIFY(child<Grid>(*main, "Grid1")->ColumnVisible(7) && !child<Grid>(*main, "Grid1")->ColumnVisible(8) && !child<Grid>(*main, "Grid1")->ColumnVisible(38));

@@ -1,4 +1,5 @@
 #include "StatisticsTab.h"
+#include "GuiFixtures.h"
 #include "TestMain.h"
 #include "TempDataFolder.h"
 #include "doubles/TestShell.h"
@@ -29,7 +30,7 @@ namespace {
 // A label of the welcome page, by its name.
 QLabel* welcomeLabel(const Form1& main, const char* name)
 {
-    return main.welcomePage->findChild<QLabel*>(QLatin1String(name));
+    return child<QWidget>(main, "tabWillkommen")->findChild<QLabel*>(QLatin1String(name));
 }
 
 // One line per menu entry: indent by level, object name, caption, then marks: [icon], [bold italic],
@@ -133,7 +134,7 @@ private slots:
 
     void toolbar()
     {
-        QToolBar* bar = m_main->Coolbar1;
+        QToolBar* bar = child<QToolBar>(*m_main, "Coolbar1");
         QCOMPARE(bar->objectName(), QStringLiteral("Coolbar1"));
         QStringList places;
         for (QAction* a : bar->actions()) {
@@ -182,8 +183,8 @@ private slots:
         for (QAction* a : bar->actions())
             QVERIFY2(bar->widgetForAction(a)->isVisible(), qPrintable(bar->widgetForAction(a)->objectName()));
         m_main->Tab_waehlen(6);
-        QVERIFY2(m_main->statisticsPage->rect().contains(StatisticsTab::button(*m_main)->geometry()),
-                 qPrintable(QStringLiteral("page height %1").arg(m_main->statisticsPage->height())));
+        QVERIFY2(child<QWidget>(*m_main, "tabStatistik")->rect().contains(StatisticsTab::button(*m_main)->geometry()),
+                 qPrintable(QStringLiteral("page height %1").arg(child<QWidget>(*m_main, "tabStatistik")->height())));
     }
 
     // Every key of the menus, the toolbar and the entry points: what it reaches, or that it is
@@ -242,7 +243,7 @@ private slots:
         QFETCH(QString, via);
         QFETCH(QString, result);
         QFETCH(QString, expected);
-        MainMenu* menu = m_main->mainMenu;
+        MainMenu* menu = child<MainMenu>(*m_main, "mainMenu");
         QVERIFY(menu->keys().contains(key));
         if (result == QLatin1String("enabled")) {
             QVERIFY(menu->hasHandler(key));
@@ -271,7 +272,7 @@ private slots:
             }
         };
 
-        const int tabBefore = m_main->sevTabStrip1->currentIndex();
+        const int tabBefore = child<QTabWidget>(*m_main, "sevTabStrip1")->currentIndex();
         // helpwindow: a help page first, then the window.
         const bool help = result == QLatin1String("help") || result == QLatin1String("helpwindow");
         if (result == QLatin1String("helpwindow"))
@@ -293,9 +294,9 @@ private slots:
             QVERIFY2(shown, qPrintable(expected));
         }
         if (result == QLatin1String("tab"))
-            QCOMPARE(m_main->sevTabStrip1->currentIndex(), expected.toInt() - 1);
+            QCOMPARE(child<QTabWidget>(*m_main, "sevTabStrip1")->currentIndex(), expected.toInt() - 1);
         else
-            QCOMPARE(m_main->sevTabStrip1->currentIndex(), tabBefore);
+            QCOMPARE(child<QTabWidget>(*m_main, "sevTabStrip1")->currentIndex(), tabBefore);
         QCOMPARE(HelpWindow::existing() != nullptr && HelpWindow::existing()->isVisible(), help);
         if (result == QLatin1String("help"))
             QVERIFY(HelpWindow::existing()->browser()->source().toString().endsWith(QStringLiteral("/index.html")));
@@ -316,7 +317,7 @@ private slots:
     // An entry is enabled exactly while its key has a handler, wherever the key shows.
     void enabledFollowsHandler()
     {
-        MainMenu* menu = m_main->mainMenu;
+        MainMenu* menu = child<MainMenu>(*m_main, "mainMenu");
         for (const QString& key : menu->keys()) {
             const bool on = menu->hasHandler(key);
             if (QAction* a = menu->action(key))
@@ -329,7 +330,7 @@ private slots:
     // Setting a handler is all it takes to bring an entry to life; clearing it disables it again.
     void settingAHandlerEnables()
     {
-        MainMenu* menu = m_main->mainMenu;
+        MainMenu* menu = child<MainMenu>(*m_main, "mainMenu");
         QStringList ran;
         for (const char* k : {"drucken", "gewich", "extraupdate", "update", "Command5", "Label7"}) {
             const QString key = QLatin1String(k);
@@ -358,18 +359,18 @@ private slots:
     // The toolbar's click handling takes only its own keys, each in its own place.
     void toolbarKeysStayApart()
     {
-        MainMenu* menu = m_main->mainMenu;
+        MainMenu* menu = child<MainMenu>(*m_main, "mainMenu");
         menu->Coolbar1_ButtonClick(QStringLiteral("umre"));          // a menu entry, not a button
         menu->Coolbar1_ButtonClick(QStringLiteral("kalbedarf"));     // a drop-down entry
         menu->Coolbar1_ButtonClick(QStringLiteral("Person_daten"));  // case matters
         menu->Coolbar1_ButtonMenuClick(QStringLiteral("rechner"));   // a button, not a drop-down entry
         menu->Coolbar1_ButtonMenuClick(QString());
         QVERIFY(m_dialogs->execs.isEmpty());
-        QCOMPARE(m_main->sevTabStrip1->currentIndex(), 0);
+        QCOMPARE(child<QTabWidget>(*m_main, "sevTabStrip1")->currentIndex(), 0);
         menu->Coolbar1_ButtonMenuClick(QStringLiteral("kalbedarf"));
         menu->Coolbar1_ButtonClick(QStringLiteral("laborwerte"));
         QCOMPARE(m_dialogs->execs, QStringList{QStringLiteral("kalorien1")});
-        QCOMPARE(m_main->sevTabStrip1->currentIndex(), 3);
+        QCOMPARE(child<QTabWidget>(*m_main, "sevTabStrip1")->currentIndex(), 3);
     }
 
     void f1OpensHelp()
@@ -394,7 +395,7 @@ private slots:
                 shown << label->text();
                 return 0;
             });
-            m_main->mainMenu->action(QStringLiteral("taeglkal"))->trigger();
+            child<MainMenu>(*m_main, "mainMenu")->action(QStringLiteral("taeglkal"))->trigger();
         }
         QCOMPARE(shown, (QStringList{" kcal", "1.512 kcal", " kcal", " kcal"}));
         QVERIFY(!m_main->findChild<QDialog*>(QStringLiteral("kalorien1")));

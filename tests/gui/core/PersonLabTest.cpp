@@ -112,7 +112,7 @@ private slots:
     void personTabHasItsControls()
     {
         Form1 main;
-        PersonPage* p = main.personPage;
+        PersonPage* p = child<PersonPage>(main, "tabPersoenlich");
         for (const LineFile::Field& f : Person::layout().fields)
             if (!f.flag)
                 QVERIFY2(p->findChild<TextBox*>(f.name), qPrintable(f.name));
@@ -137,7 +137,7 @@ private slots:
             QCOMPARE(bild(p, i)->toolTip(), QStringLiteral("Erklärung"));
         // Every caption of the tab reads whole.
         main.show();
-        main.sevTabStrip1->setCurrentWidget(p);
+        child<QTabWidget>(main, "sevTabStrip1")->setCurrentWidget(p);
         QApplication::processEvents();
         for (QCheckBox* c : p->findChildren<QCheckBox*>())
             QVERIFY2(c->width() >= c->sizeHint().width(), qPrintable(c->text()));
@@ -152,7 +152,7 @@ private slots:
         writeFile(data(QStringLiteral("person.dat")), golden(QStringLiteral("person.dat")));
         captureErrors();
         auto main = loaded();
-        PersonPage* p = main->personPage;
+        PersonPage* p = child<PersonPage>(*main, "tabPersoenlich");
         QVERIFY(m_errors.isEmpty());
         for (const Person::Floskel& f : Person::floskeln()) {
             auto* box = p->findChild<TextBox*>(f.box);
@@ -199,9 +199,9 @@ private slots:
         captureErrors();
         auto main = loaded();
         QCOMPARE(m_errors, errors);
-        QCOMPARE(box(main->personPage, "perNachname")->Text(), QStringLiteral("Bäcker"));
-        QVERIFY(begleit(main->personPage, 6)->isChecked());
-        QCOMPARE(box(main->personPage, "perSonstiges")->Text(), sonstiges);
+        QCOMPARE(box(child<PersonPage>(*main, "tabPersoenlich"), "perNachname")->Text(), QStringLiteral("Bäcker"));
+        QVERIFY(begleit(child<PersonPage>(*main, "tabPersoenlich"), 6)->isChecked());
+        QCOMPARE(box(child<PersonPage>(*main, "tabPersoenlich"), "perSonstiges")->Text(), sonstiges);
     }
 
     void checkLinesThatAreNoNumber()
@@ -214,7 +214,7 @@ private slots:
         captureErrors();
         auto main = loaded();
         QCOMPARE(m_errors, QStringList{"13"});
-        PersonPage* p = main->personPage;
+        PersonPage* p = child<PersonPage>(*main, "tabPersoenlich");
         QVERIFY(begleit(p, 0)->isChecked());
         QVERIFY(!begleit(p, 1)->isChecked());
         QVERIFY(!begleit(p, 2)->isChecked());
@@ -227,7 +227,7 @@ private slots:
     {
         auto main = loaded();
         QVERIFY(!QFile::exists(data(QStringLiteral("person.dat"))));
-        button(main->personPage, "Command4")->click();
+        button(child<PersonPage>(*main, "tabPersoenlich"), "Command4")->click();
         QCOMPARE(readFile(data(QStringLiteral("person.dat"))),
                  QByteArray("\r\n").repeated(15) + QByteArray(" 0 \r\n").repeated(13) + "\r\n");
         QVERIFY(m_dialogs->messages.isEmpty());
@@ -237,7 +237,7 @@ private slots:
     {
         writeFile(data(QStringLiteral("person.dat")), golden(QStringLiteral("person.dat")));
         auto main = loaded();
-        PersonPage* p = main->personPage;
+        PersonPage* p = child<PersonPage>(*main, "tabPersoenlich");
         box(p, "perWohnort")->setText(QStringLiteral("Gdańsk"));
         QVERIFY(!p->Person_speichern());
         QCOMPARE(m_dialogs->messages.last().title, QStringLiteral("Fehler!"));
@@ -267,7 +267,7 @@ private slots:
         QFETCH(QString, first);
         QFETCH(int, lines);
         Form1 main;
-        bild(main.personPage, image)->click();
+        bild(child<PersonPage>(main, "tabPersoenlich"), image)->click();
         QCOMPARE(m_dialogs->messages.size(), 1);
         const TestDialogs::Message& m = m_dialogs->messages.at(0);
         QCOMPARE(m.title, QStringLiteral("Begriffserklärung"));
@@ -285,7 +285,7 @@ private slots:
     void buttonsOpenTheirWindows()
     {
         auto main = loaded();
-        PersonPage* p = main->personPage;
+        PersonPage* p = child<PersonPage>(*main, "tabPersoenlich");
         button(p, "Command1")->click();
         button(p, "Command2")->click();
         button(p, "Command6")->click();
@@ -299,12 +299,12 @@ private slots:
         writeFile(data(QStringLiteral("weitere_medis.dat")), "A;Tablette(n);1;;\r\n");
         auto main = loaded();
         constexpr auto medis = DataStore::Table::WeitereMedis;
-        const GridModel& liste = TableFile::bereit(main->daten(), medis, main.get());
+        const GridModel& liste = TableFile::ensureLoaded(main->dataStore(), medis, main.get());
         QCOMPARE(liste.RowCount(), 1);
         QCOMPARE(liste.CellByKey(1, QStringLiteral("mehrMedikament")), QStringLiteral("A"));
         // Kept loaded: a changed file is not read again.
         writeFile(data(QStringLiteral("weitere_medis.dat")), "B;;;;\r\nC;;;;\r\n");
-        QCOMPARE(&TableFile::bereit(main->daten(), medis, main.get()), &liste);
+        QCOMPARE(&TableFile::ensureLoaded(main->dataStore(), medis, main.get()), &liste);
         QCOMPARE(liste.RowCount(), 1);
         // The person tab shows that same table; closing the window drops it, and the next use reads afresh.
         const GridModel* shown = nullptr;
@@ -314,10 +314,10 @@ private slots:
             rowsShown = shown->RowCount();
             return int(QDialog::Rejected);
         });
-        button(main->personPage, "Command6")->click();
+        button(child<PersonPage>(*main, "tabPersoenlich"), "Command6")->click();
         QCOMPARE(shown, &liste);
         QCOMPARE(rowsShown, 1);
-        QCOMPARE(TableFile::bereit(main->daten(), medis, main.get()).RowCount(), 2);
+        QCOMPARE(TableFile::ensureLoaded(main->dataStore(), medis, main.get()).RowCount(), 2);
     }
 
     void labButtonsAndPages()
@@ -369,7 +369,7 @@ private slots:
             dlg->Command1->click();
             return 0;
         });
-        button(main->personPage, "Command3")->click();
+        button(child<PersonPage>(*main, "tabPersoenlich"), "Command3")->click();
         QCOMPARE(date, QString());
         QVERIFY(addMode);
         QCOMPARE(child<Grid>(*main, "Grid2")->RowCount(), 4);
@@ -479,7 +479,7 @@ private slots:
         for (const QString& n : names)
             QFile::remove(data(n));
 
-        button(main->personPage, "Command4")->click();
+        button(child<PersonPage>(*main, "tabPersoenlich"), "Command4")->click();
         for (const char* dialog : {"hausarzt", "notfallperson"})
             m_dialogs->onExec(QLatin1String(dialog), [](QDialog* d) {
                 d->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
@@ -488,14 +488,14 @@ private slots:
         // The files are read when the dialogs open: put them back for that.
         writeFile(data(QStringLiteral("hausarzt.dat")), golden(QStringLiteral("hausarzt.dat")) + "x\r\n");
         writeFile(data(QStringLiteral("notfallperson.dat")), golden(QStringLiteral("notfallperson.dat")) + "x\r\n");
-        button(main->personPage, "Command1")->click();
-        button(main->personPage, "Command2")->click();
+        button(child<PersonPage>(*main, "tabPersoenlich"), "Command1")->click();
+        button(child<PersonPage>(*main, "tabPersoenlich"), "Command2")->click();
         writeFile(data(QStringLiteral("weitere_medis.dat")), golden(QStringLiteral("weitere_medis.dat")).replace("\r\n", "\n"));
         m_dialogs->onExec(QStringLiteral("weitere_medis1"), [](QDialog* d) {
             static_cast<weitere_medis1*>(d)->Coolbar1_ButtonClick(QStringLiteral("schlie_bar"));
             return 0;
         });
-        button(main->personPage, "Command6")->click();
+        button(child<PersonPage>(*main, "tabPersoenlich"), "Command6")->click();
         m_dialogs->onExec(QStringLiteral("labor1"), [](QDialog* d) {
             d->findChild<QPushButton*>(QStringLiteral("Command2"))->click();
             return 0;

@@ -60,7 +60,7 @@ class TableTabTest : public QObject {
     Q_OBJECT
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<TestDialogs> m_dialogs;
-    std::unique_ptr<DataStore> m_daten;
+    std::unique_ptr<DataStore> m_store;
     std::unique_ptr<FakeMain> m_main;
     std::unique_ptr<TableTabPage> m_page;
     std::unique_ptr<TableTabController> m_controller;
@@ -72,11 +72,11 @@ class TableTabTest : public QObject {
                         : AppPaths::dataFile(QStringLiteral("laborwerte.dat")),
                   diary ? kDiary : kLab);
         m_page = std::make_unique<TableTabPage>(diary ? TableTabPage::tagebuch() : TableTabPage::labor(),
-                                                m_daten->model(diary ? DataStore::Table::Messungen
+                                                m_store->model(diary ? DataStore::Table::Messungen
                                                                      : DataStore::Table::Laborwerte));
         m_controller = std::make_unique<TableTabController>(
-            diary ? TableTabController::tagebuch() : TableTabController::labor(), *m_daten, *m_main, *m_page);
-        m_controller->laden();
+            diary ? TableTabController::tagebuch() : TableTabController::labor(), *m_store, *m_main, *m_page);
+        m_controller->load();
     }
 
     static void tabs()
@@ -101,7 +101,7 @@ private slots:
         QVERIFY(QDir().mkpath(AppPaths::dataFolder()));
         writeFile(Einstellungen::path(), Fixtures::settingsBytes(Fixtures::defaultSettings()));
         m_dialogs = std::make_unique<TestDialogs>();
-        m_daten = std::make_unique<DataStore>();
+        m_store = std::make_unique<DataStore>();
         m_main = std::make_unique<FakeMain>();
     }
     void cleanup()
@@ -109,7 +109,7 @@ private slots:
         m_controller.reset();
         m_page.reset();
         m_main.reset();
-        m_daten.reset();
+        m_store.reset();
         m_dialogs.reset();
         TextFile::Testing::clearFailures();
         m_dir.reset();
@@ -168,7 +168,7 @@ private slots:
 
         m_dialogs->queueAnswer(Dialogs::No);
         emit menu->triggered(all);
-        QCOMPARE(m_daten->model(tab == Tab::Tagebuch ? DataStore::Table::Messungen : DataStore::Table::Laborwerte)
+        QCOMPARE(m_store->model(tab == Tab::Tagebuch ? DataStore::Table::Messungen : DataStore::Table::Laborwerte)
                      .RowCount(),
                  2);
         QCOMPARE(readFile(AppPaths::dataFile(file)), before);
@@ -187,7 +187,7 @@ private slots:
     {
         open(Tab::Tagebuch);
         ErrorWindowCapture errors(*m_dialogs);
-        MaintenanceController wartung(*m_daten, *m_main);
+        MaintenanceController wartung(*m_store, *m_main);
         writeFile(AppPaths::dataFile(QStringLiteral("messungen.dat")), "05.05.2030;99" + QByteArray(36, ';') + "\r\n");
         TextFile::Testing::failStep(TextFile::Testing::Step::Read, AppPaths::dataFile(QStringLiteral("laborwerte.dat")),
                                     EIO);
@@ -195,9 +195,9 @@ private slots:
         wartung.Daten_neu_laden();
         QCOMPARE(m_main->calls, (QStringList{"Einstellungen_anwenden", "Ansichten_neu_laden"}));
         QCOMPARE(errors.numbers, QStringList{"57"});
-        QCOMPARE(m_daten->messungen().RowCount(), 1);
+        QCOMPARE(m_store->messungen().RowCount(), 1);
         QCOMPARE(child<Grid>(*m_page, "Grid1")->CellByKey(1, QStringLiteral("messMorgens")), QStringLiteral("99"));
-        QVERIFY(!m_daten->geladen(DataStore::Table::Laborwerte));
+        QVERIFY(!m_store->loaded(DataStore::Table::Laborwerte));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "TestFiles.h"
+#include "GuiFixtures.h"
 #include "TempDataFolder.h"
 #include "TestMain.h"
 #include "base/core/DataStore.h"
@@ -42,7 +43,7 @@ namespace {
 // A label of the welcome page, by its name.
 QLabel* welcomeLabel(const Form1& main, const char* name)
 {
-    return main.welcomePage->findChild<QLabel*>(QLatin1String(name));
+    return child<QWidget>(main, "tabWillkommen")->findChild<QLabel*>(QLatin1String(name));
 }
 
 const QByteArray kGewichte("03.01.2025;83\r\n14.02.2025;81,5\r\n01.02.2025;82,0\r\n");
@@ -132,7 +133,7 @@ private slots:
         if (key.startsWith(QLatin1String("Label")))
             QTest::mouseClick(main->findChild<QLabel*>(key), Qt::LeftButton);
         else
-            main->mainMenu->action(key)->trigger();
+            child<MainMenu>(*main, "mainMenu")->action(key)->trigger();
         QCOMPARE(m_dialogs->execs, QStringList{QStringLiteral("kontrolle1")});
         QCOMPARE(welcomeLabel(*main, "Label7")->text(), QStringLiteral("Am: 12.03.2026\r\n\r\nUm: 08:15 Uhr"));
         QCOMPARE(welcomeLabel(*main, "Label8")->text(), QStringLiteral("Am: 19.03.2026\r\n\r\nUm:  Uhr"));
@@ -161,12 +162,12 @@ private slots:
     {
         writeFile(data("gewicht.dat"), kGewichte);
         auto main = mainWindow();
-        DataStore& daten = main->daten();
-        QVERIFY(!daten.bereit(kWeights));
-        const GridModel& liste = TableFile::bereit(daten, kWeights, main.get());
+        DataStore& daten = main->dataStore();
+        QVERIFY(!daten.tried(kWeights));
+        const GridModel& liste = TableFile::ensureLoaded(daten, kWeights, main.get());
         QCOMPARE(liste.CellByKey(1, QStringLiteral("kgDatum")), QStringLiteral("14.02.2025"));
         writeFile(data("gewicht.dat"), "01.01.2030;70\r\n");
-        QCOMPARE(&TableFile::bereit(daten, kWeights, main.get()), &liste);
+        QCOMPARE(&TableFile::ensureLoaded(daten, kWeights, main.get()), &liste);
         QCOMPARE(liste.RowCount(), 3);
 
         // The menu shows that same table; closing the window drops it, and the next use reads the file.
@@ -177,12 +178,12 @@ private slots:
             rowsShown = shown->RowCount();
             return 0;
         });
-        main->mainMenu->action(QStringLiteral("gewich"))->trigger();
+        child<MainMenu>(*main, "mainMenu")->action(QStringLiteral("gewich"))->trigger();
         QCOMPARE(m_dialogs->execs, QStringList{QStringLiteral("gewichtsliste")});
         QCOMPARE(shown, &liste);
         QCOMPARE(rowsShown, 3);
-        QVERIFY(!daten.bereit(kWeights));
-        QCOMPARE(TableFile::bereit(daten, kWeights, main.get()).RowCount(), 1);
+        QVERIFY(!daten.tried(kWeights));
+        QCOMPARE(TableFile::ensureLoaded(daten, kWeights, main.get()).RowCount(), 1);
     }
 
     // The printout, the report and the export read the window's table, not the file again.
@@ -190,7 +191,7 @@ private slots:
     {
         writeFile(data("gewicht.dat"), kGewichte);
         auto main = mainWindow();
-        const GridModel& liste = TableFile::bereit(main->daten(), kWeights, main.get());
+        const GridModel& liste = TableFile::ensureLoaded(main->dataStore(), kWeights, main.get());
         writeFile(data("gewicht.dat"), "01.01.2030;70\r\n");
 
         // Printout.
@@ -249,13 +250,13 @@ private slots:
     {
         writeFile(data("gewicht.dat"), kGewichte);
         auto main = mainWindow();
-        QCOMPARE(TableFile::bereit(main->daten(), kWeights, main.get()).RowCount(), 3);
+        QCOMPARE(TableFile::ensureLoaded(main->dataStore(), kWeights, main.get()).RowCount(), 3);
         writeFile(data("gewicht.dat"), "01.01.2030;70\r\n");
         main->Daten_neu_laden();
-        QVERIFY(!main->daten().bereit(kWeights));
-        QCOMPARE(main->daten().gewichte().RowCount(), 0);
+        QVERIFY(!main->dataStore().tried(kWeights));
+        QCOMPARE(main->dataStore().gewichte().RowCount(), 0);
         QCOMPARE(readFile(data("gewicht.dat")), QByteArray("01.01.2030;70\r\n"));
-        QCOMPARE(TableFile::bereit(main->daten(), kWeights, main.get()).RowCount(), 1);
+        QCOMPARE(TableFile::ensureLoaded(main->dataStore(), kWeights, main.get()).RowCount(), 1);
     }
 };
 

@@ -1,5 +1,5 @@
 #include "TestMain.h"
-#include "gui/entry/Einheitenrechner.h"
+#include "gui/entry/UnitCalculatorWindow.h"
 #include "gui/entry/kalorien1.h"
 #include "gui/entry/rechner1.h"
 #include "doubles/TestDialogs.h"
@@ -28,7 +28,7 @@ void tippen(TextBox* box, const QString& keys)
         QTest::keyClicks(box->lineEdit(), keys);
 }
 
-std::unique_ptr<EinheitenRechner> einheitenFenster(const QString& which)
+std::unique_ptr<UnitCalculatorWindow> einheitenFenster(const QString& which)
 {
     if (which == QLatin1String("BE"))
         return std::make_unique<be_rechner>();

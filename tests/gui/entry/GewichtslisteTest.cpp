@@ -125,7 +125,7 @@ private slots:
     {
         auto w = open();
         QCOMPARE(w->Grid1->RowCount(), 0);
-        QVERIFY(w->geladen());
+        QVERIFY(w->loaded());
         QVERIFY(m_dialogs->execs.isEmpty());
         w->Coolbar1_ButtonClick(QStringLiteral("save_grid"));
         QCOMPARE(readFile(file()), QByteArray());
@@ -320,7 +320,7 @@ private slots:
         ErrorWindowCapture errors(*m_dialogs);
         auto w = open();
         QCOMPARE(errors.numbers.size(), 1);
-        QVERIFY(!w->geladen());
+        QVERIFY(!w->loaded());
         w->Coolbar1_ButtonClick(QStringLiteral("schlie_bar"));
         QCOMPARE(m_dialogs->messages.size(), 1);
         QVERIFY(m_dialogs->messages.at(0).text.contains(QStringLiteral("\n55\n")));

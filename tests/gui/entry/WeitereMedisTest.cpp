@@ -111,7 +111,7 @@ private slots:
         auto w = open();
         QCOMPARE(w->Grid1->RowCount(), 0);
         QVERIFY(m_errors.isEmpty());
-        QVERIFY(w->geladen());
+        QVERIFY(w->loaded());
         key(*w, "save_grid");
         QCOMPARE(readFile(file()), QByteArray());
     }
@@ -256,7 +256,7 @@ private slots:
         QVERIFY(QDir().mkpath(file())); // a folder where the file should be
         auto w = open();
         QCOMPARE(m_errors.size(), 1);
-        QVERIFY(!w->geladen());
+        QVERIFY(!w->loaded());
         key(*w, "schlie_bar");
         QCOMPARE(m_dialogs->messages.size(), 1);
         QVERIFY(m_dialogs->messages.at(0).text.contains(QStringLiteral("\n55\n")));

@@ -85,7 +85,7 @@ private slots:
         QCOMPARE(StatisticsTab::label(*main, 25)->text(), QStringLiteral("6,25%"));
         QCOMPARE(StatisticsTab::label(*main, 30)->text(), QStringLiteral("mg/dl"));
         QCOMPARE(StatisticsTab::bar(*main, 5)->width(), twips(2450));
-        QVERIFY(StatisticsTab::marker(*main)->isVisibleTo(main->statisticsPage));
+        QVERIFY(StatisticsTab::marker(*main)->isVisibleTo(child<QWidget>(*main, "tabStatistik")));
         QCOMPARE(StatisticsTab::marker(*main)->x(), StatisticsTab::bar(*main, 5)->x() + StatisticsTab::bar(*main, 5)->width());
         QVERIFY(!main->findChild<statistik1*>());
         QVERIFY(dialogs.execs.isEmpty());
@@ -145,7 +145,7 @@ private slots:
         QTRY_VERIFY(StatisticsTab::button(*main)->isEnabled());
         QApplication::processEvents();
         QCOMPARE(StatisticsTab::label(*main, 26)->text(), QStringLiteral("n/v"));
-        QVERIFY(!StatisticsTab::marker(*main)->isVisibleTo(main->statisticsPage));
+        QVERIFY(!StatisticsTab::marker(*main)->isVisibleTo(child<QWidget>(*main, "tabStatistik")));
     }
 
     // However the window is closed while it counts, the run stops, the tab stays as it was and
@@ -185,7 +185,7 @@ private slots:
         QTRY_VERIFY(StatisticsTab::button(*main)->isEnabled());
         QTRY_VERIFY(!window);
         QCOMPARE(StatisticsTab::label(*main, 26)->text(), QStringLiteral("n/v"));
-        QVERIFY(!StatisticsTab::marker(*main)->isVisibleTo(main->statisticsPage));
+        QVERIFY(!StatisticsTab::marker(*main)->isVisibleTo(child<QWidget>(*main, "tabStatistik")));
 
         StatisticsTab::button(*main)->click();
         QTRY_VERIFY(StatisticsTab::button(*main)->isEnabled());
@@ -210,10 +210,10 @@ private slots:
         auto main = mainWindow(diary, unit);
         main->show();
         QVERIFY(QTest::qWaitForWindowExposed(main.get()));
-        main->sevTabStrip1->setCurrentWidget(main->statisticsPage);
+        child<QTabWidget>(*main, "sevTabStrip1")->setCurrentWidget(child<QWidget>(*main, "tabStatistik"));
         StatisticsTab::button(*main)->click();
         QTRY_VERIFY(StatisticsTab::button(*main)->isEnabled());
-        const QRect tab = main->statisticsPage->rect();
+        const QRect tab = child<QWidget>(*main, "tabStatistik")->rect();
         const QRect rule = StatisticsTab::rule(*main, 0)->geometry();
         for (QFrame* bar : StatisticsTab::bars(*main)) {
             QVERIFY2(bar->geometry().right() <= rule.right(), qPrintable(bar->objectName()));

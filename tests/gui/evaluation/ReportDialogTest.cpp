@@ -4,6 +4,7 @@
 #include "GuiFixtures.h"
 #include "TempDataFolder.h"
 #include "TestFiles.h"
+#include "base/core/DataStore.h"
 #include "base/core/Messungen.h"
 #include "base/util/Clock.h"
 #include "base/util/Numbers.h"
@@ -41,7 +42,7 @@ Arztbericht::Daten evasDaten()
     for (int k = 0; k < 13; ++k)
         person[15 + k] = QStringLiteral(" 0 ");
     person[28] = QString();
-    daten.patient = PersonDaten(person);
+    daten.patient = PersonRecord(person);
     return daten;
 }
 
@@ -113,7 +114,7 @@ private slots:
         TestShell shell;
         Form1 main;
         main.Form_Load();
-        main.personPage->findChild<TextBox*>(QStringLiteral("perVorname"))->setText(QStringLiteral("Ungespeichert & neu"));
+        child<PersonPage>(main, "tabPersoenlich")->findChild<TextBox*>(QStringLiteral("perVorname"))->setText(QStringLiteral("Ungespeichert & neu"));
         dialogs.onExec(QStringLiteral("bericht_an_arzt1"), [](QDialog* d) {
             auto* dialog = static_cast<bericht_an_arzt1*>(d);
             dialog->xpCheck3->setChecked(true);
@@ -122,8 +123,8 @@ private slots:
         });
         main.bericht_an_arzt_oeffnen();
         const QString report = m_dir->filePath(QStringLiteral("daten/anlagen/05032013_140709.html"));
-        QCOMPARE(main.records->anlagen(), QStringList{report});
-        QCOMPARE(main.sevTabStrip1->currentWidget(), static_cast<QWidget*>(main.mailPage));
+        QCOMPARE(main.dataStore().records().attachments(), QStringList{report});
+        QCOMPARE(child<QTabWidget>(main, "sevTabStrip1")->currentWidget(), static_cast<QWidget*>(child<MailPage>(main, "tabMail")));
         const QByteArray html = TestFiles::readFile(report);
         QVERIFY(html.contains("Ungespeichert &amp; neu"));
         QVERIFY(html.contains("praxis@example.de"));

@@ -1,5 +1,6 @@
 #include "TestMain.h"
-#include "base/core/RecordSet.h"
+#include "GuiFixtures.h"
+#include "base/core/DataStore.h"
 #include "MailFixture.h"
 
 #include "gui/core/Form1.h"
@@ -41,7 +42,7 @@ class ComposerTest : public QObject {
     QTemporaryDir m_certs;
     int m_runs = 0;
     std::unique_ptr<Form1> m_form;
-    MailPage* page() const { return m_form->mailPage; }
+    MailPage* page() const { return child<MailPage>(*m_form, "tabMail"); }
     // A control of the composer, by its name.
     template <class T>
     T* kid(const char* name) const
@@ -94,7 +95,7 @@ private slots:
 
     void composerStartsIdle()
     {
-        QCOMPARE(m_form->sevTabStrip1->currentWidget(), page());
+        QCOMPARE(child<QTabWidget>(*m_form, "sevTabStrip1")->currentWidget(), page());
         QVERIFY(kid<QPushButton>("Command16")->isEnabled());
         QVERIFY(kid<QLabel>("lblStatus")->isHidden());
         QVERIFY(kid<QProgressBar>("xpProgress1")->isHidden());
@@ -103,7 +104,7 @@ private slots:
         QVERIFY(page()->toolbarAction(QStringLiteral("normal"))->isChecked());
         QVERIFY(page()->toolbarAction(QStringLiteral("links"))->isChecked());
         // The attachments are the record set's, not a hidden list on the page.
-        QVERIFY(m_form->records->anlagen().isEmpty());
+        QVERIFY(m_form->dataStore().records().attachments().isEmpty());
         QVERIFY(!page()->findChild<QListWidget*>(QStringLiteral("lstAttachments")));
     }
 
@@ -155,7 +156,7 @@ private slots:
         fillMessage();
         const QString report = f.dir->filePath(QStringLiteral("Arztbericht für Dr. Weiß.html"));
         TestFiles::writeFile(report, "<html>Bericht</html>\r\n");
-        m_form->records->setAnlagen({report, report});
+        m_form->dataStore().records().setAttachments({report, report});
         page()->Coolbar2_ButtonClick(QStringLiteral("hoch"));
         page()->toolbarAction(QStringLiteral("lesebestaetigung"))->trigger();
 
@@ -184,7 +185,7 @@ private slots:
         QVERIFY(kid<QLabel>("lblStatus")->isHidden());
         QVERIFY(kid<QProgressBar>("xpProgress1")->isHidden());
         QCOMPARE(kid<TextBox>("sevEmailBetreff")->Text(), QStringLiteral("Blutzuckerwerte März"));
-        QCOMPARE(m_form->records->anlagen().size(), 2);
+        QCOMPARE(m_form->dataStore().records().attachments().size(), 2);
         QCOMPARE(page()->Prioritaet, QStringLiteral("High"));
 
         // The protocol gathered the dialogue, without the login.
@@ -315,7 +316,7 @@ private slots:
         else if (field == QLatin1String("cc"))
             kid<TextBox>("sevEmailCC")->setText(value);
         else if (field == QLatin1String("attachment"))
-            m_form->records->anlageHinzufuegen(value);
+            m_form->dataStore().records().addAttachment(value);
         else if (field == QLatin1String("account"))
             QFile::remove(MailAccount::defaultPath());
         else if (field == QLatin1String("name"))

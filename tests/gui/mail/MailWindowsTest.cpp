@@ -1,5 +1,6 @@
 #include "TestMain.h"
-#include "base/core/RecordSet.h"
+#include "GuiFixtures.h"
+#include "base/core/DataStore.h"
 #include "MailFixture.h"
 
 #include "base/util/TextFile.h"
@@ -31,7 +32,7 @@ class MailWindowsTest : public QObject {
 
     MailFixture f;
     std::unique_ptr<Form1> m_form;
-    MailPage* page() const { return m_form->mailPage; }
+    MailPage* page() const { return child<MailPage>(*m_form, "tabMail"); }
     // A control of the composer, by its name.
     template <class T>
     T* kid(const char* name) const
@@ -257,7 +258,7 @@ private slots:
     {
         const QString a = f.dir->filePath(QStringLiteral("a.pdf"));
         const QString b = f.dir->filePath(QStringLiteral("b.pdf"));
-        m_form->records->setAnlagen({QStringLiteral("/daten/anlagen/Arztbericht.html")});
+        m_form->dataStore().records().setAttachments({QStringLiteral("/daten/anlagen/Arztbericht.html")});
 
         // Adding the same file twice gives two entries; "&Schließen" writes them back.
         f.dialogs->queueFileName(a);
@@ -272,7 +273,7 @@ private slots:
             return int(QDialog::Accepted);
         });
         m_form->Anlagen_verwalten();
-        QCOMPARE(m_form->records->anlagen(),
+        QCOMPARE(m_form->dataStore().records().attachments(),
                  (QStringList{QStringLiteral("/daten/anlagen/Arztbericht.html"), a, a}));
 
         // Esc after adding: the composer's list stays as it was.
@@ -283,7 +284,7 @@ private slots:
             return int(QDialog::Rejected);
         });
         m_form->Anlagen_verwalten();
-        QCOMPARE(m_form->records->anlagen().size(), 3);
+        QCOMPARE(m_form->dataStore().records().attachments().size(), 3);
 
         // The toolbar button opens the same dialog; a cancelled file choice adds nothing.
         f.dialogs->queueFileName(QString());

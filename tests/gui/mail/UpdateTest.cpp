@@ -5,7 +5,7 @@
 #include "base/mail/OnlineUpdate.h"
 #include "gui/core/Form1.h"
 #include "gui/core/frmSplash.h"
-#include "gui/mail/UpdatePruefung.h"
+#include "gui/mail/UpdateCheck.h"
 #include "gui/mail/update_vorhanden.h"
 
 #include <QFontMetricsF>
@@ -25,7 +25,7 @@ class UpdateTest : public QObject {
     bool check(const QString& path, bool manual)
     {
         setVersionsdatei_Adresse(url(path));
-        QSignalSpy done(m_form->updates(), &UpdatePruefung::finished);
+        QSignalSpy done(m_form->updates(), &UpdateCheck::finished);
         if (manual)
             m_form->Update_pruefen();
         else
@@ -45,25 +45,25 @@ private slots:
     {
         QVERIFY(m_http.start(QStringLiteral(SCRIPTS_DIR "/http-test-server"),
                              {QStringLiteral("--lifetime"), QStringLiteral("300")}));
-        UpdatePruefung::downloadOptions().totalTimeoutSeconds = 3;
+        UpdateCheck::downloadOptions().totalTimeoutSeconds = 3;
     }
     void cleanupTestCase()
     {
         setVersionsdatei_Adresse(QString());
-        UpdatePruefung::downloadOptions() = DownloadOptions();
+        UpdateCheck::downloadOptions() = DownloadOptions();
     }
     void init()
     {
         f.setUp();
         setOnlineOverride(true);
-        UpdatePruefung::setUpdaterPath(updater());
+        UpdateCheck::setUpdaterPath(updater());
         m_form = std::make_unique<Form1>();
     }
     void cleanup()
     {
         m_form.reset();
         setOnlineOverride(std::nullopt);
-        UpdatePruefung::setUpdaterPath(QString());
+        UpdateCheck::setUpdaterPath(QString());
         f.tearDown();
     }
 
@@ -94,7 +94,7 @@ private slots:
         QFETCH(QString, window);
         QFETCH(QString, box);
         QVERIFY(check(path, manual));
-        UpdatePruefung* u = m_form->updates();
+        UpdateCheck* u = m_form->updates();
         QCOMPARE(u->vorhanden() != nullptr, window == QLatin1String("vorhanden"));
         QCOMPARE(u->aktuell() != nullptr, window == QLatin1String("aktuell"));
         if (u->vorhanden()) {
@@ -152,7 +152,7 @@ private slots:
     {
         setOnlineOverride(false);
         setVersionsdatei_Adresse(url(QStringLiteral("/v/9.9.9")));
-        QSignalSpy finished(m_form->updates(), &UpdatePruefung::finished);
+        QSignalSpy finished(m_form->updates(), &UpdateCheck::finished);
         m_form->Update_pruefen();
         m_form->Update_pruefen_automatisch();
         QVERIFY(!m_form->updates()->isBusy());
@@ -183,7 +183,7 @@ private slots:
         Einstellungen::speichern(Einstellungen::path(), first16);
         setVersionsdatei_Adresse(url(QStringLiteral("/v/5.0.0%0D%0A")));
 
-        QSignalSpy done(m_form->updates(), &UpdatePruefung::finished);
+        QSignalSpy done(m_form->updates(), &UpdateCheck::finished);
         m_form->Form_Load();
         QCOMPARE(m_form->updates()->isBusy() || done.count() == 1, checks);
         if (checks) {

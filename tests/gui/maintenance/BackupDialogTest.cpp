@@ -451,7 +451,7 @@ private slots:
         QCOMPARE(child<Grid>(main, "Grid1")->CellByKey(1, QStringLiteral("messMorgens")), QStringLiteral("999"));
         QCOMPARE(main.Startzaehler, qint16(42));
         int reloaded = 0;
-        connect(&main, &Form1::datenNeuGeladen, this, [&] { ++reloaded; });
+        connect(&main, &Form1::dataReloaded, this, [&] { ++reloaded; });
         m_dialogs->onExec(QStringLiteral("datensicherung1"), [this](QDialog* dialog) {
             auto* d = static_cast<datensicherung1*>(dialog);
             selectFile(*d, QStringLiteral("GLY_Datensicherung.dsi"));

@@ -84,7 +84,7 @@ class DruckmenuTest : public QObject {
     std::unique_ptr<GridModel> m_lab;
     QString m_printerFile;
     // The tables of the two lists, loaded when the printout first reads them.
-    std::unique_ptr<DataStore> m_daten;
+    std::unique_ptr<DataStore> m_store;
     RecordSet m_records;
 
     QString data(const QString& name) const { return AppPaths::dataFile(name); }
@@ -92,15 +92,15 @@ class DruckmenuTest : public QObject {
     std::unique_ptr<druckmenu1> open(bool show = false)
     {
         // The records as the main window holds them when the print menu opens.
-        m_records.alleLaden();
+        m_records.loadAll();
         Tabellen tabellen;
         tabellen.messungen = m_mess.get();
         tabellen.labor = m_lab.get();
         tabellen.medikamente = [this]() -> const GridModel* {
-            return &TableFile::bereit(*m_daten, DataStore::Table::WeitereMedis, nullptr);
+            return &TableFile::ensureLoaded(*m_store, DataStore::Table::WeitereMedis, nullptr);
         };
         tabellen.gewichte = [this]() -> const GridModel* {
-            return &TableFile::bereit(*m_daten, DataStore::Table::Gewichte, nullptr);
+            return &TableFile::ensureLoaded(*m_store, DataStore::Table::Gewichte, nullptr);
         };
         auto d = std::make_unique<druckmenu1>(Druckquellen::fuer(tabellen, m_records, Einstellungen::zeitNamen()));
         if (show) {
@@ -136,7 +136,7 @@ private slots:
         m_dir = std::make_unique<TempDataFolder>(TempDataFolder::Defaults);
         QVERIFY2(m_dir->valid(), m_dir->why());
         m_dialogs = std::make_unique<TestDialogs>();
-        m_daten = std::make_unique<DataStore>();
+        m_store = std::make_unique<DataStore>();
         m_mess = std::make_unique<GridModel>();
         Messungen::addColumns(*m_mess, {QStringLiteral("Morgens"), QStringLiteral("Vormittags"), QStringLiteral("Mittags"),
                                         QStringLiteral("Nachmittags"), QStringLiteral("Abends")});
@@ -154,7 +154,7 @@ private slots:
     {
         druckmenu1::setPrinterFactory({});
         Clock::setFixed(QDateTime());
-        m_daten.reset();
+        m_store.reset();
         m_dialogs.reset();
         m_dir.reset();
     }
@@ -390,7 +390,7 @@ private slots:
             const double bottom = lines.last().first().yMax;
             QVERIFY2(bottom > page.height - 7 && bottom < page.height, qPrintable(QString::number(bottom)));
         }
-        QCOMPARE(PdfAusgabe::Fusszeile(), QStringLiteral("Erstellt mit Glycora V4.0.0         © Glycora - Alle Rechte vorbehalten."));
+        QCOMPARE(PdfOutput::Fusszeile(), QStringLiteral("Erstellt mit Glycora V4.0.0         © Glycora - Alle Rechte vorbehalten."));
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();
@@ -590,14 +590,14 @@ private slots:
         Tabellen tabellen;
         tabellen.messungen = m_mess.get();
         tabellen.labor = m_lab.get();
-        const PersonDaten p = Druckquellen::fuer(tabellen, m_records, {}).patient;
+        const PersonRecord p = Druckquellen::fuer(tabellen, m_records, {}).patient;
         QCOMPARE(p.vorname(), QStringLiteral("Erika"));
         QCOMPARE(p.nachname(), QStringLiteral("Muster"));
         QCOMPARE(p.begleit(3), 1);
         QCOMPARE(p.begleit(0), 0);
         QCOMPARE(p.sonstiges(), QStringLiteral("aus der Datei"));
         // Nothing was saved.
-        QCOMPARE(PersonDaten(LineFile::laden(Person::layout()).values).vorname(), QStringLiteral("Hans"));
+        QCOMPARE(PersonRecord(LineFile::laden(Person::layout()).values).vorname(), QStringLiteral("Hans"));
     }
 
     void mainWindowPrintButtonsPresetTheirSection()

@@ -13,10 +13,10 @@ class HttpDownload;
 // the result modeless, owned by the main window. The automatic check shows only a newer
 // version (and a failed download); the manual check also says when there is none or when
 // the server's file holds no version.
-class UpdatePruefung : public QObject {
+class UpdateCheck : public QObject {
     Q_OBJECT
 public:
-    explicit UpdatePruefung(QWidget* owner);
+    explicit UpdateCheck(QWidget* owner);
 
     // Starts a check; while one runs, a manual request only makes it answer as the manual one.
     void pruefen(bool manual);

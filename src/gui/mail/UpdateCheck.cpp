@@ -1,4 +1,4 @@
-#include "gui/mail/UpdatePruefung.h"
+#include "gui/mail/UpdateCheck.h"
 
 #include "base/mail/CurlSupport.h"
 #include "base/util/AppError.h"
@@ -23,29 +23,29 @@ QString programTitle(QWidget* owner)
 }
 } // namespace
 
-UpdatePruefung::UpdatePruefung(QWidget* owner) : QObject(owner), m_owner(owner), m_download(new HttpDownload(this))
+UpdateCheck::UpdateCheck(QWidget* owner) : QObject(owner), m_owner(owner), m_download(new HttpDownload(this))
 {
     setObjectName(QStringLiteral("UpdatePruefung"));
-    connect(m_download, &HttpDownload::finished, this, &UpdatePruefung::auswerten);
+    connect(m_download, &HttpDownload::finished, this, &UpdateCheck::auswerten);
 }
 
-DownloadOptions& UpdatePruefung::downloadOptions()
+DownloadOptions& UpdateCheck::downloadOptions()
 {
     static DownloadOptions options;
     return options;
 }
 
-QString UpdatePruefung::updaterPath()
+QString UpdateCheck::updaterPath()
 {
     return g_updaterPath.isEmpty() ? AppPaths::programFolder() + QStringLiteral("/update") : g_updaterPath;
 }
 
-void UpdatePruefung::setUpdaterPath(const QString& path)
+void UpdateCheck::setUpdaterPath(const QString& path)
 {
     g_updaterPath = path;
 }
 
-bool UpdatePruefung::Updater_starten(QWidget* parent)
+bool UpdateCheck::Updater_starten(QWidget* parent)
 {
     const QString path = updaterPath();
     const QFileInfo info(path);
@@ -62,12 +62,12 @@ bool UpdatePruefung::Updater_starten(QWidget* parent)
     return true;
 }
 
-bool UpdatePruefung::isBusy() const
+bool UpdateCheck::isBusy() const
 {
     return m_download->isBusy();
 }
 
-void UpdatePruefung::pruefen(bool manual)
+void UpdateCheck::pruefen(bool manual)
 {
     if (m_download->isBusy()) {
         m_manual = m_manual || manual;
@@ -80,7 +80,7 @@ void UpdatePruefung::pruefen(bool manual)
     m_download->start(Versionsdatei_Adresse(), options);
 }
 
-void UpdatePruefung::auswerten(const DownloadResult& result)
+void UpdateCheck::auswerten(const DownloadResult& result)
 {
     const UpdateAnswer answer = Versionsdatei_auswerten(result, Version::own());
     const QString title = programTitle(m_owner);
@@ -90,7 +90,7 @@ void UpdatePruefung::auswerten(const DownloadResult& result)
             case UpdateAnswer::NewVersion:
                 if (!m_vorhanden) {
                     m_vorhanden = new update_vorhanden(m_owner);
-                    connect(m_vorhanden, &update_vorhanden::startRequested, this, &UpdatePruefung::startRequested);
+                    connect(m_vorhanden, &update_vorhanden::startRequested, this, &UpdateCheck::startRequested);
                 }
                 m_vorhanden->setVersion(answer.version);
                 m_vorhanden->show();

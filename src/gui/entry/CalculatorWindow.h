@@ -8,10 +8,10 @@ class TextBox;
 
 // The frame the calculator windows share: a small fixed tool window without a task-bar entry,
 // centred, closed by Esc or its close box; a gradient heading and the grey disclaimer line.
-class Rechnerfenster : public DialogFrame {
+class CalculatorWindow : public DialogFrame {
     Q_OBJECT
 public:
-    Rechnerfenster(const QString& objectName, const QString& caption, int widthTwips, int heightTwips,
+    CalculatorWindow(const QString& objectName, const QString& caption, int widthTwips, int heightTwips,
                    QWidget* parent);
 
 protected:

@@ -1,4 +1,4 @@
-#include "gui/entry/Rechnerfenster.h"
+#include "gui/entry/CalculatorWindow.h"
 
 #include "gui/widgets/Draw.h"
 #include "gui/widgets/TextBox.h"
@@ -6,7 +6,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 
-Rechnerfenster::Rechnerfenster(const QString& objectName, const QString& caption, int widthTwips, int heightTwips,
+CalculatorWindow::CalculatorWindow(const QString& objectName, const QString& caption, int widthTwips, int heightTwips,
                                QWidget* parent)
     : DialogFrame(parent, false, false)
 {
@@ -18,7 +18,7 @@ Rechnerfenster::Rechnerfenster(const QString& objectName, const QString& caption
     setFixedSizeTwips(widthTwips, heightTwips);
 }
 
-SectionBar* Rechnerfenster::ueberschrift(const QString& name, const QString& text)
+SectionBar* CalculatorWindow::ueberschrift(const QString& name, const QString& text)
 {
     auto* bar = new SectionBar(text, QColor(129, 169, 226), QColor(221, 236, 254), body());
     bar->setObjectName(name);
@@ -31,7 +31,7 @@ SectionBar* Rechnerfenster::ueberschrift(const QString& name, const QString& tex
     return bar;
 }
 
-QLabel* Rechnerfenster::hinweisGarantie()
+QLabel* CalculatorWindow::hinweisGarantie()
 {
     QLabel* l = label(QStringLiteral("Label4"), QStringLiteral("Es wird keine Garantie auf Genauigkeit übernommen."));
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -43,7 +43,7 @@ QLabel* Rechnerfenster::hinweisGarantie()
     return l;
 }
 
-TextBox* Rechnerfenster::zahlenfeld(const QString& name)
+TextBox* CalculatorWindow::zahlenfeld(const QString& name)
 {
     auto* box = new TextBox(body());
     box->setObjectName(name);
@@ -51,7 +51,7 @@ TextBox* Rechnerfenster::zahlenfeld(const QString& name)
     return box;
 }
 
-QLabel* Rechnerfenster::ergebnisLabel(const QString& name)
+QLabel* CalculatorWindow::ergebnisLabel(const QString& name)
 {
     QLabel* l = label(name, QString());
     QFont f = l->font();
@@ -63,7 +63,7 @@ QLabel* Rechnerfenster::ergebnisLabel(const QString& name)
     return l;
 }
 
-QLabel* Rechnerfenster::label(const QString& name, const QString& text, bool bold)
+QLabel* CalculatorWindow::label(const QString& name, const QString& text, bool bold)
 {
     auto* l = new QLabel(text, body());
     l->setObjectName(name);

@@ -1,4 +1,4 @@
-#include "gui/entry/Einheitenrechner.h"
+#include "gui/entry/UnitCalculatorWindow.h"
 
 #include "gui/widgets/Draw.h"
 #include "gui/widgets/TextBox.h"
@@ -7,9 +7,9 @@
 #include <QScopedValueRollback>
 #include <QVBoxLayout>
 
-EinheitenRechner::EinheitenRechner(const QString& objectName, const QString& caption, const QString& heading,
+UnitCalculatorWindow::UnitCalculatorWindow(const QString& objectName, const QString& caption, const QString& heading,
                                    const Rechner::Einheit& einheit, QWidget* parent)
-    : Rechnerfenster(objectName, caption, 4590, 3495, parent), m_einheit(einheit)
+    : CalculatorWindow(objectName, caption, 4590, 3495, parent), m_einheit(einheit)
 {
     roLabel1 = ueberschrift(QStringLiteral("roLabel1"), heading);
     Label1 = label(QStringLiteral("Label1"),
@@ -45,15 +45,15 @@ EinheitenRechner::EinheitenRechner(const QString& objectName, const QString& cap
     inner->addWidget(Label4);
     layout->addLayout(inner, 1);
 
-    connect(sevKCAL, &TextBox::TextChanged, this, &EinheitenRechner::grammGeaendert);
-    connect(sevKalorien, &TextBox::TextChanged, this, &EinheitenRechner::kalorienGeaendert);
+    connect(sevKCAL, &TextBox::TextChanged, this, &UnitCalculatorWindow::grammGeaendert);
+    connect(sevKalorien, &TextBox::TextChanged, this, &UnitCalculatorWindow::kalorienGeaendert);
 
     // Load step: both boxes "0", which gives "0,0" units.
     sevKCAL->setText(QStringLiteral("0"));
     sevKalorien->setText(QStringLiteral("0"));
 }
 
-void EinheitenRechner::grammGeaendert()
+void UnitCalculatorWindow::grammGeaendert()
 {
     if (m_schreibt)
         return;
@@ -64,7 +64,7 @@ void EinheitenRechner::grammGeaendert()
     schreiben(sevKalorien, e->kalorien);
 }
 
-void EinheitenRechner::kalorienGeaendert()
+void UnitCalculatorWindow::kalorienGeaendert()
 {
     if (m_schreibt)
         return;
@@ -75,7 +75,7 @@ void EinheitenRechner::kalorienGeaendert()
     Label3->setText(e->ergebnis);
 }
 
-void EinheitenRechner::schreiben(TextBox* box, const QString& text)
+void UnitCalculatorWindow::schreiben(TextBox* box, const QString& text)
 {
     // The box written here reports its change; its handler must not write back into the box
     // the user is typing in.
@@ -84,13 +84,13 @@ void EinheitenRechner::schreiben(TextBox* box, const QString& text)
 }
 
 be_rechner::be_rechner(QWidget* parent)
-    : EinheitenRechner(QStringLiteral("be_rechner"), QStringLiteral("Broteinheiten ermitteln"),
+    : UnitCalculatorWindow(QStringLiteral("be_rechner"), QStringLiteral("Broteinheiten ermitteln"),
                        QStringLiteral("Broteinheiten (BE) ermitteln"), Rechner::BE, parent)
 {
 }
 
 ke_berechnen::ke_berechnen(QWidget* parent)
-    : EinheitenRechner(QStringLiteral("ke_berechnen"), QStringLiteral("Kohlenhydrateinheit berechnen"),
+    : UnitCalculatorWindow(QStringLiteral("ke_berechnen"), QStringLiteral("Kohlenhydrateinheit berechnen"),
                        QStringLiteral("Kohlenhydrateinheiten (KE / KHE) ermitteln"), Rechner::KE, parent)
 {
 }
