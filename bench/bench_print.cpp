@@ -165,12 +165,12 @@ int main(int argc, char** argv)
         GridModel mess;
         Messungen::addColumns(mess, {"Morgens", "Vormittags", "Mittags", "Nachmittags", "Abends"});
         fillDiary(mess, rows);
-        Tabellen tabellen;
-        tabellen.messungen = &mess;
-        tabellen.labor = &lab;
-        tabellen.medikamente = [&]() -> const GridModel* { return &medis; };
-        tabellen.gewichte = [&]() -> const GridModel* { return &weights; };
-        const Bericht::Quellen quellen = Druckquellen::fuer(tabellen, records, Einstellungen::zeitNamen());
+        TableSources tables;
+        tables.messungen = &mess;
+        tables.labor = &lab;
+        tables.medikamente = [&]() -> const GridModel* { return &medis; };
+        tables.gewichte = [&]() -> const GridModel* { return &weights; };
+        const Bericht::Quellen quellen = Druckquellen::fuer(tables, records, Einstellungen::zeitNamen());
         Run best{1e300, 0};
         for (int i = 0; i < repeats; ++i) {
             const QString path = dir.filePath(QStringLiteral("out%1.pdf").arg(rows));

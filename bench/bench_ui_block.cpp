@@ -144,10 +144,10 @@ int main(int argc, char** argv)
     std::printf("report_ui_block_ms_36500: %.1f\n", reportBlock);
 
     RecordSet records;
-    Tabellen tabellen;
-    tabellen.messungen = &diary;
-    tabellen.labor = &labor;
-    druckmenu1 menu(Druckquellen::fuer(tabellen, records, Einstellungen::zeitNamen()));
+    TableSources tables;
+    tables.messungen = &diary;
+    tables.labor = &labor;
+    druckmenu1 menu(Druckquellen::fuer(tables, records, Einstellungen::zeitNamen()));
     for (int i = 0; i < 6; ++i)
         menu.setXpCheck1(i, i == Bericht::AktuelleMesswerte ? 1 : 0);
     menu.xpOption1[1]->click();

@@ -403,19 +403,19 @@ QString ausfuellen(const QString& vorlage, const QList<QPair<QString, QString>>&
     return out;
 }
 
-Daten daten(const Tabellen& tabellen, const RecordSet& records, const QStringList& zeitNamen)
+Daten daten(const TableSources& tables, const RecordSet& records, const QStringList& zeitNamen)
 {
     Daten d;
     d.patient = records.personDraft();
     d.arzt = records.hausarzt();
     d.notfall = records.notfallperson();
-    if (tabellen.messungen) {
-        d.messwerte = tabelle(Art::Messwerte, *tabellen.messungen, zeitNamen);
-        d.blutdruck = tabelle(Art::Blutdruck, *tabellen.messungen, zeitNamen);
+    if (tables.messungen) {
+        d.messwerte = tabelle(Art::Messwerte, *tables.messungen, zeitNamen);
+        d.blutdruck = tabelle(Art::Blutdruck, *tables.messungen, zeitNamen);
     }
-    if (const GridModel* medis = tabellen.medikamente ? tabellen.medikamente() : nullptr)
+    if (const GridModel* medis = tables.medikamente ? tables.medikamente() : nullptr)
         d.medis = tabelle(Art::Medis, *medis);
-    if (const GridModel* gewichte = tabellen.gewichte ? tabellen.gewichte() : nullptr)
+    if (const GridModel* gewichte = tables.gewichte ? tables.gewichte() : nullptr)
         d.gewicht = tabelle(Art::Gewicht, *gewichte);
     return d;
 }

@@ -2,7 +2,7 @@
 
 #include "base/core/GridModel.h"
 #include "base/core/Records.h"
-#include "base/core/Tabellen.h"
+#include "base/core/TableSources.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -66,7 +66,7 @@ struct Daten {
 // shows it), and the tables' rows shared, not copied, so the report may be written from them on
 // its own thread; a list that cannot be given writes no rows. zeitNamen are settings lines 1 to
 // 5. Error 9 for a table that lacks a column.
-Daten daten(const Tabellen& tabellen, const RecordSet& records, const QStringList& zeitNamen);
+Daten daten(const TableSources& tables, const RecordSet& records, const QStringList& zeitNamen);
 
 // The text placeholders' names and values in their order, every value escaped.
 QList<QPair<QString, QString>> werte(const Daten& daten);

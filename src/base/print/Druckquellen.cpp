@@ -5,16 +5,16 @@
 
 namespace Druckquellen {
 
-Bericht::Quellen fuer(const Tabellen& tabellen, const RecordSet& records, const QStringList& zeitNamen)
+Bericht::Quellen fuer(const TableSources& tables, const RecordSet& records, const QStringList& zeitNamen)
 {
     Bericht::Quellen q;
-    q.messungen = tabellen.messungen;
-    q.labor = tabellen.labor;
+    q.messungen = tables.messungen;
+    q.labor = tables.labor;
     q.patient = records.personDraft();
     q.hausarzt = records.hausarzt();
     q.notfall = records.notfallperson();
-    q.medikamente = tabellen.medikamente;
-    q.gewichte = tabellen.gewichte;
+    q.medikamente = tables.medikamente;
+    q.gewichte = tables.gewichte;
     q.einstellung = [zeitNamen](int n) { return zeitNamen.value(n - 1); };
     return q;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/core/Tabellen.h"
+#include "base/core/TableSources.h"
 #include "base/print/Bericht.h"
 
 #include <QStringList>
@@ -15,7 +15,7 @@ class RecordSet;
 namespace Druckquellen {
 
 // The lists are asked for when the printout reaches them; zeitNamen are settings lines 1 to 5.
-Bericht::Quellen fuer(const Tabellen& tabellen, const RecordSet& records, const QStringList& zeitNamen);
+Bericht::Quellen fuer(const TableSources& tables, const RecordSet& records, const QStringList& zeitNamen);
 
 // The sources with the two lists taken now, on the UI thread, for a printout that runs on its own
 // thread and only reads the tables, which cannot change while the print menu is open. A list is

@@ -111,17 +111,17 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     setFixedSize(twips(10455), twips(8160));
 
     // The two lists are read from their files on first use by whoever reads them.
-    Tabellen tabellen;
-    tabellen.messungen = &m_store->messungen();
-    tabellen.labor = &m_store->laborwerte();
-    tabellen.medikamente = [this]() -> const GridModel* {
+    TableSources tables;
+    tables.messungen = &m_store->messungen();
+    tables.labor = &m_store->laborwerte();
+    tables.medikamente = [this]() -> const GridModel* {
         return &TableFile::ensureLoaded(*m_store, DataStore::Table::WeitereMedis, this);
     };
-    tabellen.gewichte = [this]() -> const GridModel* {
+    tables.gewichte = [this]() -> const GridModel* {
         return &TableFile::ensureLoaded(*m_store, DataStore::Table::Gewichte, this);
     };
-    m_print = new PrintController(tabellen, records, *this, this);
-    m_evaluation = new EvaluationController(tabellen, records, *this, *statisticsPage, this);
+    m_print = new PrintController(tables, records, *this, this);
+    m_evaluation = new EvaluationController(tables, records, *this, *statisticsPage, this);
     m_mail = new MailController(*this, *mailPage, this);
     Befehle_verbinden();
 }

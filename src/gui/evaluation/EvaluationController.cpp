@@ -17,9 +17,9 @@ namespace {
 constexpr int MailTab = 5;
 }
 
-EvaluationController::EvaluationController(Tabellen tabellen, RecordSet& records, MainWindow& main,
+EvaluationController::EvaluationController(TableSources tables, RecordSet& records, MainWindow& main,
                                            StatisticsPage& page, QObject* parent)
-    : QObject(parent), m_tabellen(std::move(tabellen)), m_records(records), m_main(main), m_page(page)
+    : QObject(parent), m_tables(std::move(tables)), m_records(records), m_main(main), m_page(page)
 {
 }
 
@@ -29,7 +29,7 @@ void EvaluationController::Command5_Click()
     button->setEnabled(false);
     guarded([&] {
         if (!m_statistik) {
-            m_statistik = new statistik1(m_tabellen.messungen, &m_page, m_main.window());
+            m_statistik = new statistik1(m_tables.messungen, &m_page, m_main.window());
             connect(m_statistik, &statistik1::finished, button, [button] { button->setEnabled(true); });
         }
         m_statistik->show();
@@ -49,7 +49,7 @@ void EvaluationController::bericht_an_arzt_oeffnen()
             // The doctor and the emergency contact as their files hold them at the run.
             m_records.load(RecordSet::Hausarzt);
             m_records.load(RecordSet::Notfallperson);
-            return Arztbericht::daten(m_tabellen, m_records, Einstellungen::zeitNamen());
+            return Arztbericht::daten(m_tables, m_records, Einstellungen::zeitNamen());
         };
         quellen.anhaengen = [this](const QString& path) {
             m_records.addAttachment(path);
@@ -65,7 +65,7 @@ void EvaluationController::export_excel_oeffnen()
     QWidget* owner = m_main.window();
     guarded([&] {
         export_excel dialog([this](ExcelExport::Art art) {
-            return ExcelExport::blatt(art, *m_tabellen.messungen, m_tabellen.gewichte, Einstellungen::zeitNamen());
+            return ExcelExport::blatt(art, *m_tables.messungen, m_tables.gewichte, Einstellungen::zeitNamen());
         }, owner);
         Dialogs::instance().exec(&dialog);
     }, ReportKind::Window, owner);

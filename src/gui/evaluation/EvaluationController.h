@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/core/Tabellen.h"
+#include "base/core/TableSources.h"
 
 #include <QObject>
 #include <QPointer>
@@ -15,7 +15,7 @@ class statistik1;
 class EvaluationController : public QObject {
     Q_OBJECT
 public:
-    EvaluationController(Tabellen tabellen, RecordSet& records, MainWindow& main, StatisticsPage& page,
+    EvaluationController(TableSources tables, RecordSet& records, MainWindow& main, StatisticsPage& page,
                          QObject* parent = nullptr);
 
     // "&Auswerten": disabled until the evaluation is over.
@@ -27,7 +27,7 @@ public:
     void export_excel_oeffnen();
 
 private:
-    Tabellen m_tabellen;
+    TableSources m_tables;
     RecordSet& m_records;
     MainWindow& m_main;
     StatisticsPage& m_page;

@@ -8,8 +8,8 @@
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/Fehler.h"
 
-PrintController::PrintController(Tabellen tabellen, RecordSet& records, MainWindow& main, QObject* parent)
-    : QObject(parent), m_tabellen(std::move(tabellen)), m_records(records), m_main(main)
+PrintController::PrintController(TableSources tables, RecordSet& records, MainWindow& main, QObject* parent)
+    : QObject(parent), m_tables(std::move(tables)), m_records(records), m_main(main)
 {
 }
 
@@ -20,7 +20,7 @@ void PrintController::druckmenu_oeffnen(int preset)
         // The doctor and the emergency contact print as their files hold them now.
         m_records.load(RecordSet::Hausarzt);
         m_records.load(RecordSet::Notfallperson);
-        druckmenu1 menu(Druckquellen::fuer(m_tabellen, m_records, Einstellungen::zeitNamen()), owner);
+        druckmenu1 menu(Druckquellen::fuer(m_tables, m_records, Einstellungen::zeitNamen()), owner);
         if (preset >= 0 && preset < 6)
             for (int abschnitt : Bericht::Reihenfolge)
                 menu.setXpCheck1(abschnitt, abschnitt == preset ? -1 : 0);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/core/Tabellen.h"
+#include "base/core/TableSources.h"
 
 #include <QObject>
 
@@ -11,14 +11,14 @@ class RecordSet;
 class PrintController : public QObject {
     Q_OBJECT
 public:
-    PrintController(Tabellen tabellen, RecordSet& records, MainWindow& main, QObject* parent = nullptr);
+    PrintController(TableSources tables, RecordSet& records, MainWindow& main, QObject* parent = nullptr);
 
     // The print menu, modal. preset 0 to 5 ticks that section alone (the print buttons of the
     // diary and lab tabs pass 1 and 2); -1 opens it with its own choice (toolbar key "drucken").
     void druckmenu_oeffnen(int preset = -1);
 
 private:
-    Tabellen m_tabellen;
+    TableSources m_tables;
     RecordSet& m_records;
     MainWindow& m_main;
 };

@@ -139,7 +139,7 @@ private slots:
         typed[16] = QStringLiteral(" 1 ");
         records.setPersonDraft(typed);
         const GoldenDiary g;
-        Tabellen t;
+        TableSources t;
         t.messungen = &g.mess;
         t.medikamente = [&g]() -> const GridModel* { return &g.medis; };
         const Arztbericht::Daten d = Arztbericht::daten(t, records, kNames);

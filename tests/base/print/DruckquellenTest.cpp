@@ -34,9 +34,9 @@ class DruckquellenTest : public QObject {
     int m_medisAsked = 0;
     int m_gewichteAsked = 0;
 
-    Tabellen tabellen()
+    TableSources tables()
     {
-        Tabellen t;
+        TableSources t;
         t.messungen = &m_mess;
         t.labor = &m_lab;
         t.medikamente = [this]() -> const GridModel* {
@@ -83,7 +83,7 @@ private slots:
         typed[1] = QStringLiteral("Erika");
         typed[17] = QStringLiteral(" 0 ");
         m_records->setPersonDraft(typed);
-        const Bericht::Quellen q = Druckquellen::fuer(tabellen(), *m_records, kZeiten);
+        const Bericht::Quellen q = Druckquellen::fuer(tables(), *m_records, kZeiten);
         QCOMPARE(q.messungen, &m_mess);
         QCOMPARE(q.labor, &m_lab);
         QCOMPARE(q.patient.vorname(), QStringLiteral("Erika"));
@@ -132,7 +132,7 @@ private slots:
         Bericht::Auftrag auftrag;
         auftrag.abschnitte = {};
         auftrag.abschnitte[std::size_t(abschnitt)] = 1;
-        const Bericht::Quellen q = Druckquellen::aufgeloest(Druckquellen::fuer(tabellen(), *m_records, kZeiten), auftrag);
+        const Bericht::Quellen q = Druckquellen::aufgeloest(Druckquellen::fuer(tables(), *m_records, kZeiten), auftrag);
         QCOMPARE(m_medisAsked, medis);
         QCOMPARE(m_gewichteAsked, gewichte);
         QCOMPARE(q.medikamente(), medis ? &m_medis : nullptr);

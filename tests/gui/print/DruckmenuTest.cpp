@@ -93,16 +93,16 @@ class DruckmenuTest : public QObject {
     {
         // The records as the main window holds them when the print menu opens.
         m_records.loadAll();
-        Tabellen tabellen;
-        tabellen.messungen = m_mess.get();
-        tabellen.labor = m_lab.get();
-        tabellen.medikamente = [this]() -> const GridModel* {
+        TableSources tables;
+        tables.messungen = m_mess.get();
+        tables.labor = m_lab.get();
+        tables.medikamente = [this]() -> const GridModel* {
             return &TableFile::ensureLoaded(*m_store, DataStore::Table::WeitereMedis, nullptr);
         };
-        tabellen.gewichte = [this]() -> const GridModel* {
+        tables.gewichte = [this]() -> const GridModel* {
             return &TableFile::ensureLoaded(*m_store, DataStore::Table::Gewichte, nullptr);
         };
-        auto d = std::make_unique<druckmenu1>(Druckquellen::fuer(tabellen, m_records, Einstellungen::zeitNamen()));
+        auto d = std::make_unique<druckmenu1>(Druckquellen::fuer(tables, m_records, Einstellungen::zeitNamen()));
         if (show) {
             d->show();
             d->activateWindow();
@@ -587,10 +587,10 @@ private slots:
         page.Person_laden();
         page.findChild<TextBox*>(QStringLiteral("perVorname"))->setText(QStringLiteral("Erika")); // typed, not saved
         page.findChild<QCheckBox*>(QStringLiteral("Begleit_Check_3"))->setChecked(true);
-        Tabellen tabellen;
-        tabellen.messungen = m_mess.get();
-        tabellen.labor = m_lab.get();
-        const PersonRecord p = Druckquellen::fuer(tabellen, m_records, {}).patient;
+        TableSources tables;
+        tables.messungen = m_mess.get();
+        tables.labor = m_lab.get();
+        const PersonRecord p = Druckquellen::fuer(tables, m_records, {}).patient;
         QCOMPARE(p.vorname(), QStringLiteral("Erika"));
         QCOMPARE(p.nachname(), QStringLiteral("Muster"));
         QCOMPARE(p.begleit(3), 1);
