@@ -9,7 +9,7 @@
 #include "base/core/Laborwerte.h"
 #include "base/core/Messungen.h"
 #include "base/core/RecordSet.h"
-#include "base/print/Druckquellen.h"
+#include "base/print/PrintSources.h"
 #include "base/util/AppPaths.h"
 #include "base/util/TextFile.h"
 #include "base/entry/Gewichte.h"
@@ -170,7 +170,7 @@ int main(int argc, char** argv)
         tables.labor = &lab;
         tables.medikamente = [&]() -> const GridModel* { return &medis; };
         tables.gewichte = [&]() -> const GridModel* { return &weights; };
-        const Bericht::Quellen quellen = Druckquellen::fuer(tables, records, Einstellungen::zeitNamen());
+        const Bericht::Quellen quellen = PrintSources::from(tables, records, Einstellungen::zeitNamen());
         Run best{1e300, 0};
         for (int i = 0; i < repeats; ++i) {
             const QString path = dir.filePath(QStringLiteral("out%1.pdf").arg(rows));

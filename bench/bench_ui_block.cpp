@@ -10,7 +10,7 @@
 #include "base/core/Laborwerte.h"
 #include "base/core/Messungen.h"
 #include "base/core/RecordSet.h"
-#include "base/print/Druckquellen.h"
+#include "base/print/PrintSources.h"
 #include "base/evaluation/Arztbericht.h"
 #include "base/util/AppPaths.h"
 #include "doubles/TestShell.h"
@@ -147,7 +147,7 @@ int main(int argc, char** argv)
     TableSources tables;
     tables.messungen = &diary;
     tables.labor = &labor;
-    druckmenu1 menu(Druckquellen::fuer(tables, records, Einstellungen::zeitNamen()));
+    druckmenu1 menu(PrintSources::from(tables, records, Einstellungen::zeitNamen()));
     for (int i = 0; i < 6; ++i)
         menu.setXpCheck1(i, i == Bericht::AktuelleMesswerte ? 1 : 0);
     menu.xpOption1[1]->click();

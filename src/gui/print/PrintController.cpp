@@ -2,7 +2,7 @@
 
 #include "base/core/Einstellungen.h"
 #include "base/core/RecordSet.h"
-#include "base/print/Druckquellen.h"
+#include "base/print/PrintSources.h"
 #include "gui/core/MainWindow.h"
 #include "gui/print/druckmenu1.h"
 #include "gui/widgets/Dialogs.h"
@@ -20,7 +20,7 @@ void PrintController::druckmenu_oeffnen(int preset)
         // The doctor and the emergency contact print as their files hold them now.
         m_records.load(RecordSet::Hausarzt);
         m_records.load(RecordSet::Notfallperson);
-        druckmenu1 menu(Druckquellen::fuer(m_tables, m_records, Einstellungen::zeitNamen()), owner);
+        druckmenu1 menu(PrintSources::from(m_tables, m_records, Einstellungen::zeitNamen()), owner);
         if (preset >= 0 && preset < 6)
             for (int abschnitt : Bericht::Reihenfolge)
                 menu.setXpCheck1(abschnitt, abschnitt == preset ? -1 : 0);

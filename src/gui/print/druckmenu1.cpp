@@ -4,7 +4,7 @@
 #include "base/core/GridModel.h"
 #include "base/util/Clock.h"
 #include "gui/widgets/Fehler.h"
-#include "base/print/Druckquellen.h"
+#include "base/print/PrintSources.h"
 #include "gui/print/PdfLinePrinter.h"
 #include "gui/print/QPrinterLinePrinter.h"
 #include "gui/widgets/Dialogs.h"
@@ -312,7 +312,7 @@ void druckmenu1::PDF_erzeugen()
     const Bericht::Auftrag a = auftrag();
     // Values of windows and settings are taken here; the tables are only read meanwhile, and
     // this window is modal, so nothing changes them.
-    const Bericht::Quellen quellen = Druckquellen::aufgeloest(m_quellen, a);
+    const Bericht::Quellen quellen = PrintSources::resolved(m_quellen, a);
     const int seiten = std::max(1, PdfOutput::Seiten_schaetzen(a, quellen));
     // The document's creation date comes from the program's clock, like every other date.
     const QDateTime jetzt = Clock::now();

@@ -18,7 +18,7 @@
 #include "base/core/LineFile.h"
 #include "base/core/Person.h"
 #include "base/core/RecordSet.h"
-#include "base/print/Druckquellen.h"
+#include "base/print/PrintSources.h"
 #include "gui/core/PersonPage.h"
 #include "gui/print/PdfLinePrinter.h"
 #include "gui/print/druckmenu1.h"
@@ -102,7 +102,7 @@ class DruckmenuTest : public QObject {
         tables.gewichte = [this]() -> const GridModel* {
             return &TableFile::ensureLoaded(*m_store, DataStore::Table::Gewichte, nullptr);
         };
-        auto d = std::make_unique<druckmenu1>(Druckquellen::fuer(tables, m_records, Einstellungen::zeitNamen()));
+        auto d = std::make_unique<druckmenu1>(PrintSources::from(tables, m_records, Einstellungen::zeitNamen()));
         if (show) {
             d->show();
             d->activateWindow();
@@ -590,7 +590,7 @@ private slots:
         TableSources tables;
         tables.messungen = m_mess.get();
         tables.labor = m_lab.get();
-        const PersonRecord p = Druckquellen::fuer(tables, m_records, {}).patient;
+        const PersonRecord p = PrintSources::from(tables, m_records, {}).patient;
         QCOMPARE(p.vorname(), QStringLiteral("Erika"));
         QCOMPARE(p.nachname(), QStringLiteral("Muster"));
         QCOMPARE(p.begleit(3), 1);

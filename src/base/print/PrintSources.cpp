@@ -1,11 +1,11 @@
-#include "base/print/Druckquellen.h"
+#include "base/print/PrintSources.h"
 
 #include "base/core/GridModel.h"
 #include "base/core/RecordSet.h"
 
-namespace Druckquellen {
+namespace PrintSources {
 
-Bericht::Quellen fuer(const TableSources& tables, const RecordSet& records, const QStringList& zeitNamen)
+Bericht::Quellen from(const TableSources& tables, const RecordSet& records, const QStringList& zeitNamen)
 {
     Bericht::Quellen q;
     q.messungen = tables.messungen;
@@ -19,7 +19,7 @@ Bericht::Quellen fuer(const TableSources& tables, const RecordSet& records, cons
     return q;
 }
 
-Bericht::Quellen aufgeloest(const Bericht::Quellen& quellen, const Bericht::Auftrag& auftrag)
+Bericht::Quellen resolved(const Bericht::Quellen& quellen, const Bericht::Auftrag& auftrag)
 {
     Bericht::Quellen q = quellen;
     // A source that fails leaves its section of the printout out, as the printout itself would.
@@ -41,4 +41,4 @@ Bericht::Quellen aufgeloest(const Bericht::Quellen& quellen, const Bericht::Auft
     return q;
 }
 
-} // namespace Druckquellen
+} // namespace PrintSources

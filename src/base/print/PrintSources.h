@@ -12,14 +12,14 @@ class RecordSet;
 // Where the print menu reads from in the running program: the diary and the lab table, the
 // personal-data tab as it stands (the draft, saved or not), the doctor and the emergency contact,
 // the two lists and the names of the measuring times.
-namespace Druckquellen {
+namespace PrintSources {
 
 // The lists are asked for when the printout reaches them; zeitNamen are settings lines 1 to 5.
-Bericht::Quellen fuer(const TableSources& tables, const RecordSet& records, const QStringList& zeitNamen);
+Bericht::Quellen from(const TableSources& tables, const RecordSet& records, const QStringList& zeitNamen);
 
 // The sources with the two lists taken now, on the UI thread, for a printout that runs on its own
 // thread and only reads the tables, which cannot change while the print menu is open. A list is
 // asked for only when a chosen section prints it, and reports its own load failures here.
-Bericht::Quellen aufgeloest(const Bericht::Quellen& quellen, const Bericht::Auftrag& auftrag);
+Bericht::Quellen resolved(const Bericht::Quellen& quellen, const Bericht::Auftrag& auftrag);
 
-} // namespace Druckquellen
+} // namespace PrintSources

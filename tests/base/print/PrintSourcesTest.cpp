@@ -6,7 +6,7 @@
 #include "base/core/Messungen.h"
 #include "base/core/RecordSet.h"
 #include "base/entry/WeitereMedis.h"
-#include "base/print/Druckquellen.h"
+#include "base/print/PrintSources.h"
 #include "base/util/AppPaths.h"
 
 #include <QDir>
@@ -23,7 +23,7 @@ const QStringList kZeiten{QStringLiteral("Früh"), QStringLiteral("Vormittag"), 
 } // namespace
 
 // The print menu's sources, made from the tables and the record set without a window.
-class DruckquellenTest : public QObject {
+class PrintSourcesTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -83,7 +83,7 @@ private slots:
         typed[1] = QStringLiteral("Erika");
         typed[17] = QStringLiteral(" 0 ");
         m_records->setPersonDraft(typed);
-        const Bericht::Quellen q = Druckquellen::fuer(tables(), *m_records, kZeiten);
+        const Bericht::Quellen q = PrintSources::from(tables(), *m_records, kZeiten);
         QCOMPARE(q.messungen, &m_mess);
         QCOMPARE(q.labor, &m_lab);
         QCOMPARE(q.patient.vorname(), QStringLiteral("Erika"));
@@ -132,7 +132,7 @@ private slots:
         Bericht::Auftrag auftrag;
         auftrag.abschnitte = {};
         auftrag.abschnitte[std::size_t(abschnitt)] = 1;
-        const Bericht::Quellen q = Druckquellen::aufgeloest(Druckquellen::fuer(tables(), *m_records, kZeiten), auftrag);
+        const Bericht::Quellen q = PrintSources::resolved(PrintSources::from(tables(), *m_records, kZeiten), auftrag);
         QCOMPARE(m_medisAsked, medis);
         QCOMPARE(m_gewichteAsked, gewichte);
         QCOMPARE(q.medikamente(), medis ? &m_medis : nullptr);
@@ -142,5 +142,5 @@ private slots:
     }
 };
 
-GLYCORA_TEST(DruckquellenTest)
-#include "DruckquellenTest.moc"
+GLYCORA_TEST(PrintSourcesTest)
+#include "PrintSourcesTest.moc"
