@@ -1,5 +1,6 @@
 #include "Fixtures.h"
 #include "TestFiles.h"
+#include "TempDataFolder.h"
 #include "TestMain.h"
 
 #include "base/core/DataStore.h"
@@ -7,9 +8,7 @@
 #include "base/util/AppPaths.h"
 #include "base/util/TextFile.h"
 
-#include <QDir>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
@@ -65,7 +64,7 @@ int lineCount(const QByteArray& bytes)
 // change signals, and a table whose load failed never written back.
 class DataStoreTest : public QObject {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TempDataFolder> m_dir;
 
     static QString data(Table table) { return DataStore::path(table); }
 
@@ -85,14 +84,11 @@ class DataStoreTest : public QObject {
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        AppPaths::setBaseFolder(m_dir->path());
-        QVERIFY(QDir().mkpath(AppPaths::dataFolder()));
+        m_dir = std::make_unique<TempDataFolder>();
+        QVERIFY2(m_dir->valid(), m_dir->why());
     }
     void cleanup()
     {
-        TextFile::Testing::clearFailures();
         for (Table table : DataStore::tables)
             TextFile::setLoadIncomplete(data(table), false);
         m_dir.reset();

@@ -1,13 +1,12 @@
 #include "TestFiles.h"
+#include "TempDataFolder.h"
 #include "TestMain.h"
 #include "base/core/RecordSet.h"
 #include "base/core/Termine.h"
 #include "base/util/AppPaths.h"
 #include "base/util/TextFile.h"
 
-#include <QDir>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cerrno>
@@ -32,23 +31,17 @@ const QByteArray kTermine = "12.03.2026\r\n08:15\r\n19.03.2026\r\n10:30\r\n 1 \r
 class RecordSetTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TempDataFolder> m_dir;
 
     static QString path(RecordSet::File file) { return RecordSet::path(file); }
 
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        AppPaths::setBaseFolder(m_dir->path());
-        QVERIFY(QDir().mkpath(AppPaths::dataFolder()));
+        m_dir = std::make_unique<TempDataFolder>();
+        QVERIFY2(m_dir->valid(), m_dir->why());
     }
-    void cleanup()
-    {
-        TextFile::Testing::clearFailures();
-        m_dir.reset();
-    }
+    void cleanup() { m_dir.reset(); }
 
     // Each record read and written back unchanged keeps the file of the Windows edition byte
     // for byte.

@@ -1,3 +1,4 @@
+#include "TempDataFolder.h"
 #include "TestMain.h"
 
 #include "StopOrDiskFull.h"
@@ -126,9 +127,8 @@ private slots:
     // that cannot be given as no rows.
     void datenFromTheRecordSet()
     {
-        QTemporaryDir dir;
-        AppPaths::setBaseFolder(dir.path());
-        QVERIFY(QDir().mkpath(AppPaths::dataFolder()));
+        const TempDataFolder dir;
+        QVERIFY2(dir.valid(), dir.why());
         for (const char* name : {"person.dat", "hausarzt.dat", "notfallperson.dat"})
             TestFiles::writeFile(AppPaths::dataFile(QLatin1String(name)),
                                  TestFiles::readFile(QStringLiteral(TESTS_DATA_DIR "/windows/daten/") + QLatin1String(name)));

@@ -1,5 +1,6 @@
 #include "RecordingPrinter.h"
 #include "TestFiles.h"
+#include "TempDataFolder.h"
 #include "TestMain.h"
 #include "base/core/GridModel.h"
 #include "base/core/Laborwerte.h"
@@ -9,8 +10,6 @@
 #include "base/print/PrintSources.h"
 #include "base/util/AppPaths.h"
 
-#include <QDir>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -26,7 +25,7 @@ const QStringList kZeiten{QStringLiteral("Früh"), QStringLiteral("Vormittag"), 
 class PrintSourcesTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TempDataFolder> m_dir;
     std::unique_ptr<RecordSet> m_records;
     GridModel m_mess;
     GridModel m_lab;
@@ -53,9 +52,8 @@ class PrintSourcesTest : public QObject {
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        AppPaths::setBaseFolder(m_dir->path());
-        QVERIFY(QDir().mkpath(AppPaths::dataFolder()));
+        m_dir = std::make_unique<TempDataFolder>();
+        QVERIFY2(m_dir->valid(), m_dir->why());
         for (const char* name : {"person.dat", "hausarzt.dat", "notfallperson.dat"})
             TestFiles::writeFile(AppPaths::dataFile(QLatin1String(name)),
                                  TestFiles::readFile(QStringLiteral(TESTS_DATA_DIR "/windows/daten/") + QLatin1String(name)));

@@ -1,6 +1,7 @@
 #include "Fixtures.h"
 #include "GuiFixtures.h"
 #include "TestFiles.h"
+#include "TempDataFolder.h"
 #include "TestMain.h"
 
 #include "base/core/DataStore.h"
@@ -12,10 +13,8 @@
 #include "gui/maintenance/MaintenanceController.h"
 #include "gui/widgets/Grid.h"
 
-#include <QDir>
 #include <QMenu>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
@@ -58,7 +57,7 @@ Q_DECLARE_METATYPE(Tab)
 // buttons with only the data model and the narrow main window behind them.
 class TableTabTest : public QObject {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TempDataFolder> m_dir;
     std::unique_ptr<TestDialogs> m_dialogs;
     std::unique_ptr<DataStore> m_store;
     std::unique_ptr<FakeMain> m_main;
@@ -96,9 +95,8 @@ class TableTabTest : public QObject {
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        AppPaths::setBaseFolder(m_dir->path());
-        QVERIFY(QDir().mkpath(AppPaths::dataFolder()));
+        m_dir = std::make_unique<TempDataFolder>();
+        QVERIFY2(m_dir->valid(), m_dir->why());
         writeFile(Einstellungen::path(), Fixtures::settingsBytes(Fixtures::defaultSettings()));
         m_dialogs = std::make_unique<TestDialogs>();
         m_store = std::make_unique<DataStore>();

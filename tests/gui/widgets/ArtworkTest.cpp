@@ -1,3 +1,4 @@
+#include "TempDataFolder.h"
 #include "TestMain.h"
 #include "base/core/GridModel.h"
 #include "base/util/AppPaths.h"
@@ -20,7 +21,6 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -93,7 +93,7 @@ const char* const kToolKeys[] = {"fett",        "kursiv", "unterstrichen", "durc
 class ArtworkTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
+    TempDataFolder m_dir;
     std::unique_ptr<TestDialogs> m_dialogs;
     GridModel m_grid;
     // Row name -> the saved picture's name and how to draw it now.
@@ -166,9 +166,7 @@ class ArtworkTest : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        AppPaths::setBaseFolder(m_dir.path());
-        QVERIFY(QDir().mkpath(AppPaths::dataFolder()));
+        QVERIFY2(m_dir.valid(), m_dir.why());
         // The program draws with its own application font; pictures that take the default take that.
         applyProgramFont(*qApp);
         m_dialogs = std::make_unique<TestDialogs>();
