@@ -153,8 +153,9 @@ class RestoreCrashTest : public QObject {
     }
 
     // The start's recovery, then the folder must be the one whole set the journal called for
-    // and nothing else; where a journal was left, the start says which it did.
-    void recoverAndCheck(const QString& trial, Set withoutJournal)
+    // and nothing else; where a journal was left, or the user is still to be told how a restore
+    // ended (mustTell), the start says which it did.
+    void recoverAndCheck(const QString& trial, Set withoutJournal, bool mustTell = false)
     {
         bool hasJournal = false;
         const Set expected = expectedFromJournal(withoutJournal, &hasJournal);
@@ -169,9 +170,11 @@ class RestoreCrashTest : public QObject {
                                              + QStringList(now.keys()).join(QLatin1Char(' '))));
         if (expected != Set::Either)
             QVERIFY2(isNew == (expected == Set::New),
-                     qPrintable(trial + QStringLiteral(": the journal (%1) called for the %2 set")
-                                            .arg(journalStateSeen(hasJournal), expected == Set::New ? "new" : "old")));
-        if (hasJournal)
+                     qPrintable(trial + (hasJournal ? QStringLiteral(": the journal (%1) called for the %2 set")
+                                                          .arg(m_seenState, expected == Set::New ? "new" : "old")
+                                                    : QStringLiteral(": the restore ended without a journal left to "
+                                                                     "tell the next start"))));
+        if (hasJournal || mustTell)
             QVERIFY2(!message.isEmpty(), qPrintable(trial + QStringLiteral(": the start said nothing")));
         if (message.contains(QStringLiteral("abgeschlossen")))
             QVERIFY2(isNew, qPrintable(trial));
@@ -196,7 +199,6 @@ class RestoreCrashTest : public QObject {
         }
     }
     QString m_seenState;
-    QString journalStateSeen(bool hasJournal) const { return hasJournal ? m_seenState : QStringLiteral("none"); }
 
     QByteArray m_oldDiary;
     bool m_withoutLinks = false;
@@ -372,7 +374,7 @@ private slots:
             if (!killAt(j, options + failing, trial))
                 return;
             m_seenState = journalState();
-            recoverAndCheck(trial, Set::Either);
+            recoverAndCheck(trial, Set::Either, true);
             if (QTest::currentTestFailed())
                 return;
         }

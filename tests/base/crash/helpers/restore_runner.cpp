@@ -1,7 +1,7 @@
 // Restores a container through the program's own restore, or runs the next start's repair of
 // one ("start"); the crash test kills it. Counts the steps that change the disk (creating,
-// writing, syncing, linking, renaming, removing); with a stop step it prints "halt <n>" just
-// before that step and waits to be killed. Once the restore or the repair has ended it prints
+// writing, syncing, linking, renaming, removing, and telling the user); with a stop step it
+// prints "halt <n>" just before that step and waits to be killed. Once the restore or the repair has ended it prints
 // what the user would be told ("meldung <text>"), then, as the program does once the user has
 // read it, lets the journal go, and prints "done <steps>".
 // Options: "ohne-links" (a file system without hard links and unnamed files), "eio=<path>"
@@ -36,8 +36,10 @@ void step()
     }
 }
 
+// Telling the user is a moment of its own: the program may die just before it.
 void say(const QString& text)
 {
+    step();
     std::printf("meldung %s\n", text.toUtf8().constData());
     std::fflush(stdout);
 }
