@@ -554,8 +554,16 @@ private slots:
     }
 
     // A restore stopped after its first data file moved: the start puts the rest in place.
+    // Also from a journal of the earlier layout, without a checksum.
+    void startFinishesARestoreThatHadBegun_data()
+    {
+        QTest::addColumn<bool>("earlierLayout");
+        QTest::newRow("journal") << false;
+        QTest::newRow("journal of the earlier layout") << true;
+    }
     void startFinishesARestoreThatHadBegun()
     {
+        QFETCH(bool, earlierLayout);
         fillData();
         const QByteArray oldPerson = readFile(data(QStringLiteral("person.dat")));
         Sicherung::Austausch a;
@@ -570,6 +578,9 @@ private slots:
         writeFile(data(a.Stagingordner + QStringLiteral("/alt/person.dat")), oldPerson);
         writeFile(data(QStringLiteral("person.dat")), "neue Person");
         Sicherung::Journal::schreiben(daten(), a);
+        if (earlierLayout)
+            writeFile(journal(), "Glycora-Ruecksicherung 1\r\nordner=.ruecksicherung-abc123\r\nstand=vor\r\n"
+                                 "E person.dat\r\nE termine.dat\r\nL zaehler.dat\r\nende\r\n");
 
         const QString finished = QStringLiteral("Die beim letzten Mal unterbrochene Rücksicherung wurde jetzt "
                                                 "abgeschlossen, Ihre Daten sind nun die der Datensicherung.");
