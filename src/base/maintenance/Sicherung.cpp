@@ -3,6 +3,7 @@
 #include "base/maintenance/SicherungJournal.h"
 #include "base/util/AppError.h"
 #include "base/util/Clock.h"
+#include "base/util/Cp1252.h"
 #include "base/util/TextFile.h"
 
 #include <QDir>
@@ -82,13 +83,22 @@ qsizetype fieldSize(qsizetype size)
     throw AppError(number, reason);
 }
 
-// A name from a hostile file, fit to be shown: control characters become '?', long names are cut.
+// A name from a hostile file, shown as it is stored: a character that would not show (a control
+// character, a byte the code page leaves undefined, a soft hyphen, a space other than the
+// plain one) is written as "\x" and its byte in hex, so that a name with a hidden byte never
+// looks like a good one. Long names are cut.
 QString shown(const QString& text)
 {
-    QString out = text.left(80);
-    for (QChar& c : out)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            c = QLatin1Char('?');
+    QString out;
+    for (const QChar c : text.left(80)) {
+        if (c.isPrint() && (c == QLatin1Char(' ') || !c.isSpace())) {
+            out += c;
+            continue;
+        }
+        const int byte = Cp1252::fromUnicode(c.unicode());
+        const int code = byte < 0 ? int(c.unicode()) : byte;
+        out += QStringLiteral("\\x") + QString::number(code, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+    }
     return text.size() > 80 ? out + QStringLiteral("…") : out;
 }
 
@@ -161,12 +171,14 @@ public:
     NewFiles& operator=(const NewFiles&) = delete;
     ~NewFiles()
     {
-        for (const File& f : m_files) {
+        // Newest first: a restore's journal goes before the files it names.
+        for (auto it = m_files.crbegin(); it != m_files.crend(); ++it) {
+            const File& f = *it;
             if (f.fd >= 0)
                 ::close(f.fd);
             if (!f.temp.isEmpty())
                 ::unlink(f.temp.constData());
-            else if (!m_keep && f.named)
+            else if (!m_keep && f.named && !f.handedOver)
                 ::unlink(f.path.constData());
         }
     }
@@ -229,6 +241,13 @@ public:
     }
 
     void keep() { m_keep = true; }
+    // Once synced, the file is another's to remove: the batch leaves it alone from then on.
+    void handOver(const QString& path)
+    {
+        for (File& f : m_files)
+            if (f.path == QFile::encodeName(path))
+                f.handedOver = true;
+    }
 
 private:
     struct File {
@@ -236,6 +255,7 @@ private:
         int fd = -1;
         bool named = true;
         QByteArray temp; // written under this name, renamed to path by sync()
+        bool handedOver = false;
     };
     QList<File> m_files;
     bool m_keep = false;
@@ -487,7 +507,7 @@ QList<std::pair<QString, QByteArray>> Sicherung_pruefen(const QString& container
 namespace {
 
 QString restoreInto(const QString& containerPfad, const QString& zielordner, const QString& sicherheitsordner,
-                    const Fortschritt& schritt, bool& dataTouched)
+                    const Fortschritt& schritt, Ausgang ausgang, bool& dataTouched)
 {
     // 1. The whole container, checked before anything is touched; so is every data file it
     //    would replace or remove.
@@ -496,8 +516,10 @@ QString restoreInto(const QString& containerPfad, const QString& zielordner, con
         broken(AppError::PathNotFound,
                QStringLiteral("Der Datenordner wurde nicht gefunden: %1").arg(QDir::toNativeSeparators(zielordner)));
     Schreibschutz_pruefen(zielordner);
-    // What an earlier run left is settled first, so the safety copy holds one whole set.
+    // What an earlier run left is settled first, so the safety copy holds one whole set; what
+    // cannot be settled is kept apart, out of this restore's way.
     Ruecksicherung_vollenden(zielordner);
+    Ungeklaertes_beiseitelegen(zielordner);
 
     // 2. The data as they are now, in a safety container of their own. Files that are missing
     //    now stay out of it, so restoring it gives back exactly this state.
@@ -527,6 +549,14 @@ QString restoreInto(const QString& containerPfad, const QString& zielordner, con
             schritt(done, steps);
     };
 
+    // The staging folder outlives the batch, so a failed batch takes its journal away first.
+    QTemporaryDir stage(zielordner + QStringLiteral("/.ruecksicherung-XXXXXX"));
+    if (!stage.isValid() || !QDir(stage.path()).mkdir(QStringLiteral("neu")))
+        broken(AppError::PathFileAccess,
+               QStringLiteral("Im Datenordner kann nicht geschrieben werden (%1): %2")
+                   .arg(stage.errorString(), QDir::toNativeSeparators(zielordner)));
+    austausch.Stagingordner = QFileInfo(stage.path()).fileName();
+
     const QString safetyPath = safetyName(sicherheitsordner);
     NewFiles written;
     try {
@@ -541,13 +571,6 @@ QString restoreInto(const QString& containerPfad, const QString& zielordner, con
     //    putting one in place is a single rename, and the journal that names them. All of them
     //    and the safety container reach the disk in one batch before the first data file
     //    moves; a journal whose data files have not moved yet is dropped by the next start.
-    QTemporaryDir stage(zielordner + QStringLiteral("/.ruecksicherung-XXXXXX"));
-    if (!stage.isValid() || !QDir(stage.path()).mkdir(QStringLiteral("neu"))
-        || !QDir(stage.path()).mkdir(QStringLiteral("alt")))
-        broken(AppError::PathFileAccess,
-               QStringLiteral("Im Datenordner kann nicht geschrieben werden (%1): %2")
-                   .arg(stage.errorString(), QDir::toNativeSeparators(zielordner)));
-    austausch.Stagingordner = QFileInfo(stage.path()).fileName();
     for (const auto& [name, content] : files) {
         written.add(stage.filePath(QStringLiteral("neu/") + name), content, ownerOnly(name));
         advance();
@@ -558,24 +581,34 @@ QString restoreInto(const QString& containerPfad, const QString& zielordner, con
     Datei::ordnerSyncen(stage.filePath(QStringLiteral("neu")));
     Datei::ordnerSyncen(stage.path());
     Datei::ordnerSyncen(zielordner);
-    // From here on the journal owns the staging folder: the next start finishes what we do not.
+    // From here on the journal owns the staging folder and itself: the next start finishes
+    // what we do not. Only the safety container stays the batch's, until the restore is done.
     stage.setAutoRemove(false);
+    written.handOver(Journal::journalPfad(zielordner));
 
     // 4. Each data file replaced by its staged copy in one rename (the old one kept aside), or
     //    moved aside when the container does not hold it; on any failure every old file goes
     //    back.
+    // The record of how it ended goes once the user has been told, or at once.
+    auto ended = [&](Stand ausgangsstand) {
+        if (Journal::beenden(zielordner, austausch, ausgangsstand) && ausgang == Ausgang::Entfernen)
+            Ruecksicherung_gemeldet(zielordner);
+    };
     try {
         Journal::vorwaerts(zielordner, austausch, advance);
     } catch (...) {
-        austausch.Zurueck = true;
+        // Should we die while putting things back, the next start goes on doing so; without
+        // that written down, nothing goes back here, and the next start finishes the restore.
+        austausch.Zustand = Stand::Zurueck;
+        bool recorded = true;
         try {
-            // Should we die while putting things back, the next start goes on doing so.
             Journal::schreiben(zielordner, austausch);
         } catch (const AppError&) {
+            recorded = false;
         }
-        if (Journal::zurueck(zielordner, austausch)) {
+        if (recorded && Journal::zurueck(zielordner, austausch)) {
             // Back as it was: the batch's destructor removes the safety container.
-            Journal::aufraeumen(zielordner, austausch);
+            ended(Stand::Rueckgaengig);
             throw;
         }
         // The old files stay in the staging folder, and the journal lets the next start try again;
@@ -591,12 +624,15 @@ QString restoreInto(const QString& containerPfad, const QString& zielordner, con
             reason = e.description();
         } catch (...) {
         }
-        throw AppError(number, QStringLiteral("%1\nDer vorherige Stand konnte nicht vollständig wiederhergestellt "
-                                              "werden. Ihre bisherigen Daten sind gesichert in: %2")
-                                   .arg(reason, QDir::toNativeSeparators(safetyPath)));
+        const QString what = recorded ? QStringLiteral("Der vorherige Stand konnte nicht vollständig wiederhergestellt "
+                                                       "werden.")
+                                      : QStringLiteral("Die Rücksicherung wird beim nächsten Start von Glycora "
+                                                       "abgeschlossen oder rückgängig gemacht.");
+        throw AppError(number, QStringLiteral("%1\n%2 Ihre bisherigen Daten sind gesichert in: %3")
+                                   .arg(reason, what, QDir::toNativeSeparators(safetyPath)));
     }
     written.keep();
-    Journal::aufraeumen(zielordner, austausch);
+    ended(Stand::Abgeschlossen);
     return safetyPath;
 }
 
@@ -616,11 +652,11 @@ void Schreibschutz_pruefen(const QString& zielordner)
 }
 
 QString Sicherung_zuruecklesen(const QString& containerPfad, const QString& zielordner, const QString& sicherheitsordner,
-                               const Fortschritt& schritt)
+                               const Fortschritt& schritt, Ausgang ausgang)
 {
     bool dataTouched = false;
     try {
-        return restoreInto(containerPfad, zielordner, sicherheitsordner, schritt, dataTouched);
+        return restoreInto(containerPfad, zielordner, sicherheitsordner, schritt, ausgang, dataTouched);
     } catch (const AppError& e) {
         if (dataTouched)
             throw;

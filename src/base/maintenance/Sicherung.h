@@ -79,11 +79,17 @@ QList<std::pair<QString, QByteArray>> Sicherung_pruefen(const QString& container
 // restore would replace or remove it.
 void Schreibschutz_pruefen(const QString& zielordner);
 
+// What becomes of the journal's record of how a restore ended. Behalten: it stays until the
+// caller has told the user and calls Ruecksicherung_gemeldet (SicherungJournal.h), so that a
+// crash before then leaves the telling to the next start. Entfernen: it goes at once.
+enum class Ausgang { Entfernen, Behalten };
+
 // Restores a container into the data folder, all or nothing:
 // 1. the whole container is read and checked, and no data file may be write-protected
-//    (nothing touched when it is refused);
-// 2. the current data files are packed into a safety container in sicherheitsordner, which
-//    gets its name only once it is whole;
+//    (nothing touched when it is refused); what an earlier restore left is settled, or set
+//    aside when it cannot be;
+// 2. the current data files are packed into a safety container in sicherheitsordner (beside
+//    the data folder, or in it), which gets its name only once it is whole;
 // 3. the container's files are written beside the data files in a hidden staging folder, with
 //    a journal (SicherungJournal.h), and all of them and the safety container synced to disk;
 // 4. each listed file is replaced by its staged copy in one rename, and listed files the
@@ -92,6 +98,6 @@ void Schreibschutz_pruefen(const QString& zielordner);
 // Returns the safety container's path. Throws AppError with the German reason, which also says
 // whether the data folder is unchanged (always, unless even putting the old files back failed).
 QString Sicherung_zuruecklesen(const QString& containerPfad, const QString& zielordner, const QString& sicherheitsordner,
-                               const Fortschritt& schritt = {});
+                               const Fortschritt& schritt = {}, Ausgang ausgang = Ausgang::Entfernen);
 
 } // namespace Sicherung

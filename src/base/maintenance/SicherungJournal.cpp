@@ -2,8 +2,10 @@
 
 #include "base/maintenance/Sicherung.h"
 #include "base/util/AppError.h"
+#include "base/util/Clock.h"
 #include "base/util/TextFile.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -36,7 +38,9 @@ bool mayRun(Datei::Schritt schritt, const QByteArray& pfad)
     return true;
 }
 
-const QLatin1String kHead("Glycora-Ruecksicherung 1");
+// Version 1 journals had no checksum; one left by an earlier version is still read.
+const QLatin1String kHeadWithoutSum("Glycora-Ruecksicherung 1");
+const QLatin1String kHead("Glycora-Ruecksicherung 2");
 const QLatin1String kFolderKey("ordner=");
 const QLatin1String kStateKey("stand=");
 const QLatin1String kEnd("ende");
@@ -54,6 +58,26 @@ QChar letter(Aktion a)
     return QLatin1Char('L');
 }
 
+QString stateWord(Stand s)
+{
+    switch (s) {
+    case Stand::Vor:
+        return QStringLiteral("vor");
+    case Stand::Zurueck:
+        return QStringLiteral("zurueck");
+    case Stand::Abgeschlossen:
+        return QStringLiteral("abgeschlossen");
+    case Stand::Rueckgaengig:
+        break;
+    }
+    return QStringLiteral("rueckgaengig");
+}
+
+bool ended(Stand s)
+{
+    return s == Stand::Abgeschlossen || s == Stand::Rueckgaengig;
+}
+
 bool isStagingName(const QString& name)
 {
     static const QRegularExpression re(QStringLiteral("^\\.ruecksicherung-[A-Za-z0-9]+$"));
@@ -61,20 +85,27 @@ bool isStagingName(const QString& name)
 }
 
 // A journal that does not read as one we wrote is not acted on: nothing outside the list and
-// the staging folder may ever be moved because of it.
-bool parse(const QStringList& lines, Austausch& out)
+// the staging folder may ever be moved because of it. lines: head, folder, state, files.
+bool parse(const QStringList& lines, bool withOutcome, Austausch& out)
 {
-    if (lines.size() < 3 || lines.at(0) != kHead || !lines.at(1).startsWith(kFolderKey)
-        || !lines.at(2).startsWith(kStateKey))
+    if (lines.size() < 3 || !lines.at(1).startsWith(kFolderKey) || !lines.at(2).startsWith(kStateKey))
         return false;
     out.Stagingordner = lines.at(1).mid(kFolderKey.size());
+    if (!isStagingName(out.Stagingordner))
+        return false;
     const QString state = lines.at(2).mid(kStateKey.size());
-    if (!isStagingName(out.Stagingordner) || (state != QLatin1String("vor") && state != QLatin1String("zurueck")))
+    const QList<Stand> known = withOutcome
+                                   ? QList<Stand>{Stand::Vor, Stand::Zurueck, Stand::Abgeschlossen, Stand::Rueckgaengig}
+                                   : QList<Stand>{Stand::Vor, Stand::Zurueck};
+    bool stateKnown = false;
+    for (Stand s : known)
+        if (state == stateWord(s)) {
+            out.Zustand = s;
+            stateKnown = true;
+        }
+    if (!stateKnown)
         return false;
-    out.Zurueck = state == QLatin1String("zurueck");
-    if (lines.last() != kEnd)
-        return false;
-    for (qsizetype i = 3; i + 1 < lines.size(); ++i) {
+    for (qsizetype i = 3; i < lines.size(); ++i) {
         const QString& line = lines.at(i);
         if (line.size() < 3 || line.at(1) != QLatin1Char(' '))
             return false;
@@ -93,6 +124,11 @@ bool parse(const QStringList& lines, Austausch& out)
     return true;
 }
 
+QByteArray checksum(QByteArrayView bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
 struct Paths {
     QByteArray target, fresh, old;
 };
@@ -108,6 +144,22 @@ bool exists(const QByteArray& path)
 {
     struct stat st {};
     return ::lstat(path.constData(), &st) == 0;
+}
+
+bool exists(const QString& path)
+{
+    return exists(QFile::encodeName(path));
+}
+
+// What a name is, without following a link.
+enum class Kind { Missing, Folder, Other };
+
+Kind kindOf(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return errno == ENOENT ? Kind::Missing : Kind::Other;
+    return S_ISDIR(st.st_mode) ? Kind::Folder : Kind::Other;
 }
 
 [[noreturn]] void failed(int err, const QString& what, const QByteArray& path)
@@ -146,6 +198,143 @@ bool removeTree(const QString& path)
     return Datei::loeschen(QFile::encodeName(path)) == 0 || errno == ENOENT;
 }
 
+// "neu" first and "alt" after it: while "alt" is there, the folder still shows that data files
+// had moved.
+bool removeStaging(const QString& path)
+{
+    const bool ok = removeTree(path + QStringLiteral("/neu")) && removeTree(path + QStringLiteral("/alt"));
+    return removeTree(path) && ok;
+}
+
+// The staging folder a journal names, fit to be acted on: a folder of its own (never a link
+// followed), "neu" and "alt" in it folders or missing. Once a restore has ended it may be gone.
+bool stagingSound(const QString& folder, const Austausch& a)
+{
+    const QString stage = folder + QLatin1Char('/') + a.Stagingordner;
+    switch (kindOf(stage)) {
+    case Kind::Missing:
+        return ended(a.Zustand);
+    case Kind::Other:
+        return false;
+    case Kind::Folder:
+        break;
+    }
+    return kindOf(stage + QStringLiteral("/neu")) != Kind::Other
+           && kindOf(stage + QStringLiteral("/alt")) != Kind::Other;
+}
+
+// The staging folders in the data folder: our names, real folders only.
+QStringList stagingFolders(const QString& folder)
+{
+    QStringList out;
+    const QStringList names = QDir(folder).entryList({QStringLiteral(".ruecksicherung-*")},
+                                                     QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : names)
+        if (isStagingName(name) && kindOf(folder + QLatin1Char('/') + name) == Kind::Folder)
+            out << name;
+    return out;
+}
+
+// Whether data files may have moved: "alt" is made just before the first one does.
+bool mayHaveMoved(const QString& stage)
+{
+    return kindOf(stage + QStringLiteral("/alt")) != Kind::Missing
+           || kindOf(stage + QStringLiteral("/neu")) == Kind::Other;
+}
+
+bool holdsStaged(const QString& stage)
+{
+    const QString neu = stage + QStringLiteral("/neu");
+    return kindOf(neu) == Kind::Folder
+           && !QDir(neu).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+const QRegularExpression& safetyNamePattern()
+{
+    static const QRegularExpression re(
+        QStringLiteral("^GLY_vor_Ruecksicherung_\\d\\d_\\d\\d_\\d{4}_\\d\\d_\\d\\d_\\d\\d(_\\d+)?\\.dsi$"));
+    return re;
+}
+
+// Where the safety container goes: beside the data folder, or into it when that cannot be
+// written.
+QStringList safetyFolders(const QString& datenordner)
+{
+    return {QFileInfo(datenordner).absolutePath(), datenordner};
+}
+
+// What a write of a safety container cut off by a crash left: only a regular file under the
+// writer's own leftover name for one of ours.
+void removeSafetyLeftovers(const QString& datenordner)
+{
+    for (const QString& folder : safetyFolders(datenordner)) {
+        const QStringList names = QDir(folder).entryList({QStringLiteral(".GLY_vor_Ruecksicherung_*.dsi.*")},
+                                                         QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString& name : names) {
+            const QString path = folder + QLatin1Char('/') + name;
+            const QString container = name.mid(1, name.indexOf(QLatin1String(".dsi.")) + 3);
+            struct stat st {};
+            if (safetyNamePattern().match(container).hasMatch()
+                && TextFile::leftoverPath(folder + QLatin1Char('/') + container) == path
+                && ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode))
+                Datei::loeschen(QFile::encodeName(path));
+        }
+    }
+}
+
+// The newest safety container, "" when there is none.
+QString newestSafetyContainer(const QString& datenordner)
+{
+    QFileInfo newest;
+    for (const QString& folder : safetyFolders(datenordner)) {
+        const QFileInfoList found = QDir(folder).entryInfoList({QStringLiteral("GLY_vor_Ruecksicherung_*.dsi")},
+                                                               QDir::Files | QDir::Hidden | QDir::System);
+        for (const QFileInfo& f : found)
+            if (safetyNamePattern().match(f.fileName()).hasMatch()
+                && (newest.filePath().isEmpty() || f.lastModified() > newest.lastModified()))
+                newest = f;
+    }
+    return newest.filePath().isEmpty() ? QString() : QDir::toNativeSeparators(newest.absoluteFilePath());
+}
+
+const QString& finishedText()
+{
+    static const QString t = QStringLiteral("Die beim letzten Mal unterbrochene Rücksicherung wurde jetzt abgeschlossen, "
+                                            "Ihre Daten sind nun die der Datensicherung.");
+    return t;
+}
+
+const QString& undoneText()
+{
+    static const QString t = QStringLiteral("Die beim letzten Mal unterbrochene Rücksicherung wurde rückgängig gemacht, "
+                                            "Ihre Daten sind wieder so wie vor der Rücksicherung.");
+    return t;
+}
+
+QString oldDataIn(const QString& datenordner, const QString& stage)
+{
+    const QString safety = newestSafetyContainer(datenordner);
+    const QString container = safety.isEmpty()
+                                  ? QStringLiteral("in einer Sicherungsdatei „GLY_vor_Ruecksicherung_….dsi“ neben dem "
+                                                   "Datenordner")
+                                  : QStringLiteral("in der Sicherungsdatei %1").arg(safety);
+    if (stage.isEmpty())
+        return QStringLiteral("Ihre Daten von vor der Rücksicherung liegen %1.").arg(container);
+    return QStringLiteral("Ihre Daten von vor der Rücksicherung liegen im versteckten Ordner %1 und %2.")
+        .arg(QDir::toNativeSeparators(datenordner + QLatin1Char('/') + stage), container);
+}
+
+// A restore whose journal cannot be read, or that cannot be followed, while data files may
+// have moved: nothing more is changed, and the user learns where the old data are.
+QString unsettledText(const QString& datenordner, const QString& stage)
+{
+    return QStringLiteral("Eine beim letzten Mal unterbrochene Rücksicherung lässt sich nicht klären, weil ihr Protokoll "
+                          "oder ihr Zwischenordner fehlt oder beschädigt ist. Damit nichts verloren geht, wurde nichts "
+                          "weiter verändert: Ihr Datenordner kann teils alte, teils zurückgesicherte Dateien enthalten. ")
+           + oldDataIn(datenordner, stage)
+           + QStringLiteral(" Eine Rücksicherung dieser Sicherungsdatei stellt den vorherigen Stand wieder her.");
+}
+
 } // namespace
 
 namespace Datei {
@@ -178,6 +367,13 @@ int loeschen(const QByteArray& pfad)
     return ::unlink(pfad.constData());
 }
 
+int ordnerAnlegen(const QByteArray& pfad)
+{
+    if (!mayRun(Schritt::OrdnerAnlegen, pfad))
+        return -1;
+    return ::mkdir(pfad.constData(), 0777);
+}
+
 void ordnerSyncen(const QString& ordner)
 {
     const QByteArray native = QFile::encodeName(ordner);
@@ -206,33 +402,72 @@ QString journalPfad(const QString& datenordner)
     return datenordner + QStringLiteral("/.ruecksicherung.journal");
 }
 
-QStringList lines(const Austausch& austausch)
-{
-    QStringList out{kHead, kFolderKey + austausch.Stagingordner,
-                    kStateKey + (austausch.Zurueck ? QStringLiteral("zurueck") : QStringLiteral("vor"))};
-    for (const auto& [name, aktion] : austausch.Dateien)
-        out << letter(aktion) + QLatin1Char(' ') + name;
-    out << kEnd;
-    return out;
-}
-
 QByteArray inhalt(const Austausch& austausch)
 {
+    QStringList lines{kHead, kFolderKey + austausch.Stagingordner, kStateKey + stateWord(austausch.Zustand)};
+    for (const auto& [name, aktion] : austausch.Dateien)
+        lines << letter(aktion) + QLatin1Char(' ') + name;
     QByteArray out;
-    for (const QString& line : lines(austausch)) {
+    for (const QString& line : lines) {
         TextFile::encodeAppend(out, line);
         out.append("\r\n", 2);
     }
+    out += QByteArray(kEnd.data(), kEnd.size()) + ' ' + checksum(out) + "\r\n";
     return out;
 }
 
 void schreiben(const QString& datenordner, const Austausch& austausch)
 {
-    TextFile::writeLines(journalPfad(datenordner), lines(austausch));
+    TextFile::writeAtomic(journalPfad(datenordner), inhalt(austausch));
+}
+
+bool lesen(const QString& datenordner, Austausch& austausch)
+{
+    const QString path = journalPfad(datenordner);
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    QByteArray bytes;
+    try {
+        bytes = TextFile::readBytes(path);
+    } catch (const AppError&) {
+        return false;
+    }
+    Austausch read;
+    if (bytes.startsWith(QByteArray(kHead.data(), kHead.size()) + "\r\n")) {
+        // The last line is "ende <checksum of everything before it>".
+        if (!bytes.endsWith("\r\n"))
+            return false;
+        const qsizetype last = bytes.lastIndexOf("\r\n", bytes.size() - 3) + 2;
+        const QByteArray body = bytes.left(last);
+        if (bytes.mid(last) != QByteArray(kEnd.data(), kEnd.size()) + ' ' + checksum(body) + "\r\n")
+            return false;
+        if (!parse(TextFile::splitLines(TextFile::decode(body)), true, read))
+            return false;
+    } else if (bytes.startsWith(QByteArray(kHeadWithoutSum.data(), kHeadWithoutSum.size()))) {
+        QStringList lines = TextFile::splitLines(TextFile::decode(bytes));
+        if (lines.isEmpty() || lines.first() != kHeadWithoutSum || lines.last() != kEnd)
+            return false;
+        lines.removeLast();
+        if (!parse(lines, false, read))
+            return false;
+    } else {
+        return false;
+    }
+    austausch = read;
+    return true;
 }
 
 void vorwaerts(const QString& datenordner, const Austausch& austausch, const std::function<void()>& schritt)
 {
+    // "alt" shows, even to a start that cannot read the journal, that data files may have moved.
+    const QString stage = datenordner + QLatin1Char('/') + austausch.Stagingordner;
+    const QByteArray alt = QFile::encodeName(stage + QStringLiteral("/alt"));
+    if (!exists(alt)) {
+        if (Datei::ordnerAnlegen(alt) != 0)
+            failed(errno, QStringLiteral("Der Ordner konnte nicht angelegt werden"), alt);
+        Datei::ordnerSyncen(stage);
+    }
     for (const auto& [name, aktion] : austausch.Dateien) {
         const Paths p = pathsOf(datenordner, austausch, name);
         if (aktion == Aktion::Entfernen) {
@@ -268,13 +503,18 @@ bool zurueck(const QString& datenordner, const Austausch& austausch)
     return ok;
 }
 
-void aufraeumen(const QString& datenordner, const Austausch& austausch)
+bool beenden(const QString& datenordner, Austausch& austausch, Stand ausgang)
 {
-    // The folder's entries reach the disk before the journal that could still undo them goes.
-    // Its removal needs no sync of its own: a journal that comes back finds nothing left to do.
+    // The folder's entries reach the disk before the journal says how it ended.
     Datei::ordnerSyncen(datenordner);
-    Datei::loeschen(QFile::encodeName(journalPfad(datenordner)));
-    removeTree(datenordner + QLatin1Char('/') + austausch.Stagingordner);
+    austausch.Zustand = ausgang;
+    try {
+        schreiben(datenordner, austausch);
+    } catch (const AppError&) {
+        return false;
+    }
+    removeStaging(datenordner + QLatin1Char('/') + austausch.Stagingordner);
+    return true;
 }
 
 bool begonnen(const QString& datenordner, const Austausch& austausch)
@@ -293,62 +533,141 @@ bool begonnen(const QString& datenordner, const Austausch& austausch)
 
 } // namespace Journal
 
+namespace {
+
+// A restore whose journal reads whole and whose staging folder can be followed: finished,
+// undone, or only tidied when it had ended before. The journal stays for the telling.
+QString settle(const QString& datenordner, Austausch& a)
+{
+    const QString stage = datenordner + QLatin1Char('/') + a.Stagingordner;
+    if (ended(a.Zustand)) {
+        removeStaging(stage);
+        return a.Zustand == Stand::Abgeschlossen ? finishedText() : undoneText();
+    }
+    // Until a data file moved, the staged files may be incomplete: the restore is dropped.
+    const bool begun = a.Zustand == Stand::Vor && Journal::begonnen(datenordner, a);
+    bool back = !begun;
+    if (begun) {
+        try {
+            Journal::vorwaerts(datenordner, a);
+        } catch (const AppError&) {
+            back = true;
+        }
+    }
+    if (back && begun) {
+        // The way back is written down before the first file goes back: a start that comes
+        // after a crash in the middle goes on going back, never forward over old files.
+        a.Zustand = Stand::Zurueck;
+        try {
+            Journal::schreiben(datenordner, a);
+        } catch (const AppError& e) {
+            return QStringLiteral("Die beim letzten Mal unterbrochene Rücksicherung konnte weder abgeschlossen noch "
+                                  "rückgängig gemacht werden (%1). Beim nächsten Start wird es erneut versucht. ")
+                       .arg(e.description())
+                   + oldDataIn(datenordner, a.Stagingordner);
+        }
+    }
+    if (back && !Journal::zurueck(datenordner, a))
+        return QStringLiteral("Eine unterbrochene Rücksicherung konnte nicht rückgängig gemacht werden; "
+                              "Ihre vorherigen Daten liegen im Ordner %1.")
+            .arg(QDir::toNativeSeparators(stage + QStringLiteral("/alt")));
+    // Should the journal not take how it ended, the next start settles the same folder again.
+    Journal::beenden(datenordner, a, back ? Stand::Rueckgaengig : Stand::Abgeschlossen);
+    return back ? undoneText() : finishedText();
+}
+
+} // namespace
+
 QString Ruecksicherung_vollenden(const QString& datenordner)
 {
-    const QString finished = QStringLiteral("Die beim letzten Mal unterbrochene Rücksicherung wurde jetzt "
-                                            "abgeschlossen, Ihre Daten sind nun die der Datensicherung.");
-    const QString undone = QStringLiteral("Die beim letzten Mal unterbrochene Rücksicherung wurde rückgängig "
-                                          "gemacht, Ihre Daten sind wieder so wie vor der Rücksicherung.");
+    removeSafetyLeftovers(datenordner);
     const QString journal = Journal::journalPfad(datenordner);
     // What a write of the journal cut off left.
     Datei::loeschen(QFile::encodeName(TextFile::leftoverPath(journal)));
 
     QString message;
-    if (QFileInfo::exists(journal)) {
+    QString settled; // the staging folder the journal took care of
+    if (exists(journal)) {
         Austausch a;
-        QStringList lines;
-        try {
-            lines = TextFile::splitLines(TextFile::readText(journal));
-        } catch (const AppError&) {
-        }
-        if (parse(lines, a)) {
-            // Until a data file moved, the staged files may be incomplete: the restore is dropped.
-            bool back = a.Zurueck || !Journal::begonnen(datenordner, a);
-            if (!back) {
-                try {
-                    Journal::vorwaerts(datenordner, a);
-                } catch (const AppError&) {
-                    back = true;
-                }
-            }
-            if (back && !Journal::zurueck(datenordner, a))
-                return QStringLiteral("Eine unterbrochene Rücksicherung konnte nicht rückgängig gemacht werden; "
-                                      "Ihre vorherigen Daten liegen im Ordner %1.")
-                    .arg(QDir::toNativeSeparators(datenordner + QLatin1Char('/') + a.Stagingordner
-                                                  + QStringLiteral("/alt")));
-            Journal::aufraeumen(datenordner, a);
-            message = back ? undone : finished;
+        if (Journal::lesen(datenordner, a)) {
+            if (!stagingSound(datenordner, a))
+                return unsettledText(datenordner, kindOf(datenordner + QLatin1Char('/') + a.Stagingordner) == Kind::Folder
+                                                      ? a.Stagingordner
+                                                      : QString());
+            message = settle(datenordner, a);
+            settled = a.Stagingordner;
         } else {
-            // A journal is whole before any data file moves: one that is not was cut off while
-            // it was written, and nothing has been touched. It names nothing we may follow.
+            // Whether data files had moved is told by the staging folders alone: where they may
+            // have, nothing is touched, the journal included.
+            for (const QString& name : stagingFolders(datenordner))
+                if (mayHaveMoved(datenordner + QLatin1Char('/') + name))
+                    return unsettledText(datenordner, name);
+            // None had: the journal names nothing we may follow. Without any staging folder the
+            // restore had ended, but how is lost with the journal.
+            if (stagingFolders(datenordner).isEmpty())
+                message = QStringLiteral("Eine beim letzten Mal unterbrochene Rücksicherung lässt sich nicht mehr "
+                                         "klären, weil ihr Protokoll beschädigt ist: ob sie abgeschlossen oder "
+                                         "rückgängig gemacht wurde, ist nicht bekannt. ")
+                          + oldDataIn(datenordner, QString());
             Datei::loeschen(QFile::encodeName(journal));
             Datei::ordnerSyncen(datenordner);
-            message = undone;
         }
     }
     // A staging folder no journal names: the restore stopped before a data file moved (then its
-    // staged files are still there), or after its journal was removed (nothing left to say).
-    const QStringList stale = QDir(datenordner).entryList({QStringLiteral(".ruecksicherung-*")},
-                                                          QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const QString& name : stale) {
-        if (!isStagingName(name))
+    // staged files are still there), or its journal went missing after data files had moved.
+    QString unsettled;
+    for (const QString& name : stagingFolders(datenordner)) {
+        if (name == settled)
             continue;
         const QString path = datenordner + QLatin1Char('/') + name;
-        const bool staged = !QDir(path + QStringLiteral("/neu")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-        if (removeTree(path) && staged && message.isEmpty())
-            message = undone;
+        if (mayHaveMoved(path)) {
+            unsettled = unsettledText(datenordner, name);
+            continue;
+        }
+        const bool staged = holdsStaged(path);
+        if (removeStaging(path) && staged && message.isEmpty())
+            message = undoneText();
     }
-    return message;
+    return unsettled.isEmpty() ? message : unsettled;
+}
+
+void Ruecksicherung_gemeldet(const QString& datenordner)
+{
+    Austausch a;
+    // Not before its staging folder is gone: the journal still says how to tidy it.
+    if (Journal::lesen(datenordner, a) && ended(a.Zustand)
+        && kindOf(datenordner + QLatin1Char('/') + a.Stagingordner) == Kind::Missing)
+        Datei::loeschen(QFile::encodeName(Journal::journalPfad(datenordner)));
+}
+
+void Ungeklaertes_beiseitelegen(const QString& datenordner)
+{
+    Ruecksicherung_gemeldet(datenordner);
+    const QString journal = Journal::journalPfad(datenordner);
+    const bool journalLeft = exists(journal);
+    const QStringList stages = stagingFolders(datenordner);
+    if (!journalLeft && stages.isEmpty())
+        return;
+    const QString stamp = Clock::now().toString(QStringLiteral("dd_MM_yyyy_hh_mm_ss"));
+    QString aside = datenordner + QStringLiteral("/Ruecksicherung_ungeklaert_") + stamp;
+    for (int n = 2; exists(aside); ++n)
+        aside = datenordner + QStringLiteral("/Ruecksicherung_ungeklaert_%1_%2").arg(stamp).arg(n);
+    const QByteArray asideNative = QFile::encodeName(aside);
+    if (Datei::ordnerAnlegen(asideNative) != 0)
+        failed(errno, QStringLiteral("Die Reste einer unterbrochenen Rücksicherung konnten nicht beiseitegelegt werden"),
+               asideNative);
+    // The journal first: staging folders without it are kept by every start as well.
+    QStringList moves;
+    if (journalLeft)
+        moves << QFileInfo(journal).fileName();
+    moves << stages;
+    for (const QString& name : moves) {
+        const QByteArray from = QFile::encodeName(datenordner + QLatin1Char('/') + name);
+        if (Datei::umbenennen(from, QFile::encodeName(aside + QLatin1Char('/') + name.mid(1))) != 0)
+            failed(errno, QStringLiteral("Die Reste einer unterbrochenen Rücksicherung konnten nicht beiseitegelegt werden"),
+                   from);
+    }
+    Datei::ordnerSyncen(datenordner);
 }
 
 } // namespace Sicherung

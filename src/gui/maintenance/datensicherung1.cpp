@@ -84,6 +84,11 @@ FolderList::FolderList(QWidget* parent) : QTreeWidget(parent)
         if (item)
             setPath(item->data(0, Qt::UserRole).toString());
     });
+    // The shown folder chosen again: read anew, for what appeared in it meanwhile.
+    connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        if (item && item->data(0, Qt::UserRole).toString() == m_path)
+            setPath(m_path);
+    });
 }
 
 bool FolderList::setPath(const QString& folder)
@@ -513,6 +518,8 @@ void Ruecksicherung_beim_Start(const QString& datenordner, QWidget* parent)
     const QString text = Sicherung::Ruecksicherung_vollenden(datenordner);
     if (!text.isEmpty())
         Dialogs::instance().message(parent, Dialogs::Information, QStringLiteral("Rücksicherung"), text);
+    // Only now: a crash before the message was read leaves it to the next start.
+    Sicherung::Ruecksicherung_gemeldet(datenordner);
 }
 
 void datensicherung1::Ruecksicherung_starten()
@@ -560,19 +567,23 @@ void datensicherung1::Ruecksicherung_starten()
     {
         WaitCursor wait;
         ok = guarded([&] {
-            safetyPath = Sicherung::Sicherung_zuruecklesen(path, Zielordner, safetyFolder,
-                                                           [this](int done, int total) { progress(done, total); });
+            safetyPath = Sicherung::Sicherung_zuruecklesen(
+                path, Zielordner, safetyFolder, [this](int done, int total) { progress(done, total); },
+                Sicherung::Ausgang::Behalten);
         }, ReportKind::Box, this);
     }
     xpProgress1->hide();
     xpProgress1->setValue(0);
-    if (ok) {
+    if (ok)
         d.message(this, Dialogs::Information, QStringLiteral("Rücksicherung"),
                   QStringList{QStringLiteral("Die Rücksicherung Ihrer Daten war erfolgreich."), QString(),
                               QStringLiteral("Ihre bisherigen Daten wurden vorher gesichert unter:"), QString(),
                               native(safetyPath), QString(),
                               QStringLiteral("Die zurückgesicherten Daten werden jetzt neu eingelesen.")}
                       .join(QLatin1Char('\n')));
+    // Told, by that message or by the error box: the next start has nothing more to say.
+    Sicherung::Ruecksicherung_gemeldet(Zielordner);
+    if (ok) {
         // Whoever shows the data loads them now, before anything could write the old ones back.
         emit datenZurueckgesichert();
         dateienAktualisieren();

@@ -16,9 +16,13 @@
 #include <QThread>
 
 // A restore killed at any moment, followed by the next start's recovery, leaves the data folder
-// wholly as it was or wholly as the container has it, byte for byte, with nothing left over.
+// wholly as it was or wholly as the container has it, byte for byte, with nothing left over;
+// which of the two, the journal left behind decides, and the start says which it did. So does
+// a start whose repair is killed in turn, at any step of its own.
 class RestoreCrashTest : public QObject {
     Q_OBJECT
+
+    enum class Set { Old, New, Either };
 
     // A kill is not a power loss: the disk's syncs change nothing here, so the folders live in
     // memory where there is such a file system, and the many restores stay quick.
@@ -32,16 +36,18 @@ class RestoreCrashTest : public QObject {
     QMap<QString, QByteArray> m_old;
     QMap<QString, QByteArray> m_new;
     QString daten() const { return m_dir.filePath(QStringLiteral("daten")); }
-    QString safety() const { return m_dir.filePath(QStringLiteral("sicher")); }
+    // The safety container goes beside the data folder, as the program puts it.
+    QString safety() const { return m_dir.path(); }
     QString container() const { return m_dir.filePath(QStringLiteral("neu.dsi")); }
 
-    // The old set: eleven files (gewicht.dat is missing), a ten-year diary among them.
+    // The old set: eleven files (gewicht.dat is missing), a year of diary among them.
     void resetFolders()
     {
         QDir(daten()).removeRecursively();
-        QDir(safety()).removeRecursively();
+        for (const QString& name : QDir(safety()).entryList({QStringLiteral("GLY_vor_*"), QStringLiteral(".GLY_vor_*")},
+                                                            QDir::Files | QDir::Hidden | QDir::System))
+            QFile::remove(m_dir.filePath(name));
         QDir().mkpath(daten());
-        QDir().mkpath(safety());
         for (const QString& name : Sicherung::Sicherungsliste())
             if (name != QLatin1String("gewicht.dat"))
                 TestFiles::writeFile(daten() + QLatin1Char('/') + name, "alt " + name.toLatin1() + "\r\n");
@@ -49,19 +55,29 @@ class RestoreCrashTest : public QObject {
         QFile::setPermissions(daten() + QStringLiteral("/mail.dat"), QFile::ReadOwner | QFile::WriteOwner);
     }
 
-    // Runs the restore in a child; stopAt > 0 halts it there. Returns the child's output.
-    QStringList arguments(int stopAt) const
+    // The data files of the folder, without what a restore keeps beside them.
+    QMap<QString, QByteArray> dataFiles() const
+    {
+        auto now = folderSnapshot(daten());
+        now.removeIf([](const auto& it) { return it.key().startsWith(QLatin1Char('.')); });
+        return now;
+    }
+
+    // stopAt > 0 halts the child there. options: "start" (the start's repair instead of the
+    // restore), "eio=<path>".
+    QStringList arguments(int stopAt, const QStringList& options = {}) const
     {
         QStringList a{container(), daten(), safety(), QString::number(stopAt)};
         if (m_withoutLinks)
             a << QStringLiteral("ohne-links");
-        return a;
+        return a + options;
     }
 
-    QByteArray run(int stopAt, QProcess& child)
+    // Runs the child until it halts or ends; returns its output.
+    QByteArray run(int stopAt, QProcess& child, const QStringList& options = {})
     {
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QStringLiteral(RESTORE_RUNNER), arguments(stopAt));
+        child.start(QStringLiteral(RESTORE_RUNNER), arguments(stopAt, options));
         if (!child.waitForStarted(5000))
             return QByteArray();
         QByteArray out;
@@ -73,34 +89,116 @@ class RestoreCrashTest : public QObject {
         return out;
     }
 
-    // The start's recovery, then the folder must be one whole set and nothing else.
-    void recoverAndCheck(const QString& trial)
+    // Runs the child to stop step k and kills it there.
+    bool killAt(int k, const QStringList& options, const QString& trial)
     {
+        QProcess child;
+        const QByteArray o = run(k, child, options);
+        child.kill(); // SIGKILL
+        const bool ended = child.waitForFinished(5000);
+        [&] {
+            QVERIFY2(o.contains("halt " + QByteArray::number(k)),
+                     qPrintable(trial + QStringLiteral(": ") + QString::fromUtf8(o)));
+            QVERIFY2(ended, qPrintable(trial + QStringLiteral(": the child did not end when killed")));
+        }();
+        return !QTest::currentTestFailed();
+    }
+
+    // Runs the child to its end; returns its steps, -1 when it did not end.
+    int runToEnd(const QStringList& options, QByteArray* told = nullptr)
+    {
+        QProcess child;
+        const QByteArray out = run(0, child, options);
+        if (!child.waitForFinished(10000) || !out.contains("done "))
+            return -1;
+        if (told) {
+            const qsizetype at = out.indexOf("meldung ");
+            *told = at < 0 ? QByteArray() : out.mid(at + 8, out.indexOf('\n', at) - at - 8);
+        }
+        return out.mid(out.indexOf("done ") + 5).trimmed().toInt();
+    }
+
+    // Whether the swapping had begun: an old file kept aside, or a data file changed.
+    bool swapping() const
+    {
+        if (dataFiles() != m_old)
+            return true;
+        for (const QString& stage : QDir(daten()).entryList({QStringLiteral(".ruecksicherung-*")}, QDir::Dirs | QDir::Hidden))
+            if (!QDir(daten() + QLatin1Char('/') + stage + QStringLiteral("/alt")).isEmpty())
+                return true;
+        return false;
+    }
+
+    // How the journal the kill left says the next start must settle the restore: the way it
+    // records, or, while it still goes forward, whether the swapping had begun.
+    QString journalState() const
+    {
+        const QByteArray journal = TestFiles::readFile(Sicherung::Journal::journalPfad(daten()));
+        const qsizetype at = journal.indexOf("\r\nstand=");
+        return at < 0 ? QString() : QString::fromLatin1(journal.mid(at + 8, journal.indexOf('\r', at + 2) - at - 8));
+    }
+    Set expectedFromJournal(Set withoutJournal, bool* hasJournal) const
+    {
+        *hasJournal = QFile::exists(Sicherung::Journal::journalPfad(daten()));
+        if (!*hasJournal)
+            return withoutJournal;
+        const QString state = journalState();
+        if (state == QLatin1String("abgeschlossen"))
+            return Set::New;
+        if (state == QLatin1String("rueckgaengig") || state == QLatin1String("zurueck"))
+            return Set::Old;
+        if (state == QLatin1String("vor"))
+            return swapping() ? Set::New : Set::Old;
+        return Set::Either;
+    }
+
+    // The start's recovery, then the folder must be the one whole set the journal called for
+    // and nothing else; where a journal was left, or the user is still to be told how a restore
+    // ended (mustTell), the start says which it did.
+    void recoverAndCheck(const QString& trial, Set withoutJournal, bool mustTell = false)
+    {
+        bool hasJournal = false;
+        const Set expected = expectedFromJournal(withoutJournal, &hasJournal);
+        QVERIFY2(!hasJournal || expected != Set::Either,
+                 qPrintable(trial + QStringLiteral(": a journal the start cannot read: ") + journalState()));
         const QString message = Sicherung::Ruecksicherung_vollenden(daten());
+        // Told: the record goes.
+        Sicherung::Ruecksicherung_gemeldet(daten());
         const auto now = folderSnapshot(daten());
         const bool isOld = now == m_old, isNew = now == m_new;
         QVERIFY2(isOld || isNew, qPrintable(trial + QStringLiteral(": a mixed folder: ")
                                              + QStringList(now.keys()).join(QLatin1Char(' '))));
+        if (expected != Set::Either)
+            QVERIFY2(isNew == (expected == Set::New),
+                     qPrintable(trial + (hasJournal ? QStringLiteral(": the journal (%1) called for the %2 set")
+                                                          .arg(m_seenState, expected == Set::New ? "new" : "old")
+                                                    : QStringLiteral(": the restore ended without a journal left to "
+                                                                     "tell the next start"))));
+        if (hasJournal || mustTell)
+            QVERIFY2(!message.isEmpty(), qPrintable(trial + QStringLiteral(": the start said nothing")));
         if (message.contains(QStringLiteral("abgeschlossen")))
             QVERIFY2(isNew, qPrintable(trial));
         else if (message.contains(QStringLiteral("rückgängig")))
             QVERIFY2(isOld, qPrintable(trial));
         else
             QVERIFY2(message.isEmpty(), qPrintable(trial + QStringLiteral(": ") + message));
-        // Only whole safety containers under their own names, once the backup window has listed
-        // the folder (a container cut off while written is left under its leftover name).
-        Sicherung::Reste_entfernen(safety());
-        for (const QString& name : QDir(safety()).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        QCOMPARE(Sicherung::Ruecksicherung_vollenden(daten()), QString());
+        QCOMPARE(folderSnapshot(daten()), now);
+        // Only whole safety containers under their own names: the start removed what a kill
+        // while one was written left.
+        for (const QString& name : QDir(safety()).entryList({QStringLiteral("*GLY_vor_*")},
+                                                            QDir::Files | QDir::Hidden | QDir::System)) {
             QVERIFY2(name.startsWith(QStringLiteral("GLY_vor_Ruecksicherung_")), qPrintable(trial + QLatin1Char(' ') + name));
             qsizetype entries = -1;
             try {
-                entries = Sicherung::Sicherung_pruefen(safety() + QLatin1Char('/') + name).size();
+                entries = Sicherung::Sicherung_pruefen(m_dir.filePath(name)).size();
             } catch (const AppError& e) {
                 QFAIL(qPrintable(trial + QStringLiteral(": a cut safety container: ") + e.description()));
             }
             QCOMPARE(entries, qsizetype(11));
         }
     }
+    QString m_seenState;
 
     QByteArray m_oldDiary;
     bool m_withoutLinks = false;
@@ -132,44 +230,50 @@ private slots:
     }
 
     // Also where the file system has no hard links: the old files are renamed aside instead.
+    // And a restore that fails at a late file and puts the old ones back, killed on its way.
     void killedRestoreIsFinishedOrUndone_data()
     {
         QTest::addColumn<bool>("withoutLinks");
-        QTest::newRow("hard links") << false;
-        QTest::newRow("no hard links") << true;
+        QTest::addColumn<bool>("failing");
+        QTest::newRow("hard links") << false << false;
+        QTest::newRow("no hard links") << true << false;
+        QTest::newRow("hard links, failing") << false << true;
+        QTest::newRow("no hard links, failing") << true << true;
     }
     void killedRestoreIsFinishedOrUndone()
     {
         QFETCH(bool, withoutLinks);
+        QFETCH(bool, failing);
         m_withoutLinks = withoutLinks;
-        // One run to the end gives the new set and the number of steps.
+        const QStringList options = failing ? QStringList{QStringLiteral("eio=") + daten() + QStringLiteral("/termine.dat")}
+                                            : QStringList();
+        // One run to the end gives the new set (or the old one back) and the number of steps.
         resetFolders();
-        QProcess full;
         QElapsedTimer fullTime;
         fullTime.start();
-        const QByteArray out = run(0, full);
-        QVERIFY2(out.contains("done "), out.constData());
-        QVERIFY(full.waitForFinished(10000));
+        const int steps = runToEnd(options);
         const quint32 fullMs = quint32(fullTime.elapsed());
-        const int steps = out.mid(out.indexOf("done ") + 5).trimmed().toInt();
-        m_new = folderSnapshot(daten());
-        QCOMPARE(m_new.size(), 11);
-        QVERIFY(m_new != m_old);
-        QVERIFY(m_new.contains(QStringLiteral("gewicht.dat")) && !m_new.contains(QStringLiteral("zaehler.dat")));
         QVERIFY(steps > 20);
+        if (m_new.isEmpty() && !failing) {
+            m_new = folderSnapshot(daten());
+            QCOMPARE(m_new.size(), 11);
+            QVERIFY(m_new != m_old);
+            QVERIFY(m_new.contains(QStringLiteral("gewicht.dat")) && !m_new.contains(QStringLiteral("zaehler.dat")));
+        }
+        QVERIFY(!m_new.isEmpty());
+        QCOMPARE(folderSnapshot(daten()), failing ? m_old : m_new);
 
         QElapsedTimer total;
         total.start();
         int seen[2] = {0, 0};
-        // Killed after each step in turn.
+        // Killed before each step in turn: without a journal nothing had moved yet.
         for (int k = 1; k <= steps; ++k) {
             resetFolders();
-            QProcess child;
-            const QByteArray o = run(k, child);
-            QVERIFY2(o.contains("halt " + QByteArray::number(k)), qPrintable(QStringLiteral("step %1: %2").arg(k).arg(QString::fromLatin1(o))));
-            child.kill(); // SIGKILL
-            QVERIFY(child.waitForFinished(5000));
-            recoverAndCheck(QStringLiteral("step %1").arg(k));
+            const QString trial = QStringLiteral("step %1").arg(k);
+            if (!killAt(k, options, trial))
+                return;
+            m_seenState = journalState();
+            recoverAndCheck(trial, Set::Old);
             if (QTest::currentTestFailed())
                 return;
             ++seen[folderSnapshot(daten()) == m_new ? 1 : 0];
@@ -184,17 +288,97 @@ private slots:
             resetFolders();
             QProcess child;
             child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            child.start(QStringLiteral(RESTORE_RUNNER), arguments(0));
+            child.start(QStringLiteral(RESTORE_RUNNER), arguments(0, options));
             QVERIFY(child.waitForStarted(5000));
             QThread::msleep(rng.bounded(fullMs + 1));
             child.kill();
             QVERIFY(child.waitForFinished(5000));
-            recoverAndCheck(QStringLiteral("random kill %1").arg(trial));
+            m_seenState = journalState();
+            recoverAndCheck(QStringLiteral("random kill %1").arg(trial), Set::Either);
             if (QTest::currentTestFailed())
                 return;
         }
         qInfo("%d steps, old set %d times, new set %d times, a whole restore %u ms, %lld ms", steps, seen[0], seen[1],
               fullMs, total.elapsed());
+    }
+
+    // The start's own repair killed at every one of its steps, from the states a killed restore
+    // leaves: the next start still settles the folder to one whole set and says which.
+    void killedStartUpRepairStillTells_data()
+    {
+        QTest::addColumn<bool>("withoutLinks");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("finishFails");
+        for (const bool noLinks : {false, true}) {
+            const char* fs = noLinks ? "no hard links" : "hard links";
+            QTest::addRow("%s, nothing moved yet", fs) << noLinks << QStringLiteral("nothing moved") << false;
+            QTest::addRow("%s, files moving", fs) << noLinks << QStringLiteral("moving") << false;
+            QTest::addRow("%s, files moving, the finish fails", fs) << noLinks << QStringLiteral("moving") << true;
+            QTest::addRow("%s, tidying up", fs) << noLinks << QStringLiteral("tidying") << false;
+        }
+    }
+    void killedStartUpRepairStillTells()
+    {
+        QFETCH(bool, withoutLinks);
+        QFETCH(QString, state);
+        QFETCH(bool, finishFails);
+        m_withoutLinks = withoutLinks;
+        if (m_new.isEmpty()) {
+            resetFolders();
+            QVERIFY(runToEnd({}) > 0);
+            m_new = folderSnapshot(daten());
+        }
+        // The restore killed at the first step that leaves the state asked for: the last one
+        // with nothing moved, the first with a file moved, the first after the journal said it
+        // had ended.
+        QMap<QString, QByteArray> left;
+        for (int k = 1; left.isEmpty(); ++k) {
+            resetFolders();
+            if (!killAt(k, {}, QStringLiteral("restore step %1").arg(k)))
+                return;
+            const QString s = journalState();
+            const bool moved = swapping();
+            if (state == QLatin1String("nothing moved") && s == QLatin1String("vor") && !moved) {
+                // Keep going while the next step still leaves nothing moved.
+                const auto here = folderSnapshot(daten());
+                resetFolders();
+                if (!killAt(k + 1, {}, QStringLiteral("restore step %1").arg(k + 1)))
+                    return;
+                if (swapping())
+                    left = here;
+            } else if (state == QLatin1String("moving") && s == QLatin1String("vor") && moved) {
+                left = folderSnapshot(daten());
+            } else if (state == QLatin1String("tidying") && s == QLatin1String("abgeschlossen")) {
+                left = folderSnapshot(daten());
+            }
+            QVERIFY2(k < 200, "no kill left that state");
+        }
+        const QStringList options{QStringLiteral("start")};
+        const QStringList failing = finishFails ? QStringList{QStringLiteral("eio=") + daten() + QStringLiteral("/termine.dat")}
+                                                : QStringList();
+        auto layOut = [&] {
+            QDir(daten()).removeRecursively();
+            layOutSnapshot(daten(), left);
+        };
+        layOut();
+        QByteArray told;
+        const int steps = runToEnd(options + failing, &told);
+        QVERIFY(steps > 0);
+        const bool finished = state != QLatin1String("nothing moved") && !finishFails;
+        QCOMPARE(folderSnapshot(daten()), finished ? m_new : m_old);
+        QVERIFY2(told.contains(finished ? "abgeschlossen" : "rückgängig"), told.constData());
+
+        for (int j = 1; j <= steps; ++j) {
+            layOut();
+            const QString trial = QStringLiteral("repair step %1").arg(j);
+            if (!killAt(j, options + failing, trial))
+                return;
+            m_seenState = journalState();
+            recoverAndCheck(trial, Set::Either, true);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        qInfo("%d steps of the repair", steps);
     }
 };
 

@@ -115,6 +115,64 @@ class BackupContainerTest : public QObject {
         Sicherung::Sicherung_zuruecklesen(path, daten(), safety(), step);
     }
 
+    QString journal() const { return Sicherung::Journal::journalPfad(daten()); }
+    static QString stagingName() { return QStringLiteral(".ruecksicherung-abc123"); }
+    // The safety container of a restore, beside the data folder as the program puts it.
+    QString besideSafety() const { return m_dir->filePath(QStringLiteral("GLY_vor_Ruecksicherung_05_03_2026_14_30_00.dsi")); }
+
+    // A restore that a kill stopped after `moved` of its files had moved (0: all staged, none
+    // moved yet): the old set had no gewicht.dat (added) and the container holds no
+    // zaehler.dat (removed); its safety container lies beside the data folder. Returns the old
+    // data files. Made once for each count, then laid out again from its snapshot.
+    QMap<QString, QByteArray> interruptedRestore(int moved)
+    {
+        auto& made = m_interrupted[moved];
+        if (!made.first.isEmpty()) {
+            layOutSnapshot(m_dir->path(), made.first);
+            return made.second;
+        }
+        fillData();
+        QFile::remove(data(QStringLiteral("gewicht.dat")));
+        const auto old = folderSnapshot(daten());
+        QStringList present = Sicherung::Pfade(daten());
+        present.removeAll(data(QStringLiteral("gewicht.dat")));
+        Sicherung::Sicherung_schreiben(present, besideSafety());
+        Sicherung::Austausch a;
+        a.Stagingordner = stagingName();
+        QDir().mkpath(data(a.Stagingordner + QStringLiteral("/neu")));
+        for (const QString& name : Sicherung::Sicherungsliste()) {
+            if (name == QLatin1String("zaehler.dat")) {
+                a.Dateien.append({name, Sicherung::Aktion::Entfernen});
+                continue;
+            }
+            writeFile(data(a.Stagingordner + QStringLiteral("/neu/") + name), "neu " + name.toLatin1() + "\r\n");
+            a.Dateien.append({name, name == QLatin1String("gewicht.dat") ? Sicherung::Aktion::Anlegen
+                                                                         : Sicherung::Aktion::Ersetzen});
+        }
+        Sicherung::Journal::schreiben(daten(), a);
+        int n = 0;
+        try {
+            if (moved > 0)
+                Sicherung::Journal::vorwaerts(daten(), a, [&] {
+                    if (++n == moved)
+                        throw std::runtime_error("killed");
+                });
+        } catch (const std::runtime_error&) {
+        }
+        made = {folderSnapshot(m_dir->path()), old};
+        return old;
+    }
+    QMap<int, std::pair<QMap<QString, QByteArray>, QMap<QString, QByteArray>>> m_interrupted;
+
+    // The data files of a folder snapshot, without what a restore keeps beside them.
+    static QMap<QString, QByteArray> dataFiles(QMap<QString, QByteArray> snapshot)
+    {
+        snapshot.removeIf([](const auto& it) {
+            return it.key().startsWith(QLatin1Char('.')) || it.key().startsWith(QLatin1String("Ruecksicherung_ungeklaert_"));
+        });
+        return snapshot;
+    }
+
 private slots:
     void init()
     {
@@ -332,7 +390,7 @@ private slots:
         QTest::newRow("slash in name") << withName("../messungen.dat") << QStringLiteral("(Schrägstrich)");
         QTest::newRow("colon") << withName("C:messungen.dat") << QStringLiteral("(Laufwerksangabe)");
         QTest::newRow("nul") << withName(QByteArray("C:\\daten\\messungen.dat\0.txt", 27))
-                             << QStringLiteral("„messungen.dat?.txt“ (Steuerzeichen)");
+                             << QStringLiteral("„messungen.dat\\x00.txt“ (Steuerzeichen)");
         // A listed name behind a folder with a NUL in it: only the check of the whole path sees it.
         const QByteArray nulInFolder("C:\\da\0ten\\messungen.dat", 23);
         QVERIFY(nulInFolder.endsWith("\\messungen.dat"));
@@ -342,6 +400,16 @@ private slots:
                                     << QStringLiteral("„.bashrc“, die nicht zu den Daten von Glycora gehört");
         QTest::newRow("twice") << withName(windowsPath(QStringLiteral("messungen.dat")), 7)
                                << QStringLiteral("„messungen.dat“ zweimal");
+        // A refused name is shown as it is stored: a byte that would not show is written out,
+        // so that it never reads as the good name.
+        const QList<std::pair<char, const char*>> hidden{{'\x1b', "1B"}, {'\x7f', "7F"}, {'\x81', "81"}, {'\x8d', "8D"},
+                                                         {'\x9d', "9D"}, {'\xa0', "A0"}, {'\xad', "AD"}};
+        for (const auto& [byte, hex] : hidden)
+            QTest::addRow("hidden byte %s", hex)
+                << withName("C:\\daten\\messungen" + QByteArray(1, byte) + ".dat")
+                << QStringLiteral("„messungen\\x%1.dat“").arg(QLatin1String(hex));
+        QTest::newRow("typographic characters show")
+            << withName("C:\\daten\\\x84messungen\x93.dat") << QStringLiteral("„„messungen“.dat“, die nicht");
     }
     void hostileContainerChangesNothing()
     {
@@ -486,8 +554,16 @@ private slots:
     }
 
     // A restore stopped after its first data file moved: the start puts the rest in place.
+    // Also from a journal of the earlier layout, without a checksum.
+    void startFinishesARestoreThatHadBegun_data()
+    {
+        QTest::addColumn<bool>("earlierLayout");
+        QTest::newRow("journal") << false;
+        QTest::newRow("journal of the earlier layout") << true;
+    }
     void startFinishesARestoreThatHadBegun()
     {
+        QFETCH(bool, earlierLayout);
         fillData();
         const QByteArray oldPerson = readFile(data(QStringLiteral("person.dat")));
         Sicherung::Austausch a;
@@ -502,13 +578,20 @@ private slots:
         writeFile(data(a.Stagingordner + QStringLiteral("/alt/person.dat")), oldPerson);
         writeFile(data(QStringLiteral("person.dat")), "neue Person");
         Sicherung::Journal::schreiben(daten(), a);
+        if (earlierLayout)
+            writeFile(journal(), "Glycora-Ruecksicherung 1\r\nordner=.ruecksicherung-abc123\r\nstand=vor\r\n"
+                                 "E person.dat\r\nE termine.dat\r\nL zaehler.dat\r\nende\r\n");
 
-        QCOMPARE(Sicherung::Ruecksicherung_vollenden(daten()),
-                 QStringLiteral("Die beim letzten Mal unterbrochene Rücksicherung wurde jetzt abgeschlossen, Ihre "
-                                "Daten sind nun die der Datensicherung."));
+        const QString finished = QStringLiteral("Die beim letzten Mal unterbrochene Rücksicherung wurde jetzt "
+                                                "abgeschlossen, Ihre Daten sind nun die der Datensicherung.");
+        QCOMPARE(Sicherung::Ruecksicherung_vollenden(daten()), finished);
         QCOMPARE(readFile(data(QStringLiteral("person.dat"))), QByteArray("neue Person"));
         QCOMPARE(readFile(data(QStringLiteral("termine.dat"))), QByteArray("neue Termine"));
         QVERIFY(!QFile::exists(data(QStringLiteral("zaehler.dat"))));
+        QVERIFY(!QFile::exists(data(a.Stagingordner)));
+        // Said again until the user has read it.
+        QCOMPARE(Sicherung::Ruecksicherung_vollenden(daten()), finished);
+        Sicherung::Ruecksicherung_gemeldet(daten());
         QCOMPARE(QDir(daten()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 11);
         // Nothing left to do the next time.
         QCOMPARE(Sicherung::Ruecksicherung_vollenden(daten()), QString());
@@ -544,6 +627,282 @@ private slots:
         const QString message = Sicherung::Ruecksicherung_vollenden(daten());
         QVERIFY2(message.contains(QStringLiteral("rückgängig")), qPrintable(message));
         QCOMPARE(folderSnapshot(m_dir->path()), before);
+    }
+
+    // A journal that cannot be read, or is gone, while data files had moved: the start changes
+    // nothing at all and says where the old data are. Cut at every byte, each byte changed,
+    // lines edited.
+    void unreadableJournalAfterFilesMovedChangesNothing_data()
+    {
+        QTest::addColumn<int>("moved");
+        QTest::addColumn<QByteArray>("damaged");
+        QTest::addColumn<bool>("gone");
+        init();
+        interruptedRestore(1);
+        const QByteArray whole = readFile(journal());
+        cleanup();
+        QVERIFY(whole.size() > 100);
+        for (const int moved : {1, 5, 12}) {
+            for (qsizetype cut = 0; cut < whole.size(); ++cut)
+                QTest::addRow("%d moved, cut to %lld bytes", moved, qlonglong(cut)) << moved << whole.left(cut) << false;
+            // Each byte changed once: in the middle of the moves.
+            for (qsizetype at = 0; moved == 5 && at < whole.size(); ++at) {
+                QByteArray changed = whole;
+                changed[at] = char(changed.at(at) ^ 0x01);
+                QTest::addRow("%d moved, byte %lld changed", moved, qlonglong(at)) << moved << changed << false;
+            }
+            QByteArray back = whole;
+            back.replace("stand=vor", "stand=zurueck");
+            QTest::addRow("%d moved, turned back", moved) << moved << back << false;
+            QByteArray fewer = whole;
+            fewer.replace("E person.dat\r\n", "");
+            QTest::addRow("%d moved, a file less", moved) << moved << fewer << false;
+            QTest::addRow("%d moved, journal gone", moved) << moved << QByteArray() << true;
+        }
+    }
+    void unreadableJournalAfterFilesMovedChangesNothing()
+    {
+        QFETCH(int, moved);
+        QFETCH(QByteArray, damaged);
+        QFETCH(bool, gone);
+        const auto old = interruptedRestore(moved);
+        if (gone)
+            QVERIFY(QFile::remove(journal()));
+        else
+            writeFile(journal(), damaged);
+        const auto before = folderSnapshot(m_dir->path());
+        QVERIFY(dataFiles(folderSnapshot(daten())) != old);
+
+        const QString message = Sicherung::Ruecksicherung_vollenden(daten());
+        QVERIFY2(message.contains(QStringLiteral("lässt sich nicht klären")), qPrintable(message));
+        QVERIFY2(message.contains(QDir::toNativeSeparators(data(stagingName()))), qPrintable(message));
+        QVERIFY2(message.contains(QDir::toNativeSeparators(besideSafety())), qPrintable(message));
+        QCOMPARE(folderSnapshot(m_dir->path()), before);
+        // Said again at every start, and the old data can be had back whole.
+        Sicherung::Ruecksicherung_gemeldet(daten());
+        QCOMPARE(Sicherung::Ruecksicherung_vollenden(daten()), message);
+        QCOMPARE(folderSnapshot(m_dir->path()), before);
+        QMap<QString, QByteArray> kept;
+        for (const auto& [name, bytes] : Sicherung::Sicherung_pruefen(besideSafety()))
+            kept.insert(name, bytes);
+        QMap<QString, QByteArray> oldBytes;
+        for (auto it = old.cbegin(); it != old.cend(); ++it)
+            oldBytes.insert(it.key(), it.value().mid(it.value().indexOf(':') + 1));
+        QCOMPARE(kept, oldBytes);
+    }
+
+    // Then a restore of the safety container sets the remains aside, where they stay, and
+    // brings the old set back.
+    void restoreAfterAnUnsettledOneSetsItsRemainsAside_data()
+    {
+        QTest::addColumn<bool>("gone");
+        QTest::newRow("journal damaged") << false;
+        QTest::newRow("journal gone") << true;
+    }
+    void restoreAfterAnUnsettledOneSetsItsRemainsAside()
+    {
+        QFETCH(bool, gone);
+        const auto old = interruptedRestore(5);
+        if (gone)
+            QVERIFY(QFile::remove(journal()));
+        else
+            writeFile(journal(), "Glycora-Ruecksicherung 2\r\n");
+        const auto remains = folderSnapshot(data(stagingName()));
+        const QByteArray journalLeft = gone ? QByteArray() : readFile(journal());
+        QVERIFY(Sicherung::Ruecksicherung_vollenden(daten()).contains(QStringLiteral("lässt sich nicht klären")));
+        restore(besideSafety());
+        QCOMPARE(dataFiles(folderSnapshot(daten())), old);
+        const QStringList aside = QDir(daten()).entryList({QStringLiteral("Ruecksicherung_ungeklaert_*")}, QDir::Dirs);
+        QCOMPARE(aside, QStringList{QStringLiteral("Ruecksicherung_ungeklaert_05_03_2026_14_30_00")});
+        QCOMPARE(folderSnapshot(data(aside.first() + QLatin1Char('/') + stagingName().mid(1))), remains);
+        QCOMPARE(QFile::exists(data(aside.first() + QStringLiteral("/ruecksicherung.journal"))), !gone);
+        if (!gone)
+            QCOMPARE(readFile(data(aside.first() + QStringLiteral("/ruecksicherung.journal"))), journalLeft);
+        QCOMPARE(Sicherung::Ruecksicherung_vollenden(daten()), QString());
+    }
+
+    // A damaged record of a restore that had ended: how it ended is lost, and the start says so
+    // and where the old data are; the folder holds one whole set either way.
+    void damagedRecordOfAnEndedRestoreIsReported()
+    {
+        fillData();
+        writeFile(container(), classic(fullEntries(), 11));
+        const QString safetyPath = Sicherung::Sicherung_zuruecklesen(container(), daten(), m_dir->path(), {},
+                                                                     Sicherung::Ausgang::Behalten);
+        const auto restored = dataFiles(folderSnapshot(daten()));
+        const QByteArray record = readFile(journal());
+        writeFile(journal(), record.left(record.size() - 3));
+        const QString message = Sicherung::Ruecksicherung_vollenden(daten());
+        QVERIFY2(message.contains(QStringLiteral("lässt sich nicht mehr klären")), qPrintable(message));
+        QVERIFY2(message.contains(QDir::toNativeSeparators(safetyPath)), qPrintable(message));
+        QCOMPARE(folderSnapshot(daten()), restored);
+        QCOMPARE(Sicherung::Ruecksicherung_vollenden(daten()), QString());
+    }
+
+    // Where nothing had moved yet, a journal that cannot be read is dropped with its staging
+    // folder, and the data stay.
+    void unreadableJournalBeforeFilesMovedIsDropped()
+    {
+        const auto old = interruptedRestore(0);
+        const QByteArray whole = readFile(journal());
+        writeFile(journal(), whole.left(whole.size() / 2));
+        QCOMPARE(Sicherung::Ruecksicherung_vollenden(daten()),
+                 QStringLiteral("Die beim letzten Mal unterbrochene Rücksicherung wurde rückgängig gemacht, Ihre Daten "
+                                "sind wieder so wie vor der Rücksicherung."));
+        QCOMPARE(folderSnapshot(daten()), old);
+    }
+
+    // A staging folder that is a link is never followed: not acted on, not read, not removed
+    // through, whether a journal names it or not.
+    void stagingFolderThatIsALinkIsNeverFollowed_data()
+    {
+        QTest::addColumn<bool>("named");
+        QTest::newRow("named by the journal") << true;
+        QTest::newRow("named by none") << false;
+    }
+    void stagingFolderThatIsALinkIsNeverFollowed()
+    {
+        QFETCH(bool, named);
+        fillData();
+        const QString elsewhere = m_dir->filePath(QStringLiteral("anderswo"));
+        QDir().mkpath(elsewhere + QStringLiteral("/neu"));
+        QDir().mkpath(elsewhere + QStringLiteral("/alt"));
+        writeFile(elsewhere + QStringLiteral("/neu/messungen.dat"), "fremd");
+        writeFile(elsewhere + QStringLiteral("/alt/person.dat"), "fremd");
+        QVERIFY(QFile::link(elsewhere, data(stagingName())));
+        if (named) {
+            Sicherung::Austausch a;
+            a.Stagingordner = stagingName();
+            a.Dateien = {{QStringLiteral("messungen.dat"), Sicherung::Aktion::Ersetzen},
+                         {QStringLiteral("person.dat"), Sicherung::Aktion::Ersetzen}};
+            Sicherung::Journal::schreiben(daten(), a);
+        }
+        const auto before = folderSnapshot(m_dir->path());
+        const QString message = Sicherung::Ruecksicherung_vollenden(daten());
+        if (named)
+            QVERIFY2(message.contains(QStringLiteral("lässt sich nicht klären")), qPrintable(message));
+        else
+            QCOMPARE(message, QString());
+        QCOMPARE(folderSnapshot(m_dir->path()), before);
+        QVERIFY(QFileInfo(data(stagingName())).isSymLink());
+    }
+
+    // A finishing step that fails at the start turns the restore back: the whole old set.
+    void finishThatFailsAtStartIsUndone_data()
+    {
+        QTest::addColumn<bool>("noLinks");
+        QTest::newRow("hard links") << false;
+        QTest::newRow("no hard links") << true;
+    }
+    void finishThatFailsAtStartIsUndone()
+    {
+        QFETCH(bool, noLinks);
+        const auto old = interruptedRestore(4);
+        QVERIFY(dataFiles(folderSnapshot(daten())) != old);
+        bool failedOnce = false;
+        const QString failing = data(QStringLiteral("termine.dat"));
+        Sicherung::Testing::setSchrittHook([&](Sicherung::Datei::Schritt s, const QString& path) {
+            if (noLinks && s == Sicherung::Datei::Schritt::Verknuepfen)
+                return EPERM;
+            if (s == Sicherung::Datei::Schritt::Umbenennen && path == failing && !failedOnce) {
+                failedOnce = true;
+                return EIO;
+            }
+            return 0;
+        });
+        QCOMPARE(Sicherung::Ruecksicherung_vollenden(daten()),
+                 QStringLiteral("Die beim letzten Mal unterbrochene Rücksicherung wurde rückgängig gemacht, Ihre Daten "
+                                "sind wieder so wie vor der Rücksicherung."));
+        QVERIFY(failedOnce);
+        Sicherung::Ruecksicherung_gemeldet(daten());
+        QCOMPARE(folderSnapshot(daten()), old);
+    }
+
+    // The record of how a restore ended stays until the user has been told: a crash before
+    // that leaves the telling to the next start.
+    void howARestoreEndedIsToldUntilTheUserKnows_data()
+    {
+        QTest::addColumn<int>("failAt");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("finished") << 0 << QStringLiteral("abgeschlossen, Ihre Daten sind nun die der Datensicherung.");
+        QTest::newRow("failed, put back") << 20 << QStringLiteral("rückgängig gemacht, Ihre Daten sind wieder so wie vor");
+    }
+    void howARestoreEndedIsToldUntilTheUserKnows()
+    {
+        QFETCH(int, failAt);
+        QFETCH(QString, told);
+        fillData();
+        writeFile(container(), classic(fullEntries().mid(0, 11), 10));
+        const auto old = folderSnapshot(daten());
+        try {
+            Sicherung::Sicherung_zuruecklesen(container(), daten(), safety(), [&](int done, int) {
+                if (done == failAt)
+                    throw AppError(AppError::DeviceIO);
+            }, Sicherung::Ausgang::Behalten);
+            QVERIFY(failAt == 0);
+        } catch (const AppError& e) {
+            QVERIFY2(failAt != 0, qPrintable(e.description()));
+        }
+        QCOMPARE(dataFiles(folderSnapshot(daten())) == old, failAt != 0);
+        QVERIFY(QFile::exists(journal()));
+        QVERIFY(QDir(daten()).entryList({QStringLiteral(".ruecksicherung-*")}, QDir::Dirs | QDir::Hidden).isEmpty());
+        const QString message = Sicherung::Ruecksicherung_vollenden(daten());
+        QVERIFY2(message.endsWith(told) || message.contains(told), qPrintable(message));
+        QCOMPARE(Sicherung::Ruecksicherung_vollenden(daten()), message);
+        Sicherung::Ruecksicherung_gemeldet(daten());
+        QVERIFY(!QFile::exists(journal()));
+        QCOMPARE(Sicherung::Ruecksicherung_vollenden(daten()), QString());
+    }
+
+    // What a kill while the safety container was written left beside the data folder (or in it,
+    // where it goes when the folder beside cannot be written) goes at the next start; nothing
+    // else does, however alike.
+    void safetyContainerLeftoversGoAtTheStart()
+    {
+        fillData();
+        const QStringList ours{m_dir->filePath(QStringLiteral(".GLY_vor_Ruecksicherung_05_03_2026_14_30_00.dsi.glycora-tmp")),
+                               data(QStringLiteral(".GLY_vor_Ruecksicherung_05_03_2026_14_30_00_2.dsi.glycora-tmp"))};
+        const QStringList others{m_dir->filePath(QStringLiteral(".GLY_vor_Ruecksicherung_Notizen.dsi.glycora-tmp")),
+                                 m_dir->filePath(QStringLiteral("GLY_vor_Ruecksicherung_05_03_2026_14_30_00.dsi")),
+                                 m_dir->filePath(QStringLiteral(".GLY_vor_Ruecksicherung_05_03_2026_14_30_00.dsi")),
+                                 m_dir->filePath(QStringLiteral(".GLY_vor_Ruecksicherung_05_03_2026_14_30_00.dsi.glycora-tmp.txt")),
+                                 m_dir->filePath(QStringLiteral(".GLY_Datensicherung.dsi.glycora-tmp")),
+                                 m_dir->filePath(QStringLiteral("unten/.GLY_vor_Ruecksicherung_05_03_2026_14_30_00.dsi.glycora-tmp")),
+                                 m_dir->filePath(QStringLiteral("ziel.txt"))};
+        for (const QString& path : ours + others) {
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            writeFile(path, "halb");
+        }
+        // Named like ours, but a link and a folder: not files we wrote.
+        QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("ziel.txt")),
+                            data(QStringLiteral(".GLY_vor_Ruecksicherung_05_03_2026_14_30_01.dsi.glycora-tmp"))));
+        QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral(".GLY_vor_Ruecksicherung_05_03_2026_14_30_02.dsi.glycora-tmp"))));
+        auto before = folderSnapshot(m_dir->path());
+        for (const QString& path : ours)
+            before.remove(QDir(m_dir->path()).relativeFilePath(path));
+        QCOMPARE(Sicherung::Ruecksicherung_vollenden(daten()), QString());
+        QCOMPARE(folderSnapshot(m_dir->path()), before);
+    }
+
+    // An 8-byte length that would be read from beyond the container: the view ends four bytes
+    // after the content's length marker, in a buffer that goes on with the real length and
+    // 70,000 more bytes, which a read past the view would take for the content.
+    void eightByteLengthPastTheEndIsRefused()
+    {
+        Sicherung::Sicherungsdatei d;
+        d.Eintraege.append({QStringLiteral("a\\messungen.dat"), QByteArray(70000, 'm')});
+        d.Obergrenze = 0;
+        const QByteArray whole = Sicherung::packen(d);
+        const qsizetype marker = 10 + 2 + 15;
+        QCOMPARE(whole.mid(marker, 2), QByteArray("\xff\xff"));
+        try {
+            Sicherung::entpacken(QByteArrayView(whole.constData(), marker + 2 + 4));
+            QFAIL("read past the end");
+        } catch (const AppError& e) {
+            QCOMPARE(e.number(), int(AppError::InputPastEnd));
+            QVERIFY2(e.description().contains(QStringLiteral("Eintrag 0 reicht über das Dateiende hinaus")),
+                     qPrintable(e.description()));
+        }
     }
 
     void unwritableSafetyFolderRefusesTheRestore()

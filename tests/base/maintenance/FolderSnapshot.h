@@ -28,3 +28,22 @@ inline QMap<QString, QByteArray> folderSnapshot(const QString& folder)
     }
     return out;
 }
+
+// Writes a snapshot out again below folder: its folders, and its files with their bytes and mode.
+inline void layOutSnapshot(const QString& folder, const QMap<QString, QByteArray>& snapshot)
+{
+    for (auto it = snapshot.cbegin(); it != snapshot.cend(); ++it) {
+        const QString path = folder + QLatin1Char('/') + it.key();
+        if (it.value() == "<folder>") {
+            QDir().mkpath(path);
+            continue;
+        }
+        const qsizetype colon = it.value().indexOf(':');
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(it.value().mid(colon + 1));
+        f.close();
+        f.setPermissions(QFile::Permissions(it.value().left(colon).toInt(nullptr, 16)));
+    }
+}

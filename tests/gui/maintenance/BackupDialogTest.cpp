@@ -6,6 +6,7 @@
 
 #include "base/core/Messungen.h"
 #include "base/maintenance/Sicherung.h"
+#include "base/maintenance/SicherungJournal.h"
 #include "base/maintenance/Sicherungsmail.h"
 #include "base/mail/SecretBox.h"
 #include "base/util/AppPaths.h"
@@ -55,6 +56,22 @@ public:
     std::function<void(const BackupMailResult&)> pending;
     BackupMailResult result;
     bool answerAtOnce = true;
+};
+
+// Notes, for each message shown, whether the record of how a restore ended was still there.
+class RecordWatch : public TestDialogs {
+public:
+    explicit RecordWatch(QString journal) : m_journal(std::move(journal)) {}
+    int message(QWidget* parent, Icon icon, const QString& title, const QString& text, int buttons,
+                int defaultButton) override
+    {
+        recordThere.append(QFile::exists(m_journal));
+        return TestDialogs::message(parent, icon, title, text, buttons, defaultButton);
+    }
+    QList<bool> recordThere;
+
+private:
+    QString m_journal;
 };
 
 QString row38(const QString& date, const QString& morning)
@@ -435,6 +452,55 @@ private slots:
         QCOMPARE(m_dialogs->messages.last().title, QStringLiteral("E-Mail gesendet"));
         d.Command3->click();
         QVERIFY(!d.isVisible());
+    }
+
+    // The record of how a restore ended goes only once its message has been shown, in the
+    // window and at the start: a crash while it shows leaves the telling to the next start.
+    void restoreRecordGoesOnlyOnceTheUserWasTold()
+    {
+        const QString journal = Sicherung::Journal::journalPfad(AppPaths::dataFolder());
+        auto* watch = new RecordWatch(journal);
+        m_dialogs.reset(watch);
+        const QString container = m_dir->filePath(QStringLiteral("GLY_Datensicherung.dsi"));
+        Sicherung::Sicherung_schreiben(Sicherung::Pfade(AppPaths::dataFolder()), container);
+        fillData(QStringLiteral("neu"));
+        {
+            datensicherung1 d;
+            selectFile(d, QStringLiteral("GLY_Datensicherung.dsi"));
+            m_dialogs->queueAnswer(Dialogs::Yes);
+            d.Command2->click();
+        }
+        QVERIFY(m_dialogs->messages.last().text.startsWith(QStringLiteral("Die Rücksicherung Ihrer Daten war erfolgreich.")));
+        QCOMPARE(watch->recordThere, (QList<bool>{false, true}));
+        QVERIFY(!QFile::exists(journal));
+
+        // A restore whose program ended before its message: the start tells, then it goes.
+        Sicherung::Sicherung_zuruecklesen(container, AppPaths::dataFolder(), base(), {}, Sicherung::Ausgang::Behalten);
+        watch->recordThere.clear();
+        Ruecksicherung_beim_Start(AppPaths::dataFolder());
+        QCOMPARE(watch->recordThere, QList<bool>{true});
+        QVERIFY2(m_dialogs->messages.last().text.contains(QStringLiteral("abgeschlossen")),
+                 qPrintable(m_dialogs->messages.last().text));
+        QVERIFY(!QFile::exists(journal));
+    }
+
+    // A container that appeared while the window was open is listed once the user chooses the
+    // folder shown again.
+    void choosingTheFolderAgainListsWhatAppeared()
+    {
+        datensicherung1 d;
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d, 5000));
+        QCOMPARE(d.File1->count(), 0);
+        writeFile(m_dir->filePath(QStringLiteral("GLY_Datensicherung.dsi")), "x");
+        QCOMPARE(d.File1->count(), 0);
+        QTreeWidgetItem* shown = d.Dir1->currentItem();
+        QVERIFY(shown);
+        QCOMPARE(shown->data(0, Qt::UserRole).toString(), d.Dir1->path());
+        QTest::mouseClick(d.Dir1->viewport(), Qt::LeftButton, {}, d.Dir1->visualItemRect(shown).center());
+        QCOMPARE(d.File1->count(), 1);
+        QCOMPARE(d.File1->item(0)->text(), QStringLiteral("GLY_Datensicherung.dsi"));
+        QCOMPARE(QDir(d.Dir1->path()), QDir(base()));
     }
 
     // After a restore the main window shows the restored data, and what it saves next holds them.
