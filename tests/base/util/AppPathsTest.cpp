@@ -133,6 +133,68 @@ private slots:
         QVERIFY(QFile::exists(data(QStringLiteral("floskeln/anrede.dat"))));
     }
 
+    // What a run of ours leaves in a folder (a probe, a temporary file, an empty or nearly
+    // empty folder of pick lists, the mark of an installation) makes no folder one in use: a
+    // start killed at its very beginning is followed by one that installs every default.
+    void leftoversOfOursAreNoData_data()
+    {
+        QTest::addColumn<QStringList>("entries"); // files; a name ending in "/" is a folder
+        QTest::newRow("probe of an older run") << QStringList{QStringLiteral(".probe-Ab12Cd")};
+        QTest::newRow("probe") << QStringList{QStringLiteral(".probe-Ab12Cd.glycora-tmp")};
+        QTest::newRow("temporary file") << QStringList{QStringLiteral(".einstellungen.dat.k3j9.glycora-tmp")};
+        QTest::newRow("empty pick-list folder") << QStringList{QStringLiteral("floskeln/")};
+        QTest::newRow("pick-list folder with a temporary file")
+            << QStringList{QStringLiteral("floskeln/"), QStringLiteral("floskeln/.farben.dat.glycora-tmp")};
+        QTest::newRow("mark of an installation") << QStringList{QStringLiteral(".glycora-install")};
+        QTest::newRow("claim of a run") << QStringList{DataFolderLock::fileName()};
+    }
+    void leftoversOfOursAreNoData()
+    {
+        QFETCH(QStringList, entries);
+        QVERIFY(QDir().mkpath(AppPaths::dataFolder()));
+        for (const QString& entry : entries) {
+            if (entry.endsWith(QLatin1Char('/')))
+                QVERIFY(QDir().mkpath(data(entry)));
+            else
+                TestFiles::writeFile(data(entry), QByteArray());
+        }
+        QVERIFY(!AppPaths::holdsData(AppPaths::dataFolder()));
+        QString error;
+        QVERIFY2(AppPaths::prepareStart(&error), qPrintable(error));
+        QMap<QString, QByteArray> expected = snapshot(QStringLiteral(":/defaults"));
+        // The claim stays with its run, and so does a probe of a run from before probes were
+        // named as leftovers; every other entry of ours is gone.
+        for (const QString& kept : {DataFolderLock::fileName(), QStringLiteral(".probe-Ab12Cd")})
+            if (entries.contains(kept))
+                expected.insert(kept, QByteArray());
+        QCOMPARE(snapshot(AppPaths::dataFolder()), expected);
+    }
+
+    // A first start cut off after some defaults went in: the next start installs the rest,
+    // never replacing one that is there, and the folder is then one in use like any other.
+    void cutFirstStartIsCompleted()
+    {
+        QVERIFY(AppPaths::prepareStart());
+        const QMap<QString, QByteArray> whole = snapshot(AppPaths::dataFolder());
+        // As a crash leaves it: the mark, the pick lists, one data file of the user's already.
+        for (const QString& name : {QStringLiteral("messungen.dat"), QStringLiteral("laborwerte.dat"),
+                                    QStringLiteral("einstellungen.dat"), QStringLiteral("vorlagen")})
+            QVERIFY(QFileInfo(data(name)).isDir() ? QDir(data(name)).removeRecursively() : QFile::remove(data(name)));
+        TestFiles::writeFile(data(QStringLiteral(".glycora-install")), QByteArray());
+        TestFiles::writeFile(data(QStringLiteral("messungen.dat")), "17.12.2026;100\r\n");
+
+        QString error;
+        QVERIFY2(AppPaths::prepareStart(&error), qPrintable(error));
+        QMap<QString, QByteArray> expected = whole;
+        expected.insert(QStringLiteral("messungen.dat"), "17.12.2026;100\r\n");
+        QCOMPARE(snapshot(AppPaths::dataFolder()), expected);
+
+        // Completed: from now on a lost data file is the user's folder's loss, reported at its load.
+        QVERIFY(QFile::remove(data(QStringLiteral("laborwerte.dat"))));
+        QVERIFY(AppPaths::prepareStart());
+        QVERIFY(!QFileInfo::exists(data(QStringLiteral("laborwerte.dat"))));
+    }
+
     void folderThatCannotBeMadeIsReported()
     {
         const QString file = m_dir->filePath(QStringLiteral("eine_datei"));
@@ -147,7 +209,7 @@ private slots:
     // written; writability comes from the probe, since tests run as a user who may write anywhere.
     void choiceOfFolder_data()
     {
-        QTest::addColumn<QString>("beside");  // "": no daten; "empty"; "lock": only a run's claim; "data"
+        QTest::addColumn<QString>("beside");  // "": no daten; "empty"; "lock": only a run's claim; "probe"; "data"
         QTest::addColumn<bool>("writable");
         QTest::addColumn<bool>("programFolder");
         QTest::addColumn<bool>("readOnly");
@@ -158,6 +220,7 @@ private slots:
         QTest::newRow("no daten, program folder write-protected") << "" << false << false << false;
         QTest::newRow("empty daten, write-protected") << "empty" << false << false << false;
         QTest::newRow("only a claim, write-protected") << "lock" << false << false << false;
+        QTest::newRow("only a probe left by a crash, write-protected") << "probe" << false << false << false;
     }
     void choiceOfFolder()
     {
@@ -174,6 +237,8 @@ private slots:
             TestFiles::writeFile(program + QStringLiteral("/daten/messungen.dat"), "17.12.2026;100\r\n");
         if (beside == QLatin1String("lock"))
             TestFiles::writeFile(program + QStringLiteral("/daten/") + DataFolderLock::fileName(), QByteArray());
+        if (beside == QLatin1String("probe"))
+            TestFiles::writeFile(program + QStringLiteral("/daten/.probe-Ab12Cd"), QByteArray());
         QStringList probed;
         const AppPaths::Choice choice = AppPaths::choose(program, user, [&](const QString& folder) {
             probed << folder;
