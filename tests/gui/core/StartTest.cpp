@@ -38,6 +38,19 @@ QMap<QString, QByteArray> snapshot(const QString& folder)
     return files;
 }
 
+// Every file and folder below a folder, with each file's bytes.
+QMap<QString, QByteArray> entries(const QString& folder)
+{
+    QMap<QString, QByteArray> found;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        found.insert(path.mid(folder.size() + 1), it.fileInfo().isDir() ? QByteArray("<folder>") : TestFiles::readFile(path));
+    }
+    return found;
+}
+
 } // namespace
 
 // What happens from the program's start to its main window: the data folder is chosen and
@@ -117,6 +130,28 @@ private slots:
         QVERIFY(m.text.contains(QStringLiteral("nicht gespeichert")));
         QCOMPARE(AppPaths::dataFolder(), m_dir->filePath(QStringLiteral("daten")));
         QCOMPARE(snapshot(m_dir->path()), before);
+    }
+
+    // A whole run on data this run may not write, from the start to the quit: the folder is
+    // named once, and nothing is written, neither the run count at the quit nor anything else.
+    void readOnlyRunWritesNothingToTheQuit()
+    {
+        QVERIFY(AppPaths::installDefaults());
+        TestFiles::writeFile(data(QStringLiteral("zaehler.dat")), " 7 \r\n");
+        AppPaths::setBaseFolder(m_dir->path(), true);
+        const auto before = entries(m_dir->path());
+        ErrorWindowCapture errors(*m_dialogs);
+        DataFolderLock lock;
+        QVERIFY(openDataFolder(lock));
+        {
+            Form1 main;
+            main.Form_Load();
+            main.Programm_schliessen();
+        }
+        QCOMPARE(m_dialogs->messages.size(), 1);
+        QCOMPARE(m_dialogs->messages.first().title, QStringLiteral("Daten schreibgeschützt"));
+        QCOMPARE(errors.numbers, QStringList());
+        QCOMPARE(entries(m_dir->path()), before);
     }
 
     // A reminder made while the main window loads hidden shows only after it, owned by it in
