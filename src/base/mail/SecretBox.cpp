@@ -43,7 +43,9 @@ struct Key {
     Key& operator=(const Key&) = delete;
 };
 
-enum class KeyState { Missing, Usable, Unusable };
+// NotAFile: a named pipe, a device or a folder where the key should be; it is neither read
+// nor replaced.
+enum class KeyState { Missing, Usable, Unusable, NotAFile };
 
 bool readFully(int fd, unsigned char* into, size_t size)
 {
@@ -59,18 +61,25 @@ bool readFully(int fd, unsigned char* into, size_t size)
     return true;
 }
 
-// Only a regular file of ours, closed to everyone else and of the right size, is a key.
+// Only a regular file of ours, closed to everyone else and of the right size, is a key. Opened
+// as the data files are, without waiting: a named pipe in its place must not hold up the program.
 KeyState readKey(const QString& path, Key& key)
 {
     const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT ? KeyState::Missing : KeyState::Unusable;
-    KeyState state = KeyState::Unusable;
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
-        && (st.st_mode & 077) == 0 && st.st_size == kKeyBytes
-        && readFully(fd, key.bytes, kKeyBytes))
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return KeyState::Missing;
+        // A device that may not be opened here is no file either.
+        return ::stat(native.constData(), &st) == 0 && !S_ISREG(st.st_mode) ? KeyState::NotAFile
+                                                                            : KeyState::Unusable;
+    }
+    KeyState state = KeyState::Unusable;
+    if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode))
+        state = KeyState::NotAFile;
+    else if (st.st_uid == ::geteuid() && (st.st_mode & 077) == 0 && st.st_size == kKeyBytes
+             && readFully(fd, key.bytes, kKeyBytes))
         state = KeyState::Usable;
     ::close(fd);
     return state;
@@ -145,6 +154,11 @@ QByteArray SecretBox::seal(const QByteArray& plain) const
                        QStringLiteral("Die Verschlüsselung für das E-Mail-Passwort steht nicht zur Verfügung."));
     Key key;
     const KeyState state = readKey(m_keyFile, key);
+    if (state == KeyState::NotAFile)
+        throw AppError(AppError::PathFileAccess,
+                       QStringLiteral("Der Schlüssel zum Schutz des E-Mail-Passworts ist keine gewöhnliche Datei "
+                                      "und wird weder gelesen noch ersetzt: %1")
+                           .arg(QDir::toNativeSeparators(m_keyFile)));
     if (state != KeyState::Usable)
         createKey(m_keyFile, state == KeyState::Unusable, key);
 
