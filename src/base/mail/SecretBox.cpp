@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,6 +86,32 @@ KeyState readKey(const QString& path, Key& key)
     return state;
 }
 
+// A lock on the key's folder: shared while a key is made (makers need not wait for each other),
+// exclusive while the leftovers of a cut-off making are removed, so that never removes the
+// temporary file of a key being made. Where the folder cannot be locked, nothing is held.
+class FolderLock {
+public:
+    FolderLock(const QString& folder, int operation)
+        : m_fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        if (m_fd >= 0 && ::flock(m_fd, operation) != 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~FolderLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    bool held() const { return m_fd >= 0; }
+
+private:
+    int m_fd;
+};
+
 [[noreturn]] void throwKeyError(int number, const QString& reason, const QString& path)
 {
     throw AppError(number, QStringLiteral("Der Schlüssel zum Schutz des E-Mail-Passworts konnte nicht "
@@ -108,6 +135,7 @@ void createKey(const QString& path, bool replace, Key& key)
         }
     }
 
+    const FolderLock making(folder, LOCK_SH);
     // An unusable key is replaced even when write-protected: it is no file the user keeps.
     if (replace)
         ::chmod(QFile::encodeName(path).constData(), 0600);
@@ -168,6 +196,12 @@ QByteArray SecretBox::seal(const QByteArray& plain) const
     crypto_secretbox_easy(out + kNonceBytes, reinterpret_cast<const unsigned char*>(plain.constData()),
                           quint64(plain.size()), out, key.bytes);
     return sealed;
+}
+
+int SecretBox::removeLeftovers() const
+{
+    const FolderLock cleaning(QFileInfo(m_keyFile).absolutePath(), LOCK_EX | LOCK_NB);
+    return cleaning.held() ? TextFile::removeLeftoversOf(m_keyFile) : 0;
 }
 
 bool SecretBox::open(const QByteArray& sealed, QByteArray* plain) const

@@ -31,6 +31,11 @@ public:
     // False when there is no usable key or the data do not authenticate with it.
     bool open(const QByteArray& sealed, QByteArray* plain) const;
 
+    // Removes what the making of a key cut off by a crash left beside the key file; for the
+    // start. A key that another program is making at that moment keeps its temporary file.
+    // Returns how many files were removed.
+    int removeLeftovers() const;
+
 private:
     QString m_keyFile;
 };

@@ -381,6 +381,22 @@ QString makeTempFolder(const QString& pattern)
     return QFile::decodeName(native);
 }
 
+int removeLeftoversOf(const QString& path)
+{
+    const QFileInfo info(path);
+    // ".<name>.glycora-tmp", or ".<name>.<own part>.glycora-tmp"
+    const QString stem = QLatin1Char('.') + info.fileName() + QLatin1Char('.');
+    int removed = 0;
+    QDirIterator it(info.absolutePath(), {QLatin1Char('*') + QLatin1String(kLeftoverSuffix)},
+                    QDir::Files | QDir::Hidden | QDir::System);
+    while (it.hasNext()) {
+        const QString leftover = it.next();
+        if (it.fileName().startsWith(stem) && ::unlink(QFile::encodeName(leftover).constData()) == 0)
+            ++removed;
+    }
+    return removed;
+}
+
 AtomicWriter::AtomicWriter(const QString& path, FileMode mode, Replace replace) : m_replace(replace)
 {
     checkSavable(path);

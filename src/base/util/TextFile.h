@@ -124,6 +124,10 @@ QString leftoverPath(const QString& path);
 // the next write of a file removes its own as well. Returns how many were removed. Meant for
 // the start, on the data folder, before any file is written.
 int removeLeftovers(const QString& folder);
+// Removes the temporary files that interrupted writes of path left beside it (leftoverPath
+// and the ones with a name of their own); for a file outside the data folder. The caller
+// makes sure no write of path runs meanwhile. Returns how many were removed.
+int removeLeftoversOf(const QString& path);
 
 // " n ": the number text of line files.
 QString numberText(qint64 n);

@@ -294,6 +294,31 @@ private slots:
         QCOMPARE(entries(folder()), expected);
     }
 
+    // What a making of the key cut off by a crash left beside it goes (at the start); the
+    // temporary file of a key being made at that moment stays, and that making goes through.
+    void keyLeftoversGo()
+    {
+        const QString keyPath = file(QStringLiteral("mail.key"));
+        writeFile(file(QStringLiteral(".mail.key.Ab12Cd.glycora-tmp")), "halb");
+        writeFile(file(QStringLiteral(".mail.key.glycora-tmp")), QByteArray());
+        writeFile(file(QStringLiteral(".privat.dat.glycora-tmp")), "fremd"); // not the key's
+        const SecretBox box(keyPath);
+        QCOMPARE(box.removeLeftovers(), 2);
+        QCOMPARE(entries(folder()), QStringList{QStringLiteral(".privat.dat.glycora-tmp")});
+
+        int removedMeanwhile = -1;
+        TextFile::Testing::setStepHook([&](Step step, const QString&) {
+            if (step == Step::Sync && removedMeanwhile < 0)
+                removedMeanwhile = SecretBox(keyPath).removeLeftovers();
+        });
+        QByteArray sealed;
+        QVERIFY_THROWS_NO_EXCEPTION(sealed = box.seal("geheim"));
+        TextFile::Testing::clearFailures();
+        QCOMPARE(removedMeanwhile, 0);
+        QVERIFY(box.open(sealed, nullptr));
+        QCOMPARE(entries(folder()), (QStringList{QStringLiteral(".privat.dat.glycora-tmp"), QStringLiteral("mail.key")}));
+    }
+
     // Two programs making the key at once: the one that comes second takes the first one's key
     // instead of replacing it, so what the first sealed still opens.
     void keyMadeMeanwhileIsKept()
