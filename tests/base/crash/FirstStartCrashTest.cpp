@@ -4,27 +4,10 @@
 #include "base/util/DataFolderLock.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-// Every file below a folder with its bytes, hidden ones included.
-QMap<QString, QByteArray> filesIn(const QString& folder)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files.insert(path.mid(folder.size() + 1), TestFiles::readFile(path));
-    }
-    return files;
-}
-
-} // namespace
 
 // A first start killed at any moment leaves no stand-in of ours under a data file's name, and
 // the next start completes it: the folder then holds every default, byte for byte, and nothing
@@ -76,7 +59,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        m_shipped = filesIn(QStringLiteral(":/defaults"));
+        m_shipped = TestFiles::filesBelow(QStringLiteral(":/defaults"));
         // The stand-in an interrupted write could leave would be empty: the settings are not.
         QVERIFY(!m_shipped.value(QStringLiteral("einstellungen.dat")).isEmpty());
         QVERIFY(m_shipped.contains(QStringLiteral("messungen.dat")));
@@ -102,7 +85,7 @@ private slots:
         QVERIFY2(out.contains("done "), out.constData());
         QVERIFY(full.waitForFinished(5000));
         const int steps = out.mid(out.indexOf("done ") + 5).trimmed().toInt();
-        QCOMPARE(filesIn(daten()), complete());
+        QCOMPARE(TestFiles::filesBelow(daten()), complete());
         QVERIFY(steps > 3 * m_shipped.size());
 
         // Killed before each step in turn, then started again.
@@ -116,7 +99,7 @@ private slots:
             QVERIFY(child.waitForFinished(5000));
 
             // Whatever stands under a name of the defaults is that default, whole.
-            const QMap<QString, QByteArray> left = filesIn(daten());
+            const QMap<QString, QByteArray> left = TestFiles::filesBelow(daten());
             for (auto it = left.begin(); it != left.end(); ++it) {
                 const QString name = QFileInfo(it.key()).fileName();
                 if (name.startsWith(QLatin1Char('.')))
@@ -130,7 +113,7 @@ private slots:
             const QByteArray o2 = run(0, next);
             QVERIFY2(o2.contains("done "), qPrintable(trial + QStringLiteral(", next start: ") + QString::fromLatin1(o2)));
             QVERIFY(next.waitForFinished(5000));
-            const QMap<QString, QByteArray> now = filesIn(daten());
+            const QMap<QString, QByteArray> now = TestFiles::filesBelow(daten());
             QVERIFY2(now == complete(), qPrintable(trial + QStringLiteral(": ") + QStringList(now.keys()).join(QLatin1Char(' '))));
         }
     }

@@ -17,43 +17,13 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QLabel>
-#include <QMap>
 #include <QScreen>
 #include <QWindow>
 #include <QtTest>
 
 #include <memory>
 
-namespace {
-
-// Every file below a folder with its bytes, hidden ones included.
-QMap<QString, QByteArray> snapshot(const QString& folder)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files.insert(path.mid(folder.size() + 1), TestFiles::readFile(path));
-    }
-    return files;
-}
-
-// Every file and folder below a folder, with each file's bytes.
-QMap<QString, QByteArray> entries(const QString& folder)
-{
-    QMap<QString, QByteArray> found;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        found.insert(path.mid(folder.size() + 1), it.fileInfo().isDir() ? QByteArray("<folder>") : TestFiles::readFile(path));
-    }
-    return found;
-}
-
-} // namespace
 
 // What happens from the program's start to its main window: the data folder is chosen and
 // claimed, and the windows of the start stand where the user sees them.
@@ -63,6 +33,14 @@ class StartTest : public QObject {
     std::unique_ptr<TempDataFolder> m_dir;
     std::unique_ptr<TestDialogs> m_dialogs;
     QString data(const QString& name) const { return AppPaths::dataFile(name); }
+
+    // The main window of a run: loaded, then quit as the user quits.
+    static void startAndQuit()
+    {
+        Form1 main;
+        main.Form_Load();
+        main.Programm_schliessen();
+    }
 
 private slots:
     void init()
@@ -89,7 +67,7 @@ private slots:
         TestFiles::writeFile(data(QStringLiteral("messungen.dat")), "17.12.2026;100\r\n");
         DataFolderLock first;
         QCOMPARE(first.acquire(AppPaths::dataFolder()), DataFolderLock::Claimed);
-        const auto before = snapshot(m_dir->path());
+        const auto before = TestFiles::filesBelow(m_dir->path(), true);
 
         DataFolderLock second;
         QVERIFY(!openDataFolder(second));
@@ -99,7 +77,7 @@ private slots:
         QCOMPARE(m.icon, Dialogs::Warning);
         QCOMPARE(m.title, QStringLiteral("Glycora ist bereits geöffnet"));
         QVERIFY2(m.text.contains(QDir::toNativeSeparators(AppPaths::dataFolder())), qPrintable(m.text));
-        QCOMPARE(snapshot(m_dir->path()), before);
+        QCOMPARE(TestFiles::filesBelow(m_dir->path(), true), before);
         QVERIFY(first.held());
         DataFolderLock third;
         QCOMPARE(third.acquire(AppPaths::dataFolder()), DataFolderLock::InUse);
@@ -122,7 +100,7 @@ private slots:
     {
         AppPaths::setBaseFolder(m_dir->path(), true);
         TestFiles::writeFile(data(QStringLiteral("messungen.dat")), "17.12.2026;100\r\n");
-        const auto before = snapshot(m_dir->path());
+        const auto before = TestFiles::filesBelow(m_dir->path(), true);
         DataFolderLock lock;
         QVERIFY(openDataFolder(lock));
         QVERIFY(lock.held());
@@ -132,7 +110,7 @@ private slots:
         QVERIFY2(m.text.contains(QDir::toNativeSeparators(AppPaths::dataFolder())), qPrintable(m.text));
         QVERIFY(m.text.contains(QStringLiteral("nicht gespeichert")));
         QCOMPARE(AppPaths::dataFolder(), m_dir->filePath(QStringLiteral("daten")));
-        QCOMPARE(snapshot(m_dir->path()), before);
+        QCOMPARE(TestFiles::filesBelow(m_dir->path(), true), before);
     }
 
     // A whole run on data this run may not write, from the start to the quit: the folder is
@@ -145,19 +123,15 @@ private slots:
         TestFiles::writeFile(data(QStringLiteral("mail.dat")), "A\r\n\r\na@example.de\r\nsmtp.example.de\r\n 1 \r\na\r\ngeheim\r\n");
         SecretBox::setDefaultKeyFile(m_dir->filePath(QStringLiteral("config/glycora/mail.key")));
         AppPaths::setBaseFolder(m_dir->path(), true);
-        const auto before = entries(m_dir->path());
+        const auto before = TestFiles::filesBelow(m_dir->path(), true);
         ErrorWindowCapture errors(*m_dialogs);
         DataFolderLock lock;
         QVERIFY(openDataFolder(lock));
-        {
-            Form1 main;
-            main.Form_Load();
-            main.Programm_schliessen();
-        }
+        startAndQuit();
         QCOMPARE(m_dialogs->messages.size(), 1);
         QCOMPARE(m_dialogs->messages.first().title, QStringLiteral("Daten schreibgeschützt"));
         QCOMPARE(errors.numbers, QStringList());
-        QCOMPARE(entries(m_dir->path()), before);
+        QCOMPARE(TestFiles::filesBelow(m_dir->path(), true), before);
     }
 
     // A start on a Windows edition's folder seals the mail password that edition kept in clear
@@ -180,11 +154,7 @@ private slots:
 
         DataFolderLock lock;
         QVERIFY(openDataFolder(lock));
-        {
-            Form1 main;
-            main.Form_Load();
-            main.Programm_schliessen();
-        }
+        startAndQuit();
         QVERIFY(m_dialogs->messages.isEmpty());
         QCOMPARE(errors.numbers, QStringList());
         const QByteArray after = TestFiles::readFile(data(QStringLiteral("mail.dat")));
@@ -219,11 +189,7 @@ private slots:
         QCOMPARE(m.title, QStringLiteral("Fehler - Error"));
         QVERIFY2(m.text.contains(QStringLiteral("mail.dat")), qPrintable(m.text));
         QVERIFY2(m.text.contains(QStringLiteral("Passwort")), qPrintable(m.text));
-        {
-            Form1 main;
-            main.Form_Load();
-            main.Programm_schliessen();
-        }
+        startAndQuit();
         QCOMPARE(m_dialogs->messages.size(), 1);
         QCOMPARE(TestFiles::readFile(data(QStringLiteral("mail.dat"))), before);
         QVERIFY(QFileInfo::exists(data(QStringLiteral("zaehler.dat"))));
