@@ -194,8 +194,8 @@ void sealPasswordInClear(const QString& path)
     try {
         sealInPlace(path, bytes);
     } catch (const AppError& e) {
-        throw AppError(e.number(), QStringLiteral("Das E-Mail-Passwort in %1 steht dort lesbar und konnte nicht "
-                                                  "verschlüsselt werden. %2")
+        throw AppError(e.number(), QStringLiteral("Das E-Mail-Passwort in %1 ist unverschlüsselt gespeichert und "
+                                                  "konnte nicht verschlüsselt werden. %2")
                                        .arg(QFileInfo(path).fileName(), e.description()));
     }
 }
