@@ -118,7 +118,9 @@ void writeAtomic(const QString& path, const QByteArray& bytes, FileMode mode = F
 // Each line followed by CR LF, encoded as Windows-1252.
 void writeLines(const QString& path, const QStringList& lines, FileMode mode = FileMode::Keep);
 
-// The temporary file a write of path uses; a crash can leave at most this one beside it.
+// The temporary file a write of path uses; a crash can leave at most this one beside it. (A
+// write that must not replace uses one with a name of its own, and this one as its reservation
+// where the file system needs one.)
 QString leftoverPath(const QString& path);
 // Removes what interrupted writes left in the folder and its subfolders (".<name>.glycora-tmp");
 // the next write of a file removes its own as well. Returns how many were removed. Meant for
