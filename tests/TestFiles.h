@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QMap>
 #include <QString>
 #include <QtTest>
 
@@ -20,6 +23,22 @@ inline QByteArray readFile(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Every file below folder, hidden ones included, by its path relative to folder, with its
+// bytes; with withFolders every folder below it too, as "<folder>".
+inline QMap<QString, QByteArray> filesBelow(const QString& folder, bool withFolders = false)
+{
+    QMap<QString, QByteArray> found;
+    QDirIterator it(folder, (withFolders ? QDir::AllEntries | QDir::NoDotAndDotDot : QDir::Files) | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const bool isFolder = it.fileInfo().isDir();
+        if (!isFolder || withFolders)
+            found.insert(path.mid(folder.size() + 1), isFolder ? QByteArray("<folder>") : readFile(path));
+    }
+    return found;
 }
 
 } // namespace TestFiles

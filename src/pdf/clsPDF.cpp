@@ -107,8 +107,12 @@ void writeFileAtomically(const std::string& path, const ChunkedBuffer& data, std
     if (::stat(target.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode))
             throw PdfError(75, path);
-        // Checked by the mode bits as well, since the superuser may write anything.
-        if ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)
+        // Checked by the mode bits as well, since the superuser may write anything. Any other
+        // refusal (a read-only file system, another owner) is the system's, by its errno.
+        const bool protectedFile = (st.st_mode & 0222) == 0;
+        if (::access(target.c_str(), W_OK) != 0 && (!protectedFile || errno == EROFS))
+            throw PdfError::fromErrno(errno, path);
+        if (protectedFile)
             throw PdfError(75, path + " (schreibgeschützt)");
         exists = true;
     } else if (errno != ENOENT) {

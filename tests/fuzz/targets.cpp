@@ -333,6 +333,21 @@ int fuzz_mail(const uint8_t* data, size_t size)
     const MailAccountLoad first = Mailkonto_laden(path);
     FUZZ_CHECK(!first.readFailed);
     FUZZ_CHECK(!(first.passwordLost && !first.account.passwort.isEmpty()));
+    if (first.passwordInClear) {
+        // Sealed in place: every byte before and after line 7 as it was.
+        const QByteArray was(reinterpret_cast<const char*>(data), qsizetype(size));
+        qsizetype begin = -1, end = -1;
+        int line = 0;
+        TextFile::forEachLine(was.constData(), was.size(), [&](const char* b, qsizetype length) {
+            if (++line == 7) {
+                begin = b - was.constData();
+                end = begin + length;
+            }
+        });
+        const QByteArray now = TextFile::readBytes(path);
+        FUZZ_CHECK(begin >= 0 && now.startsWith(was.left(begin)) && now.endsWith(was.mid(end)));
+        FUZZ_CHECK(now.mid(begin).startsWith(MailAccount::kSealedMarker));
+    }
     if (!MailAccount::invalidFieldMessage(first.account).isEmpty())
         return 0; // refused before writing, as the dialogs do
     const QString saved = path + QStringLiteral(".1");

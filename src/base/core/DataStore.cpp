@@ -133,7 +133,9 @@ DataStore::Result DataStore::load(Table table)
     m_state[index(table)] = failure ? State::Failed : State::Loaded;
     if (!failure) {
         grid.setCurrentRow(1);
-        QDir().mkpath(AppPaths::baseFolder() + QStringLiteral("/report"));
+        // A run on data it may not write writes nowhere.
+        if (!AppPaths::readOnly())
+            QDir().mkpath(AppPaths::baseFolder() + QStringLiteral("/report"));
     }
     emit tableLoaded(table);
     return failure;

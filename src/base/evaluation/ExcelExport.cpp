@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <xlsxwriter.h>
 
@@ -264,12 +263,8 @@ Blatt blatt(Art art, const GridModel& messungen, const std::function<const GridM
 
 QString neueDatei(const QString& name)
 {
-    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/glycora-export-XXXXXX"));
-    if (!dir.isValid())
-        throw AppError(AppError::PathFileAccess);
     // The workbook stays for the spreadsheet program that opens it.
-    dir.setAutoRemove(false);
-    return dir.filePath(name);
+    return QDir(TextFile::makeTempFolder(QDir::tempPath() + QStringLiteral("/glycora-export-XXXXXX"))).filePath(name);
 }
 
 } // namespace ExcelExport

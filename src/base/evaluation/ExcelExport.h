@@ -53,7 +53,8 @@ using Fortschritt = std::function<void(int row, int rows)>;
 // else 75.
 void schreiben(const QString& path, const Blatt& blatt, const Fortschritt& fortschritt = {});
 
-// A new private folder for an export's workbook, and the file's path in it.
+// A new private folder for an export's workbook, and the file's path in it. Throws AppError
+// with its errno's number (61 for a full disk, 70 on a read-only file system).
 QString neueDatei(const QString& name);
 
 } // namespace ExcelExport

@@ -60,6 +60,41 @@ QString sealPassword(const QString& password)
     return QLatin1String(MailAccount::kSealedMarker) + QString::fromLatin1(sealed.toBase64());
 }
 
+// Where line 7 lies in the file's bytes, as the readers cut lines; begin is -1 when the file
+// has no line 7.
+struct Span {
+    qsizetype begin = -1;
+    qsizetype length = 0;
+};
+
+Span passwordLine(const QByteArray& bytes)
+{
+    Span span;
+    int line = 0;
+    TextFile::forEachLine(bytes.constData(), bytes.size(), [&](const char* begin, qsizetype length) {
+        if (++line == kLines)
+            span = {qsizetype(begin - bytes.constData()), length};
+    });
+    return span;
+}
+
+// A password kept in clear in line 7 is sealed there, and the file becomes the owner's only;
+// every other byte stays as it was. False when the line holds no password in clear.
+bool sealInPlace(const QString& path, const QByteArray& bytes)
+{
+    const Span span = passwordLine(bytes);
+    if (span.begin < 0)
+        return false;
+    MailAccountLoad probe;
+    revealPassword(TextFile::decode(bytes.constData() + span.begin, span.length), probe);
+    if (!probe.passwordInClear)
+        return false;
+    QByteArray sealed = bytes;
+    sealed.replace(span.begin, span.length, sealPassword(probe.account.passwort).toLatin1());
+    TextFile::writeAtomic(path, sealed, TextFile::FileMode::OwnerOnly);
+    return true;
+}
+
 } // namespace
 
 QString MailAccount::defaultPath()
@@ -105,9 +140,11 @@ QString MailAccount::invalidFieldMessage(const MailAccount& account)
 MailAccountLoad Mailkonto_laden(const QString& path)
 {
     MailAccountLoad result;
+    QByteArray bytes;
     QStringList lines;
     try {
-        lines = TextFile::splitLines(TextFile::readText(path));
+        bytes = TextFile::readBytes(path);
+        lines = TextFile::splitLines(TextFile::decode(bytes));
     } catch (const AppError& e) {
         if (e.number() == AppError::FileNotFound || e.number() == AppError::PathNotFound)
             return result;
@@ -134,16 +171,33 @@ MailAccountLoad Mailkonto_laden(const QString& path)
     revealPassword(lines.at(6), result);
     if (result.passwordLost)
         result.hint = lostPasswordHint();
-    // A password in clear (the Windows edition's file, mode 0644) is sealed at once, as the
-    // settings dialog saves it, rather than left readable until the user happens to save.
-    if (result.passwordInClear && MailAccount::invalidFieldMessage(account).isEmpty()) {
+    // A password in clear (the Windows edition's file, mode 0644) is sealed at once rather than
+    // left readable until the user happens to save.
+    if (result.passwordInClear) {
         try {
-            Mailkonto_speichern(path, account);
+            sealInPlace(path, bytes);
         } catch (const AppError&) {
             // Still usable for this run; the next load or save tries again.
         }
     }
     return result;
+}
+
+void sealPasswordInClear(const QString& path)
+{
+    QByteArray bytes;
+    try {
+        bytes = TextFile::readBytes(path);
+    } catch (const AppError&) {
+        return; // missing, or left to its load, which reports what is wrong
+    }
+    try {
+        sealInPlace(path, bytes);
+    } catch (const AppError& e) {
+        throw AppError(e.number(), QStringLiteral("Das E-Mail-Passwort in %1 ist unverschlüsselt gespeichert und "
+                                                  "konnte nicht verschlüsselt werden. %2")
+                                       .arg(QFileInfo(path).fileName(), e.description()));
+    }
 }
 
 MailAccountLoad Mailkonto_laden()

@@ -31,8 +31,8 @@ struct MailAccount {
 // What Mailkonto_laden found.
 struct MailAccountLoad {
     MailAccount account;
-    // Line 7 held the password in clear. The load has rewritten the file with it sealed (mode
-    // 0600); when that failed, the next load or Mailkonto_speichern tries again.
+    // Line 7 held the password in clear. The load has sealed it in the file (mode 0600, every
+    // other byte as it was); when that failed, the next load or Mailkonto_speichern tries again.
     bool passwordInClear = false;
     // Line 7 was sealed but could not be opened (another user's or a lost key, damaged text,
     // or a line from the Windows edition's data protection): the password is empty.
@@ -50,6 +50,12 @@ struct MailAccountLoad {
 // file at once. Never throws.
 MailAccountLoad Mailkonto_laden(const QString& path);
 MailAccountLoad Mailkonto_laden();
+
+// For the start: a password kept in clear in line 7 (a file of the Windows edition) is sealed
+// in the file as the load seals it, the file becoming 0600 and every other byte staying as it
+// was. A missing file, one without a password in clear, or one that cannot be read (its load
+// reports that) is left alone. Throws AppError naming the file when the password stays in clear.
+void sealPasswordInClear(const QString& path);
 
 // Replaces the file with the account, written whole and atomically with mode 0600 (never
 // readable by others, not even while it is being written). Throws AppError 5 with

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,7 +44,9 @@ struct Key {
     Key& operator=(const Key&) = delete;
 };
 
-enum class KeyState { Missing, Usable, Unusable };
+// NotAFile: a named pipe, a device or a folder where the key should be; it is neither read
+// nor replaced.
+enum class KeyState { Missing, Usable, Unusable, NotAFile };
 
 bool readFully(int fd, unsigned char* into, size_t size)
 {
@@ -59,22 +62,55 @@ bool readFully(int fd, unsigned char* into, size_t size)
     return true;
 }
 
-// Only a regular file of ours, closed to everyone else and of the right size, is a key.
+// Only a regular file of ours, closed to everyone else and of the right size, is a key. Opened
+// as the data files are, without waiting: a named pipe in its place must not hold up the program.
 KeyState readKey(const QString& path, Key& key)
 {
     const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT ? KeyState::Missing : KeyState::Unusable;
-    KeyState state = KeyState::Unusable;
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
-        && (st.st_mode & 077) == 0 && st.st_size == kKeyBytes
-        && readFully(fd, key.bytes, kKeyBytes))
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return KeyState::Missing;
+        // A device that may not be opened here is no file either.
+        return ::stat(native.constData(), &st) == 0 && !S_ISREG(st.st_mode) ? KeyState::NotAFile
+                                                                            : KeyState::Unusable;
+    }
+    KeyState state = KeyState::Unusable;
+    if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode))
+        state = KeyState::NotAFile;
+    else if (st.st_uid == ::geteuid() && (st.st_mode & 077) == 0 && st.st_size == kKeyBytes
+             && readFully(fd, key.bytes, kKeyBytes))
         state = KeyState::Usable;
     ::close(fd);
     return state;
 }
+
+// A lock on the key's folder: shared while a key is made (makers need not wait for each other),
+// exclusive while the leftovers of a cut-off making are removed, so that never removes the
+// temporary file of a key being made. Where the folder cannot be locked, nothing is held.
+class FolderLock {
+public:
+    FolderLock(const QString& folder, int operation)
+        : m_fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        if (m_fd >= 0 && ::flock(m_fd, operation) != 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~FolderLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    bool held() const { return m_fd >= 0; }
+
+private:
+    int m_fd;
+};
 
 [[noreturn]] void throwKeyError(int number, const QString& reason, const QString& path)
 {
@@ -99,6 +135,7 @@ void createKey(const QString& path, bool replace, Key& key)
         }
     }
 
+    const FolderLock making(folder, LOCK_SH);
     // An unusable key is replaced even when write-protected: it is no file the user keeps.
     if (replace)
         ::chmod(QFile::encodeName(path).constData(), 0600);
@@ -145,6 +182,11 @@ QByteArray SecretBox::seal(const QByteArray& plain) const
                        QStringLiteral("Die Verschlüsselung für das E-Mail-Passwort steht nicht zur Verfügung."));
     Key key;
     const KeyState state = readKey(m_keyFile, key);
+    if (state == KeyState::NotAFile)
+        throw AppError(AppError::PathFileAccess,
+                       QStringLiteral("Der Schlüssel zum Schutz des E-Mail-Passworts ist keine gewöhnliche Datei "
+                                      "und wird weder gelesen noch ersetzt: %1")
+                           .arg(QDir::toNativeSeparators(m_keyFile)));
     if (state != KeyState::Usable)
         createKey(m_keyFile, state == KeyState::Unusable, key);
 
@@ -154,6 +196,12 @@ QByteArray SecretBox::seal(const QByteArray& plain) const
     crypto_secretbox_easy(out + kNonceBytes, reinterpret_cast<const unsigned char*>(plain.constData()),
                           quint64(plain.size()), out, key.bytes);
     return sealed;
+}
+
+int SecretBox::removeLeftovers() const
+{
+    const FolderLock cleaning(QFileInfo(m_keyFile).absolutePath(), LOCK_EX | LOCK_NB);
+    return cleaning.held() ? TextFile::removeLeftoversOf(m_keyFile) : 0;
 }
 
 bool SecretBox::open(const QByteArray& sealed, QByteArray* plain) const

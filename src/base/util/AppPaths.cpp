@@ -14,17 +14,48 @@
 
 #include <algorithm>
 
+#include <unistd.h>
+
 namespace {
 
 QString g_base;
 bool g_readOnly = false;
 
+// Stands in the data folder while its first start installs the defaults: a start that finds it
+// completes what a crash cut off.
+const QString kInstalling = QStringLiteral(".glycora-install");
+
 bool writableFolder(const QString& folder)
 {
     if (!QDir().mkpath(folder))
         return false;
-    QTemporaryFile probe(folder + QStringLiteral("/.probe-XXXXXX"));
+    // Named as a leftover, so the start removes one a crash left.
+    QTemporaryFile probe(folder + QStringLiteral("/.probe-XXXXXX.glycora-tmp"));
     return probe.open();
+}
+
+// What a run of ours leaves in a data folder that is no data of the user's: the claim of a run,
+// the mark of an installation, the probe of a folder's writability, the temporary file of a
+// write (".<name>.glycora-tmp").
+bool isOurs(const QFileInfo& entry)
+{
+    const QString name = entry.fileName();
+    if (entry.isDir() && !entry.isSymLink())
+        return false;
+    return name == DataFolderLock::fileName() || name == kInstalling || name.startsWith(QLatin1String(".probe-"))
+           || (name.startsWith(QLatin1Char('.')) && name.endsWith(QLatin1String(".glycora-tmp")));
+}
+
+// Whether the folder holds anything but what isOurs names, in it or in its subfolders.
+bool holdsUserFiles(const QString& folder, int depth = 0)
+{
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    return std::any_of(entries.begin(), entries.end(), [depth](const QFileInfo& entry) {
+        if (entry.isDir() && !entry.isSymLink())
+            return depth >= 8 || holdsUserFiles(entry.filePath(), depth + 1);
+        return !isOurs(entry);
+    });
 }
 
 } // namespace
@@ -49,10 +80,7 @@ Choice choose(const QString& programFolder, const QString& userFolder,
 
 bool holdsData(const QString& dataFolder)
 {
-    const QStringList entries =
-        QDir(dataFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    return std::any_of(entries.begin(), entries.end(),
-                       [](const QString& name) { return name != DataFolderLock::fileName(); });
+    return holdsUserFiles(dataFolder);
 }
 
 QString resolve()
@@ -108,9 +136,21 @@ bool installDefaults(QString* error)
             *error = QStringLiteral("Der Ordner %1 konnte nicht angelegt werden.").arg(target);
         return false;
     }
-    // Decided once, before anything is copied: a folder with nothing in it (but the claim of
-    // this run) is a first start.
-    const bool newFolder = !holdsData(target);
+    // A folder with nothing of the user's in it is a first start; so is one whose first start
+    // was cut off, which the mark says. The mark stands before the first data file goes in and
+    // goes after the last, so a crash anywhere between leaves it for the next start.
+    const QString mark = target + QLatin1Char('/') + kInstalling;
+    bool installing = QFileInfo::exists(mark) || QFileInfo(mark).isSymLink();
+    if (!installing && !holdsData(target)) {
+        try {
+            TextFile::writeAtomic(mark, QByteArray());
+        } catch (const AppError&) {
+            if (error)
+                *error = QStringLiteral("Die Datei %1 konnte nicht angelegt werden.").arg(mark);
+            return false;
+        }
+        installing = true;
+    }
     const QString source = QStringLiteral(":/defaults");
     QDirIterator it(source, QDir::Files, QDirIterator::Subdirectories);
     bool ok = true;
@@ -120,7 +160,7 @@ bool installDefaults(QString* error)
         // Top-level defaults are the data files and the settings: the user's own, never replaced
         // behind their back once the folder is in use.
         const bool dataFile = !relative.contains(QLatin1Char('/'));
-        if (dataFile && !newFolder)
+        if (dataFile && !installing)
             continue;
         const QString to = target + QLatin1Char('/') + relative;
         if (QFileInfo::exists(to) || QFileInfo(to).isSymLink())
@@ -134,7 +174,8 @@ bool installDefaults(QString* error)
                 if (made)
                     TextFile::writeAtomic(to, shipped.readAll(), TextFile::FileMode::Keep, TextFile::Replace::Never);
             } catch (const AppError& e) {
-                made = e.number() == AppError::FileExists;
+                // Taken meanwhile is as good as made, when the file is really there.
+                made = e.number() == AppError::FileExists && (QFileInfo::exists(to) || QFileInfo(to).isSymLink());
             }
         }
         if (!made) {
@@ -145,6 +186,9 @@ bool installDefaults(QString* error)
         }
         QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     }
+    // Only a complete installation ends it; otherwise the next start goes on with it.
+    if (installing && ok)
+        ::unlink(QFile::encodeName(mark).constData());
     return ok;
 }
 
@@ -152,10 +196,10 @@ bool prepareStart(QString* error)
 {
     if (readOnly())
         return true;
-    const bool installed = installDefaults(error);
-    // A save cut off by a crash or a power loss leaves at most one temporary copy a file.
+    // A save cut off by a crash or a power loss leaves at most one temporary copy a file; they
+    // go first, so that none stands in the way of a default still to be installed.
     TextFile::removeLeftovers(dataFolder());
-    return installed;
+    return installDefaults(error);
 }
 
 } // namespace AppPaths

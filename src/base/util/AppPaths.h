@@ -35,19 +35,22 @@ struct Choice {
 Choice choose(const QString& programFolder, const QString& userFolder,
               const std::function<bool(const QString& folder)>& canWrite);
 
-// True when the folder has anything in it but the lock file of a run.
+// True when the folder, or a folder in it, holds anything but what a run of ours leaves there
+// (the claim of a run, the mark of an installation, a probe, temporary files of writes).
 bool holdsData(const QString& dataFolder);
 
 // Copies the shipped defaults that are missing into the data folder; never overwrites.
 // The empty data files and the default settings go only into a new data folder (one that
-// holds nothing yet): afterwards a missing data file stays missing, so its load reports it
-// and the first save creates it. Pick lists, the template and pictures (the defaults in
-// subfolders) are restored whenever they are missing.
-// Returns false (with a German message) when the folder cannot be made or filled.
+// holds nothing of the user's yet), and into one whose first start a crash cut off (a hidden
+// mark stands in it until every default is in): afterwards a missing data file stays missing,
+// so its load reports it and the first save creates it. Pick lists, the template and pictures
+// (the defaults in subfolders) are restored whenever they are missing.
+// Returns false (with a German message) when the folder cannot be made or filled; the next
+// start then goes on with an installation that was not completed.
 bool installDefaults(QString* error = nullptr);
 
 // What the program does before its first load, once the data folder is chosen (resolve) and
-// claimed: installs the defaults and removes what a cut-off save left. A read-only folder is
+// claimed: removes what a cut-off write left and installs the defaults. A read-only folder is
 // left as it is. False (with a German message) when the folder cannot be made or filled.
 bool prepareStart(QString* error = nullptr);
 

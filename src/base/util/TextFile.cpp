@@ -162,13 +162,40 @@ int sysRename(Step step, const QString& key, const QByteArray& from, const QByte
     }
     if (step == Step::RenameNoReplace)
         return ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+    if (step == Step::Link)
+        return ::link(from.constData(), to.constData());
     return ::rename(from.constData(), to.constData());
 }
 
-// The rename that never replaces is missing on this file system (FAT, some network shares).
+int sysAccess(const QString& key, const QByteArray& path)
+{
+    if (const int err = reachStep(Step::Access, key, path)) {
+        errno = err;
+        return -1;
+    }
+    return ::access(path.constData(), W_OK);
+}
+
+char* sysMakeFolder(const QString& key, QByteArray& pattern)
+{
+    if (const int err = reachStep(Step::MakeFolder, key, pattern)) {
+        errno = err;
+        return nullptr;
+    }
+    return ::mkdtemp(pattern.data());
+}
+
+// The rename that never replaces is missing on this file system (some network shares and
+// FUSE file systems).
 bool unsupported(int err)
 {
     return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP || err == ENOTSUP;
+}
+
+// Hard links are missing on this file system (FAT, exFAT, some network shares).
+bool noLinks(int err)
+{
+    return err == EPERM || unsupported(err);
 }
 
 } // namespace
@@ -345,6 +372,31 @@ int removeLeftovers(const QString& folder)
     return removed;
 }
 
+QString makeTempFolder(const QString& pattern)
+{
+    const QString key = normalPath(pattern);
+    QByteArray native = QFile::encodeName(key);
+    if (!sysMakeFolder(key, native))
+        throw AppError::fromErrno(errno, QDir::toNativeSeparators(QFileInfo(key).absolutePath()));
+    return QFile::decodeName(native);
+}
+
+int removeLeftoversOf(const QString& path)
+{
+    const QFileInfo info(path);
+    // ".<name>.glycora-tmp", or ".<name>.<own part>.glycora-tmp"
+    const QString stem = QLatin1Char('.') + info.fileName() + QLatin1Char('.');
+    int removed = 0;
+    QDirIterator it(info.absolutePath(), {QLatin1Char('*') + QLatin1String(kLeftoverSuffix)},
+                    QDir::Files | QDir::Hidden | QDir::System);
+    while (it.hasNext()) {
+        const QString leftover = it.next();
+        if (it.fileName().startsWith(stem) && ::unlink(QFile::encodeName(leftover).constData()) == 0)
+            ++removed;
+    }
+    return removed;
+}
+
 AtomicWriter::AtomicWriter(const QString& path, FileMode mode, Replace replace) : m_replace(replace)
 {
     checkSavable(path);
@@ -357,6 +409,7 @@ AtomicWriter::AtomicWriter(const QString& path, FileMode mode, Replace replace) 
     m_target = QFile::encodeName(info.absoluteFilePath());
     m_folder = QFile::encodeName(info.absolutePath());
     m_temp = QFile::encodeName(leftoverPath(info.absoluteFilePath()));
+    m_key = normalPath(info.absoluteFilePath());
 
     struct stat st {};
     if (::stat(m_folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
@@ -369,15 +422,19 @@ AtomicWriter::AtomicWriter(const QString& path, FileMode mode, Replace replace) 
             throw AppError::forFile(AppError::FileExists, m_name);
         if (!S_ISREG(st.st_mode))
             throw AppError::fromErrno(EISDIR, m_name);
-        // Checked by the mode bits as well, since the superuser may write anything.
-        if ((st.st_mode & 0222) == 0 || ::access(m_target.constData(), W_OK) != 0)
+        // Checked by the mode bits as well, since the superuser may write anything. A file
+        // whose own bits forbid writing is write-protected; any other refusal (a read-only
+        // file system, another owner) is the system's, numbered as every other save numbers it.
+        const bool protectedFile = (st.st_mode & 0222) == 0;
+        if (sysAccess(m_key, m_target) != 0 && (!protectedFile || errno == EROFS))
+            throw AppError::fromErrno(errno, m_name);
+        if (protectedFile)
             throw AppError::forFile(AppError::PathFileAccess, m_name,
                                     QStringLiteral("Die Datei ist schreibgeschützt und wird nicht überschrieben"));
     } else if (errno != ENOENT) {
         throw AppError::fromErrno(errno, m_name);
     }
 
-    m_key = normalPath(info.absoluteFilePath());
     const int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
     const mode_t createMode = mode == FileMode::OwnerOnly ? 0600 : 0666;
     if (replace == Replace::Allowed) {
@@ -451,16 +508,31 @@ int AtomicWriter::putInPlace()
         return 0;
     if (!unsupported(errno))
         return errno;
-    // No such rename here: the name is taken first by an empty file only we can have made,
-    // then the written file replaces it in one step.
-    const int fd = sysOpen(Step::Reserve, m_key, m_target, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    // No such rename here: a hard link gives the written file the name only while it is free,
+    // in one step. A crash before the temporary name goes leaves that name as a leftover.
+    if (sysRename(Step::Link, m_key, m_temp, m_target) == 0) {
+        ::unlink(m_temp.constData());
+        return 0;
+    }
+    if (!noLinks(errno))
+        return errno;
+    // Neither: the writers of this name take turns by a reservation beside it, the fixed
+    // leftover name, which a crash leaves behind as a leftover at most: never an empty file
+    // under the name itself. With it held, the name is checked free and the file renamed to it.
+    const QByteArray reservation = QFile::encodeName(leftoverPath(QFile::decodeName(m_target)));
+    const int fd = sysOpen(Step::Reserve, m_key, reservation, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return errno;
     ::close(fd);
-    if (sysRename(Step::Rename, m_key, m_temp, m_target) == 0)
-        return 0;
-    const int err = errno;
-    ::unlink(m_target.constData());
+    struct stat st {};
+    int err = 0;
+    if (::lstat(m_target.constData(), &st) == 0)
+        err = EEXIST;
+    else if (errno != ENOENT)
+        err = errno;
+    else if (sysRename(Step::Rename, m_key, m_temp, m_target) != 0)
+        err = errno;
+    ::unlink(reservation.constData());
     return err;
 }
 

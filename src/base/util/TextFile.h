@@ -63,19 +63,27 @@ void forEachLine(const Char* data, qsizetype size, F&& f)
 // The lines of a text, cut by forEachLine.
 QStringList splitLines(const QString& text);
 
+// A new folder of its own, only the owner's, from a pattern ending in "XXXXXX" (the folder
+// for a file that another program opens); returns its path. Throws AppError, naming the folder
+// it was to be made in.
+QString makeTempFolder(const QString& pattern);
+
 // How a written file's mode is set: Keep gives an existing file its own mode back and a new
 // one the umask's; OwnerOnly makes it 0600, also while it is being written.
 enum class FileMode { Keep, OwnerOnly };
 // Whether a write may replace a file that already has the name. Never puts the new file in
 // place only when the name is free (error 58 otherwise, the existing file untouched), also on
-// file systems without hard links or an atomic no-replace rename (FAT, exFAT, network shares).
+// file systems without an atomic no-replace rename (then by a hard link) or without either
+// (then the writers of a name take turns by a reservation beside it). A crash at any moment
+// leaves under the name nothing or the whole file, never an empty stand-in.
 enum class Replace { Allowed, Never };
 
 // A whole-file write in pieces: a temporary file ".<name>.glycora-tmp" beside the target,
 // synced, renamed over the old file by commit(), then the folder synced. Dropped without
 // commit() the old file stays as it was and the temporary file goes. Refused before any byte
 // is written: a file that is not savable (55), a write-protected or non-regular target (75),
-// a missing folder (76), with Replace::Never a name that is taken (58, also at commit()).
+// a target the system does not let us write (70 on a read-only file system, as every write
+// there), a missing folder (76), with Replace::Never a name that is taken (58, also at commit()).
 // With Replace::Never the temporary file gets a name of its own, since two programs may
 // create the same new file at once.
 class AtomicWriter {
@@ -110,12 +118,18 @@ void writeAtomic(const QString& path, const QByteArray& bytes, FileMode mode = F
 // Each line followed by CR LF, encoded as Windows-1252.
 void writeLines(const QString& path, const QStringList& lines, FileMode mode = FileMode::Keep);
 
-// The temporary file a write of path uses; a crash can leave at most this one beside it.
+// The temporary file a write of path uses; a crash can leave at most this one beside it. (A
+// write that must not replace uses one with a name of its own, and this one as its reservation
+// where the file system needs one.)
 QString leftoverPath(const QString& path);
 // Removes what interrupted writes left in the folder and its subfolders (".<name>.glycora-tmp");
 // the next write of a file removes its own as well. Returns how many were removed. Meant for
 // the start, on the data folder, before any file is written.
 int removeLeftovers(const QString& folder);
+// Removes the temporary files that interrupted writes of path left beside it (leftoverPath
+// and the ones with a name of their own); for a file outside the data folder. The caller
+// makes sure no write of path runs meanwhile. Returns how many were removed.
+int removeLeftoversOf(const QString& path);
 
 // " n ": the number text of line files.
 QString numberText(qint64 n);
@@ -138,9 +152,12 @@ void checkSavable(const QString& path);
 //   Read: open for reading. CreateTemp: open of the temporary file. Write, Sync: write and
 //   fsync of it. Rename: the rename over the target. SyncFolder: fsync of the folder.
 //   RenameNoReplace: the rename that never replaces (Replace::Never); EINVAL there stands for a
-//   file system without it. Reserve: the exclusive create of the final name used then.
+//   file system without it. Link: the hard link used then; EPERM there stands for a file
+//   system without hard links. Reserve: the exclusive create of the reservation used then.
+//   Access: the check that an existing target may be written. MakeFolder: makeTempFolder.
 namespace Testing {
-enum class Step { Read, CreateTemp, Write, Sync, Rename, SyncFolder, RenameNoReplace, Reserve };
+enum class Step { Read, CreateTemp, Write, Sync, Rename, SyncFolder, RenameNoReplace, Reserve, Link, Access,
+                  MakeFolder };
 void failStep(Step step, const QString& path, int err);
 void setStepHook(std::function<void(Step step, const QString& path)> hook);
 void clearFailures();

@@ -447,14 +447,15 @@ void Form1::Beenden_bestaetigen()
 
 void Form1::Programm_schliessen()
 {
-    if (!m_counted) {
-        m_counted = true;
+    // Data this run may not write were named once at the start: no count is written then.
+    if (!m_counted && !AppPaths::readOnly()) {
         try {
             Startzaehler::schreiben(Startzaehler::path(), Startzaehler::naechster(Startzaehler));
         } catch (const AppError& e) {
             Fehlerbox_anzeigen(e, this);
         }
     }
+    m_counted = true;
     alle_Forms_entladen();
 }
 

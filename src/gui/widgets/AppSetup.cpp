@@ -3,6 +3,8 @@
 #include "base/util/AppError.h"
 #include "base/util/AppPaths.h"
 #include "base/util/DataFolderLock.h"
+#include "base/mail/MailAccount.h"
+#include "base/mail/SecretBox.h"
 #include "gui/widgets/Fehler.h"
 #include "gui/widgets/Dialogs.h"
 
@@ -73,5 +75,14 @@ bool openDataFolder(DataFolderLock& lock, const std::function<void(const QString
     QString error;
     if (!AppPaths::prepareStart(&error))
         Fehlerbox_anzeigen(AppError::PathFileAccess, error);
+    // Outside the data folder too: what a making of the password key cut off left goes. A
+    // password an older edition kept in clear is sealed now, not only once the mail settings
+    // are opened; should that fail, it is said once and the start goes on.
+    SecretBox().removeLeftovers();
+    try {
+        sealPasswordInClear(MailAccount::defaultPath());
+    } catch (const AppError& e) {
+        Fehlerbox_anzeigen(e);
+    }
     return true;
 }

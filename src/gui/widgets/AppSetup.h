@@ -27,7 +27,9 @@ void applyProgramFont(QApplication& app);
 // or written. A folder another run holds is refused with a message naming it: false, the
 // program ends and the other run goes on untouched. A folder with data this run may not write
 // is shown as it is, after a note naming it; any other folder gets its missing defaults (a
-// failure there is reported and the start goes on). `settle` runs once the folder is ours and
-// writable, before anything else touches it (a restore cut off by a crash is settled there).
+// failure there is reported and the start goes on), what a crash left beside the password key
+// goes, and a mail password kept in clear is sealed (a failure is reported once). `settle`
+// runs once the folder is ours and writable, before anything else touches it (a restore cut
+// off by a crash is settled there).
 bool openDataFolder(DataFolderLock& lock,
                     const std::function<void(const QString& folder)>& settle = {});

@@ -230,6 +230,51 @@ private slots:
         TextFile::Testing::clearFailures();
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
+
+    // The workbook's own folder fails with the same numbers as every other write.
+    void folderFailsByItsErrno_data()
+    {
+        QTest::addColumn<int>("err");
+        QTest::addColumn<int>("number");
+        QTest::newRow("disk full") << ENOSPC << 61;
+        QTest::newRow("read-only file system") << EROFS << 70;
+        QTest::newRow("no permission") << EACCES << 70;
+        QTest::newRow("I/O error") << EIO << 57;
+    }
+    void folderFailsByItsErrno()
+    {
+        QFETCH(int, err);
+        QFETCH(int, number);
+        QTemporaryDir temp;
+        // The temporary folder of this test stands for the system's.
+        struct TempDir {
+            QByteArray old = qgetenv("TMPDIR");
+            explicit TempDir(const QString& path) { qputenv("TMPDIR", QFile::encodeName(path)); }
+            ~TempDir() { old.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", old); }
+        } tempDir(temp.path());
+        TextFile::Testing::failStep(TextFile::Testing::Step::MakeFolder, QString(), err);
+        int thrown = 0;
+        QString description;
+        try {
+            ExcelExport::neueDatei(QStringLiteral("Blutzucker.xlsx"));
+        } catch (const AppError& e) {
+            thrown = e.number();
+            description = e.description();
+        }
+        TextFile::Testing::clearFailures();
+        QCOMPARE(thrown, number);
+        QVERIFY2(description.contains(QDir::toNativeSeparators(temp.path())), qPrintable(description));
+        QCOMPARE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+
+        // Without the failure the folder is made there, only the owner's.
+        const QString path = ExcelExport::neueDatei(QStringLiteral("Blutzucker.xlsx"));
+        QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("Blutzucker.xlsx"));
+        const QFileInfo folder(QFileInfo(path).absolutePath());
+        QVERIFY(folder.isDir());
+        QCOMPARE(folder.absolutePath(), QFileInfo(temp.path()).absoluteFilePath());
+        QCOMPARE(folder.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
 };
 
 GLYCORA_TEST(ExcelExportTest)

@@ -200,39 +200,47 @@ void TestMailAccount::clearTextPasswordIsSealedOnSave()
 void TestMailAccount::windowsEditionPasswordIsSealedAtLoad_data()
 {
     QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<bool>("sealed");
+    QTest::addColumn<QString>("password"); // "" when there is none to seal
     const QByteArray head = "Anna M\xfcller\r\nPraxis\r\nanna@example.de\r\nmail.example.de\r\n 1 \r\nanna\r\n";
-    QTest::newRow("clear password") << head + "S\xfc\xdf;123\r\n" << true;
-    QTest::newRow("no password") << head + "\r\n" << false;
-    QTest::newRow("line break in a field") << QByteArray("Anna\rM\r\n\r\n\r\n\r\n 0 \r\n\r\ngeheim\r\n") << false;
+    QTest::newRow("clear password") << head + "S\xfc\xdf;123\r\n" << QString::fromUtf8("Süß;123");
+    QTest::newRow("no password") << head + "\r\n" << QString();
+    // A field the dialogs could not save is sealed around, not rewritten.
+    QTest::newRow("line break in a field") << QByteArray("Anna\rM\r\n\r\n\r\n\r\n 0 \r\n\r\ngeheim\r\n")
+                                           << QStringLiteral("geheim");
+    QTest::newRow("more lines, line feeds only")
+        << QByteArray("Anna\nPraxis\nanna@example.de\nmail.example.de\n1\nanna\ngeheim\nZeile 8\nZeile 9")
+        << QStringLiteral("geheim");
 }
 
 void TestMailAccount::windowsEditionPasswordIsSealedAtLoad()
 {
     QFETCH(QByteArray, file);
-    QFETCH(bool, sealed);
+    QFETCH(QString, password);
     putBytes(mailPath(), file);
     QVERIFY(::chmod(QFile::encodeName(mailPath()).constData(), 0644) == 0);
 
     const MailAccountLoad first = Mailkonto_laden(mailPath());
     QVERIFY(!first.passwordLost && !first.readFailed);
-    if (!sealed) {
-        // Nothing to seal, or a file the dialogs could not save either: left as it is.
+    if (password.isEmpty()) {
+        // Nothing to seal: left as it is.
         QCOMPARE(fileBytes(mailPath()), file);
         return;
     }
-    QCOMPARE(first.account.passwort, QString::fromUtf8("Süß;123"));
+    QCOMPARE(first.account.passwort, password);
     QVERIFY(first.passwordInClear);
 
     const QByteArray now = fileBytes(mailPath());
-    QVERIFY2(!now.contains("S\xfc\xdf;123"), now.constData());
+    QVERIFY2(!now.contains(TextFile::encode(password)), now.constData());
     QCOMPARE(modeOf(mailPath()), 0600);
+    // Only the password changed: every other line as it was, byte for byte, line ends included.
     const QList<QByteArray> lines = fileLines(mailPath());
-    QCOMPARE(lines.size(), 8);
+    const QList<QByteArray> was = file.split('\n');
+    QCOMPARE(lines.size(), was.size());
     QVERIFY(lines.at(6).startsWith("enc1:"));
-    // The other lines as they were.
-    QCOMPARE(lines.mid(0, 6), file.split('\n').mid(0, 6));
-    // Sealed as the settings dialog saves it: a save of the same account gives the same lines.
+    QCOMPARE(lines.at(6).endsWith('\r'), was.at(6).endsWith('\r'));
+    for (qsizetype i = 0; i < was.size(); ++i)
+        if (i != 6)
+            QCOMPARE(lines.at(i), was.at(i));
     const MailAccountLoad again = Mailkonto_laden(mailPath());
     QCOMPARE(again.account, first.account);
     QVERIFY(!again.passwordInClear && !again.passwordLost);

@@ -12,9 +12,17 @@
 #include <QDir>
 #include <QtTest>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <fcntl.h>
 #include <memory>
+#include <mutex>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <thread>
+#include <unistd.h>
 
 using Step = TextFile::Testing::Step;
 using TestFiles::readFile;
@@ -42,6 +50,33 @@ const LineFile::Layout& privateLayout()
                                      {QStringLiteral("boxB"), QStringLiteral("Passwort:")}},
                                     true};
     return l;
+}
+
+// Runs f; should it still block on the named pipe after a few seconds, a writer opens the pipe
+// (again each time it blocks anew) so that f returns, and the test fails instead of hanging.
+bool returnsWithoutWriter(const QString& fifo, const std::function<void()>& f)
+{
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    std::atomic<bool> released{false};
+    std::thread watchdog([&] {
+        std::unique_lock lock(mutex);
+        while (!done.wait_for(lock, std::chrono::seconds(released ? 1 : 5), [&] { return finished; })) {
+            released = true;
+            const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0)
+                ::close(fd);
+        }
+    });
+    f();
+    {
+        std::lock_guard lock(mutex);
+        finished = true;
+    }
+    done.notify_all();
+    watchdog.join();
+    return !released;
 }
 
 } // namespace
@@ -199,6 +234,89 @@ private slots:
         QVERIFY(readFile(keyPath) != old);
         QCOMPARE(modeOf(keyPath), 0600);
         QCOMPARE(entries(folder()), QStringList{QStringLiteral("mail.key")});
+    }
+
+    // A named pipe, a device or a folder where the key should be: nothing waits on it, a seal
+    // says what is wrong and where, and it is neither opened with nor changed nor replaced.
+    void keyThatIsNoFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("named pipe") << QStringLiteral("fifo");
+        QTest::newRow("link to a named pipe") << QStringLiteral("link");
+        QTest::newRow("device") << QStringLiteral("device");
+        QTest::newRow("folder") << QStringLiteral("folder");
+    }
+    void keyThatIsNoFile()
+    {
+        QFETCH(QString, kind);
+        const QString keyPath = file(QStringLiteral("mail.key"));
+        const QByteArray native = QFile::encodeName(keyPath);
+        // A device of the test's own (like /dev/null), so that no fault here can touch the system's.
+        if (kind == QLatin1String("device") && ::mknod(native.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+            QSKIP("no device can be made here");
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkdir(keyPath));
+        else if (kind == QLatin1String("link")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(file(QStringLiteral("rohr"))).constData(), 0600), 0);
+            QVERIFY(QFile::link(file(QStringLiteral("rohr")), keyPath));
+        }
+        struct stat before {};
+        QCOMPARE(::stat(QFile::encodeName(keyPath).constData(), &before), 0);
+
+        const SecretBox box(keyPath);
+        int number = 0;
+        QString description;
+        bool opened = true;
+        QVERIFY2(returnsWithoutWriter(keyPath,
+                                      [&] {
+                                          try {
+                                              box.seal("geheim");
+                                          } catch (const AppError& e) {
+                                              number = e.number();
+                                              description = e.description();
+                                          }
+                                          opened = box.open(QByteArray(64, 'x'), nullptr);
+                                      }),
+                 "the key was waited for on the named pipe");
+        QCOMPARE(number, 75);
+        QVERIFY2(description.contains(QStringLiteral("keine gewöhnliche Datei")), qPrintable(description));
+        QVERIFY2(description.contains(QDir::toNativeSeparators(keyPath)), qPrintable(description));
+        QVERIFY(!opened);
+        struct stat after {};
+        QCOMPARE(::stat(QFile::encodeName(keyPath).constData(), &after), 0);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QStringList expected{QStringLiteral("mail.key")};
+        if (kind == QLatin1String("link"))
+            expected << QStringLiteral("rohr");
+        QCOMPARE(entries(folder()), expected);
+    }
+
+    // What a making of the key cut off by a crash left beside it goes (at the start); the
+    // temporary file of a key being made at that moment stays, and that making goes through.
+    void keyLeftoversGo()
+    {
+        const QString keyPath = file(QStringLiteral("mail.key"));
+        writeFile(file(QStringLiteral(".mail.key.Ab12Cd.glycora-tmp")), "halb");
+        writeFile(file(QStringLiteral(".mail.key.glycora-tmp")), QByteArray());
+        writeFile(file(QStringLiteral(".privat.dat.glycora-tmp")), "fremd"); // not the key's
+        const SecretBox box(keyPath);
+        QCOMPARE(box.removeLeftovers(), 2);
+        QCOMPARE(entries(folder()), QStringList{QStringLiteral(".privat.dat.glycora-tmp")});
+
+        int removedMeanwhile = -1;
+        TextFile::Testing::setStepHook([&](Step step, const QString&) {
+            if (step == Step::Sync && removedMeanwhile < 0)
+                removedMeanwhile = SecretBox(keyPath).removeLeftovers();
+        });
+        QByteArray sealed;
+        QVERIFY_THROWS_NO_EXCEPTION(sealed = box.seal("geheim"));
+        TextFile::Testing::clearFailures();
+        QCOMPARE(removedMeanwhile, 0);
+        QVERIFY(box.open(sealed, nullptr));
+        QCOMPARE(entries(folder()), (QStringList{QStringLiteral(".privat.dat.glycora-tmp"), QStringLiteral("mail.key")}));
     }
 
     // Two programs making the key at once: the one that comes second takes the first one's key

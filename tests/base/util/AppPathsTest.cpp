@@ -5,26 +5,10 @@
 #include "base/util/DataFolderLock.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QMap>
 #include <QTest>
 
-namespace {
-
-// Relative path -> bytes of every file below folder.
-QMap<QString, QByteArray> snapshot(const QString& folder)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files.insert(path.mid(folder.size() + 1), TestFiles::readFile(path));
-    }
-    return files;
-}
-
-} // namespace
 
 // The start path main() takes before the first load, on a temporary base folder.
 class AppPathsTest : public QObject {
@@ -62,12 +46,12 @@ private slots:
         QVERIFY2(AppPaths::prepareStart(&error), qPrintable(error));
         QVERIFY(error.isEmpty());
 
-        const QMap<QString, QByteArray> shipped = snapshot(QStringLiteral(":/defaults"));
+        const QMap<QString, QByteArray> shipped = TestFiles::filesBelow(QStringLiteral(":/defaults"));
         QVERIFY(shipped.contains(QStringLiteral("messungen.dat")));
         QVERIFY(shipped.contains(QStringLiteral("laborwerte.dat")));
         QVERIFY(shipped.contains(QStringLiteral("einstellungen.dat")));
         QVERIFY(shipped.contains(QStringLiteral("floskeln/farben.dat")));
-        QCOMPARE(snapshot(AppPaths::dataFolder()), shipped);
+        QCOMPARE(TestFiles::filesBelow(AppPaths::dataFolder()), shipped);
         // The copies are the user's files now: writable, unlike the resource they came from.
         QVERIFY(QFileInfo(data(QStringLiteral("messungen.dat"))).isWritable());
     }
@@ -91,7 +75,7 @@ private slots:
         QFETCH(bool, restored);
         QVERIFY(AppPaths::prepareStart());
         const QString path = data(removed);
-        const QMap<QString, QByteArray> before = snapshot(AppPaths::dataFolder());
+        const QMap<QString, QByteArray> before = TestFiles::filesBelow(AppPaths::dataFolder());
         if (QFileInfo(path).isDir())
             QVERIFY(QDir(path).removeRecursively());
         else
@@ -103,7 +87,7 @@ private slots:
         QMap<QString, QByteArray> expected = before;
         if (!restored)
             expected.remove(removed);
-        QCOMPARE(snapshot(AppPaths::dataFolder()), expected);
+        QCOMPARE(TestFiles::filesBelow(AppPaths::dataFolder()), expected);
     }
 
     void startRemovesLeftoversOfACutSave()
@@ -133,6 +117,68 @@ private slots:
         QVERIFY(QFile::exists(data(QStringLiteral("floskeln/anrede.dat"))));
     }
 
+    // What a run of ours leaves in a folder (a probe, a temporary file, an empty or nearly
+    // empty folder of pick lists, the mark of an installation) makes no folder one in use: a
+    // start killed at its very beginning is followed by one that installs every default.
+    void leftoversOfOursAreNoData_data()
+    {
+        QTest::addColumn<QStringList>("entries"); // files; a name ending in "/" is a folder
+        QTest::newRow("probe of an older run") << QStringList{QStringLiteral(".probe-Ab12Cd")};
+        QTest::newRow("probe") << QStringList{QStringLiteral(".probe-Ab12Cd.glycora-tmp")};
+        QTest::newRow("temporary file") << QStringList{QStringLiteral(".einstellungen.dat.k3j9.glycora-tmp")};
+        QTest::newRow("empty pick-list folder") << QStringList{QStringLiteral("floskeln/")};
+        QTest::newRow("pick-list folder with a temporary file")
+            << QStringList{QStringLiteral("floskeln/"), QStringLiteral("floskeln/.farben.dat.glycora-tmp")};
+        QTest::newRow("mark of an installation") << QStringList{QStringLiteral(".glycora-install")};
+        QTest::newRow("claim of a run") << QStringList{DataFolderLock::fileName()};
+    }
+    void leftoversOfOursAreNoData()
+    {
+        QFETCH(QStringList, entries);
+        QVERIFY(QDir().mkpath(AppPaths::dataFolder()));
+        for (const QString& entry : entries) {
+            if (entry.endsWith(QLatin1Char('/')))
+                QVERIFY(QDir().mkpath(data(entry)));
+            else
+                TestFiles::writeFile(data(entry), QByteArray());
+        }
+        QVERIFY(!AppPaths::holdsData(AppPaths::dataFolder()));
+        QString error;
+        QVERIFY2(AppPaths::prepareStart(&error), qPrintable(error));
+        QMap<QString, QByteArray> expected = TestFiles::filesBelow(QStringLiteral(":/defaults"));
+        // The claim stays with its run, and so does a probe of a run from before probes were
+        // named as leftovers; every other entry of ours is gone.
+        for (const QString& kept : {DataFolderLock::fileName(), QStringLiteral(".probe-Ab12Cd")})
+            if (entries.contains(kept))
+                expected.insert(kept, QByteArray());
+        QCOMPARE(TestFiles::filesBelow(AppPaths::dataFolder()), expected);
+    }
+
+    // A first start cut off after some defaults went in: the next start installs the rest,
+    // never replacing one that is there, and the folder is then one in use like any other.
+    void cutFirstStartIsCompleted()
+    {
+        QVERIFY(AppPaths::prepareStart());
+        const QMap<QString, QByteArray> whole = TestFiles::filesBelow(AppPaths::dataFolder());
+        // As a crash leaves it: the mark, the pick lists, one data file of the user's already.
+        for (const QString& name : {QStringLiteral("messungen.dat"), QStringLiteral("laborwerte.dat"),
+                                    QStringLiteral("einstellungen.dat"), QStringLiteral("vorlagen")})
+            QVERIFY(QFileInfo(data(name)).isDir() ? QDir(data(name)).removeRecursively() : QFile::remove(data(name)));
+        TestFiles::writeFile(data(QStringLiteral(".glycora-install")), QByteArray());
+        TestFiles::writeFile(data(QStringLiteral("messungen.dat")), "17.12.2026;100\r\n");
+
+        QString error;
+        QVERIFY2(AppPaths::prepareStart(&error), qPrintable(error));
+        QMap<QString, QByteArray> expected = whole;
+        expected.insert(QStringLiteral("messungen.dat"), "17.12.2026;100\r\n");
+        QCOMPARE(TestFiles::filesBelow(AppPaths::dataFolder()), expected);
+
+        // Completed: from now on a lost data file is the user's folder's loss, reported at its load.
+        QVERIFY(QFile::remove(data(QStringLiteral("laborwerte.dat"))));
+        QVERIFY(AppPaths::prepareStart());
+        QVERIFY(!QFileInfo::exists(data(QStringLiteral("laborwerte.dat"))));
+    }
+
     void folderThatCannotBeMadeIsReported()
     {
         const QString file = m_dir->filePath(QStringLiteral("eine_datei"));
@@ -147,7 +193,7 @@ private slots:
     // written; writability comes from the probe, since tests run as a user who may write anywhere.
     void choiceOfFolder_data()
     {
-        QTest::addColumn<QString>("beside");  // "": no daten; "empty"; "lock": only a run's claim; "data"
+        QTest::addColumn<QString>("beside");  // "": no daten; "empty"; "lock": only a run's claim; "probe"; "data"
         QTest::addColumn<bool>("writable");
         QTest::addColumn<bool>("programFolder");
         QTest::addColumn<bool>("readOnly");
@@ -158,6 +204,7 @@ private slots:
         QTest::newRow("no daten, program folder write-protected") << "" << false << false << false;
         QTest::newRow("empty daten, write-protected") << "empty" << false << false << false;
         QTest::newRow("only a claim, write-protected") << "lock" << false << false << false;
+        QTest::newRow("only a probe left by a crash, write-protected") << "probe" << false << false << false;
     }
     void choiceOfFolder()
     {
@@ -174,6 +221,8 @@ private slots:
             TestFiles::writeFile(program + QStringLiteral("/daten/messungen.dat"), "17.12.2026;100\r\n");
         if (beside == QLatin1String("lock"))
             TestFiles::writeFile(program + QStringLiteral("/daten/") + DataFolderLock::fileName(), QByteArray());
+        if (beside == QLatin1String("probe"))
+            TestFiles::writeFile(program + QStringLiteral("/daten/.probe-Ab12Cd"), QByteArray());
         QStringList probed;
         const AppPaths::Choice choice = AppPaths::choose(program, user, [&](const QString& folder) {
             probed << folder;
@@ -193,11 +242,11 @@ private slots:
         QVERIFY(QDir().mkpath(AppPaths::dataFolder()));
         TestFiles::writeFile(data(QStringLiteral("messungen.dat")), "17.12.2026;100\r\n");
         TestFiles::writeFile(data(QStringLiteral(".messungen.dat.glycora-tmp")), "halb");
-        const QMap<QString, QByteArray> before = snapshot(m_dir->path());
+        const QMap<QString, QByteArray> before = TestFiles::filesBelow(m_dir->path());
         QVERIFY(AppPaths::readOnly());
         QString error;
         QVERIFY2(AppPaths::prepareStart(&error), qPrintable(error));
-        QCOMPARE(snapshot(m_dir->path()), before);
+        QCOMPARE(TestFiles::filesBelow(m_dir->path()), before);
     }
 
     // The claim a run takes on a new folder before filling it does not make the folder "used".
@@ -207,9 +256,9 @@ private slots:
         DataFolderLock lock;
         QCOMPARE(lock.acquire(AppPaths::dataFolder()), DataFolderLock::Claimed);
         QVERIFY(AppPaths::prepareStart());
-        QMap<QString, QByteArray> expected = snapshot(QStringLiteral(":/defaults"));
+        QMap<QString, QByteArray> expected = TestFiles::filesBelow(QStringLiteral(":/defaults"));
         expected.insert(DataFolderLock::fileName(), QByteArray());
-        QCOMPARE(snapshot(AppPaths::dataFolder()), expected);
+        QCOMPARE(TestFiles::filesBelow(AppPaths::dataFolder()), expected);
         QVERIFY(!AppPaths::holdsData(m_dir->filePath(QStringLiteral("leer"))));
     }
 };

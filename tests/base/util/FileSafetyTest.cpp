@@ -210,23 +210,29 @@ private slots:
     void noReplace_data()
     {
         QTest::addColumn<bool>("plainRename"); // no rename that refuses to replace
+        QTest::addColumn<bool>("noLinks");     // no hard links either
         QTest::addColumn<bool>("takenMeanwhile");
-        QTest::newRow("rename without replace") << false << false;
-        QTest::newRow("file system without it") << true << false;
-        QTest::newRow("taken meanwhile") << false << true;
-        QTest::newRow("taken meanwhile, file system without it") << true << true;
+        QTest::newRow("rename without replace") << false << false << false;
+        QTest::newRow("file system without it") << true << false << false;
+        QTest::newRow("without it and without links") << true << true << false;
+        QTest::newRow("taken meanwhile") << false << false << true;
+        QTest::newRow("taken meanwhile, file system without it") << true << false << true;
+        QTest::newRow("taken meanwhile, without it and without links") << true << true << true;
     }
     void noReplace()
     {
         QFETCH(bool, plainRename);
+        QFETCH(bool, noLinks);
         QFETCH(bool, takenMeanwhile);
         const QString path = file(QStringLiteral("20260307 090503.eml"));
         if (plainRename)
             TextFile::Testing::failStep(Step::RenameNoReplace, QString(), EINVAL);
+        if (noLinks)
+            TextFile::Testing::failStep(Step::Link, QString(), EPERM);
         const mode_t oldMask = ::umask(022);
         if (takenMeanwhile)
             TextFile::Testing::setStepHook([&](Step step, const QString&) {
-                if (step == Step::RenameNoReplace || step == Step::Reserve)
+                if (step == Step::RenameNoReplace || step == Step::Link || step == Step::Reserve)
                     writeFile(path, "fremd\r\n");
             });
         const AppError error = errorOf([&] {
@@ -260,6 +266,43 @@ private slots:
                  58);
         QVERIFY(!QFileInfo::exists(file(QStringLiteral("nirgends.eml"))));
         QCOMPARE(othersIn(m_dir->path(), {QFileInfo(path).fileName(), QFileInfo(link).fileName()}), QStringList());
+    }
+
+    // A write that must not replace gives the file its name in one step, whatever the file
+    // system offers: before that step the name is free, after it the name holds the whole file.
+    // A crash between any two steps so leaves no empty stand-in under the name (an empty
+    // settings file would be read as a broken one at every start), only a hidden leftover.
+    void noReplaceNeverShowsAStandIn_data()
+    {
+        QTest::addColumn<int>("fileSystem"); // 0 every rename, 1 hard links only, 2 neither
+        QTest::addColumn<Step>("putInPlace");
+        QTest::newRow("rename without replace") << 0 << Step::RenameNoReplace;
+        QTest::newRow("hard links") << 1 << Step::Link;
+        QTest::newRow("neither") << 2 << Step::Reserve;
+    }
+    void noReplaceNeverShowsAStandIn()
+    {
+        QFETCH(int, fileSystem);
+        QFETCH(Step, putInPlace);
+        if (fileSystem >= 1)
+            TextFile::Testing::failStep(Step::RenameNoReplace, QString(), EINVAL);
+        if (fileSystem >= 2)
+            TextFile::Testing::failStep(Step::Link, QString(), EPERM);
+        const QString path = file(QStringLiteral("einstellungen.dat"));
+        const QByteArray content = "Zeile 1\r\nZeile 2\r\n";
+        QList<Step> steps;
+        QList<Step> standIns;
+        TextFile::Testing::setStepHook([&](Step step, const QString&) {
+            steps.append(step);
+            if (QFileInfo::exists(path) && readFile(path) != content)
+                standIns.append(step);
+        });
+        TextFile::writeAtomic(path, content, TextFile::FileMode::Keep, TextFile::Replace::Never);
+        TextFile::Testing::clearFailures();
+        QVERIFY(steps.contains(putInPlace));
+        QVERIFY2(standIns.isEmpty(), "a stand-in under the name before a step");
+        QCOMPARE(readFile(path), content);
+        QCOMPARE(othersIn(m_dir->path(), {QFileInfo(path).fileName()}), QStringList());
     }
 
     // The seam sees the calls that really run, each on the file it really acts on: the data

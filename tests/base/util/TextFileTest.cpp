@@ -321,6 +321,9 @@ private slots:
         QTest::newRow("I/O error syncing") << Step::Sync << EIO << 57;
         QTest::newRow("rename refused") << Step::Rename << EACCES << 70;
         QTest::newRow("rename I/O error") << Step::Rename << EIO << 57;
+        // The file to be replaced is checked first: a read-only file system is 70 there as well.
+        QTest::newRow("read-only file system, file replaced") << Step::Access << EROFS << 70;
+        QTest::newRow("file of another owner") << Step::Access << EACCES << 70;
     }
     void failingStep()
     {

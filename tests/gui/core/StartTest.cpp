@@ -3,6 +3,8 @@
 #include "TestFiles.h"
 #include "GuiFixtures.h"
 
+#include "base/mail/MailAccount.h"
+#include "base/mail/SecretBox.h"
 #include "base/util/AppPaths.h"
 #include "base/util/Clock.h"
 #include "base/util/DataFolderLock.h"
@@ -15,30 +17,13 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QLabel>
-#include <QMap>
 #include <QScreen>
 #include <QWindow>
 #include <QtTest>
 
 #include <memory>
 
-namespace {
-
-// Every file below a folder with its bytes, hidden ones included.
-QMap<QString, QByteArray> snapshot(const QString& folder)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files.insert(path.mid(folder.size() + 1), TestFiles::readFile(path));
-    }
-    return files;
-}
-
-} // namespace
 
 // What happens from the program's start to its main window: the data folder is chosen and
 // claimed, and the windows of the start stand where the user sees them.
@@ -48,6 +33,14 @@ class StartTest : public QObject {
     std::unique_ptr<TempDataFolder> m_dir;
     std::unique_ptr<TestDialogs> m_dialogs;
     QString data(const QString& name) const { return AppPaths::dataFile(name); }
+
+    // The main window of a run: loaded, then quit as the user quits.
+    static void startAndQuit()
+    {
+        Form1 main;
+        main.Form_Load();
+        main.Programm_schliessen();
+    }
 
 private slots:
     void init()
@@ -59,6 +52,7 @@ private slots:
     }
     void cleanup()
     {
+        SecretBox::setDefaultKeyFile(QString());
         deleteTopLevelWindows();
         HelpWindow::destroyInstance();
         m_dialogs.reset();
@@ -73,7 +67,7 @@ private slots:
         TestFiles::writeFile(data(QStringLiteral("messungen.dat")), "17.12.2026;100\r\n");
         DataFolderLock first;
         QCOMPARE(first.acquire(AppPaths::dataFolder()), DataFolderLock::Claimed);
-        const auto before = snapshot(m_dir->path());
+        const auto before = TestFiles::filesBelow(m_dir->path(), true);
 
         DataFolderLock second;
         QVERIFY(!openDataFolder(second));
@@ -83,7 +77,7 @@ private slots:
         QCOMPARE(m.icon, Dialogs::Warning);
         QCOMPARE(m.title, QStringLiteral("Glycora ist bereits geöffnet"));
         QVERIFY2(m.text.contains(QDir::toNativeSeparators(AppPaths::dataFolder())), qPrintable(m.text));
-        QCOMPARE(snapshot(m_dir->path()), before);
+        QCOMPARE(TestFiles::filesBelow(m_dir->path(), true), before);
         QVERIFY(first.held());
         DataFolderLock third;
         QCOMPARE(third.acquire(AppPaths::dataFolder()), DataFolderLock::InUse);
@@ -106,7 +100,7 @@ private slots:
     {
         AppPaths::setBaseFolder(m_dir->path(), true);
         TestFiles::writeFile(data(QStringLiteral("messungen.dat")), "17.12.2026;100\r\n");
-        const auto before = snapshot(m_dir->path());
+        const auto before = TestFiles::filesBelow(m_dir->path(), true);
         DataFolderLock lock;
         QVERIFY(openDataFolder(lock));
         QVERIFY(lock.held());
@@ -116,7 +110,89 @@ private slots:
         QVERIFY2(m.text.contains(QDir::toNativeSeparators(AppPaths::dataFolder())), qPrintable(m.text));
         QVERIFY(m.text.contains(QStringLiteral("nicht gespeichert")));
         QCOMPARE(AppPaths::dataFolder(), m_dir->filePath(QStringLiteral("daten")));
-        QCOMPARE(snapshot(m_dir->path()), before);
+        QCOMPARE(TestFiles::filesBelow(m_dir->path(), true), before);
+    }
+
+    // A whole run on data this run may not write, from the start to the quit: the folder is
+    // named once, and nothing is written, neither the run count at the quit nor anything else.
+    void readOnlyRunWritesNothingToTheQuit()
+    {
+        QVERIFY(AppPaths::installDefaults());
+        TestFiles::writeFile(data(QStringLiteral("zaehler.dat")), " 7 \r\n");
+        // Not even a password kept in clear is sealed there: that would write the folder.
+        TestFiles::writeFile(data(QStringLiteral("mail.dat")), "A\r\n\r\na@example.de\r\nsmtp.example.de\r\n 1 \r\na\r\ngeheim\r\n");
+        SecretBox::setDefaultKeyFile(m_dir->filePath(QStringLiteral("config/glycora/mail.key")));
+        AppPaths::setBaseFolder(m_dir->path(), true);
+        const auto before = TestFiles::filesBelow(m_dir->path(), true);
+        ErrorWindowCapture errors(*m_dialogs);
+        DataFolderLock lock;
+        QVERIFY(openDataFolder(lock));
+        startAndQuit();
+        QCOMPARE(m_dialogs->messages.size(), 1);
+        QCOMPARE(m_dialogs->messages.first().title, QStringLiteral("Daten schreibgeschützt"));
+        QCOMPARE(errors.numbers, QStringList());
+        QCOMPARE(TestFiles::filesBelow(m_dir->path(), true), before);
+    }
+
+    // A start on a Windows edition's folder seals the mail password that edition kept in clear
+    // before any window asks for the account: after one start and quit mail.dat holds it sealed,
+    // only the owner's, every other line as it was. What a crash left beside the password key
+    // is gone as well.
+    void startSealsAClearPassword()
+    {
+        m_dir = std::make_unique<TempDataFolder>(TempDataFolder::EmptyData, TempDataFolder::windowsEdition());
+        QVERIFY2(m_dir->valid(), m_dir->why());
+        const QString keyFolder = m_dir->filePath(QStringLiteral("config/glycora"));
+        SecretBox::setDefaultKeyFile(keyFolder + QStringLiteral("/mail.key"));
+        QVERIFY(QDir().mkpath(keyFolder));
+        const QStringList leftovers{QStringLiteral(".mail.key.Ab12Cd.glycora-tmp"), QStringLiteral(".mail.key.glycora-tmp")};
+        for (const QString& name : leftovers)
+            TestFiles::writeFile(keyFolder + QLatin1Char('/') + name, "halb");
+        const QByteArray before = TestFiles::readFile(data(QStringLiteral("mail.dat")));
+        QVERIFY(before.contains("\r\nSonnenbl\xfcme\xa7" "7\r\n"));
+        ErrorWindowCapture errors(*m_dialogs);
+
+        DataFolderLock lock;
+        QVERIFY(openDataFolder(lock));
+        startAndQuit();
+        QVERIFY(m_dialogs->messages.isEmpty());
+        QCOMPARE(errors.numbers, QStringList());
+        const QByteArray after = TestFiles::readFile(data(QStringLiteral("mail.dat")));
+        QVERIFY2(!after.contains("Sonnenbl"), after.constData());
+        const QList<QByteArray> lines = after.split('\n');
+        const QList<QByteArray> was = before.split('\n');
+        QCOMPARE(lines.size(), was.size());
+        for (qsizetype i = 0; i < was.size(); ++i)
+            if (i != 6)
+                QCOMPARE(lines.at(i), was.at(i));
+        QVERIFY(lines.at(6).startsWith("enc1:"));
+        QCOMPARE(QFileInfo(data(QStringLiteral("mail.dat"))).permissions() & 0x0FFF,
+                 QFile::ReadUser | QFile::WriteUser);
+        QCOMPARE(Mailkonto_laden().account.passwort, QString::fromUtf8("Sonnenblüme§7"));
+        QCOMPARE(QDir(keyFolder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("mail.key")});
+    }
+
+    // A password that cannot be sealed (here the key's folder cannot be made) is said once at the
+    // start, which goes on; the file keeps it as it was for the next start to try again.
+    void sealFailureIsSaidOnce()
+    {
+        m_dir = std::make_unique<TempDataFolder>(TempDataFolder::EmptyData, TempDataFolder::windowsEdition());
+        QVERIFY2(m_dir->valid(), m_dir->why());
+        TestFiles::writeFile(m_dir->filePath(QStringLiteral("keine_ordner")), "x");
+        SecretBox::setDefaultKeyFile(m_dir->filePath(QStringLiteral("keine_ordner/glycora/mail.key")));
+        const QByteArray before = TestFiles::readFile(data(QStringLiteral("mail.dat")));
+
+        DataFolderLock lock;
+        QVERIFY(openDataFolder(lock));
+        QCOMPARE(m_dialogs->messages.size(), 1);
+        const TestDialogs::Message& m = m_dialogs->messages.first();
+        QCOMPARE(m.title, QStringLiteral("Fehler - Error"));
+        QVERIFY2(m.text.contains(QStringLiteral("mail.dat")), qPrintable(m.text));
+        QVERIFY2(m.text.contains(QStringLiteral("Passwort")), qPrintable(m.text));
+        startAndQuit();
+        QCOMPARE(m_dialogs->messages.size(), 1);
+        QCOMPARE(TestFiles::readFile(data(QStringLiteral("mail.dat"))), before);
+        QVERIFY(QFileInfo::exists(data(QStringLiteral("zaehler.dat"))));
     }
 
     // A reminder made while the main window loads hidden shows only after it, owned by it in
