@@ -183,17 +183,22 @@ private slots:
         QCOMPARE(records.notfallperson().values(), QStringList(9));
     }
 
-    // A load problem comes back as a value; what was read stays.
+    // A load problem comes back as a value that names its file; what was read stays.
     void loadProblemsAreReturned_data()
     {
         QTest::addColumn<RecordSet::File>("file");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("number");
         QTest::addColumn<QString>("first");
-        QTest::newRow("ends inside the record") << RecordSet::Hausarzt << QByteArray("Herr\r\nJürgen\r\n") << 62
-                                                << QStringLiteral("Herr");
-        QTest::newRow("flag no number") << RecordSet::Termine << QByteArray("01.01.2026\r\n\r\n\r\n\r\nja\r\n") << 13
-                                        << QStringLiteral("01.01.2026");
+        for (RecordSet::File f : RecordSet::files)
+            QTest::addRow("%s ends inside the record", qPrintable(RecordSet::layout(f).fileName))
+                << f << QByteArray("Herr\r\nJürgen\r\n") << 62 << QStringLiteral("Herr");
+        QTest::newRow("termine.dat flag no number")
+            << RecordSet::Termine << QByteArray("01.01.2026\r\n\r\n\r\n\r\nja\r\n") << 13 << QStringLiteral("01.01.2026");
+        QByteArray person;
+        for (int i = 0; i < RecordSet::layout(RecordSet::Person).lines(); ++i)
+            person += i == 20 ? "ja\r\n" : "1\r\n";
+        QTest::newRow("person.dat flag no number") << RecordSet::Person << person << 13 << QStringLiteral("1");
     }
     void loadProblemsAreReturned()
     {
@@ -206,6 +211,7 @@ private slots:
         const std::optional<AppError> error = records.load(file);
         QVERIFY(error);
         QCOMPARE(error->number(), number);
+        QCOMPARE(error->description(), AppError::describe(number) + QStringLiteral(": ") + RecordSet::layout(file).fileName);
         QCOMPARE(records.values(file).first(), first);
     }
 
