@@ -161,11 +161,20 @@ QString invalidFieldMessage(const Layout& layout, const QStringList& values)
     return QString();
 }
 
+QStringList storedValues(const Layout& layout, const QStringList& values)
+{
+    QStringList out;
+    out.reserve(layout.lines());
+    for (int i = 0; i < layout.lines(); ++i)
+        out << oneLine(values.value(i));
+    return out;
+}
+
 QByteArray encodeRecord(const Layout& layout, const QStringList& values)
 {
     QByteArray out;
-    for (int i = 0; i < layout.lines(); ++i) {
-        TextFile::encodeAppend(out, oneLine(values.value(i)));
+    for (const QString& line : storedValues(layout, values)) {
+        TextFile::encodeAppend(out, line);
         out.append("\r\n", 2);
     }
     return out;

@@ -183,6 +183,53 @@ private slots:
         QCOMPARE(records.notfallperson().values(), QStringList(9));
     }
 
+    // After a save the record set holds what the file holds: every kind of line break a blank,
+    // as a read of the file gives the values back, not the values as they were handed over.
+    void savedValuesAreWhatTheFileHolds_data()
+    {
+        QTest::addColumn<RecordSet::File>("file");
+        for (RecordSet::File f : RecordSet::files)
+            QTest::addRow("%s", qPrintable(RecordSet::layout(f).fileName)) << f;
+    }
+    void savedValuesAreWhatTheFileHolds()
+    {
+        QFETCH(RecordSet::File, file);
+        const LineFile::Layout& layout = RecordSet::layout(file);
+        const QStringList tricky{QStringLiteral("Anna\r\nMaria"),    QStringLiteral("Zeile\nzwei"),
+                                 QStringLiteral("alt\rMac"),          QString::fromUtf16(u"Absatz\u2029und\u2028Zeile"),
+                                 QStringLiteral("a\r\n\r\nb\n"),      QStringLiteral(" Blanks ; und\tTab "),
+                                 QStringLiteral("Grüße € „so“ – ja")};
+        QStringList values;
+        for (int i = 0; i < layout.lines(); ++i)
+            values << (layout.fields.at(i).flag ? QStringLiteral(" 1 ") : tricky.at(i % tricky.size()));
+        values << QStringLiteral("one value more than the file has lines");
+        if (file == RecordSet::Hausarzt)
+            values[layout.names().indexOf(QStringLiteral("docVorname"))] = QStringLiteral("Anna\r\nMaria");
+
+        RecordSet records;
+        QSignalSpy saved(&records, &RecordSet::saved);
+        records.save(file, values);
+        QCOMPARE(saved.size(), 1);
+        const LineFile::Record again = LineFile::laden(path(file), layout);
+        QVERIFY(!again.error);
+        QCOMPARE(records.values(file), again.values);
+        RecordSet loaded;
+        QVERIFY(!loaded.load(file));
+        QCOMPARE(records.values(file), loaded.values(file));
+        if (file == RecordSet::Hausarzt)
+            QCOMPARE(records.hausarzt().vorname(), QStringLiteral("Anna Maria"));
+
+        // The person's draft saved goes the same way.
+        if (file == RecordSet::Person) {
+            QStringList draft = values;
+            draft[1] = QStringLiteral("Erika\r\nSophie");
+            records.setPersonDraft(draft);
+            records.savePerson();
+            QCOMPARE(records.person().vorname(), QStringLiteral("Erika Sophie"));
+            QCOMPARE(records.values(file), LineFile::laden(path(file), layout).values);
+        }
+    }
+
     // A load problem comes back as a value that names its file; what was read stays.
     void loadProblemsAreReturned_data()
     {
