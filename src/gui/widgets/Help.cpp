@@ -7,7 +7,9 @@
 #include <QMainWindow>
 #include <QFile>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 QPointer<HelpWindow> HelpWindow::s_instance;
 
@@ -40,13 +42,21 @@ QString Hilfedatei(int n)
 
 void Hilfe_anzeigen(int n, int contextId)
 {
+    Hilfe_anzeigen(n, contextId, nullptr);
+}
+
+void Hilfe_anzeigen(int n, int contextId, QWidget* beside)
+{
     const QString folder = Hilfedatei(n);
     if (folder.isEmpty())
         return;
     QString page = folder + QStringLiteral("/kontext_%1.html").arg(contextId);
     if (!QFile::exists(page))
         page = startPage(folder);
-    HelpWindow::instance()->showPage(page);
+    HelpWindow* help = HelpWindow::instance();
+    if (beside)
+        help->standBeside(beside);
+    help->showPage(page);
 }
 
 void Hilfe_Startseite()
@@ -92,13 +102,75 @@ void HelpWindow::destroyInstance()
 void HelpWindow::showPage(const QString& resourcePath)
 {
     m_browser->setSource(QUrl(QStringLiteral("qrc") + resourcePath));
-    // Opened anew, it stands over the window the user works in; left open, it stays where
-    // the user put it.
-    if (!isVisible())
+    // Beside a window not shown yet, it comes with that window.
+    if (m_beside && !m_beside->isVisible()) {
+        m_showWithBeside = true;
+        return;
+    }
+    // Opened anew on its own, it stands over the window the user works in, a window of its own
+    // again after standing beside one; left open, it stays where the user put it.
+    if (!isVisible() && !m_beside) {
+        keepAbove(nullptr);
         centreOver(this, workingWindow());
+    }
     show();
     raise();
     activateWindow();
+}
+
+void HelpWindow::standBeside(QWidget* window)
+{
+    if (m_beside)
+        m_beside->removeEventFilter(this);
+    m_beside = window;
+    if (!window)
+        return;
+    const bool shown = isVisible();
+    // The window system reads whom a window belongs to when the window is mapped.
+    if (shown)
+        hide();
+    keepAbove(window);
+    placeSideBySide({window, this}, window->parentWidget());
+    if (window->isVisible()) {
+        if (shown) {
+            show();
+            raise();
+        }
+        return;
+    }
+    m_showWithBeside = shown;
+    window->installEventFilter(this);
+}
+
+bool HelpWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_beside && event->type() == QEvent::Show && m_showWithBeside) {
+        m_showWithBeside = false;
+        // After the window, once the window system has it: the help, mapped later and
+        // belonging to it, then stands above it, and so above the window's owner too.
+        QTimer::singleShot(0, this, [this] {
+            if (m_beside && m_beside->isVisible()) {
+                show();
+                raise();
+            }
+        });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void HelpWindow::keepAbove(QWidget* window)
+{
+    // The window system keeps a dialog above the window it belongs to (its transient parent);
+    // as the transient child of window, the help is not blocked while window is modal either.
+    const Qt::WindowType type = window ? Qt::Dialog : Qt::Window;
+    if (windowType() != type) {
+        setWindowFlags(type | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                       | Qt::WindowCloseButtonHint);
+    }
+    if (window)
+        window->winId(); // its native window, to belong to
+    winId();
+    windowHandle()->setTransientParent(window ? window->windowHandle() : nullptr);
 }
 
 void HelpWindow::onAnchor(const QUrl& url)
