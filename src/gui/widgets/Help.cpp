@@ -120,8 +120,6 @@ void HelpWindow::showPage(const QString& resourcePath)
 
 void HelpWindow::standBeside(QWidget* window)
 {
-    if (m_beside)
-        m_beside->removeEventFilter(this);
     m_beside = window;
     if (!window)
         return;
@@ -139,23 +137,27 @@ void HelpWindow::standBeside(QWidget* window)
         return;
     }
     m_showWithBeside = shown;
-    window->installEventFilter(this);
+    // One turn of the event loop after the window is shown: by then the window system has it,
+    // and keeps the help, mapped later and belonging to it, above it and so above the window's
+    // owner too. Mapped in the same turn, it can land behind the owner all the same.
+    QWindow* handle = window->windowHandle();
+    disconnect(m_besideShown);
+    m_besideShown = connect(handle, &QWindow::visibleChanged, this, [this](bool visible) {
+        if (visible && m_showWithBeside)
+            QTimer::singleShot(0, this, [this] { showWithBeside(); });
+    });
 }
 
-bool HelpWindow::eventFilter(QObject* watched, QEvent* event)
+void HelpWindow::showWithBeside()
 {
-    if (watched == m_beside && event->type() == QEvent::Show && m_showWithBeside) {
-        m_showWithBeside = false;
-        // After the window, once the window system has it: the help, mapped later and
-        // belonging to it, then stands above it, and so above the window's owner too.
-        QTimer::singleShot(0, this, [this] {
-            if (m_beside && m_beside->isVisible()) {
-                show();
-                raise();
-            }
-        });
-    }
-    return QWidget::eventFilter(watched, event);
+    if (!m_showWithBeside)
+        return;
+    m_showWithBeside = false;
+    // The window closed before: the help stays, as a window of its own.
+    if (!m_beside || !m_beside->isVisible())
+        keepAbove(nullptr);
+    show();
+    raise();
 }
 
 void HelpWindow::keepAbove(QWidget* window)

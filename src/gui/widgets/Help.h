@@ -42,17 +42,16 @@ public:
     // The window it stands beside (null when it stands on its own).
     QWidget* beside() const { return m_beside; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     HelpWindow();
     void onAnchor(const QUrl& url);
     // A dialog belonging to window, kept above it by the window system; null: a window of its own.
     void keepAbove(QWidget* window);
+    void showWithBeside();
 
     QTextBrowser* m_browser = nullptr;
     QPointer<QWidget> m_beside;
     bool m_showWithBeside = false; // shown when the window it stands beside is shown
+    QMetaObject::Connection m_besideShown;
     static QPointer<HelpWindow> s_instance;
 };
