@@ -36,6 +36,7 @@ void EvaluationController::Command5_Click()
         m_statistik->raise();
         // The keyboard goes with it, so Esc ends the run at once, without a click into it.
         m_statistik->activateWindow();
+        m_statistik->setFocus(Qt::ActiveWindowFocusReason);
         m_statistik->start();
     }, ReportKind::Window, m_main.window());
     if (!m_statistik)

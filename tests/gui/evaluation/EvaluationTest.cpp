@@ -207,6 +207,8 @@ private slots:
         QPointer<statistik1> window = main->findChild<statistik1*>();
         QVERIFY(window);
         const QWidget* const shown = window.data();
+        // It asks for the keyboard as it opens, whatever the window system then does.
+        QVERIFY(window->focusWidget());
         bool pressed = false;
         const QWidget* active = nullptr;
         const QWidget* keyboardIn = nullptr;
