@@ -33,6 +33,9 @@ int fuzz_linefile(const uint8_t* data, size_t size)
     const LineFile::Record first = LineFile::laden(path, layout);
     if (first.readFailed || first.values.size() != layout.lines())
         std::abort();
+    // A problem with what the file holds names the file.
+    if (first.error && !first.error->description().endsWith(QStringLiteral(": ") + layout.fileName))
+        std::abort();
     // A check line that was no number shows as an unticked box and is saved that way.
     QStringList values = first.values;
     for (int i = 0; i < layout.lines(); ++i) {

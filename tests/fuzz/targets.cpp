@@ -332,6 +332,10 @@ int fuzz_mail(const uint8_t* data, size_t size)
     putFile(path, data, size);
     const MailAccountLoad first = Mailkonto_laden(path);
     FUZZ_CHECK(!first.readFailed);
+    // Only a record the file ends inside is reported, and the report names the file.
+    const int lines = int(TextFile::splitLines(TextFile::readText(path)).size());
+    FUZZ_CHECK(first.error.has_value() == (lines > 0 && lines < 7));
+    FUZZ_CHECK(!first.error || first.error->description().endsWith(QStringLiteral(": mail.dat")));
     FUZZ_CHECK(!(first.passwordLost && !first.account.passwort.isEmpty()));
     if (first.passwordInClear) {
         // Sealed in place: every byte before and after line 7 as it was.
@@ -357,7 +361,7 @@ int fuzz_mail(const uint8_t* data, size_t size)
     FUZZ_CHECK(!(QFile::permissions(saved) & others));
     const MailAccountLoad second = Mailkonto_laden(saved);
     FUZZ_CHECK(second.account == first.account);
-    FUZZ_CHECK(!second.passwordInClear && !second.passwordLost && !second.readFailed);
+    FUZZ_CHECK(!second.passwordInClear && !second.passwordLost && !second.readFailed && !second.error);
     return 0;
 }
 

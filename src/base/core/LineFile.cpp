@@ -67,14 +67,14 @@ Record laden(const QString& path, const Layout& layout)
 
     // An empty file holds no record and is no failure; otherwise the record must be whole.
     if (!lines.isEmpty() && lines.size() < n)
-        record.error = AppError(AppError::InputPastEnd);
+        record.error = AppError::forFile(AppError::InputPastEnd, path);
     record.linesRead = int(std::min<qsizetype>(lines.size(), n));
     for (int i = 0; i < record.linesRead; ++i) {
         // A lone CR inside a line cannot come back from a one-line box either.
         const QString value = oneLine(lines.at(i));
         if (layout.fields.at(i).flag && !flagValue(value)) {
             if (!record.error)
-                record.error = AppError(AppError::TypeMismatch);
+                record.error = AppError::forFile(AppError::TypeMismatch, path);
             continue;
         }
         record.values[i] = value;
@@ -161,11 +161,20 @@ QString invalidFieldMessage(const Layout& layout, const QStringList& values)
     return QString();
 }
 
+QStringList storedValues(const Layout& layout, const QStringList& values)
+{
+    QStringList out;
+    out.reserve(layout.lines());
+    for (int i = 0; i < layout.lines(); ++i)
+        out << oneLine(values.value(i));
+    return out;
+}
+
 QByteArray encodeRecord(const Layout& layout, const QStringList& values)
 {
     QByteArray out;
-    for (int i = 0; i < layout.lines(); ++i) {
-        TextFile::encodeAppend(out, oneLine(values.value(i)));
+    for (const QString& line : storedValues(layout, values)) {
+        TextFile::encodeAppend(out, line);
         out.append("\r\n", 2);
     }
     return out;

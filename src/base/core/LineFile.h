@@ -64,8 +64,11 @@ QString oneCell(const QString& value);
 // Windows-1252 cannot hold, a flag that is no number), "" when the record can be written.
 QString invalidFieldMessage(const Layout& layout, const QStringList& values);
 
-// The record as the file holds it: one line per field, line breaks made blanks, CR LF after
-// every line, Windows-1252.
+// The values as a write leaves them in the file and a read gives them back: one per line of
+// the layout (missing ones empty, surplus ones dropped), every line break made a blank.
+QStringList storedValues(const Layout& layout, const QStringList& values);
+
+// The record as the file holds it: storedValues, CR LF after every line, Windows-1252.
 QByteArray encodeRecord(const Layout& layout, const QStringList& values);
 
 // Checks every value, then replaces the file whole and atomically (mode 0600 when the layout

@@ -49,10 +49,7 @@ void RecordSet::loadAll()
 void RecordSet::save(File file, const QStringList& values)
 {
     LineFile::speichern(layout(file), values);
-    QStringList stored;
-    for (int i = 0; i < layout(file).lines(); ++i)
-        stored << LineFile::oneLine(values.value(i)); // as the file now holds it
-    m_values[file] = stored;
+    m_values[file] = LineFile::storedValues(layout(file), values);
     emit saved(file);
 }
 

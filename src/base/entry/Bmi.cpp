@@ -34,8 +34,9 @@ QStringList dateiWerte(bool behalten, const QString& groesse)
 
 double berechnen(const QString& groesseCm, const QString& gewichtKg)
 {
-    const double groesse = Numbers::toDouble(groesseCm);
-    const double gewicht = Numbers::toDouble(gewichtKg);
+    // Both as typed: the weight list stores its cells as they were typed, also "90.1".
+    const double groesse = Numbers::toDouble(groesseCm, true);
+    const double gewicht = Numbers::toDouble(gewichtKg, true);
     const double verhaeltnis = groesse * groesse / 10000.0;
     if (verhaeltnis == 0.0) // also a height so small that its square is no longer a number
         throw AppError(AppError::DivisionByZero);

@@ -15,9 +15,10 @@ QString path();
 // The file's two lines: kept, the height as typed and " 1 "; not kept, an empty line and " 0".
 QStringList dateiWerte(bool behalten, const QString& groesse);
 
-// weight / (height / 100)^2, both read the German way. Throws AppError 13 for a text that is
-// no number (an empty height, the weight "n/v"), 11 for a height of 0, 6 when the index leaves
-// the number range. Nothing is ever divided by zero.
+// weight / (height / 100)^2, both read whole the German way, a single "." without a "," as the
+// decimal point ("90.1" is 90,1). Throws AppError 13 for a text that is not wholly a number
+// (an empty height, the weight "n/v"), 11 for a height of 0, 6 when the index leaves the number
+// range. Nothing is ever divided by zero.
 double berechnen(const QString& groesseCm, const QString& gewichtKg);
 
 // Two decimals with the decimal comma: 23,67.

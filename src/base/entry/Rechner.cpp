@@ -10,7 +10,7 @@ namespace Rechner {
 
 std::optional<double> zahl(const QString& text)
 {
-    return Numbers::parse(text);
+    return Numbers::parse(text, true);
 }
 
 QString zahlText(double value)

@@ -6,11 +6,13 @@
 
 // The arithmetic of the four calculator windows (daily calories, bread units, carbohydrate
 // units, the glucose and HbA1c converter). Boxes are read the German way ("," decimal, "."
-// grouping); results come back as the text the window shows. Text that is no number gives
-// nullopt, so the window changes nothing.
+// grouping), and always whole; results come back as the text the window shows. Text that is
+// no number gives nullopt, so the window changes nothing.
 namespace Rechner {
 
-// A number typed into a box; nullopt for empty text or anything that is no number.
+// A number typed into a box, read whole: a single "." without a "," is the decimal point, as
+// typed the English way ("55.5" is 55,5, never 55 or 555). nullopt for empty text or anything
+// that is not wholly a number.
 std::optional<double> zahl(const QString& text);
 
 // The number as plain text: up to 15 significant digits, decimal comma, no grouping

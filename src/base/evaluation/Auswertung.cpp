@@ -16,7 +16,7 @@ AppError keineZahl(const GridModel& messungen, int row, int col, const QString& 
     const int datum = messungen.columnNumber(QStringLiteral("messDatum"));
     const QString tag = datum ? messungen.CellText(row, datum) : QString::number(row);
     return AppError(AppError::TypeMismatch,
-                    QStringLiteral("%1 Der Wert \"%2\" vom %3 in der Spalte \"%4\" ist keine Zahl.")
+                    QStringLiteral("%1. Der Wert \"%2\" vom %3 in der Spalte \"%4\" ist keine Zahl.")
                         .arg(AppError::describe(AppError::TypeMismatch), text, tag, messungen.ColumnCaption(col)));
 }
 

@@ -11,8 +11,10 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -75,6 +77,11 @@ bool dateShape(QStringView s)
     return field == 2 && digits >= lo[2];
 }
 
+bool isAscii(QByteArrayView v)
+{
+    return std::all_of(v.begin(), v.end(), [](char ch) { return uchar(ch) < 0x80; });
+}
+
 // Writes into a memory file whose name libxlsxwriter can open: the finished workbook then goes
 // to its place through the atomic writer, and a cancelled or failed one leaves nothing.
 class MemoryFile {
@@ -128,6 +135,34 @@ QStringList Blatt::zeile(int row) const
     for (const QByteArrayView v : values)
         out << TextFile::decode(v.data(), v.size());
     return out;
+}
+
+void zelle(QByteArrayView v, Zelle& out)
+{
+    if (v.isEmpty()) {
+        out.art = Zelle::Art::Leer;
+        out.text.clear();
+        return;
+    }
+    QString& text = out.text;
+    if (isAscii(v)) {
+        text.resize(v.size());
+        QChar* to = text.data();
+        for (qsizetype i = 0; i < v.size(); ++i)
+            to[i] = QChar(uchar(v[i]));
+    } else {
+        text = TextFile::decode(v.data(), v.size());
+    }
+    std::optional<QDate> date;
+    if (dateShape(text) && (date = Numbers::parseDate(text))) {
+        out.art = Zelle::Art::Datum;
+        out.datum = *date;
+    } else if (const auto number = Numbers::parse(QStringView(text))) {
+        out.art = Zelle::Art::Zahl;
+        out.zahl = *number;
+    } else {
+        out.art = Zelle::Art::Text;
+    }
 }
 
 Blatt blutzucker(const GridModel& m, const QStringList& names)
@@ -206,36 +241,32 @@ void schreiben(const QString& path, const Blatt& blatt, const Fortschritt& forts
     RowCells cells;
     std::vector<QByteArrayView> values;
     std::vector<QByteArray> made;
-    QString text;     // the cell decoded, reused
+    Zelle z;          // reused
     std::string utf8; // a text cell as libxlsxwriter takes it, reused
     for (int row = 1; row <= rows; ++row) {
         cells.split(blatt.zeilen.at(row - 1));
         cellsOf(blatt, cells, values, made);
         for (std::size_t c = 0; c < values.size(); ++c) {
             const QByteArrayView v = values[c];
-            if (v.isEmpty())
-                continue;
-            const bool ascii = std::all_of(v.begin(), v.end(), [](char ch) { return uchar(ch) < 0x80; });
-            if (ascii) {
-                text.resize(v.size());
-                QChar* out = text.data();
-                for (qsizetype i = 0; i < v.size(); ++i)
-                    out[i] = QChar(uchar(v[i]));
-            } else {
-                text = TextFile::decode(v.data(), v.size());
-            }
-            std::optional<QDate> date;
-            if (dateShape(text) && (date = Numbers::parseDate(text))) {
-                lxw_datetime dt{date->year(), date->month(), date->day(), 0, 0, 0};
+            zelle(v, z);
+            switch (z.art) {
+            case Zelle::Art::Leer:
+                break;
+            case Zelle::Art::Datum: {
+                lxw_datetime dt{z.datum.year(), z.datum.month(), z.datum.day(), 0, 0, 0};
                 worksheet_write_datetime(sheet, lxw_row_t(row), lxw_col_t(c), &dt, dateFormat);
-            } else if (const auto number = Numbers::parse(QStringView(text))) {
-                worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(c), *number, nullptr);
-            } else {
-                if (ascii)
+                break;
+            }
+            case Zelle::Art::Zahl:
+                worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(c), z.zahl, nullptr);
+                break;
+            case Zelle::Art::Text:
+                if (isAscii(v))
                     utf8.assign(v.data(), std::size_t(v.size()));
                 else
-                    utf8 = text.toStdString();
+                    utf8 = z.text.toStdString();
                 worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(c), utf8.c_str(), nullptr);
+                break;
             }
         }
         if (fortschritt)

@@ -3,6 +3,7 @@
 #include "base/core/GridModel.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -41,6 +42,18 @@ enum class Art { Blutzucker, Gewicht, Blutdruck };
 // sheet. names: the five measuring times (settings lines 1 to 5).
 Blatt blatt(Art art, const GridModel& messungen, const std::function<const GridModel*()>& gewichte,
             const QStringList& names);
+
+// What a stored cell (Windows-1252 bytes) becomes in the sheet: an empty cell stays empty (an
+// empty text would be a cell of its own), a German date a date, a German number a number,
+// anything else text (never a formula).
+struct Zelle {
+    enum class Art { Leer, Datum, Zahl, Text };
+    Art art = Art::Leer;
+    QDate datum;
+    double zahl = 0;
+    QString text; // the cell decoded; its buffer is reused from cell to cell
+};
+void zelle(QByteArrayView stored, Zelle& out);
 
 // Called after each row with the row and the row count; it may throw to cancel the export,
 // which then leaves no file.

@@ -154,6 +154,8 @@ MailAccountLoad Mailkonto_laden(const QString& path)
                           .arg(AppError::describe(e.number()), info.fileName());
         return result;
     }
+    if (!lines.isEmpty() && lines.size() < kLines)
+        result.error = AppError::forFile(AppError::InputPastEnd, path);
     // One record only: a longer file is not run together into the fields.
     lines = lines.mid(0, kLines);
     while (lines.size() < kLines)

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "base/util/AppError.h"
+
 #include <QString>
+
+#include <optional>
 
 // The user's mail account as mail.dat keeps it: seven lines, Windows-1252, CR LF after each.
 // The settings dialog's mail page, the account wizard and the composer all read and write it
@@ -42,10 +46,14 @@ struct MailAccountLoad {
     bool readFailed = false;
     // German text for the user when passwordLost or readFailed; "" otherwise.
     QString hint;
+    // The file ends inside its record: 62 naming the file, as every line file reports it. The
+    // lines it holds fill their fields, the others stay empty.
+    std::optional<AppError> error;
 };
 
 // Reads the first record (lines 1-7) of the file; a longer file is read by its first record,
-// missing lines leave their fields empty, a line 5 that is not a whole number leaves auth off.
+// missing lines leave their fields empty (and give error), a line 5 that is not a whole number
+// leaves auth off.
 // A missing file gives an empty account and no hint. A password found in clear is sealed in the
 // file at once. Never throws.
 MailAccountLoad Mailkonto_laden(const QString& path);

@@ -498,16 +498,18 @@ void einstellungen1::buildPages(QWidget* area)
 void einstellungen1::Form_Load()
 {
     // Neither step throws: lines that do not read leave their boxes as created, and a mail
-    // account that cannot be read fully comes with a hint for the user.
-    QString hint;
+    // account that cannot be read fully comes with a hint or an error for the user.
+    MailAccountLoad mail;
     {
         WaitCursor wait;
         Einstellungen_laden();
-        hint = Mailkonto_laden();
+        mail = Mailkonto_laden();
         showPage(1);
     }
-    if (!hint.isEmpty())
-        Dialogs::instance().message(this, Dialogs::Information, QStringLiteral("SMTP-Konto"), hint);
+    if (mail.error)
+        Fehler_anzeigen(*mail.error, this);
+    if (!mail.hint.isEmpty())
+        Dialogs::instance().message(this, Dialogs::Information, QStringLiteral("SMTP-Konto"), mail.hint);
 }
 
 void einstellungen1::Einstellungen_laden()
@@ -527,12 +529,11 @@ void einstellungen1::Einstellungen_laden()
         Check_Update->setChecked(*v);
 }
 
-QString einstellungen1::Mailkonto_laden()
+MailAccountLoad einstellungen1::Mailkonto_laden()
 {
-    const MailAccountLoad loaded = ::Mailkonto_laden(MailAccount::defaultPath());
-    const MailAccount& a = loaded.account;
-    accountToBoxes(*this, a);
-    return loaded.hint;
+    MailAccountLoad loaded = ::Mailkonto_laden(MailAccount::defaultPath());
+    accountToBoxes(*this, loaded.account);
+    return loaded;
 }
 
 void einstellungen1::showPage(int frame)

@@ -63,9 +63,10 @@ public:
     bool Einstellungen_speichern();
 
     void Einstellungen_laden();
-    // Fills the seven mail controls; returns the hint for the user when the account could not
-    // be read fully (a password that cannot be opened), "" otherwise.
-    QString Mailkonto_laden();
+    // Fills the seven mail controls; returns what the load found for the user: the hint when
+    // the account could not be read fully (a password that cannot be opened), the error of a
+    // file cut short.
+    MailAccountLoad Mailkonto_laden();
 
     // The account as the seven mail controls hold it.
     MailAccount mailkonto() const;

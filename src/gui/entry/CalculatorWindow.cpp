@@ -48,6 +48,7 @@ TextBox* CalculatorWindow::zahlenfeld(const QString& name)
     auto* box = new TextBox(body());
     box->setObjectName(name);
     box->setAlignment(2);
+    box->setDecimalComma(true); // "55.5" typed the English way is read whole, as "55,5"
     return box;
 }
 

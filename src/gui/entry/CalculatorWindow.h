@@ -18,7 +18,7 @@ protected:
     SectionBar* ueberschrift(const QString& name, const QString& text);
     // "Es wird keine Garantie auf Genauigkeit übernommen.", grey and right-aligned.
     QLabel* hinweisGarantie();
-    // A number box with centred text.
+    // A number box with centred text; a "." typed or pasted becomes the decimal comma.
     TextBox* zahlenfeld(const QString& name);
     // The green result label, 18 pt bold and centred.
     QLabel* ergebnisLabel(const QString& name);

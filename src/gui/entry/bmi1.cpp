@@ -44,6 +44,7 @@ bmi1::bmi1(std::function<QString()> gewicht, QWidget* parent)
     bmi_groesse->setObjectName(QStringLiteral("bmi_groesse"));
     bmi_groesse->setUnitDescr(QStringLiteral("cm"));
     bmi_groesse->setAlignment(1);
+    bmi_groesse->setDecimalComma(true);
 
     xpCheck1 = new QCheckBox(QStringLiteral("Größe speichern"), body());
     xpCheck1->setObjectName(QStringLiteral("xpCheck1"));

@@ -23,6 +23,7 @@ gewichtsliste::gewichtsliste(DataStore& daten, QWidget* parent)
     // The hint takes three lines in this narrow window: the banner grows by one.
     banner()->setFixedHeight(twips(1320));
     Grid1->inputFilter().setRefused(Gewichte::refusedCharacters());
+    Grid1->setDecimalCommaColumn(Gewichte::keys().at(1)); // "90.1" typed the English way is stored "90,1"
 
     // The hint of this list stands under the table, plain, and keeps its room while empty.
     Label11 = Label1;

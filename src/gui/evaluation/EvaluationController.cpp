@@ -34,6 +34,9 @@ void EvaluationController::Command5_Click()
         }
         m_statistik->show();
         m_statistik->raise();
+        // The keyboard goes with it, so Esc ends the run at once, without a click into it.
+        m_statistik->activateWindow();
+        m_statistik->setFocus(Qt::ActiveWindowFocusReason);
         m_statistik->start();
     }, ReportKind::Window, m_main.window());
     if (!m_statistik)

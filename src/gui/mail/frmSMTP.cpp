@@ -265,6 +265,8 @@ void frmSMTP::Mailkonto_laden()
     const MailAccountLoad loaded = ::Mailkonto_laden(MailAccount::defaultPath());
     const MailAccount& a = loaded.account;
     accountToBoxes(*this, a);
+    if (loaded.error)
+        Fehler_anzeigen(*loaded.error, this);
     if (!loaded.hint.isEmpty())
         Dialogs::instance().message(this, Dialogs::Information, QStringLiteral("Assistent"), loaded.hint);
 }

@@ -328,13 +328,16 @@ datenreorg2::datenreorg2(QWidget* parent) : ReorgWindow(Teil::Laborwerte, parent
 
 Datenimport Datenimport_starten(QWidget* parent)
 {
-    Hilfe_anzeigen(1, 220);
     {
         datenreorg teil1(parent);
+        // The help page says the conversion opens right beside it.
+        Hilfe_anzeigen(1, 220, &teil1);
         if (Dialogs::instance().exec(&teil1) != QDialog::Accepted)
             return Datenimport::Unveraendert;
     }
     datenreorg2 teil2(parent);
+    if (HelpWindow* help = HelpWindow::existing())
+        help->standBeside(&teil2);
     if (Dialogs::instance().exec(&teil2) != QDialog::Accepted)
         return Datenimport::NurMessungen;
     return Datenimport::Beide;

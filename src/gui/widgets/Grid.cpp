@@ -44,7 +44,10 @@ public:
             line->setFrame(false);
             editor = line;
         }
-        auto* validator = new RefusingValidator(&m_grid->m_filter, line);
+        // The table's rules, with the decimal comma in a number column.
+        InputFilter filter = m_grid->m_filter;
+        filter.setDecimalComma(m_grid->m_decimalCommaKeys.contains(m_grid->m_model->ColumnKey(col)));
+        auto* validator = new RefusingValidator(filter, line);
         line->setValidator(validator);
         Grid* grid = m_grid;
         QObject::connect(validator, &RefusingValidator::refused, grid, [grid, line](const QString& ch) {
@@ -147,6 +150,7 @@ Grid::Grid(GridModel& model, QWidget* parent) : QTableView(parent), m_model(&mod
 {
     m_filter.setRefused(QStringLiteral(";\t"));
     m_filter.setRefuseLineBreaks(true);
+    m_filter.setMapPastedSeparators(true);
 
     setModel(m_model);
     setItemDelegate(m_delegate);

@@ -5,6 +5,7 @@
 
 #include <QPersistentModelIndex>
 #include <QPointer>
+#include <QSet>
 #include <QTableView>
 
 class QComboBox;
@@ -97,8 +98,12 @@ public:
     int SelectedCount() const;
     // An entry of the drop-down list being opened (only while ListOpening is reported).
     void AddListItem(const QString& text);
-    // Cell editors drop ";", TAB, line breaks and what Windows-1252 cannot hold.
+    // Cell editors refuse ";", TAB, line breaks typed and what Windows-1252 cannot hold; in
+    // pasted text the separators and line breaks are mapped (InputFilter::setMapPastedSeparators).
     InputFilter& inputFilter() { return m_filter; }
+    // A number column: in its cells a "." typed or pasted becomes the decimal comma, as in the
+    // dialogs' number boxes.
+    void setDecimalCommaColumn(const QString& key) { m_decimalCommaKeys.insert(key); }
 
 signals:
     void RowOpened(int row, int col);
@@ -149,6 +154,7 @@ private:
     QPointer<GridModel> m_model;
     GridDelegate* m_delegate;
     InputFilter m_filter;
+    QSet<QString> m_decimalCommaKeys;
     Session m_session;
     QPersistentModelIndex m_newRow; // the row begun by BeginNewRow until it is added
     QPointer<QComboBox> m_listTarget;

@@ -7,7 +7,9 @@
 #include <QMainWindow>
 #include <QFile>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 QPointer<HelpWindow> HelpWindow::s_instance;
 
@@ -40,13 +42,21 @@ QString Hilfedatei(int n)
 
 void Hilfe_anzeigen(int n, int contextId)
 {
+    Hilfe_anzeigen(n, contextId, nullptr);
+}
+
+void Hilfe_anzeigen(int n, int contextId, QWidget* beside)
+{
     const QString folder = Hilfedatei(n);
     if (folder.isEmpty())
         return;
     QString page = folder + QStringLiteral("/kontext_%1.html").arg(contextId);
     if (!QFile::exists(page))
         page = startPage(folder);
-    HelpWindow::instance()->showPage(page);
+    HelpWindow* help = HelpWindow::instance();
+    if (beside)
+        help->standBeside(beside);
+    help->showPage(page);
 }
 
 void Hilfe_Startseite()
@@ -92,13 +102,77 @@ void HelpWindow::destroyInstance()
 void HelpWindow::showPage(const QString& resourcePath)
 {
     m_browser->setSource(QUrl(QStringLiteral("qrc") + resourcePath));
-    // Opened anew, it stands over the window the user works in; left open, it stays where
-    // the user put it.
-    if (!isVisible())
+    // Beside a window not shown yet, it comes with that window.
+    if (m_beside && !m_beside->isVisible()) {
+        m_showWithBeside = true;
+        return;
+    }
+    // Opened anew on its own, it stands over the window the user works in, a window of its own
+    // again after standing beside one; left open, it stays where the user put it.
+    if (!isVisible() && !m_beside) {
+        keepAbove(nullptr);
         centreOver(this, workingWindow());
+    }
     show();
     raise();
     activateWindow();
+}
+
+void HelpWindow::standBeside(QWidget* window)
+{
+    m_beside = window;
+    if (!window)
+        return;
+    const bool shown = isVisible();
+    // The window system reads whom a window belongs to when the window is mapped.
+    if (shown)
+        hide();
+    keepAbove(window);
+    placeSideBySide({window, this}, window->parentWidget());
+    if (window->isVisible()) {
+        if (shown) {
+            show();
+            raise();
+        }
+        return;
+    }
+    m_showWithBeside = shown;
+    // One turn of the event loop after the window is shown: by then the window system has it,
+    // and keeps the help, mapped later and belonging to it, above it and so above the window's
+    // owner too. Mapped in the same turn, it can land behind the owner all the same.
+    QWindow* handle = window->windowHandle();
+    disconnect(m_besideShown);
+    m_besideShown = connect(handle, &QWindow::visibleChanged, this, [this](bool visible) {
+        if (visible && m_showWithBeside)
+            QTimer::singleShot(0, this, [this] { showWithBeside(); });
+    });
+}
+
+void HelpWindow::showWithBeside()
+{
+    if (!m_showWithBeside)
+        return;
+    m_showWithBeside = false;
+    // The window closed before: the help stays, as a window of its own.
+    if (!m_beside || !m_beside->isVisible())
+        keepAbove(nullptr);
+    show();
+    raise();
+}
+
+void HelpWindow::keepAbove(QWidget* window)
+{
+    // The window system keeps a dialog above the window it belongs to (its transient parent);
+    // as the transient child of window, the help is not blocked while window is modal either.
+    const Qt::WindowType type = window ? Qt::Dialog : Qt::Window;
+    if (windowType() != type) {
+        setWindowFlags(type | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                       | Qt::WindowCloseButtonHint);
+    }
+    if (window)
+        window->winId(); // its native window, to belong to
+    winId();
+    windowHandle()->setTransientParent(window ? window->windowHandle() : nullptr);
 }
 
 void HelpWindow::onAnchor(const QUrl& url)

@@ -13,6 +13,9 @@ QString Hilfedatei(int n);
 // Shows the help page of a context id from the help file of number n in the help window;
 // nothing happens when n names no help file. An unknown context id shows the start page.
 void Hilfe_anzeigen(int n, int contextId);
+// The same, for a window about to open (or open) that the page explains: the help stands
+// beside it (HelpWindow::standBeside).
+void Hilfe_anzeigen(int n, int contextId, QWidget* beside);
 // Shows the help start page.
 void Hilfe_Startseite();
 
@@ -30,10 +33,25 @@ public:
     void showPage(const QString& resourcePath);
     QTextBrowser* browser() const { return m_browser; }
 
+    // Stands beside window, a window about to open (or open) that the help explains: the two
+    // side by side, centred over window's owner like one window, and the help kept above
+    // window, so neither falls behind the owner; the help stays usable while window is modal.
+    // A help window that is shown moves at once; while window is not shown yet, the help is
+    // shown only after it.
+    void standBeside(QWidget* window);
+    // The window it stands beside (null when it stands on its own).
+    QWidget* beside() const { return m_beside; }
+
 private:
     HelpWindow();
     void onAnchor(const QUrl& url);
+    // A dialog belonging to window, kept above it by the window system; null: a window of its own.
+    void keepAbove(QWidget* window);
+    void showWithBeside();
 
     QTextBrowser* m_browser = nullptr;
+    QPointer<QWidget> m_beside;
+    bool m_showWithBeside = false; // shown when the window it stands beside is shown
+    QMetaObject::Connection m_besideShown;
     static QPointer<HelpWindow> s_instance;
 };

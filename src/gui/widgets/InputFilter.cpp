@@ -1,5 +1,6 @@
 #include "gui/widgets/InputFilter.h"
 
+#include "base/core/LineFile.h"
 #include "base/util/TextFile.h"
 
 #include <QLineEdit>
@@ -77,6 +78,13 @@ void InputFilter::showHint(QWidget* at, const QString& character)
     QToolTip::showText(at->mapToGlobal(QPoint(0, at->height())), hint(character), at);
 }
 
+RefusingValidator::RefusingValidator(const InputFilter& filter, QObject* parent)
+    : RefusingValidator(nullptr, parent)
+{
+    m_own = filter;
+    m_filter = &*m_own;
+}
+
 RefusingValidator::RefusingValidator(const InputFilter* filter, QObject* parent)
     : QValidator(parent), m_filter(filter)
 {
@@ -98,8 +106,13 @@ QValidator::State RefusingValidator::validate(QString& input, int& pos) const
         ++tail;
     const QString added = input.mid(head, input.size() - head - tail);
     int at = std::clamp<int>(pos - int(head), 0, int(added.size()));
+    QString arrived = added;
+    if (m_filter->mapsPastedSeparators() && added.size() > 1) {
+        arrived = LineFile::oneCell(added);
+        at = std::min(int(LineFile::oneCell(added.left(at)).size()), int(arrived.size()));
+    }
     QString first;
-    const QString clean = m_filter->withDecimalComma(m_filter->filtered(added, &first, &at));
+    const QString clean = m_filter->withDecimalComma(m_filter->filtered(arrived, &first, &at));
     if (clean == added)
         return Acceptable;
     const int removed = int(added.size() - clean.size());

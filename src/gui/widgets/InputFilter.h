@@ -3,6 +3,8 @@
 #include <QString>
 #include <QValidator>
 
+#include <optional>
+
 class QWidget;
 
 // Which characters a box takes from the keyboard, the clipboard or a drop. Data files are
@@ -24,6 +26,12 @@ public:
     bool decimalComma() const { return m_decimalComma; }
     // The new part of an input with the decimal comma put in where it is on.
     QString withDecimalComma(const QString& added) const;
+    // Table cells: text that arrives in one piece (pasted or dropped) keeps its separators and
+    // line breaks as a value entering a record cell from elsewhere does (LineFile::oneCell: ";"
+    // becomes ",", TAB and line breaks a blank) instead of losing them; a separator typed alone
+    // is still refused.
+    void setMapPastedSeparators(bool on) { m_mapPasted = on; }
+    bool mapsPastedSeparators() const { return m_mapPasted; }
 
     // Length of the refused character at text[i] (2 for a surrogate pair), 0 if it is taken.
     int refusedAt(const QString& text, qsizetype i) const;
@@ -41,6 +49,7 @@ private:
     bool m_unencodable = true;
     bool m_lineBreaks = false;
     bool m_decimalComma = false;
+    bool m_mapPasted = false;
 };
 
 // Applies an InputFilter to what the user types or pastes into a QLineEdit: refused
@@ -51,12 +60,15 @@ class RefusingValidator : public QValidator {
 public:
     // parent is the line edit the validator serves.
     RefusingValidator(const InputFilter* filter, QObject* parent);
+    // With a filter of its own (a table cell's editor, made for its column).
+    RefusingValidator(const InputFilter& filter, QObject* parent);
     State validate(QString& input, int& pos) const override;
 
 signals:
     void refused(const QString& character) const;
 
 private:
+    std::optional<InputFilter> m_own;
     const InputFilter* m_filter;
     QString m_held; // the field's text before the edit being validated
 };

@@ -38,3 +38,37 @@ QPoint centredPosition(const QSize& size, const QWidget* owner, const QWidget* w
     }
     return corner;
 }
+
+void placeSideBySide(const QList<QWidget*>& windows, const QWidget* owner)
+{
+    constexpr int kGap = 12;
+    if (windows.isEmpty())
+        return;
+    // A window not shown yet has no frame yet: it is given the frame its owner's window has.
+    const QWidget* ownerWindow = owner ? owner->window() : nullptr;
+    const QSize frame = ownerWindow && ownerWindow->isVisible()
+                            ? ownerWindow->frameGeometry().size() - ownerWindow->size()
+                            : QSize();
+    const auto sizeOf = [&frame](QWidget* w) {
+        if (!w->isVisible() && !w->testAttribute(Qt::WA_Resized))
+            w->adjustSize();
+        return w->isVisible() ? w->frameGeometry().size() : w->size() + frame;
+    };
+    int total = kGap * int(windows.size() - 1);
+    int height = 0;
+    for (QWidget* w : windows) {
+        const QSize s = sizeOf(w);
+        total += s.width();
+        height = std::max(height, s.height());
+    }
+    QPoint at = centredPosition(QSize(total, height), owner, windows.first());
+    const QScreen* screen = windows.first()->screen() ? windows.first()->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    int step = kGap;
+    if (area.isValid() && total > area.width() && windows.size() > 1)
+        step = kGap - (total - area.width() + int(windows.size() - 1) - 1) / int(windows.size() - 1);
+    for (QWidget* w : windows) {
+        w->move(at);
+        at.rx() += sizeOf(w).width() + step;
+    }
+}

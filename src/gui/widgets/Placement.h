@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QPoint>
 #include <QSize>
 
@@ -19,3 +20,9 @@ void centreOver(QWidget* window, QWidget* owner);
 // The top-left corner that centreOver gives a window of this size; window names the screen
 // while the owner is not shown (null: the primary screen).
 QPoint centredPosition(const QSize& size, const QWidget* owner, const QWidget* window = nullptr);
+
+// Places top-level windows side by side, left to right in the given order, the group centred
+// over owner like one window (see centredPosition). A group wider than the screen spreads from
+// its left to its right edge, overlapping as little as it can. Windows not shown yet are placed
+// by their size.
+void placeSideBySide(const QList<QWidget*>& windows, const QWidget* owner);

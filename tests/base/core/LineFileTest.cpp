@@ -98,6 +98,9 @@ private slots:
         QCOMPARE(r.values, values);
         QCOMPARE(r.linesRead, linesRead);
         QCOMPARE(r.error ? r.error->number() : 0, error);
+        // Every problem says which file it is about.
+        if (r.error)
+            QCOMPARE(r.error->description(), AppError::describe(error) + QStringLiteral(": ") + QFileInfo(file()).fileName());
         QVERIFY(!r.readFailed);
     }
 

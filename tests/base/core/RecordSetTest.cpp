@@ -183,17 +183,69 @@ private slots:
         QCOMPARE(records.notfallperson().values(), QStringList(9));
     }
 
-    // A load problem comes back as a value; what was read stays.
+    // After a save the record set holds what the file holds: every kind of line break a blank,
+    // as a read of the file gives the values back, not the values as they were handed over.
+    void savedValuesAreWhatTheFileHolds_data()
+    {
+        QTest::addColumn<RecordSet::File>("file");
+        for (RecordSet::File f : RecordSet::files)
+            QTest::addRow("%s", qPrintable(RecordSet::layout(f).fileName)) << f;
+    }
+    void savedValuesAreWhatTheFileHolds()
+    {
+        QFETCH(RecordSet::File, file);
+        const LineFile::Layout& layout = RecordSet::layout(file);
+        const QStringList tricky{QStringLiteral("Anna\r\nMaria"),    QStringLiteral("Zeile\nzwei"),
+                                 QStringLiteral("alt\rMac"),          QString::fromUtf16(u"Absatz\u2029und\u2028Zeile"),
+                                 QStringLiteral("a\r\n\r\nb\n"),      QStringLiteral(" Blanks ; und\tTab "),
+                                 QStringLiteral("Grüße € „so“ – ja")};
+        QStringList values;
+        for (int i = 0; i < layout.lines(); ++i)
+            values << (layout.fields.at(i).flag ? QStringLiteral(" 1 ") : tricky.at(i % tricky.size()));
+        values << QStringLiteral("one value more than the file has lines");
+        if (file == RecordSet::Hausarzt)
+            values[layout.names().indexOf(QStringLiteral("docVorname"))] = QStringLiteral("Anna\r\nMaria");
+
+        RecordSet records;
+        QSignalSpy saved(&records, &RecordSet::saved);
+        records.save(file, values);
+        QCOMPARE(saved.size(), 1);
+        const LineFile::Record again = LineFile::laden(path(file), layout);
+        QVERIFY(!again.error);
+        QCOMPARE(records.values(file), again.values);
+        RecordSet loaded;
+        QVERIFY(!loaded.load(file));
+        QCOMPARE(records.values(file), loaded.values(file));
+        if (file == RecordSet::Hausarzt)
+            QCOMPARE(records.hausarzt().vorname(), QStringLiteral("Anna Maria"));
+
+        // The person's draft saved goes the same way.
+        if (file == RecordSet::Person) {
+            QStringList draft = values;
+            draft[1] = QStringLiteral("Erika\r\nSophie");
+            records.setPersonDraft(draft);
+            records.savePerson();
+            QCOMPARE(records.person().vorname(), QStringLiteral("Erika Sophie"));
+            QCOMPARE(records.values(file), LineFile::laden(path(file), layout).values);
+        }
+    }
+
+    // A load problem comes back as a value that names its file; what was read stays.
     void loadProblemsAreReturned_data()
     {
         QTest::addColumn<RecordSet::File>("file");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("number");
         QTest::addColumn<QString>("first");
-        QTest::newRow("ends inside the record") << RecordSet::Hausarzt << QByteArray("Herr\r\nJürgen\r\n") << 62
-                                                << QStringLiteral("Herr");
-        QTest::newRow("flag no number") << RecordSet::Termine << QByteArray("01.01.2026\r\n\r\n\r\n\r\nja\r\n") << 13
-                                        << QStringLiteral("01.01.2026");
+        for (RecordSet::File f : RecordSet::files)
+            QTest::addRow("%s ends inside the record", qPrintable(RecordSet::layout(f).fileName))
+                << f << QByteArray("Herr\r\nJürgen\r\n") << 62 << QStringLiteral("Herr");
+        QTest::newRow("termine.dat flag no number")
+            << RecordSet::Termine << QByteArray("01.01.2026\r\n\r\n\r\n\r\nja\r\n") << 13 << QStringLiteral("01.01.2026");
+        QByteArray person;
+        for (int i = 0; i < RecordSet::layout(RecordSet::Person).lines(); ++i)
+            person += i == 20 ? "ja\r\n" : "1\r\n";
+        QTest::newRow("person.dat flag no number") << RecordSet::Person << person << 13 << QStringLiteral("1");
     }
     void loadProblemsAreReturned()
     {
@@ -206,6 +258,7 @@ private slots:
         const std::optional<AppError> error = records.load(file);
         QVERIFY(error);
         QCOMPARE(error->number(), number);
+        QCOMPARE(error->description(), AppError::describe(number) + QStringLiteral(": ") + RecordSet::layout(file).fileName);
         QCOMPARE(records.values(file).first(), first);
     }
 

@@ -63,6 +63,19 @@ private slots:
         QTest::newRow("kcal 55,5 female") << "kcal w" << "55,5" << "1.199 kcal";
         QTest::newRow("kcal empty") << "kcal w" << "" << "-";
         QTest::newRow("kcal junk") << "kcal m" << "siebzig" << "-";
+        // Read whole, as typed: "55.5" is 55,5 kg, never 55 or 555; what is not wholly a
+        // number computes nothing.
+        QTest::newRow("kcal 55.5 typed with a dot") << "kcal w" << "55.5" << "1.199 kcal";
+        QTest::newRow("kcal grouped") << "kcal m" << "1.000,5" << "24.012 kcal";
+        QTest::newRow("kcal two dots") << "kcal w" << "55.5.5" << "-";
+        QTest::newRow("kcal dot after comma") << "kcal w" << "55,5.5" << "-";
+        QTest::newRow("kcal number then junk") << "kcal w" << "55kg" << "-";
+        QTest::newRow("BE grams typed with a dot") << "BE g" << "2.5" << "10|0,2 BE";
+        QTest::newRow("KE kcal typed with a dot") << "KE kcal" << "10.5" << "2,625|0,3 KE/KHE";
+        QTest::newRow("mg/dl typed with a dot") << "mg->mmol" << "100.5" << "5,58";
+        QTest::newRow("mmol/l typed with a dot") << "mmol->mg" << "5.5" << "99";
+        QTest::newRow("HbA1c mean typed with a dot") << "HbA1c" << "100.5" << "5,59% HbA1c";
+        QTest::newRow("HbA1c typed with a dot") << "Mittelwert" << "6.5" << "154,1 mg/dl";
         // bread and carbohydrate units
         QTest::newRow("BE at opening") << "BE g" << "0" << "0|0,0 BE";
         QTest::newRow("BE 100 kcal") << "BE kcal" << "100" << "25|2,1 BE";

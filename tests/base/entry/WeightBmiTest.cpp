@@ -146,6 +146,12 @@ private slots:
         QTest::newRow("decimal height") << "162,5" << "58" << "21,96" << 0;
         QTest::newRow("weight 0") << "175" << "0" << "0,00" << 0;
         QTest::newRow("negative weight") << "175" << "-70" << "-22,86" << 0;
+        // Read whole, as typed: a single "." is the decimal point; never a part of the text.
+        QTest::newRow("weight typed with a dot") << "175" << "90.1" << "29,42" << 0;
+        QTest::newRow("height typed with a dot") << "162.5" << "58" << "21,96" << 0;
+        QTest::newRow("grouped weight") << "175" << "1.090,5" << "356,08" << 0;
+        QTest::newRow("weight with two dots") << "175" << "90.1.5" << "" << 13;
+        QTest::newRow("weight with a dot after the comma") << "175" << "90,1.5" << "" << 13;
         QTest::newRow("weight not chosen") << "175" << "n/v" << "" << 13;
         QTest::newRow("weight in words") << "175" << "ca. 80" << "" << 13;
         QTest::newRow("empty weight") << "175" << "" << "" << 13;

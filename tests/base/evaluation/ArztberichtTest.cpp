@@ -365,6 +365,63 @@ assert not p.stack, p.stack
         QCOMPARE(QDir(anlagen).entryList(QDir::Files | QDir::Hidden).size(), 5);
     }
 
+    // Stored cells are Windows-1252: its characters of 0x80-0x9F (the euro, typographic quotes
+    // and dashes) come out as themselves in each of the four tables, in a report written as
+    // UTF-8 and in one written as Windows-1252.
+    void typographicCharactersInTheTables_data()
+    {
+        QTest::addColumn<int>("table"); // index into TabellenPlatzhalter
+        QTest::addColumn<bool>("utf8");
+        for (int t = 0; t < 4; ++t)
+            for (bool utf8 : {true, false})
+                QTest::addRow("%s %s", Arztbericht::TabellenPlatzhalter[t], utf8 ? "UTF-8" : "Windows-1252")
+                    << t << utf8;
+    }
+    void typographicCharactersInTheTables()
+    {
+        QFETCH(int, table);
+        QFETCH(bool, utf8);
+        const QString text = QStringLiteral("5 € – „gut“ — ‚ok‘ … Größe");
+        GridModel mess;
+        Messungen::addColumns(mess, kNames);
+        QStringList day(38, QStringLiteral("1"));
+        day[0] = QStringLiteral("17.12.2026");
+        day[6] = text; // the weight, in the glucose table
+        day[10] = text; // the first pulse, in the blood-pressure table
+        mess.AddRow(day.join(QLatin1Char('\t')));
+        GridModel medis;
+        for (const char* key : {"mehrMedikament", "mehrArzneiform", "mehrMorgens", "mehrMittags", "mehrAbends"})
+            medis.AddColumn(QString::fromLatin1(key), QString(), 1000);
+        medis.AddRow(text + QStringLiteral("\tPen\t1\t0\t1"));
+        GridModel gewichte;
+        gewichte.AddColumn(QStringLiteral("kgDatum"), QStringLiteral("Datum"), 1000);
+        gewichte.AddColumn(QStringLiteral("kgGewicht"), QStringLiteral("kg"), 1000);
+        gewichte.AddRow(QStringLiteral("01.02.2026\t") + text);
+
+        using Arztbericht::Art;
+        Arztbericht::Daten d;
+        d.messwerte = Arztbericht::tabelle(Art::Messwerte, mess, kNames);
+        d.medis = Arztbericht::tabelle(Art::Medis, medis);
+        d.blutdruck = Arztbericht::tabelle(Art::Blutdruck, mess, kNames);
+        d.gewicht = Arztbericht::tabelle(Art::Gewicht, gewichte);
+        const Arztbericht::Tabelle* tables[4] = {&d.messwerte, &d.medis, &d.blutdruck, &d.gewicht};
+        QVERIFY2(Arztbericht::tabelleHtml(*tables[table]).contains(text), qPrintable(Arztbericht::tabelleHtml(*tables[table])));
+
+        // A template of the one table; "Größe" in Windows-1252 is no UTF-8, which makes it that kind.
+        const QString tpl = QStringLiteral("<p>Größe</p>") + Arztbericht::platzhalter(
+                                QString::fromLatin1(Arztbericht::TabellenPlatzhalter[table]));
+        QTemporaryDir dir;
+        const QString tplPath = dir.filePath(QStringLiteral("vorlage.html"));
+        TestFiles::writeFile(tplPath, utf8 ? tpl.toUtf8() : TextFile::encode(tpl));
+        const QString anlagen = dir.filePath(QStringLiteral("anlagen"));
+        const QString report = Arztbericht::erstellen(d, tplPath, anlagen, QDateTime(QDate(2013, 3, 5), QTime(14, 7, 9)));
+        const QByteArray expected = utf8 ? text.toUtf8() : TextFile::encode(text);
+        for (const QString& file : {report, QDir(anlagen).filePath(QString::fromLatin1(Arztbericht::TabellenDateien[table]))}) {
+            const QByteArray written = TestFiles::readFile(file);
+            QVERIFY2(written.contains(expected), qPrintable(file + QLatin1Char(' ') + QString::fromLatin1(written.toHex())));
+        }
+    }
+
     // One hostile value in one place at a time: every text placeholder, every measuring-time
     // name and every cell of the four tables comes out escaped, in the report and its table file.
     void everyValueIsEscaped_data()

@@ -154,6 +154,8 @@ private slots:
             QFAIL("no error");
         } catch (const AppError& e) {
             QCOMPARE(e.number(), int(AppError::TypeMismatch));
+            QVERIFY2(e.description().startsWith(QStringLiteral("Typen unverträglich. Der Wert \"")),
+                     qPrintable(e.description()));
             QVERIFY2(e.description().contains(where), qPrintable(e.description()));
             QVERIFY2(e.description().contains(QLatin1Char('"') + text + QLatin1Char('"')), qPrintable(e.description()));
         }

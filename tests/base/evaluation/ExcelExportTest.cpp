@@ -128,6 +128,38 @@ private slots:
         QCOMPARE(ExcelExport::blatt(Art::Gewicht, grid, [] { return nullptr; }, kNames).anzahl(), 0);
     }
 
+    // The choice for each cell, made before the library sees it: an empty cell is left empty,
+    // never written as an empty text (which the library would drop, so the file cannot show it).
+    void cellChoice_data()
+    {
+        QTest::addColumn<QByteArray>("stored"); // Windows-1252
+        QTest::addColumn<int>("art");
+        QTest::addColumn<QString>("text");
+        using A = ExcelExport::Zelle::Art;
+        QTest::newRow("empty") << QByteArray() << int(A::Leer) << QString();
+        QTest::newRow("date") << QByteArray("17.12.2026") << int(A::Datum) << "17.12.2026";
+        QTest::newRow("number") << QByteArray("75,5") << int(A::Zahl) << "75,5";
+        QTest::newRow("blank") << QByteArray(" ") << int(A::Text) << " ";
+        QTest::newRow("formula is text") << QByteArray("=SUMME(A1)") << int(A::Text) << "=SUMME(A1)";
+        QTest::newRow("Windows-1252 text") << QByteArray("5 \x80 \x84gut\x93 \x96 Gr\xf6\xdf" "e") << int(A::Text)
+                                           << QStringLiteral("5 € „gut“ – Größe");
+    }
+    void cellChoice()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(int, art);
+        QFETCH(QString, text);
+        ExcelExport::Zelle z;
+        z.text = QStringLiteral("left from the cell before");
+        ExcelExport::zelle(stored, z);
+        QCOMPARE(int(z.art), art);
+        QCOMPARE(z.text, text);
+        if (z.art == ExcelExport::Zelle::Art::Datum)
+            QCOMPARE(z.datum, QDate(2026, 12, 17));
+        if (z.art == ExcelExport::Zelle::Art::Zahl)
+            QCOMPARE(z.zahl, 75.5);
+    }
+
     void glucoseAndBloodPressure()
     {
         GridModel grid;

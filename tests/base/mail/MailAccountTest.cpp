@@ -325,16 +325,17 @@ void TestMailAccount::recordOfSevenLines_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<MailAccount>("expected");
+    QTest::addColumn<int>("error"); // a file cut short is reported as every line file is
 
-    QTest::newRow("empty file") << QByteArray() << MailAccount();
+    QTest::newRow("empty file") << QByteArray() << MailAccount() << 0;
 
     MailAccount three;
     three.name = QStringLiteral("Anna");
     three.firma = QStringLiteral("Firma");
     three.email = QStringLiteral("anna@example.de");
-    QTest::newRow("three lines") << QByteArray("Anna\r\nFirma\r\nanna@example.de\r\n") << three;
+    QTest::newRow("three lines") << QByteArray("Anna\r\nFirma\r\nanna@example.de\r\n") << three << 62;
     QTest::newRow("three lines, no final line end") << QByteArray("Anna\r\nFirma\r\nanna@example.de")
-                                                    << three;
+                                                    << three << 62;
 
     MailAccount first;
     first.name = QStringLiteral("A1");
@@ -346,19 +347,28 @@ void TestMailAccount::recordOfSevenLines_data()
     first.passwort = QStringLiteral("A7");
     QTest::newRow("two records: the first wins")
         << QByteArray("A1\r\nA2\r\nA3\r\nA4\r\n 1 \r\nA6\r\nA7\r\nB1\r\nB2\r\nB3\r\nB4\r\n 0 \r\nB6\r\nB7\r\n")
-        << first;
-    QTest::newRow("LF line ends") << QByteArray("A1\nA2\nA3\nA4\n 1 \nA6\nA7\n") << first;
+        << first << 0;
+    QTest::newRow("LF line ends") << QByteArray("A1\nA2\nA3\nA4\n 1 \nA6\nA7\n") << first << 0;
+    MailAccount six = first;
+    six.passwort.clear();
+    QTest::newRow("six lines: the password line cut off")
+        << QByteArray("A1\r\nA2\r\nA3\r\nA4\r\n 1 \r\nA6\r\n") << six << 62;
 }
 
 void TestMailAccount::recordOfSevenLines()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(MailAccount, expected);
+    QFETCH(int, error);
 
     putBytes(mailPath(), bytes);
     const MailAccountLoad loaded = Mailkonto_laden();
     QCOMPARE(loaded.account, expected);
     QVERIFY(loaded.hint.isEmpty());
+    QVERIFY(!loaded.readFailed);
+    QCOMPARE(loaded.error ? loaded.error->number() : 0, error);
+    if (loaded.error)
+        QCOMPARE(loaded.error->description(), QStringLiteral("Einlesen hinter Dateiende: mail.dat"));
 }
 
 void TestMailAccount::authFlag_data()

@@ -27,6 +27,12 @@ private slots:
         QTest::newRow("dot is grouping") << "1.234" << false << true << 1234.0;
         QTest::newRow("dot not in groups of three") << "1.5" << false << false << 0.0;
         QTest::newRow("group too long") << "1.2345" << false << false << 0.0;
+        // The first group holds one to three digits: "1234.567" is no number, not 1234567.
+        QTest::newRow("first group of four") << "1234.567" << false << false << 0.0;
+        QTest::newRow("first group of four, decimals") << "1234.567,5" << false << false << 0.0;
+        QTest::newRow("first group of four, typed") << "1234.567.890" << true << false << 0.0;
+        QTest::newRow("first group empty") << ".234,5" << false << false << 0.0;
+        QTest::newRow("grouped negative") << "-12.345,5" << false << true << -12345.5;
         QTest::newRow("typed dot decimal") << "1.5" << true << true << 1.5;
         QTest::newRow("typed single dot is decimal") << "1.234" << true << true << 1.234;
         QTest::newRow("typed two dots group") << "1.234.567" << true << true << 1234567.0;

@@ -273,7 +273,7 @@ private slots:
         };
 
         const int tabBefore = child<QTabWidget>(*m_main, "sevTabStrip1")->currentIndex();
-        // helpwindow: a help page first, then the window.
+        // helpwindow: the window with its help page beside it.
         const bool help = result == QLatin1String("help") || result == QLatin1String("helpwindow");
         if (result == QLatin1String("helpwindow"))
             result = QStringLiteral("window");
@@ -297,7 +297,11 @@ private slots:
             QCOMPARE(child<QTabWidget>(*m_main, "sevTabStrip1")->currentIndex(), expected.toInt() - 1);
         else
             QCOMPARE(child<QTabWidget>(*m_main, "sevTabStrip1")->currentIndex(), tabBefore);
-        QCOMPARE(HelpWindow::existing() != nullptr && HelpWindow::existing()->isVisible(), help);
+        // The help that goes with a window comes a turn of the event loop after it.
+        if (help)
+            QTRY_VERIFY(HelpWindow::existing() != nullptr && HelpWindow::existing()->isVisible());
+        else
+            QVERIFY(!(HelpWindow::existing() != nullptr && HelpWindow::existing()->isVisible()));
         if (result == QLatin1String("help"))
             QVERIFY(HelpWindow::existing()->browser()->source().toString().endsWith(QStringLiteral("/index.html")));
         QCOMPARE(m_shell->urls.size(), result == QLatin1String("url") ? 1 : 0);

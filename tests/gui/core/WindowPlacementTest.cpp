@@ -6,6 +6,7 @@
 #include "gui/core/hinweis_arzttermin.h"
 #include "gui/widgets/AppSetup.h"
 #include "gui/widgets/Dialogs.h"
+#include "gui/widgets/Placement.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -81,6 +82,44 @@ private slots:
         QVERIFY(screenArea().contains(a) && screenArea().contains(b));
         delete first;
         delete second;
+    }
+
+    // Windows side by side: in order, the group centred over the owner; wider than the screen,
+    // spread from edge to edge.
+    void sideBySide_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("fits") << screenArea().width() / 3;
+        QTest::newRow("wider than the screen together") << screenArea().width() * 3 / 4;
+    }
+    void sideBySide()
+    {
+        QFETCH(int, width);
+        QWidget owner;
+        owner.resize(400, 300);
+        owner.move(screenArea().center() - QPoint(200, 150));
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        QWidget left(&owner, Qt::Dialog);
+        QWidget right(nullptr, Qt::Window);
+        left.resize(width, 200);
+        right.resize(width, 260);
+        placeSideBySide({&left, &right}, &owner);
+        left.show();
+        right.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&right));
+        const QRect a = left.frameGeometry();
+        const QRect b = right.frameGeometry();
+        QVERIFY2(a.left() < b.left(), where(a) + " " + where(b));
+        QCOMPARE(a.top(), b.top());
+        QVERIFY2(screenArea().contains(a) && screenArea().contains(b), where(a) + " " + where(b));
+        if (2 * width < screenArea().width() - 20) {
+            QVERIFY2(!a.intersects(b), where(a) + " " + where(b));
+            QVERIFY(qAbs(a.united(b).center().x() - owner.frameGeometry().center().x()) <= 4);
+        } else {
+            QCOMPARE(a.left(), screenArea().left());
+            QCOMPARE(b.right(), screenArea().right());
+        }
     }
 
     void errorWindowCentred_data()

@@ -120,6 +120,19 @@ private slots:
         QVERIFY(m_dialogs->messages.isEmpty());
     }
 
+    // The height typed the English way is read whole: "162.5" is 162,5 cm.
+    void heightTypedWithADot()
+    {
+        m_gewicht = QStringLiteral("58");
+        auto w = open();
+        w->bmi_groesse->lineEdit()->setFocus();
+        typeText(w->bmi_groesse->lineEdit(), QStringLiteral("162.5"));
+        QCOMPARE(w->bmi_groesse->Text(), QStringLiteral("162,5"));
+        QTest::mouseClick(w->Command1, Qt::LeftButton);
+        QCOMPARE(w->Label4->text(), QStringLiteral("21,96"));
+        QVERIFY(m_dialogs->messages.isEmpty());
+    }
+
     // Each failure is reported in the error box; the file is written first, the results stay.
     void failuresKeepTheResults_data()
     {

@@ -7,6 +7,7 @@
 #include "gui/widgets/TextBox.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -204,6 +205,76 @@ private slots:
         QTest::mouseClick(w.findChild<QPushButton*>(button), Qt::LeftButton);
         QCOMPARE(text(), expected);
         QCOMPARE(w.findChild<TextBox*>(input)->Text(), value);
+        QVERIFY(dialogs.execs.isEmpty());
+    }
+
+    // Every number box of the calculators takes a "." typed or pasted as the decimal comma, as
+    // the day dialog does, and every calculation reads the whole number: "55.5" kg is never
+    // the result for 55 kg.
+    void dotTypedIsTheDecimalComma_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("option"); // a radio button to click first, or none
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<bool>("pasted");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("button"); // to press after typing, or none
+        QTest::addColumn<QString>("output"); // box or label name
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("kcal typed") << "kalorien1" << "" << "sevGewicht" << false << "55.5" << "" << "Label3" << "1.199 kcal";
+        QTest::newRow("kcal pasted") << "kalorien1" << "" << "sevGewicht" << true << "55.5" << "" << "Label3" << "1.199 kcal";
+        QTest::newRow("BE grams") << "be_rechner" << "" << "sevKCAL" << false << "2.5" << "" << "sevKalorien" << "10";
+        QTest::newRow("KE kcal") << "ke_berechnen" << "" << "sevKalorien" << false << "10.5" << "" << "sevKCAL" << "2,625";
+        QTest::newRow("mg/dl") << "rechner1" << "Option1_0" << "sevMG" << false << "100.5" << "Command1" << "sevMMOL" << "5,58";
+        QTest::newRow("mmol/l") << "rechner1" << "Option1_1" << "sevMMOL" << true << "5.5" << "Command1" << "sevMG" << "99";
+        QTest::newRow("HbA1c") << "rechner1" << "" << "sevBlutzucker" << false << "100.5" << "Command2" << "Ergebnis_HbA1c"
+                               << "5,59% HbA1c";
+        QTest::newRow("mean") << "rechner1" << "" << "sevHbA1c" << false << "6.5" << "Command3" << "mittlere"
+                              << "154,1 mg/dl";
+    }
+    void dotTypedIsTheDecimalComma()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, option);
+        QFETCH(QString, box);
+        QFETCH(bool, pasted);
+        QFETCH(QString, typed);
+        QFETCH(QString, button);
+        QFETCH(QString, output);
+        QFETCH(QString, expected);
+        if (pasted) {
+            QApplication::clipboard()->setText(typed);
+            if (QApplication::clipboard()->text() != typed)
+                QSKIP("no clipboard on this platform");
+        }
+        TestDialogs dialogs;
+        std::unique_ptr<QDialog> w;
+        if (window == QLatin1String("kalorien1"))
+            w = std::make_unique<kalorien1>();
+        else if (window == QLatin1String("rechner1"))
+            w = std::make_unique<rechner1>();
+        else
+            w = einheitenFenster(window == QLatin1String("be_rechner") ? QStringLiteral("BE") : QStringLiteral("KE"));
+        QCOMPARE(w->objectName(), window);
+        w->show();
+        if (!option.isEmpty())
+            QTest::mouseClick(w->findChild<QRadioButton*>(option), Qt::LeftButton);
+        auto* input = w->findChild<TextBox*>(box);
+        QVERIFY(input);
+        if (pasted) {
+            input->lineEdit()->setFocus();
+            input->lineEdit()->selectAll();
+            input->lineEdit()->paste();
+        } else {
+            tippen(input, typed);
+        }
+        QCOMPARE(input->Text(), QString(typed).replace(QLatin1Char('.'), QLatin1Char(',')));
+        if (!button.isEmpty())
+            QTest::mouseClick(w->findChild<QPushButton*>(button), Qt::LeftButton);
+        if (auto* result = w->findChild<TextBox*>(output))
+            QCOMPARE(result->Text(), expected);
+        else
+            QCOMPARE(w->findChild<QLabel*>(output)->text(), expected);
         QVERIFY(dialogs.execs.isEmpty());
     }
 

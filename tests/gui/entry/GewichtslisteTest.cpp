@@ -13,9 +13,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
@@ -219,6 +221,8 @@ private slots:
         QTest::addColumn<QString>("index");
         QTest::addColumn<bool>("error13");
         QTest::newRow("rows") << kDrei << QStringLiteral("26,61") << false;
+        // Stored with a dot by an older list: read whole, never in part or as 901 kg.
+        QTest::newRow("weight stored with a dot") << QByteArray("01.02.2025;90.1\r\n") << QStringLiteral("29,42") << false;
         QTest::newRow("empty list") << QByteArray() << QStringLiteral("n/v") << true;
     }
     void bodymassRightAfterOpening()
@@ -333,6 +337,53 @@ private slots:
         w->Coolbar1_ButtonClick(QStringLiteral("neu_grid"));
         typeText(focused(), QStringLiteral("1;2\t3"));
         QCOMPARE(focused()->property("text").toString(), QStringLiteral("123"));
+    }
+
+    // The kg cell is a number: a "." typed or pasted is the decimal comma, as in the day dialog;
+    // the date cell keeps its dots.
+    void weightTypedWithADotGetsTheComma_data()
+    {
+        QTest::addColumn<bool>("pasted");
+        QTest::addColumn<QString>("kg");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::newRow("typed") << false << "81.9" << QByteArray("81,9");
+        QTest::newRow("pasted") << true << "81.9" << QByteArray("81,9");
+        QTest::newRow("pasted grouped stays") << true << "1.081,9" << QByteArray("1.081,9");
+    }
+    void weightTypedWithADotGetsTheComma()
+    {
+        QFETCH(bool, pasted);
+        QFETCH(QString, kg);
+        QFETCH(QByteArray, stored);
+        if (pasted) {
+            QApplication::clipboard()->setText(kg);
+            if (QApplication::clipboard()->text() != kg)
+                QSKIP("no clipboard on this platform");
+        }
+        auto w = open();
+        w->Coolbar1_ButtonClick(QStringLiteral("neu_grid"));
+        typeText(focused(), QStringLiteral("5.2.2025"));
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        if (pasted)
+            qobject_cast<QLineEdit*>(focused())->paste();
+        else
+            typeText(focused(), kg);
+        QTest::keyClick(focused(), Qt::Key_Tab); // past the last cell: the row is added
+        QCOMPARE(readFile(file()), QByteArray("5.2.2025;") + stored + QByteArray("\r\n"));
+        QCOMPARE(w->gewicht->text(), QString::fromLatin1(stored));
+    }
+
+    // A pasted ";" or TAB is mapped, not dropped (the date cell here).
+    void pastedSeparatorsAreMapped()
+    {
+        const QString clipboard = QStringLiteral("5.2.2025;\t");
+        QApplication::clipboard()->setText(clipboard);
+        if (QApplication::clipboard()->text() != clipboard)
+            QSKIP("no clipboard on this platform");
+        auto w = open();
+        w->Coolbar1_ButtonClick(QStringLiteral("neu_grid"));
+        qobject_cast<QLineEdit*>(focused())->paste();
+        QCOMPARE(focused()->property("text").toString(), QStringLiteral("5.2.2025, "));
     }
 };
 

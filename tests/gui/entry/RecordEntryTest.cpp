@@ -149,9 +149,10 @@ private slots:
         m_dir.reset();
     }
 
-    // Typed or pasted, ";" and TAB are refused; by program they are mapped where the value
-    // enters the row, or the file's writer refuses the row and writes nothing. Either way
-    // every line of the file keeps its field count and every value its column.
+    // Typed, ";" and TAB are refused; pasted into a dialog's box too, pasted into a list's cell
+    // they are mapped; by program they are mapped where the value enters the row, or the
+    // file's writer refuses the row and writes nothing. Either way every line of the file keeps
+    // its field count and every value its column.
     void separatorsNeverMoveAField_data()
     {
         QTest::addColumn<Record>("record");
@@ -161,7 +162,9 @@ private slots:
             {Record::Diary, "diary"}, {Record::Lab, "lab"}, {Record::Weight, "weight"}, {Record::Medication, "medication"}};
         for (const auto& [record, name] : records) {
             QTest::addRow("%s typed", name) << record << Route::Typed << QStringLiteral("ABC");
-            QTest::addRow("%s pasted", name) << record << Route::Pasted << QStringLiteral("ABC");
+            // A list cell maps what is pasted as a value from elsewhere; a dialog's box drops it.
+            const bool list = record == Record::Weight || record == Record::Medication;
+            QTest::addRow("%s pasted", name) << record << Route::Pasted << (list ? QStringLiteral("A,B C") : QStringLiteral("ABC"));
         }
         QTest::addRow("diary by program") << Record::Diary << Route::Program << QStringLiteral("A,B C");
         // "Mein Hausarzt" joins three lines of hausarzt.dat, which may hold ";" and TAB.

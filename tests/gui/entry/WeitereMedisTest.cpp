@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QClipboard>
 #include <QSignalSpy>
 #include <QToolBar>
 #include <QtTest>
@@ -172,6 +173,38 @@ private slots:
         QCOMPARE(refused.count(), 1);
         QCOMPARE(refused.at(0).at(0).value<QChar>(), QLatin1Char(';'));
         QCOMPARE(qobject_cast<QLineEdit*>(focused())->text(), QStringLiteral("AB"));
+    }
+
+    // Pasted into a cell, ";", TAB and line breaks are mapped as everywhere a value enters a
+    // record cell from elsewhere, not dropped: the dose "1;2" stays "1,2", not "12".
+    void pastedSeparatorsAreMapped_data()
+    {
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("semicolon") << "1;2" << "1,2";
+        QTest::newRow("tab") << "1\t2" << "1 2";
+        QTest::newRow("line break") << "1\r\n2" << "1 2";
+        QTest::newRow("all of them, and a character the file cannot hold")
+            << QStringLiteral("½;1\tmg\nΩ") << QStringLiteral("½,1 mg ");
+    }
+    void pastedSeparatorsAreMapped()
+    {
+        QFETCH(QString, clipboard);
+        QFETCH(QString, cell);
+        QApplication::clipboard()->setText(clipboard);
+        if (QApplication::clipboard()->text() != clipboard)
+            QSKIP("no clipboard on this platform");
+        writeFile(file(), kTwo);
+        auto w = open();
+        QVERIFY(w->Grid1->EditCell(2, 3));
+        auto* line = qobject_cast<QLineEdit*>(focused());
+        QVERIFY(line);
+        line->paste();
+        QCOMPARE(line->text(), cell);
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(focused(), Qt::Key_Tab); // past the last cell: the row is saved
+        QCOMPARE(readFile(file()), QByteArray("Ramipril 5 mg;Tablette(n);1;0;0\r\nSimvastatin;Filmtablette(n);")
+                                       + TextFile::encode(cell) + QByteArray(";;1\r\n"));
     }
 
     void editedCellIsWritten()

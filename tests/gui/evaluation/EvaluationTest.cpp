@@ -167,7 +167,8 @@ private slots:
         QVERIFY(window);
         bool closedWhileRunning = false;
         // Posted at the first step, so it arrives through the run's own event processing.
-        connect(window->ProgressBar1a, &QProgressBar::valueChanged, this, [&, window] {
+        connect(window->ProgressBar1a, &QProgressBar::valueChanged, this, [&, window](int v) {
+            qWarning() << "value" << v;
             if (closedWhileRunning)
                 return;
             closedWhileRunning = true;
@@ -190,6 +191,51 @@ private slots:
         StatisticsTab::button(*main)->click();
         QTRY_VERIFY(StatisticsTab::button(*main)->isEnabled());
         QCOMPARE(StatisticsTab::label(*main, 26)->text(), QStringLiteral("20000"));
+    }
+
+    // The window of a run takes the keyboard at once: Esc, pressed where the keyboard is,
+    // closes it without a click into it first.
+    void runWindowTakesTheKeyboard()
+    {
+        TestDialogs dialogs;
+        auto main = mainWindow(longDiary(), QStringLiteral("mg/dl"));
+        main->show();
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main.get()));
+        StatisticsTab::button(*main)->setFocus();
+        StatisticsTab::button(*main)->click();
+        QPointer<statistik1> window = main->findChild<statistik1*>();
+        QVERIFY(window);
+        const QWidget* const shown = window.data();
+        // It asks for the keyboard as it opens, whatever the window system then does.
+        QVERIFY(window->focusWidget());
+        bool pressed = false;
+        const QWidget* active = nullptr;
+        const QWidget* keyboardIn = nullptr;
+        // Some steps into the run, through its own event processing, once the window system
+        // has caught up: where is the keyboard?
+        bool asked = false;
+        connect(window->ProgressBar1a, &QProgressBar::valueChanged, this, [&](int percent) {
+            if (percent < 10 || asked)
+                return;
+            asked = true;
+            QTimer::singleShot(0, this, [&] {
+                active = QApplication::activeWindow();
+                if (QWidget* keyboard = QApplication::focusWidget()) {
+                    keyboardIn = keyboard->window();
+                    QTest::keyClick(keyboard, Qt::Key_Escape);
+                }
+                pressed = true;
+            });
+        });
+        QTRY_VERIFY(pressed);
+        // Compared as addresses: the window may be gone by now.
+        QVERIFY2(active == shown, "the run's window is not the active one");
+        QVERIFY2(keyboardIn == shown, "the keyboard is not in the run's window");
+        // Esc stopped the run: the tab stays as it was.
+        QTRY_VERIFY(StatisticsTab::button(*main)->isEnabled());
+        QTRY_VERIFY(!window);
+        QCOMPARE(StatisticsTab::label(*main, 26)->text(), QStringLiteral("n/v"));
     }
 
     // Averages so high that their bars would run past the tab: the bars shrink together and

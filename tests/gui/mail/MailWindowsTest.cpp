@@ -395,6 +395,24 @@ private slots:
         QCOMPARE(Mailkonto_laden().account.passwort, QStringLiteral("klartext"));
     }
 
+    // A mail.dat cut short is reported as every line file is, by each window that reads it into
+    // its boxes: error 62 naming the file, the lines it holds in their boxes.
+    void cutShortAccountIsReported()
+    {
+        TestFiles::writeFile(MailAccount::defaultPath(), "Anna\r\n\r\nanna@example.de\r\nsmtp.example.de\r\n");
+        for (const bool wizard : {true, false}) {
+            const ErrorWindowCapture errors(*f.dialogs);
+            std::unique_ptr<QDialog> window;
+            if (wizard)
+                window = std::make_unique<frmSMTP>(m_form.get());
+            else
+                window = std::make_unique<einstellungen1>(nullptr);
+            QCOMPARE(window->findChild<TextBox*>(QStringLiteral("assiSMTP"))->Text(), QStringLiteral("smtp.example.de"));
+            QCOMPARE(errors.numbers, QStringList{"62"});
+            QCOMPARE(errors.texts, QStringList{"Einlesen hinter Dateiende: mail.dat"});
+        }
+    }
+
     // Under the server box, in the wizard and on the settings page: the other ways to give it.
     void serverBoxExplainsItsForms()
     {

@@ -13,9 +13,11 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 #include <memory>
@@ -194,6 +196,61 @@ private slots:
         QCOMPARE(readFile(data(QStringLiteral("laborwerte.dat"))),
                  QByteArray("01.02.2011;Dr. M\xfcller;75;180;130;85;70;200;50;120;150;0,9;6,5;Kontrolle;\r\n"));
         QCOMPARE(quit.size(), 1);
+    }
+
+    // The help the import shows stands beside each conversion window, shown after it and
+    // belonging to it, so the window system keeps it above it and above the main window; both
+    // stay on the screen, the conversion window to the left.
+    void helpStandsBesideTheConversion()
+    {
+        Form1 main;
+        main.Form_Load();
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        m_dialogs->messages.clear();
+        QStringList shown; // the order the two kinds of window are shown in
+        struct ShowOrder : QObject {
+            QStringList* out;
+            bool eventFilter(QObject* o, QEvent* e) override
+            {
+                if (e->type() == QEvent::Show && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow())
+                    *out << o->objectName();
+                return false;
+            }
+        } order;
+        order.out = &shown;
+        qApp->installEventFilter(&order);
+        QStringList seen;
+        for (const char* name : {"datenreorg", "datenreorg2"})
+            m_dialogs->onExec(QString::fromLatin1(name), [&](QDialog* d) {
+                HelpWindow* help = HelpWindow::existing();
+                if (!help)
+                    return int(QDialog::Rejected);
+                if (!QTest::qWaitFor([&] { return help->isVisible(); }, 5000))
+                    return int(QDialog::Rejected);
+                const QRect area = help->screen()->availableGeometry();
+                const QRect h = help->frameGeometry();
+                const QRect c = d->frameGeometry();
+                if (help->beside() == d && help->windowType() == Qt::Dialog
+                    && help->windowHandle()->transientParent() == d->windowHandle() && c.left() < h.left()
+                    && c.top() == h.top() && area.contains(h) && area.contains(c))
+                    seen << d->objectName();
+                static_cast<ReorgWindow*>(d)->Command1->click();
+                return d->result();
+            });
+        main.import2011_daten_oeffnen();
+        qApp->removeEventFilter(&order);
+        QCOMPARE(m_dialogs->execs.mid(0, 2), (QStringList{QStringLiteral("datenreorg"), QStringLiteral("datenreorg2")}));
+        QCOMPARE(seen, (QStringList{QStringLiteral("datenreorg"), QStringLiteral("datenreorg2")}));
+        QVERIFY(shown.indexOf(QStringLiteral("datenreorg")) >= 0);
+        QVERIFY2(shown.indexOf(QStringLiteral("datenreorg")) < shown.indexOf(QStringLiteral("Hilfe")),
+                 qPrintable(shown.join(QLatin1Char(' '))));
+
+        // Opened on its own again, the help is a window of its own, over the main window.
+        HelpWindow::existing()->close();
+        Hilfe_Startseite();
+        QCOMPARE(HelpWindow::existing()->windowType(), Qt::Window);
+        QVERIFY(!HelpWindow::existing()->windowHandle()->transientParent());
     }
 
     void cancelInPartTwoKeepsPartOneAndReloads()
