@@ -1,6 +1,5 @@
 #include "gui/widgets/InputFilter.h"
 
-#include "base/core/LineFile.h"
 #include "base/util/TextFile.h"
 
 #include <QLineEdit>
@@ -61,6 +60,30 @@ QString InputFilter::withDecimalComma(const QString& added) const
     return out;
 }
 
+QString InputFilter::mappedPaste(const QString& text) const
+{
+    if (!m_mapPasted)
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const bool lineBreak = c == QLatin1Char('\r') || c == QLatin1Char('\n');
+        if (lineBreak && m_lineBreaks) {
+            if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+                ++i; // CR LF is one break
+            out += QLatin1Char(' ');
+        } else if (c == QLatin1Char(';') && m_refused.contains(c)) {
+            out += QLatin1Char(',');
+        } else if (c == QLatin1Char('\t') && m_refused.contains(c)) {
+            out += QLatin1Char(' ');
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 QString InputFilter::hint(const QString& character)
 {
     QString name = character;
@@ -107,9 +130,9 @@ QValidator::State RefusingValidator::validate(QString& input, int& pos) const
     const QString added = input.mid(head, input.size() - head - tail);
     int at = std::clamp<int>(pos - int(head), 0, int(added.size()));
     QString arrived = added;
-    if (m_filter->mapsPastedSeparators() && added.size() > 1) {
-        arrived = LineFile::oneCell(added);
-        at = std::min(int(LineFile::oneCell(added.left(at)).size()), int(arrived.size()));
+    if (added.size() > 1) { // more than one character at once: pasted or dropped
+        arrived = m_filter->mappedPaste(added);
+        at = std::min(int(m_filter->mappedPaste(added.left(at)).size()), int(arrived.size()));
     }
     QString first;
     const QString clean = m_filter->withDecimalComma(m_filter->filtered(arrived, &first, &at));

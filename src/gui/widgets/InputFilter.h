@@ -26,12 +26,13 @@ public:
     bool decimalComma() const { return m_decimalComma; }
     // The new part of an input with the decimal comma put in where it is on.
     QString withDecimalComma(const QString& added) const;
-    // Table cells: text that arrives in one piece (pasted or dropped) keeps its separators and
-    // line breaks as a value entering a record cell from elsewhere does (LineFile::oneCell: ";"
-    // becomes ",", TAB and line breaks a blank) instead of losing them; a separator typed alone
-    // is still refused.
+    // Text that arrives in one piece (pasted or dropped) keeps the separators and line breaks the
+    // box refuses as a value entering a record cell from elsewhere does (";" becomes ",", TAB and
+    // a line break a blank) instead of losing them; a separator typed alone is still refused.
     void setMapPastedSeparators(bool on) { m_mapPasted = on; }
     bool mapsPastedSeparators() const { return m_mapPasted; }
+    // text with the refused separators and line breaks mapped where that is on; else text.
+    QString mappedPaste(const QString& text) const;
 
     // Length of the refused character at text[i] (2 for a surrogate pair), 0 if it is taken.
     int refusedAt(const QString& text, qsizetype i) const;

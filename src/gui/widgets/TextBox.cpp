@@ -62,10 +62,12 @@ protected:
     {
         if (source && source->hasText()) {
             QString first;
-            const QString clean = m_box->m_filter.filtered(m_box->normalised(source->text()), &first);
-            if (!first.isEmpty()) {
+            const QString clean =
+                m_box->m_filter.filtered(m_box->m_filter.mappedPaste(m_box->normalised(source->text())), &first);
+            if (!first.isEmpty() || clean != source->text()) {
                 insertPlainText(clean);
-                m_box->refuse(first);
+                if (!first.isEmpty())
+                    m_box->refuse(first);
                 return;
             }
         }
@@ -93,6 +95,7 @@ private:
 TextBox::TextBox(QWidget* parent) : QWidget(parent)
 {
     m_filter.setRefuseLineBreaks(true);
+    m_filter.setMapPastedSeparators(true);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);

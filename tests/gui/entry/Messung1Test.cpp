@@ -539,8 +539,10 @@ private slots:
             line->paste();
         else
             qobject_cast<QPlainTextEdit*>(b->editor())->paste();
-        QCOMPARE(b->Text(), QStringLiteral("abc"));
-        QVERIFY(refused.count() >= 2);
+        // Pasted separators are mapped as in a record cell; what cannot be stored is refused.
+        QCOMPARE(b->Text(), QStringLiteral("a b,c"));
+        QCOMPARE(refused.count(), 2);
+        QCOMPARE(refused.at(1).at(0).value<QChar>(), QChar(u'Ω'));
         const QString field = d->felder().at(Messzeile::boxNames().indexOf(box));
         QVERIFY(!field.contains(QLatin1Char(';')) && !field.contains(QLatin1Char('\t')));
     }

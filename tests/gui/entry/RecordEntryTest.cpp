@@ -149,8 +149,8 @@ private slots:
         m_dir.reset();
     }
 
-    // Typed, ";" and TAB are refused; pasted into a dialog's box too, pasted into a list's cell
-    // they are mapped; by program they are mapped where the value enters the row, or the
+    // Typed, ";" and TAB are refused; pasted into a dialog's box or a list's cell they are
+    // mapped; by program they are mapped where the value enters the row, or the
     // file's writer refuses the row and writes nothing. Either way every line of the file keeps
     // its field count and every value its column.
     void separatorsNeverMoveAField_data()
@@ -162,9 +162,8 @@ private slots:
             {Record::Diary, "diary"}, {Record::Lab, "lab"}, {Record::Weight, "weight"}, {Record::Medication, "medication"}};
         for (const auto& [record, name] : records) {
             QTest::addRow("%s typed", name) << record << Route::Typed << QStringLiteral("ABC");
-            // A list cell maps what is pasted as a value from elsewhere; a dialog's box drops it.
-            const bool list = record == Record::Weight || record == Record::Medication;
-            QTest::addRow("%s pasted", name) << record << Route::Pasted << (list ? QStringLiteral("A,B C") : QStringLiteral("ABC"));
+            // What is pasted is mapped as a value from elsewhere: a dose "1;2" never becomes "12".
+            QTest::addRow("%s pasted", name) << record << Route::Pasted << QStringLiteral("A,B C");
         }
         QTest::addRow("diary by program") << Record::Diary << Route::Program << QStringLiteral("A,B C");
         // "Mein Hausarzt" joins three lines of hausarzt.dat, which may hold ";" and TAB.

@@ -417,8 +417,9 @@ void TextBoxTest::refusedPasted_data()
     QTest::addColumn<QString>("clipboard");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QChar>("first");
-    QTest::newRow("one line: separators and line breaks go") << false << "x;y\r\nzŁ" << "xyz" << QChar(';');
-    QTest::newRow("multi-line keeps line breaks") << true << "a\r\nb;c\nd" << "a\nbc\nd" << QChar(';');
+    // A dose "1;2" must not become "12": pasted separators are mapped as in a record cell.
+    QTest::newRow("one line: separators and line breaks mapped") << false << "x;y\r\nz\tŁ" << "x,y z " << QChar(u'Ł');
+    QTest::newRow("multi-line keeps line breaks") << true << "a\r\nb;c\td" << "a\nb,c d" << QChar();
     QTest::newRow("clean text") << true << "Müller\nStraße" << "Müller\nStraße" << QChar();
 }
 
