@@ -242,6 +242,11 @@ void MailPage::Command16_Click()
         refuse(loaded.hint);
         return;
     }
+    // An account cut short lacks what the server asks for: said as every line file says it.
+    if (loaded.error) {
+        Fehler_anzeigen(*loaded.error, window());
+        return;
+    }
     const MailAccount& account = loaded.account;
     QString problem;
     const std::optional<SmtpServer> server = parseSmtpServer(account.smtp, &problem);

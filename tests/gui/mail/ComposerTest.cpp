@@ -288,6 +288,23 @@ private slots:
             QVERIFY(page()->protocolWindow()->txtStatus->toPlainText().contains(QStringLiteral("220 ")));
     }
 
+    // A mail.dat cut short is named as every line file is, and nothing is sent.
+    void cutShortAccountIsNotSent()
+    {
+        TestPeers::SmtpPeer peer;
+        QVERIFY(startPeer(peer, {}));
+        TestFiles::writeFile(MailAccount::defaultPath(),
+                             "Anna\r\n\r\nanna@example.de\r\n" + peer.address().toLatin1() + "\r\n 1 \r\n");
+        fillMessage();
+        const ErrorWindowCapture errors(*f.dialogs);
+        kid<QPushButton>("Command16")->click();
+        QVERIFY(!page()->isSending());
+        QCOMPARE(errors.numbers, QStringList{"62"});
+        QCOMPARE(errors.texts, QStringList{"Einlesen hinter Dateiende: mail.dat"});
+        QCOMPARE(peer.stored(), 0);
+        QVERIFY(f.copies().isEmpty());
+    }
+
     void badInputIsRefusedBeforeConnecting_data()
     {
         QTest::addColumn<QString>("field");
