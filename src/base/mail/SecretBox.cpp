@@ -198,10 +198,21 @@ QByteArray SecretBox::seal(const QByteArray& plain) const
     return sealed;
 }
 
-int SecretBox::removeLeftovers() const
+int SecretBox::removeLeftovers(const QStringList& besides) const
 {
     const FolderLock cleaning(QFileInfo(m_keyFile).absolutePath(), LOCK_EX | LOCK_NB);
-    return cleaning.held() ? TextFile::removeLeftoversOf(m_keyFile) : 0;
+    if (!cleaning.held())
+        return 0;
+    int removed = TextFile::removeLeftoversOf(m_keyFile);
+    for (const QString& path : besides)
+        removed += TextFile::removeLeftoversOf(path);
+    return removed;
+}
+
+void SecretBox::writeBesideKey(const QString& path, const QByteArray& bytes)
+{
+    const FolderLock writing(QFileInfo(path).absolutePath(), LOCK_SH);
+    TextFile::writeAtomic(path, bytes, TextFile::FileMode::OwnerOnly);
 }
 
 bool SecretBox::open(const QByteArray& sealed, QByteArray* plain) const

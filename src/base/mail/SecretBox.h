@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // Seals short secrets (the mail password) so that only the same user on the same machine can
 // open them again: libsodium's secretbox with a 32-byte key kept in a per-user key file
@@ -31,10 +32,15 @@ public:
     // False when there is no usable key or the data do not authenticate with it.
     bool open(const QByteArray& sealed, QByteArray* plain) const;
 
-    // Removes what the making of a key cut off by a crash left beside the key file; for the
-    // start. A key that another program is making at that moment keeps its temporary file.
+    // Removes what the making of a key cut off by a crash left beside the key file, and what
+    // cut-off writes of the files of ours named in besides left (writeBesideKey); for the start.
+    // A key or file that another program is writing at that moment keeps its temporary file.
     // Returns how many files were removed.
-    int removeLeftovers() const;
+    int removeLeftovers(const QStringList& besides = {}) const;
+    // Writes a file of ours in the key's folder (path) through the one atomic writer, owner-only,
+    // under the claim the key's making holds, so a start's clean-up never takes its temporary
+    // file. Throws AppError.
+    static void writeBesideKey(const QString& path, const QByteArray& bytes);
 
 private:
     QString m_keyFile;

@@ -36,14 +36,14 @@ void wipe(QByteArray& bytes)
         sodium_memzero(bytes.data(), size_t(bytes.size()));
 }
 
-// Through the one atomic writer, with mode 0600 from the first byte.
+// Through the one atomic writer, with mode 0600 from the first byte, beside the key that seals it.
 void writePrivate(const QString& path, const QByteArray& bytes)
 {
     const QString folder = QFileInfo(path).absolutePath();
     try {
         if (!QDir().mkpath(folder))
             throw AppError::forFile(AppError::PathNotFound, folder);
-        TextFile::writeAtomic(path, bytes, TextFile::FileMode::OwnerOnly);
+        SecretBox::writeBesideKey(path, bytes);
     } catch (const AppError& e) {
         throw AppError(e.number(), QStringLiteral("Das Mailkonto für Datensicherungen konnte nicht gespeichert werden "
                                                   "(%1): %2")

@@ -5,6 +5,7 @@
 #include "base/util/DataFolderLock.h"
 #include "base/mail/MailAccount.h"
 #include "base/mail/SecretBox.h"
+#include "base/maintenance/Sicherungsmail.h"
 #include "gui/widgets/Fehler.h"
 #include "gui/widgets/Dialogs.h"
 
@@ -78,7 +79,7 @@ bool openDataFolder(DataFolderLock& lock, const std::function<void(const QString
     // Outside the data folder too: what a making of the password key cut off left goes. A
     // password an older edition kept in clear is sealed now, not only once the mail settings
     // are opened; should that fail, it is said once and the start goes on.
-    SecretBox().removeLeftovers();
+    SecretBox().removeLeftovers({Sicherungsmail::kontoPfad()});
     try {
         sealPasswordInClear(MailAccount::defaultPath());
     } catch (const AppError& e) {

@@ -299,24 +299,31 @@ private slots:
     void keyLeftoversGo()
     {
         const QString keyPath = file(QStringLiteral("mail.key"));
+        const QString besidePath = file(QStringLiteral("konto.dat")); // a file of ours beside the key
         writeFile(file(QStringLiteral(".mail.key.Ab12Cd.glycora-tmp")), "halb");
         writeFile(file(QStringLiteral(".mail.key.glycora-tmp")), QByteArray());
-        writeFile(file(QStringLiteral(".privat.dat.glycora-tmp")), "fremd"); // not the key's
+        writeFile(file(QStringLiteral(".konto.dat.glycora-tmp")), "halb");
+        writeFile(file(QStringLiteral(".privat.dat.glycora-tmp")), "fremd"); // not ours
         const SecretBox box(keyPath);
-        QCOMPARE(box.removeLeftovers(), 2);
+        QCOMPARE(box.removeLeftovers({besidePath}), 3);
         QCOMPARE(entries(folder()), QStringList{QStringLiteral(".privat.dat.glycora-tmp")});
 
+        // A key being made or a file of ours being written at that moment keeps its temporary file.
         int removedMeanwhile = -1;
         TextFile::Testing::setStepHook([&](Step step, const QString&) {
             if (step == Step::Sync && removedMeanwhile < 0)
-                removedMeanwhile = SecretBox(keyPath).removeLeftovers();
+                removedMeanwhile = SecretBox(keyPath).removeLeftovers({besidePath});
         });
         QByteArray sealed;
         QVERIFY_THROWS_NO_EXCEPTION(sealed = box.seal("geheim"));
+        QCOMPARE(removedMeanwhile, 0);
+        removedMeanwhile = -1;
+        QVERIFY_THROWS_NO_EXCEPTION(SecretBox::writeBesideKey(besidePath, "konto"));
         TextFile::Testing::clearFailures();
         QCOMPARE(removedMeanwhile, 0);
         QVERIFY(box.open(sealed, nullptr));
-        QCOMPARE(entries(folder()), (QStringList{QStringLiteral(".privat.dat.glycora-tmp"), QStringLiteral("mail.key")}));
+        QCOMPARE(entries(folder()), (QStringList{QStringLiteral(".privat.dat.glycora-tmp"), QStringLiteral("konto.dat"),
+                                                 QStringLiteral("mail.key")}));
     }
 
     // Two programs making the key at once: the one that comes second takes the first one's key
