@@ -12,8 +12,8 @@
 #include "gui/evaluation/StatisticsPage.h"
 #include "gui/mail/MailController.h"
 #include "gui/mail/MailPage.h"
-#include "base/core/Einstellungen.h"
 #include "base/core/GlucoseRules.h"
+#include "base/core/Settings.h"
 #include "gui/widgets/Fehler.h"
 #include "gui/core/einstellungen1.h"
 #include "gui/print/PrintController.h"
@@ -104,24 +104,16 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     mailPage = new MailPage(records);
     sevTabStrip1->addTab(mailPage, QStringLiteral("&Werte per E-Mail senden"));
 
-    statisticsPage = new StatisticsPage;
+    statisticsPage = new StatisticsPage(m_store->settings());
     sevTabStrip1->addTab(statisticsPage, QStringLiteral("&Statistik"));
 
     sevTabStrip1->setCurrentIndex(0);
     setFixedSize(twips(10455), twips(8160));
 
-    // The two lists are read from their files on first use by whoever reads them.
-    TableSources tables;
-    tables.messungen = &m_store->messungen();
-    tables.labor = &m_store->laborwerte();
-    tables.medikamente = [this]() -> const GridModel* {
-        return &TableFile::ensureLoaded(*m_store, DataStore::Table::WeitereMedis, this);
-    };
-    tables.gewichte = [this]() -> const GridModel* {
-        return &TableFile::ensureLoaded(*m_store, DataStore::Table::Gewichte, this);
-    };
-    m_print = new PrintController(tables, records, *this, this);
-    m_evaluation = new EvaluationController(tables, records, *this, *statisticsPage, this);
+    m_print = new PrintController(*m_store, *this, this);
+    m_evaluation = new EvaluationController(*m_store, *this, *statisticsPage, this);
+    // The styles of the tab strip, the menu bar and the toolbar follow the settings.
+    connect(&m_store->settings(), &Settings::changed, this, &Form1::Einstellungen_anwenden);
     m_mail = new MailController(*this, *mailPage, this);
     Befehle_verbinden();
 }
@@ -151,10 +143,10 @@ void Form1::Form_Load()
     step([this] { personPage->Floskeln_setzen(); });
     step([this] { welcomePage->setVersion(versionText()); });
     step([this] { Termine_anzeigen(); });
-    step([this] { Startzaehler = Startzaehler::lesen(Startzaehler::path()); });
+    step([this] { m_store->loadStartzaehler(); });
     step([this] { statisticsPage->Markierung_verbergen(); });
-    step([this] { statisticsPage->Zeitnamen_setzen(Einstellungen::zeitNamen()); });
-    Einstellungen_anwenden();
+    // The names of the measuring times, the colours and the styles reach their views from here.
+    step([this] { m_store->settings().load(); });
     Messungen_laden();
     Laborwerte_laden();
     step([this] { Spalten_anpassen(); });
@@ -167,9 +159,9 @@ void Form1::Form_Load()
     step([this] { personPage->Person_laden(); });
     step([this] { Startzaehler_Hinweis(); });
     step([this] {
-        const QString line16 = Einstellungen::line(Einstellungen::UpdatePruefung);
+        const Settings& settings = m_store->settings();
         // A file from before the update check still holds the placeholder: offer the settings.
-        if (line16 == QLatin1String("<Zeile 16>")) {
+        if (settings.updateZeileFehlt()) {
             const QString text = QStringList{
                 QStringLiteral("Sie haben ein Update von \"Glycora 2011\" installiert. "),
                 QStringLiteral("U. a. neu ab der Version 1.7.0 ist die Möglichkeit, dass direkt"),
@@ -184,7 +176,7 @@ void Form1::Form_Load()
                                             text, Dialogs::Ok | Dialogs::Cancel, Dialogs::Ok)
                 == Dialogs::Ok)
                 einstellungen_oeffnen();
-        } else if (line16 == QLatin1String(" 1 ")) {
+        } else if (settings.updatePruefung()) {
             Update_pruefen_automatisch();
         }
     });
@@ -194,29 +186,15 @@ void Form1::Form_Load()
 void Form1::Einstellungen_anwenden()
 {
     guarded([this] {
-        WaitCursor wait;
-        Messungen::Grenzwertfarben grenzwertfarben = m_store->grenzwertfarben();
-        if (auto c = Einstellungen::Farbtabelle(Einstellungen::line(Einstellungen::FarbeHoch)))
-            grenzwertfarben.hoch = c;
-        if (auto c = Einstellungen::Farbtabelle(Einstellungen::line(Einstellungen::FarbeNiedrig)))
-            grenzwertfarben.niedrig = c;
-        if (auto c = Einstellungen::Farbtabelle(Einstellungen::line(Einstellungen::FarbeNormal)))
-            grenzwertfarben.normal = c;
-        m_store->setGrenzwertfarben(grenzwertfarben);
-        Styles_setzen(Einstellungen::line(Einstellungen::StyleTabs), Einstellungen::line(Einstellungen::StyleMenue),
-                      Einstellungen::line(Einstellungen::StyleLeiste));
+        const Settings& settings = m_store->settings();
+        if (auto s = settings.tabStyle())
+            tabStyle = *s;
+        if (auto s = settings.menuStyle())
+            menuStyle = *s;
+        if (auto s = settings.toolbarStyle())
+            toolbarStyle = *s;
+        applyStyles();
     }, ReportKind::Box, this);
-}
-
-void Form1::Styles_setzen(const QString& tabs, const QString& menue, const QString& leiste)
-{
-    if (auto s = Einstellungen::tabStyle(tabs))
-        tabStyle = *s;
-    if (auto s = Einstellungen::menuStyle(menue))
-        menuStyle = *s;
-    if (auto s = Einstellungen::toolbarStyle(leiste))
-        toolbarStyle = *s;
-    applyStyles();
 }
 
 void Form1::applyStyles()
@@ -329,8 +307,7 @@ void Form1::kontrolle_oeffnen()
 void Form1::einstellungen_oeffnen()
 {
     guarded([this] {
-        einstellungen1 dialog(&m_store->messungen(), this);
-        connect(&dialog, &einstellungen1::stylesGeaendert, this, &Form1::Styles_setzen);
+        einstellungen1 dialog(m_store->settings(), &m_store->messungen(), this);
         Dialogs::instance().exec(&dialog);
     }, ReportKind::Window, this);
 }
@@ -410,28 +387,16 @@ void Form1::Daten_neu_laden()
     m_maintenance->Daten_neu_laden();
 }
 
-void Form1::Ansichten_neu_laden()
-{
-    step([this] {
-        statisticsPage->Zeitnamen_setzen(Einstellungen::zeitNamen());
-    });
-    step([this] { Termine_anzeigen(); });
-    step([this] { personPage->Person_laden(); });
-    // The run count goes on from the restored file, not from the one read at the start.
-    step([this] { Startzaehler = Startzaehler::lesen(Startzaehler::path()); });
-    emit dataReloaded();
-}
-
 void Form1::Spalten_anpassen()
 {
-    if (GlucoseRules::dreiSpalten(Einstellungen::requiredLine(Einstellungen::DreiSpalten))) {
+    if (m_store->settings().dreiSpalten()) {
         GlucoseRules::spaltenSetzen(m_store->messungen(), true);
     }
 }
 
 void Form1::Startzaehler_Hinweis()
 {
-    const QString text = Startzaehler::Hinweis(Startzaehler);
+    const QString text = Startzaehler::Hinweis(m_store->startzaehler());
     if (!text.isEmpty())
         welcomePage->setStartHinweis(text);
 }
@@ -447,10 +412,9 @@ void Form1::Beenden_bestaetigen()
 
 void Form1::Programm_schliessen()
 {
-    // Data this run may not write were named once at the start: no count is written then.
-    if (!m_counted && !AppPaths::readOnly()) {
+    if (!m_counted) {
         try {
-            Startzaehler::schreiben(Startzaehler::path(), Startzaehler::naechster(Startzaehler));
+            m_store->saveStartzaehler();
         } catch (const AppError& e) {
             Fehlerbox_anzeigen(e, this);
         }

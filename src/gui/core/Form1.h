@@ -75,22 +75,20 @@ public:
     void gewichtsliste_oeffnen();
     // The check-up dates (menu "Nächste &Kontrolluntersuchung...", the appointment labels), modal.
     void kontrolle_oeffnen();
-    void Einstellungen_anwenden() override;
+    // The styles of settings lines 12 to 14; a word that is not known leaves its control as it
+    // is. Runs whenever the settings were read.
+    void Einstellungen_anwenden();
     void Spalten_anpassen();
     void Startzaehler_Hinweis();
     void Termine_anzeigen();
     // Makes the reminders of appointments due today; they show once the main window does.
     void Termine_pruefen();
-    // Applies the style words of settings lines 12 to 14; a word that is not known leaves
-    // its control as it is.
-    void Styles_setzen(const QString& tabs, const QString& menue, const QString& leiste);
 
     // Data maintenance (gui/maintenance/MaintenanceController): the backup window, the import
     // of the previous edition's files, and the reload of every table and view after a restore.
     void datensicherung_oeffnen();
     void import2011_daten_oeffnen();
     void Daten_neu_laden();
-    void Ansichten_neu_laden() override;
 
     // Quit: the run count, then every window closed. Runs once per quit.
     void Programm_schliessen() override;
@@ -109,7 +107,6 @@ public:
     void Update_Modul_starten();       // toolbar drop-down "extraupdate"
     UpdateCheck* updates();
 
-    qint16 Startzaehler = 0;
     int tabStyle = 1;
     int menuStyle = 2;
     int toolbarStyle = 1;
@@ -118,8 +115,6 @@ public:
 
 signals:
     void quitRequested();
-    // Daten_neu_laden ran: views that keep data of their own load them again.
-    void dataReloaded();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -2,7 +2,8 @@
 // appointment labels runs what.
 #include "gui/core/Form1.h"
 
-#include "base/core/Einstellungen.h"
+#include "base/core/DataStore.h"
+#include "base/core/Settings.h"
 #include "base/util/ShellExe.h"
 #include "gui/widgets/Fehler.h"
 #include "gui/core/MainMenu.h"
@@ -35,7 +36,7 @@ void modal(QWidget* owner)
 
 void Supportforum()
 {
-    Web_aufrufen(QStringLiteral("https://") + Einstellungen::Hersteller_Webadresse()
+    Web_aufrufen(QStringLiteral("https://") + Settings::Hersteller_Webadresse()
                  + QStringLiteral("/supportforum/forum/Glycora-2013"));
 }
 
@@ -69,7 +70,12 @@ void Form1::Befehle_verbinden()
         {"einstellungen_programm", [this] { einstellungen_oeffnen(); }},
         {"hilfeeee", [] { Hilfe_Startseite(); }},
         {"suppforum", [] { Supportforum(); }},
-        {"coppy", [this] { modal<copyright1>(this); }},
+        {"coppy", [this] {
+             guarded([this] {
+                 copyright1 window(m_store->startzaehlerZeile(), this);
+                 Dialogs::instance().exec(&window);
+             }, ReportKind::Window, this);
+         }},
         // toolbar buttons
         {"person_daten", tab(2)},
         {"blutzuckertabelle", tab(3)},

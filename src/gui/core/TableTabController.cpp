@@ -12,10 +12,10 @@
 
 namespace {
 
-void tagDialog(GridModel& table, TableTabController::Mode mode, int row, QWidget* parent)
+void tagDialog(DataStore& store, TableTabController::Mode mode, int row, QWidget* parent)
 {
     const bool edit = mode == TableTabController::Mode::Edit;
-    messung1 dialog(&table, parent);
+    messung1 dialog(&store.messungen(), store.settings(), parent);
     dialog.leeren();
     if (edit) {
         dialog.fuellen(row);
@@ -27,9 +27,9 @@ void tagDialog(GridModel& table, TableTabController::Mode mode, int row, QWidget
     Dialogs::instance().exec(&dialog);
 }
 
-void laborDialog(GridModel& table, TableTabController::Mode mode, int row, QWidget* parent)
+void laborDialog(DataStore& store, TableTabController::Mode mode, int row, QWidget* parent)
 {
-    labor1 dialog(&table, parent);
+    labor1 dialog(&store.laborwerte(), parent);
     dialog.leeren();
     if (mode == TableTabController::Mode::Edit)
         dialog.Zeile_uebernehmen(row);
@@ -94,7 +94,7 @@ void TableTabController::run(Mode mode)
     const int row = table.CurrentRow();
     if (mode == Mode::Edit && (row < 1 || row > table.RowCount()))
         return;
-    guarded([&] { m_kind.dialog(table, mode, row, m_main.window()); }, ReportKind::Window, m_main.window());
+    guarded([&] { m_kind.dialog(m_store, mode, row, m_main.window()); }, ReportKind::Window, m_main.window());
     save();
 }
 

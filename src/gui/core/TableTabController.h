@@ -26,8 +26,8 @@ public:
         QString clearAllQuestion;        // its question
         Dialogs::Button clearAllDefault; // the question's default answer
         int printPreset;                 // the print menu's preset section
-        // Runs the entry dialog, modal, on the table.
-        std::function<void(GridModel& table, Mode mode, int row, QWidget* parent)> dialog;
+        // Runs the entry dialog, modal, on the kind's table of the data model.
+        std::function<void(DataStore& store, Mode mode, int row, QWidget* parent)> dialog;
     };
     static const Kind& tagebuch();
     static const Kind& labor();

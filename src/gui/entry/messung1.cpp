@@ -1,6 +1,6 @@
 #include "gui/entry/messung1.h"
 
-#include "base/core/Einstellungen.h"
+#include "base/core/Settings.h"
 #include "gui/widgets/Fehler.h"
 #include "base/core/GridModel.h"
 #include "gui/widgets/TextBox.h"
@@ -83,7 +83,8 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent* event)
 
 using DayDialog::ClickLabel;
 
-messung1::messung1(GridModel* table, QWidget* parent) : DialogFrame(parent, true, true), m_table(table)
+messung1::messung1(GridModel* table, const Settings& settings, QWidget* parent)
+    : DialogFrame(parent, true, true), m_table(table), m_settings(settings)
 {
     setObjectName(QStringLiteral("messung1"));
     setWindowTitle(QStringLiteral("Blutzuckermessung"));
@@ -103,9 +104,9 @@ messung1::messung1(GridModel* table, QWidget* parent) : DialogFrame(parent, true
         b->setFloskelDatei(pickList);
     }
     const QList<QLabel*> rowLabels{Label2_1, Label2_6, Label2_2, Label2_7, Label2_3};
+    const QStringList names = m_settings.zeitNamen();
     for (int k = 0; k < 5; ++k)
-        setRowCaption(rowLabels[k], Einstellungen::line(k + 1));
-    Farben_laden();
+        setRowCaption(rowLabels[k], names.at(k));
 
     // The callers show exactly one confirm button; add mode until they say otherwise.
     setMode(false);
@@ -386,24 +387,20 @@ QStringList messung1::felder() const
     return fields;
 }
 
-void messung1::Farben_laden()
+Messungen::Grenzwertfarben messung1::grenzwertfarben() const
 {
-    m_farben = {};
-    guarded(
-        [this] {
-            m_farben = GlucoseRules::Grenzwertfarben::fromSettings();
-        },
-        ReportKind::Box, this);
+    return m_settings.grenzwertfarben();
 }
 
 void messung1::Werte_einfaerben()
 {
     try {
-        const Messungen::Limits limits = Messungen::Limits::fromSettings();
+        const Messungen::Limits limits = m_settings.limits();
+        const Messungen::Grenzwertfarben colours = m_settings.grenzwertfarben();
         for (int k = 1; k <= 5; ++k) {
             TextBox* g = glucoseBox(k);
             const auto colour = GlucoseRules::farbe(
-                GlucoseRules::einstufen(g->Text(), limits, GlucoseRules::Grenzen::Einschliesslich), m_farben);
+                GlucoseRules::einstufen(g->Text(), limits, GlucoseRules::Grenzen::Einschliesslich), colours);
             // A box without a mark shows its own blue again, not a colour left from before.
             g->setDisplayColor(colour.value_or(kBlue));
         }
@@ -418,8 +415,8 @@ void messung1::Messung_eintragen()
                                          [this] {
                                              m_table->AddRow(Messzeile::join(felder()), 1);
                                              m_table->setCurrentRow(1);
-                                             Messungen::colourRow(*m_table, 1, Messungen::Limits::fromSettings(),
-                                                                  m_farben);
+                                             Messungen::colourRow(*m_table, 1, m_settings.limits(),
+                                                                  m_settings.grenzwertfarben());
                                          },
                                          ReportKind::Window, this);
     // A row the table refused keeps the dialog open, so the values are not lost.
@@ -441,7 +438,7 @@ void messung1::Messung_editieren()
                 for (int c = 1; c <= Messzeile::FieldCount; ++c)
                     if (!filled || box(c)->Text() != m_shown.at(c - 1))
                         m_table->setCellText(row, c, fields.at(c - 1));
-                Messungen::colourRow(*m_table, row, Messungen::Limits::fromSettings(), m_farben);
+                Messungen::colourRow(*m_table, row, m_settings.limits(), m_settings.grenzwertfarben());
             },
             ReportKind::Window, this);
     }

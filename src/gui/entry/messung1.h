@@ -8,6 +8,7 @@
 
 class GridModel;
 class QPushButton;
+class Settings;
 class TextBox;
 class SectionBar;
 
@@ -34,11 +35,12 @@ protected:
 // The day dialog: one day's values in 38 boxes. In add mode "&Eintragen" puts them as row 1 of
 // the measurement table, in edit mode "&Editieren" writes them over the table's current row.
 // The caller makes one dialog per use: it empties or fills the boxes, chooses the mode, runs
-// the dialog modal and saves the table afterwards, however the dialog was closed.
+// the dialog modal and saves the table afterwards, however the dialog was closed. The names of
+// the measuring times, the limits and the colours are those of the settings, as the table's.
 class messung1 : public DialogFrame {
     Q_OBJECT
 public:
-    explicit messung1(GridModel* table, QWidget* parent = nullptr);
+    messung1(GridModel* table, const Settings& settings, QWidget* parent = nullptr);
     ~messung1() override;
 
     // Shows "&Editieren" (edit mode) or "&Eintragen" (add mode), never both. In add mode the
@@ -57,14 +59,12 @@ public:
     // 1-based field number; null outside 1..38.
     TextBox* box(int field) const;
 
-    // Takes the three colours from settings lines 9 to 11.
-    void Farben_laden();
-    // Colours the five glucose boxes by the limits of settings lines 7 and 8.
+    // Colours the five glucose boxes by the limits and colours of the settings.
     void Werte_einfaerben();
     void Messung_eintragen();
     void Messung_editieren();
 
-    const Messungen::Grenzwertfarben& grenzwertfarben() const { return m_farben; }
+    Messungen::Grenzwertfarben grenzwertfarben() const;
 
     TextBox* mess_Datum = nullptr;
     TextBox* mess_Morgens = nullptr;
@@ -136,8 +136,8 @@ private:
     TextBox* glucoseBox(int k) const;
 
     GridModel* m_table;
+    const Settings& m_settings;
     QList<TextBox*> m_boxes; // field order
     int m_filledRow = 0;     // the row fuellen showed
     QStringList m_shown;     // the boxes' texts as fuellen left them
-    Messungen::Grenzwertfarben m_farben;
 };

@@ -1,6 +1,6 @@
 #include "gui/mail/MailPage.h"
 
-#include "base/core/Einstellungen.h"
+#include "base/core/Settings.h"
 #include "base/core/RecordSet.h"
 #include "base/mail/CurlSupport.h"
 #include "base/mail/MailAccount.h"
@@ -182,7 +182,7 @@ QString recipientFor(RecordSet& records, const QString& key, bool* known)
         return records.hausarzt().email();
     }
     if (key == QLatin1String("mnuHersteller"))
-        return Einstellungen::Hersteller_Supportadresse();
+        return Settings::Hersteller_Supportadresse();
     *known = false;
     return QString();
 }

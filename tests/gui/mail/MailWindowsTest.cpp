@@ -406,7 +406,7 @@ private slots:
             if (wizard)
                 window = std::make_unique<frmSMTP>(m_form.get());
             else
-                window = std::make_unique<einstellungen1>(nullptr);
+                window = std::make_unique<einstellungen1>(m_form->dataStore().settings(), nullptr);
             QCOMPARE(window->findChild<TextBox*>(QStringLiteral("assiSMTP"))->Text(), QStringLiteral("smtp.example.de"));
             QCOMPARE(errors.numbers, QStringList{"62"});
             QCOMPARE(errors.texts, QStringList{"Einlesen hinter Dateiende: mail.dat"});
@@ -426,7 +426,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
 
-        einstellungen1 settings(nullptr);
+        einstellungen1 settings(m_form->dataStore().settings(), nullptr);
         settings.show();
         QVERIFY(QTest::qWaitForWindowExposed(&settings));
         settings.findChild<QPushButton*>(QStringLiteral("OutBar1_Gruppe2"))->click();

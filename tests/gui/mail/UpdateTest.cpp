@@ -3,6 +3,7 @@
 
 #include "base/core/Einstellungen.h"
 #include "base/mail/OnlineUpdate.h"
+#include "base/util/TextFile.h"
 #include "gui/core/Form1.h"
 #include "gui/core/frmSplash.h"
 #include "gui/mail/UpdateCheck.h"
@@ -178,7 +179,7 @@ private slots:
         QVERIFY(AppPaths::installDefaults());
         QStringList first16;
         for (int n = 1; n <= 15; ++n)
-            first16 << Einstellungen::line(n);
+            first16 << Zeile_lesen(Einstellungen::path(), n);
         first16 << line16;
         Einstellungen::speichern(Einstellungen::path(), first16);
         setVersionsdatei_Adresse(url(QStringLiteral("/v/5.0.0%0D%0A")));

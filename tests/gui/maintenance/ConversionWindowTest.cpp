@@ -4,6 +4,7 @@
 #include "TestFiles.h"
 
 #include "gui/core/Form1.h"
+#include "base/core/Settings.h"
 #include "gui/maintenance/datenreorg.h"
 #include "doubles/TestDialogs.h"
 #include "gui/widgets/Grid.h"
@@ -50,6 +51,14 @@ class ConversionWindowTest : public QObject {
     std::unique_ptr<TestDialogs> m_dialogs;
     QString data(const QString& name) const { return m_dir->filePath(QStringLiteral("daten/") + name); }
 
+    // The names of the measuring times as the data model reads them from the settings.
+    static QStringList zeitNamen()
+    {
+        Settings settings;
+        settings.load();
+        return settings.zeitNamen();
+    }
+
 private slots:
     void init()
     {
@@ -68,7 +77,7 @@ private slots:
 
     void windowShowsTheOldFile()
     {
-        datenreorg w;
+        datenreorg w(zeitNamen());
         QCOMPARE(w.windowTitle(), QStringLiteral("Datenbank reorganisieren"));
         QCOMPARE(w.bannerTitle()->text(), QStringLiteral("Teil 1 von 2: Reorganisation der Datenbank  -> Messungen"));
         QCOMPARE(w.Grid1->ColumnCount(), 23);
@@ -87,7 +96,7 @@ private slots:
 
     void convertsOnceAndCloses()
     {
-        datenreorg w;
+        datenreorg w(zeitNamen());
         w.show();
         w.Command1->click();
         QCOMPARE(w.result(), int(QDialog::Accepted));
@@ -123,7 +132,7 @@ private slots:
         QFETCH(int, atPercent);
         const QByteArray old = oldDiary(2000);
         writeFile(data(QStringLiteral("messungen.dat")), old);
-        datenreorg w;
+        datenreorg w(zeitNamen());
         w.show();
         // Percent steps of both runs, converting then writing.
         int seen = 0;
@@ -152,7 +161,7 @@ private slots:
 
     void failedWriteIsReported()
     {
-        datenreorg w;
+        datenreorg w(zeitNamen());
         w.show();
         // The file turns into a folder after the window read it: the write must fail.
         QVERIFY(QFile::remove(data(QStringLiteral("messungen.dat"))));

@@ -14,7 +14,7 @@
 #include "gui/core/Form1.h"
 #include "gui/entry/gewichtsliste.h"
 #include "gui/entry/weitere_medis1.h"
-#include "base/core/Einstellungen.h"
+#include "base/core/Settings.h"
 #include "base/core/LineFile.h"
 #include "base/core/Person.h"
 #include "base/core/RecordSet.h"
@@ -42,6 +42,15 @@
 
 #include <cmath>
 #include <memory>
+
+
+// The names of the measuring times as the data model reads them from the settings file now.
+static QStringList zeitNamenNow()
+{
+    Settings settings;
+    settings.load();
+    return settings.zeitNamen();
+}
 
 namespace {
 
@@ -102,7 +111,7 @@ class DruckmenuTest : public QObject {
         tables.gewichte = [this]() -> const GridModel* {
             return &TableFile::ensureLoaded(*m_store, DataStore::Table::Gewichte, nullptr);
         };
-        auto d = std::make_unique<druckmenu1>(PrintSources::from(tables, m_records, Einstellungen::zeitNamen()));
+        auto d = std::make_unique<druckmenu1>(PrintSources::from(tables, m_records, zeitNamenNow()));
         if (show) {
             d->show();
             d->activateWindow();

@@ -1,0 +1,112 @@
+#include "base/core/Settings.h"
+
+#include "base/core/Einstellungen.h"
+#include "base/util/Numbers.h"
+#include "base/util/TextFile.h"
+
+#include <exception>
+
+Settings::Settings(QObject* parent) : QObject(parent)
+{
+}
+
+QString Settings::path()
+{
+    return Einstellungen::path();
+}
+
+QString Settings::Hersteller_Webadresse()
+{
+    return QStringLiteral("www.glycora.example");
+}
+
+QString Settings::Hersteller_Supportadresse()
+{
+    return QStringLiteral("support@glycora.example");
+}
+
+void Settings::load()
+{
+    m_lines.clear();
+    m_readError.reset();
+    try {
+        m_lines = TextFile::splitLines(TextFile::readText(path()));
+    } catch (const AppError& e) {
+        m_readError = e;
+    } catch (const std::exception& e) {
+        m_readError = AppError(AppError::InvalidCall, QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        m_readError = AppError(AppError::InvalidCall);
+    }
+    m_loaded = true;
+    emit changed();
+}
+
+QString Settings::line(int n) const
+{
+    return m_lines.value(n - 1);
+}
+
+QStringList Settings::ersteZeilen() const
+{
+    QStringList lines;
+    for (int n = 1; n <= Einstellungen::UpdatePruefung; ++n)
+        lines << line(n);
+    return lines;
+}
+
+QStringList Settings::zeitNamen() const
+{
+    QStringList names;
+    for (int n = Einstellungen::NameMorgens; n <= Einstellungen::NameAbends; ++n)
+        names << line(n);
+    return names;
+}
+
+GlucoseRules::Limits Settings::limits() const
+{
+    return {Numbers::parse(line(Einstellungen::Hoechster)), Numbers::parse(line(Einstellungen::Niedrigster))};
+}
+
+GlucoseRules::Grenzwertfarben Settings::grenzwertfarben() const
+{
+    return GlucoseRules::Grenzwertfarben::fromWords(line(Einstellungen::FarbeHoch), line(Einstellungen::FarbeNiedrig),
+                                                    line(Einstellungen::FarbeNormal));
+}
+
+bool Settings::dreiSpalten() const
+{
+    if (m_readError)
+        throw *m_readError;
+    return GlucoseRules::dreiSpalten(line(Einstellungen::DreiSpalten));
+}
+
+QString Settings::einheit() const
+{
+    return line(Einstellungen::Einheit);
+}
+
+std::optional<int> Settings::tabStyle() const
+{
+    return Einstellungen::tabStyle(line(Einstellungen::StyleTabs));
+}
+
+std::optional<int> Settings::menuStyle() const
+{
+    return Einstellungen::menuStyle(line(Einstellungen::StyleMenue));
+}
+
+std::optional<int> Settings::toolbarStyle() const
+{
+    return Einstellungen::toolbarStyle(line(Einstellungen::StyleLeiste));
+}
+
+bool Settings::updatePruefung() const
+{
+    return line(Einstellungen::UpdatePruefung) == QLatin1String(" 1 ");
+}
+
+bool Settings::updateZeileFehlt() const
+{
+    return line(Einstellungen::UpdatePruefung) == QLatin1String("<Zeile 16>");
+}
