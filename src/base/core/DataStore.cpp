@@ -1,10 +1,10 @@
 #include "base/core/DataStore.h"
 
 #include "base/core/Einstellungen.h"
+#include "base/core/Gewichte.h"
 #include "base/core/GlucoseRules.h"
 #include "base/core/Laborwerte.h"
-#include "base/entry/Gewichte.h"
-#include "base/entry/WeitereMedis.h"
+#include "base/core/WeitereMedis.h"
 #include "base/util/AppPaths.h"
 
 #include <QDir>
