@@ -2,7 +2,7 @@
 // baseline that reads the same file and sorts it by day, and the list window's hidden load.
 #include "base/core/DataStore.h"
 #include "base/core/GridModel.h"
-#include "base/entry/Gewichte.h"
+#include "base/core/Gewichte.h"
 #include "base/util/AppPaths.h"
 #include "base/util/TextFile.h"
 #include "gui/entry/gewichtsliste.h"

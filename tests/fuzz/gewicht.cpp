@@ -2,7 +2,7 @@
 // no line may be lost, the list must come out newest first with undated rows after the dated
 // ones, and what was read must save and read back to the same rows in the same order.
 #include "base/core/GridModel.h"
-#include "base/entry/Gewichte.h"
+#include "base/core/Gewichte.h"
 #include "base/util/TextFile.h"
 
 #include <QDate>

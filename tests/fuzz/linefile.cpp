@@ -3,8 +3,8 @@
 // reader; what it read must save and read back to the same record.
 #include "base/core/LineFile.h"
 #include "base/core/Person.h"
-#include "base/entry/Hausarzt.h"
-#include "base/entry/Notfallperson.h"
+#include "base/core/Hausarzt.h"
+#include "base/core/Notfallperson.h"
 #include "base/util/TextFile.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 // weitere_medis.dat comes from the user's data folder or a backup. No input may crash the
 // reader; the list it read must save and read back to the same rows.
 #include "base/core/GridModel.h"
-#include "base/entry/WeitereMedis.h"
+#include "base/core/WeitereMedis.h"
 #include "base/util/TextFile.h"
 
 #include <QFile>

@@ -1,12 +1,12 @@
 #include "base/core/DataStore.h"
 
+#include "base/core/Gewichte.h"
 #include "base/core/GlucoseRules.h"
 #include "base/core/Laborwerte.h"
 #include "base/core/Settings.h"
 #include "base/core/Startzaehler.h"
+#include "base/core/WeitereMedis.h"
 #include "base/util/TextFile.h"
-#include "base/entry/Gewichte.h"
-#include "base/entry/WeitereMedis.h"
 #include "base/util/AppPaths.h"
 
 #include <QDir>

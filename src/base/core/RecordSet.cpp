@@ -1,10 +1,10 @@
 #include "base/core/RecordSet.h"
 
 #include "base/core/Groesse.h"
+#include "base/core/Hausarzt.h"
+#include "base/core/Kontrolle.h"
+#include "base/core/Notfallperson.h"
 #include "base/core/Person.h"
-#include "base/entry/Hausarzt.h"
-#include "base/entry/Kontrolle.h"
-#include "base/entry/Notfallperson.h"
 
 RecordSet::RecordSet(QObject* parent) : QObject(parent)
 {

@@ -1,9 +1,9 @@
 #include "base/core/Records.h"
 
+#include "base/core/Hausarzt.h"
+#include "base/core/Kontrolle.h"
+#include "base/core/Notfallperson.h"
 #include "base/core/Person.h"
-#include "base/entry/Hausarzt.h"
-#include "base/entry/Kontrolle.h"
-#include "base/entry/Notfallperson.h"
 
 LineRecord::LineRecord(const LineFile::Layout& layout, QStringList values)
     : m_layout(&layout), m_values(std::move(values))

@@ -8,7 +8,8 @@
 
 // The user's mail account as mail.dat keeps it: seven lines, Windows-1252, CR LF after each.
 // The settings dialog's mail page, the account wizard and the composer all read and write it
-// through here; the windows only copy the fields to and from their controls.
+// through here; the two windows that edit it copy the fields to and from one shared set of
+// controls.
 struct MailAccount {
     QString name;         // line 1, assiName: the sender's display name
     QString firma;        // line 2, assiFirma: company, stored but never sent

@@ -163,7 +163,8 @@ void writeFully(int fd, const QByteArray& bytes, const QString& path)
 
 // New files written in one batch: each is written and its write-back started at once, and
 // sync() waits for all of them, so the disk sees one stream instead of a flush per file. Until
-// keep(), the files are removed again when the batch goes.
+// keep(), the files are removed again when the batch goes. Not TextFile's atomic writer: every
+// name here is new, and the journal, not a rename per file, keeps the set whole.
 class NewFiles {
 public:
     NewFiles() = default;

@@ -1,6 +1,6 @@
 #include "gui/core/einstellungen1.h"
 
-#include "gui/mail/MailAccountBoxes.h"
+#include "gui/mail/MailAccountForm.h"
 #include "base/core/Einstellungen.h"
 #include "base/core/Settings.h"
 #include "gui/widgets/Fehler.h"
@@ -381,43 +381,24 @@ void einstellungen1::buildPages(QWidget* area)
             QStringLiteral("Geben Sie hier alle Daten Ihres SMTP E-Mail-Kontos ein."));
         QWidget* page = Frames[3];
         l->setSpacing(twips(45));
-        auto captioned = [&](const QString& name, const QString& caption) {
-            TextBox* box = textBox(name, page);
-            box->setCaption(caption);
-            box->setCaptionWidth(1700);
-            box->setFont(bold);
-            l->addWidget(box);
-            return box;
-        };
-        assiName = captioned(QStringLiteral("assiName"), QStringLiteral("Ihr Name:"));
-        assiFirma = captioned(QStringLiteral("assiFirma"), QStringLiteral("Ihr Firmenname:"));
-        assiEMail = captioned(QStringLiteral("assiEMail"), QStringLiteral("Ihre E-Mail:"));
+        m_mailForm = new MailAccountForm(page, page, 1700, QStringLiteral("Ihr Firmenname:"), this);
+        l->addWidget(m_mailForm->assiName());
+        l->addWidget(m_mailForm->assiFirma());
+        l->addWidget(m_mailForm->assiEMail());
         auto* server = new QLabel(QStringLiteral("Postausgangsserver:"), page);
         QFont underlined = server->font();
         underlined.setUnderline(true);
         server->setFont(underlined);
         l->addWidget(server);
-        assiSMTP = captioned(QStringLiteral("assiSMTP"), QStringLiteral("SMTP-Server:"));
         // The hint hangs right under its box: the page has no room to spare.
-        lblSMTPHinweis = smtpServerHint(assiSMTP, page);
         auto* serverRows = new QVBoxLayout;
         serverRows->setSpacing(0);
-        l->removeWidget(assiSMTP);
-        serverRows->addWidget(assiSMTP);
-        serverRows->addWidget(lblSMTPHinweis);
+        serverRows->addWidget(m_mailForm->assiSMTP());
+        serverRows->addWidget(m_mailForm->lblSMTPHinweis());
         l->addLayout(serverRows);
-        chkAUTH = new QCheckBox(QStringLiteral("Server erfordert Authentifizierung"), page);
-        chkAUTH->setObjectName(QStringLiteral("chkAUTH"));
-        chkAUTH->setFont(bold);
-        l->addWidget(chkAUTH);
-        assiBenutzername = captioned(QStringLiteral("assiBenutzername"), QStringLiteral("Benutzername:"));
-        assiPasswort = captioned(QStringLiteral("assiPasswort"), QStringLiteral("Passwort:"));
-        assiPasswort->setPasswordChar(QLatin1Char('*'));
-        // The style's own mask character would be a dot; the password shows as "*".
-        assiPasswort->lineEdit()->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
-        // The password is stored sealed, not as code-page text: any character may be typed,
-        // as in the account wizard.
-        assiPasswort->setRefuseUnencodable(false);
+        l->addWidget(m_mailForm->chkAUTH());
+        l->addWidget(m_mailForm->assiBenutzername());
+        l->addWidget(m_mailForm->assiPasswort());
         l->addStretch(1);
     }
 
@@ -517,9 +498,7 @@ void einstellungen1::Einstellungen_laden()
 
 MailAccountLoad einstellungen1::Mailkonto_laden()
 {
-    MailAccountLoad loaded = ::Mailkonto_laden(MailAccount::defaultPath());
-    accountToBoxes(*this, loaded.account);
-    return loaded;
+    return m_mailForm->load();
 }
 
 void einstellungen1::showPage(int frame)
@@ -570,7 +549,7 @@ QStringList einstellungen1::einstellungszeilen() const
 
 MailAccount einstellungen1::mailkonto() const
 {
-    return accountFromBoxes(*this);
+    return m_mailForm->account();
 }
 
 bool einstellungen1::Einstellungen_speichern()

@@ -10,6 +10,7 @@
 #include <optional>
 
 class GridModel;
+class MailAccountForm;
 class QCheckBox;
 class Settings;
 class QLabel;
@@ -94,15 +95,6 @@ public:
     TextBox* Style_Leiste = nullptr;
     QCheckBox* Check_Update = nullptr;
 
-    TextBox* assiName = nullptr;
-    TextBox* assiFirma = nullptr;
-    TextBox* assiEMail = nullptr;
-    TextBox* assiSMTP = nullptr;
-    QLabel* lblSMTPHinweis = nullptr;
-    QCheckBox* chkAUTH = nullptr;
-    TextBox* assiBenutzername = nullptr;
-    TextBox* assiPasswort = nullptr;
-
     QPushButton* Command1 = nullptr; // "&OK"
     QPushButton* Command2 = nullptr; // "&Abbrechen"
 
@@ -114,6 +106,7 @@ private:
 
     Settings& m_settings;
     QPointer<GridModel> m_messungen;
+    MailAccountForm* m_mailForm = nullptr; // the mail page's seven fields
     QVector<QWidget*> m_gruppenInhalt;
     int m_offeneGruppe = 0;
 };

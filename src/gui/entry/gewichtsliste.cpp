@@ -1,6 +1,6 @@
 #include "gui/entry/gewichtsliste.h"
 
-#include "base/entry/Gewichte.h"
+#include "base/core/Gewichte.h"
 #include "gui/widgets/Fehler.h"
 #include "gui/entry/bmi1.h"
 #include "gui/widgets/Dialogs.h"

@@ -1,6 +1,6 @@
 #include "gui/entry/hausarzt.h"
 
-#include "base/entry/Hausarzt.h"
+#include "base/core/Hausarzt.h"
 #include "base/util/AppPaths.h"
 #include "base/util/Shell.h"
 #include "gui/widgets/Fehler.h"

@@ -1,6 +1,6 @@
 #include "gui/entry/kontrolle1.h"
 
-#include "base/entry/Kontrolle.h"
+#include "base/core/Kontrolle.h"
 #include "gui/widgets/Fehler.h"
 #include "gui/widgets/Draw.h"
 #include "gui/widgets/TextBox.h"

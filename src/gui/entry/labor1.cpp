@@ -2,7 +2,7 @@
 
 #include "base/core/GridModel.h"
 #include "base/core/LineFile.h"
-#include "base/entry/Hausarzt.h"
+#include "base/core/Hausarzt.h"
 #include "base/entry/Laborzeile.h"
 #include "gui/widgets/Artwork.h"
 #include "gui/widgets/Fehler.h"

@@ -1,6 +1,6 @@
 #include "gui/entry/notfallperson.h"
 
-#include "base/entry/Notfallperson.h"
+#include "base/core/Notfallperson.h"
 #include "base/util/AppPaths.h"
 #include "gui/widgets/TextBox.h"
 

@@ -1,6 +1,6 @@
 #include "gui/entry/weitere_medis1.h"
 
-#include "base/entry/WeitereMedis.h"
+#include "base/core/WeitereMedis.h"
 #include "gui/widgets/Grid.h"
 
 weitere_medis1::weitere_medis1(DataStore& daten, QWidget* parent)

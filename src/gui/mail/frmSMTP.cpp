@@ -1,6 +1,6 @@
 #include "gui/mail/frmSMTP.h"
 
-#include "gui/mail/MailAccountBoxes.h"
+#include "gui/mail/MailAccountForm.h"
 #include "gui/widgets/Fehler.h"
 #include "gui/widgets/Artwork.h"
 #include "gui/widgets/Dialogs.h"
@@ -11,7 +11,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -76,17 +75,6 @@ frmSMTP::frmSMTP(QWidget* parent)
     sevWizard1->setObjectName(QStringLiteral("sevWizard1"));
     outer->addWidget(sevWizard1, 1);
 
-    QFont bold = font();
-    bold.setBold(true);
-    auto field = [&](QWidget* page, const QString& name, const QString& caption) {
-        auto* box = new TextBox(page);
-        box->setObjectName(name);
-        box->setCaption(caption);
-        box->setCaptionWidth(3100);
-        box->setFont(bold);
-        return box;
-    };
-
     // Page 1: welcome.
     {
         auto* page = new QWidget(sevWizard1);
@@ -118,10 +106,16 @@ frmSMTP::frmSMTP(QWidget* parent)
         sevWizard1->addWidget(page);
     }
 
+    // The two steps hold the account's fields: the sender on the first, the server on the second.
+    auto* senderPage = new QWidget(sevWizard1);
+    senderPage->setObjectName(QStringLiteral("Seite2"));
+    auto* serverPage = new QWidget(sevWizard1);
+    serverPage->setObjectName(QStringLiteral("Seite3"));
+    m_account = new MailAccountForm(senderPage, serverPage, 3100, QStringLiteral("Ihr Firmenname (optional):"), this);
+
     // Page 2: sender.
     {
-        auto* page = new QWidget(sevWizard1);
-        page->setObjectName(QStringLiteral("Seite2"));
+        QWidget* page = senderPage;
         auto* l = new QVBoxLayout(page);
         l->setContentsMargins(0, 0, 0, 0);
         l->addWidget(pageHeader(QStringLiteral("Einrichten Ihres E-Mail Kontos"), QStringLiteral("Schritt 1 von 2"), page));
@@ -132,17 +126,14 @@ frmSMTP::frmSMTP(QWidget* parent)
         c->addWidget(wrapped(QStringLiteral("Geben Sie hier Ihren Namen und ggf. Ihren Firmennamen ein, welcher bei dem "
                                             "Empfänger Ihrer E-Mails erscheinen soll."),
                              page));
-        assiName = field(page, QStringLiteral("assiName"), QStringLiteral("Ihr Name:"));
-        assiFirma = field(page, QStringLiteral("assiFirma"), QStringLiteral("Ihr Firmenname (optional):"));
-        c->addWidget(assiName);
-        c->addWidget(assiFirma);
+        c->addWidget(m_account->assiName());
+        c->addWidget(m_account->assiFirma());
         c->addSpacing(twips(60));
         c->addWidget(wrapped(QStringLiteral("Geben Sie nun Ihre E-Mail Adresse ein. Bitte beachten Sie, dass alle Antworten "
                                             "vom Empfänger Ihrer E-Mails auch an diese E-Mail Adresse gesendet werden. Z. B. "
                                             "für Empfangsbestätigungen."),
                              page));
-        assiEMail = field(page, QStringLiteral("assiEMail"), QStringLiteral("Ihre E-Mail:"));
-        c->addWidget(assiEMail);
+        c->addWidget(m_account->assiEMail());
         c->addStretch(1);
         l->addLayout(c, 1);
         sevWizard1->addWidget(page);
@@ -150,8 +141,7 @@ frmSMTP::frmSMTP(QWidget* parent)
 
     // Page 3: outgoing server.
     {
-        auto* page = new QWidget(sevWizard1);
-        page->setObjectName(QStringLiteral("Seite3"));
+        QWidget* page = serverPage;
         auto* l = new QVBoxLayout(page);
         l->setContentsMargins(0, 0, 0, 0);
         l->addWidget(pageHeader(QStringLiteral("Einrichten Ihres E-Mail Kontos"),
@@ -162,27 +152,16 @@ frmSMTP::frmSMTP(QWidget* parent)
         c->setSpacing(twips(60));
         c->addWidget(wrapped(QStringLiteral("Geben Sie nun die Zugangsdaten Ihres SMTP-Servers ( Postausgangsserver ) ein."),
                              page));
-        assiSMTP = field(page, QStringLiteral("assiSMTP"), QStringLiteral("SMTP-Server:"));
-        c->addWidget(assiSMTP);
-        lblSMTPHinweis = smtpServerHint(assiSMTP, page);
-        c->addWidget(lblSMTPHinweis);
+        c->addWidget(m_account->assiSMTP());
+        c->addWidget(m_account->lblSMTPHinweis());
         c->addSpacing(twips(60));
         c->addWidget(wrapped(QStringLiteral("Wenn Ihr Server Authentifizierung verlangt, dann markieren Sie bitte das Feld "
                                             "\"Server erfordert Authentifizierung\" und geben Sie die entsprechenden "
                                             "Zugangsdaten in die Felder ein."),
                              page));
-        chkAUTH = new QCheckBox(QStringLiteral("Server erfordert Authentifizierung"), page);
-        chkAUTH->setObjectName(QStringLiteral("chkAUTH"));
-        chkAUTH->setFont(bold);
-        c->addWidget(chkAUTH);
-        assiBenutzername = field(page, QStringLiteral("assiBenutzername"), QStringLiteral("Benutzername:"));
-        assiPasswort = field(page, QStringLiteral("assiPasswort"), QStringLiteral("Passwort:"));
-        assiPasswort->setPasswordChar(QLatin1Char('*'));
-        assiPasswort->lineEdit()->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
-        // The password is stored sealed, not as code-page text: any character may be typed.
-        assiPasswort->setRefuseUnencodable(false);
-        c->addWidget(assiBenutzername);
-        c->addWidget(assiPasswort);
+        c->addWidget(m_account->chkAUTH());
+        c->addWidget(m_account->assiBenutzername());
+        c->addWidget(m_account->assiPasswort());
         c->addStretch(1);
         l->addLayout(c, 1);
         sevWizard1->addWidget(page);
@@ -262,23 +241,16 @@ void frmSMTP::keyPressEvent(QKeyEvent* event)
 
 void frmSMTP::Mailkonto_laden()
 {
-    const MailAccountLoad loaded = ::Mailkonto_laden(MailAccount::defaultPath());
-    const MailAccount& a = loaded.account;
-    accountToBoxes(*this, a);
+    const MailAccountLoad loaded = m_account->load();
     if (loaded.error)
         Fehler_anzeigen(*loaded.error, this);
     if (!loaded.hint.isEmpty())
         Dialogs::instance().message(this, Dialogs::Information, QStringLiteral("Assistent"), loaded.hint);
 }
 
-MailAccount frmSMTP::account() const
-{
-    return accountFromBoxes(*this);
-}
-
 bool frmSMTP::Mailkonto_speichern()
 {
-    const MailAccount a = account();
+    const MailAccount a = m_account->account();
     const QString problem = MailAccount::invalidFieldMessage(a);
     if (!problem.isEmpty()) {
         Dialogs::instance().message(this, Dialogs::Warning, QStringLiteral("Fehler!"), problem);

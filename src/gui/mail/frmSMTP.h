@@ -4,11 +4,9 @@
 
 #include <QDialog>
 
-class QCheckBox;
-class QLabel;
+class MailAccountForm;
 class QPushButton;
 class QStackedWidget;
-class TextBox;
 
 // "Assistent": sets up the mail account in two steps after a welcome page. It loads mail.dat
 // when it opens and writes it on "&Fertigstellen"; "&Abbrechen" and the close box write
@@ -31,14 +29,6 @@ public:
     int currentPage() const; // 1 to 3
 
     QStackedWidget* sevWizard1 = nullptr;
-    TextBox* assiName = nullptr;
-    TextBox* assiFirma = nullptr;
-    TextBox* assiEMail = nullptr;
-    TextBox* assiSMTP = nullptr;
-    QLabel* lblSMTPHinweis = nullptr;
-    QCheckBox* chkAUTH = nullptr;
-    TextBox* assiBenutzername = nullptr;
-    TextBox* assiPasswort = nullptr;
     QPushButton* cmdBack = nullptr;   // "< &Zurück"
     QPushButton* cmdNext = nullptr;   // "&Weiter >" / "&Fertigstellen"
     QPushButton* cmdCancel = nullptr; // "&Abbrechen"
@@ -48,5 +38,6 @@ protected:
 
 private:
     void pageChanged();
-    MailAccount account() const;
+
+    MailAccountForm* m_account = nullptr; // the seven fields, on the two steps
 };

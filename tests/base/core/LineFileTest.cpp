@@ -1,10 +1,10 @@
 #include "TestFiles.h"
 #include "TempDataFolder.h"
 #include "TestMain.h"
+#include "base/core/Hausarzt.h"
 #include "base/core/LineFile.h"
+#include "base/core/Notfallperson.h"
 #include "base/core/Person.h"
-#include "base/entry/Hausarzt.h"
-#include "base/entry/Notfallperson.h"
 #include "base/util/AppPaths.h"
 #include "base/util/TextFile.h"
 

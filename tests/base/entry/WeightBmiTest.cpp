@@ -5,7 +5,7 @@
 #include "base/core/LineFile.h"
 #include "base/core/Groesse.h"
 #include "base/entry/Bmi.h"
-#include "base/entry/Gewichte.h"
+#include "base/core/Gewichte.h"
 #include "base/util/AppError.h"
 #include "base/util/AppPaths.h"
 #include "base/util/TextFile.h"

@@ -6,7 +6,7 @@
 #include "base/core/Laborwerte.h"
 #include "base/core/Messungen.h"
 #include "base/core/RecordSet.h"
-#include "base/entry/WeitereMedis.h"
+#include "base/core/WeitereMedis.h"
 #include "base/print/PrintSources.h"
 #include "base/util/AppPaths.h"
 

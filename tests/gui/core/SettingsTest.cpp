@@ -200,7 +200,7 @@ private slots:
         QVERIFY(dialogs.messages.isEmpty());
 
         // The password only ever shows as stars.
-        QLineEdit* pw = d.assiPasswort->lineEdit();
+        QLineEdit* pw = child<TextBox>(d, "assiPasswort")->lineEdit();
         QCOMPARE(pw->echoMode(), QLineEdit::Password);
         d.show();
         QCOMPARE(pw->displayText(), QString(sampleAccount().passwort.size(), QLatin1Char('*')));
@@ -329,16 +329,16 @@ private slots:
         TestDialogs dialogs;
         {
             einstellungen1 d(settingsNow(), nullptr);
-            QCOMPARE(d.assiPasswort->Text(), QStringLiteral("Klartext"));
-            d.assiPasswort->setText(QStringLiteral("Neu€Geheim"));
+            QCOMPARE(child<TextBox>(d, "assiPasswort")->Text(), QStringLiteral("Klartext"));
+            child<TextBox>(d, "assiPasswort")->setText(QStringLiteral("Neu€Geheim"));
             QVERIFY(d.Einstellungen_speichern());
         }
         const QByteArray stored = snapshot(MailAccount::defaultPath());
         QVERIFY(!stored.contains("Klartext") && !stored.contains("Geheim"));
         QVERIFY(stored.split('\n').at(6).startsWith(MailAccount::kSealedMarker));
         einstellungen1 again(settingsNow(), nullptr);
-        QCOMPARE(again.assiPasswort->Text(), QStringLiteral("Neu€Geheim"));
-        QVERIFY(again.chkAUTH->isChecked());
+        QCOMPARE(child<TextBox>(again, "assiPasswort")->Text(), QStringLiteral("Neu€Geheim"));
+        QVERIFY(child<QCheckBox>(again, "chkAUTH")->isChecked());
         QVERIFY(dialogs.messages.isEmpty());
     }
 
@@ -358,10 +358,10 @@ private slots:
                     QApplication::sendEvent(w, &press);
                 }
             };
-            type(d.assiPasswort->lineEdit(), typed);
-            QCOMPARE(d.assiPasswort->Text(), typed);
-            type(d.assiBenutzername->lineEdit(), QStringLiteral("a✓b"));
-            QCOMPARE(d.assiBenutzername->Text(), QStringLiteral("ab"));
+            type(child<TextBox>(d, "assiPasswort")->lineEdit(), typed);
+            QCOMPARE(child<TextBox>(d, "assiPasswort")->Text(), typed);
+            type(child<TextBox>(d, "assiBenutzername")->lineEdit(), QStringLiteral("a✓b"));
+            QCOMPARE(child<TextBox>(d, "assiBenutzername")->Text(), QStringLiteral("ab"));
             QVERIFY(d.Einstellungen_speichern());
         }
         QCOMPARE(Mailkonto_laden(MailAccount::defaultPath()).account.passwort, typed);
@@ -375,9 +375,9 @@ private slots:
         QCOMPARE(dialogs.messages.size(), 1);
         QCOMPARE(dialogs.messages[0].icon, Dialogs::Information);
         QCOMPARE(dialogs.messages[0].text, Mailkonto_laden(MailAccount::defaultPath()).hint);
-        QVERIFY(d.assiPasswort->Text().isEmpty());
-        QCOMPARE(d.assiSMTP->Text(), QStringLiteral("S"));
-        QVERIFY(d.chkAUTH->isChecked());
+        QVERIFY(child<TextBox>(d, "assiPasswort")->Text().isEmpty());
+        QCOMPARE(child<TextBox>(d, "assiSMTP")->Text(), QStringLiteral("S"));
+        QVERIFY(child<QCheckBox>(d, "chkAUTH")->isChecked());
     }
 
     void navigation_data()
@@ -461,7 +461,7 @@ private slots:
         QTest::keyClick(d.get(), Qt::Key_Escape);
         QVERIFY(!d->isVisible());
         d = settingsDialog(*main);
-        d->chkAUTH->setChecked(false);
+        child<QCheckBox>(*d, "chkAUTH")->setChecked(false);
         d->show();
         d->close();
         QCOMPARE(d->result(), int(QDialog::Rejected));
@@ -601,9 +601,9 @@ private slots:
         d.spalte_Morgens->setText(QStringLiteral("Neu"));
         d.Style_Tabs->setText(QStringLiteral("Vista-Style"));
         if (fault == 3)
-            d.assiSMTP->setText(QStringLiteral("smtp.example.de\r\nRCPT TO:<x@example.org>"));
+            child<TextBox>(d, "assiSMTP")->setText(QStringLiteral("smtp.example.de\r\nRCPT TO:<x@example.org>"));
         else if (fault == 4)
-            d.assiName->setText(QStringLiteral("Ωmega"));
+            child<TextBox>(d, "assiName")->setText(QStringLiteral("Ωmega"));
         else if (fault == 5)
             d.spalte_Abends->setText(QStringLiteral("Abends\nspät"));
         d.show();

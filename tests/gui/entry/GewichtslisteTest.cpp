@@ -3,7 +3,7 @@
 #include "TempDataFolder.h"
 #include "TestFiles.h"
 #include "TestMain.h"
-#include "base/entry/Gewichte.h"
+#include "base/core/Gewichte.h"
 #include "base/util/TextFile.h"
 #include "gui/entry/bmi1.h"
 #include "gui/entry/gewichtsliste.h"

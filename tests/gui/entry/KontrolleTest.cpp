@@ -2,7 +2,7 @@
 #include "TempDataFolder.h"
 #include "TestFiles.h"
 #include "TestMain.h"
-#include "base/entry/Kontrolle.h"
+#include "base/core/Kontrolle.h"
 #include "base/util/AppPaths.h"
 #include "base/core/RecordSet.h"
 #include "gui/core/WelcomePage.h"

@@ -3,7 +3,7 @@
 #include "TempDataFolder.h"
 #include "TestMain.h"
 #include "GuiFixtures.h"
-#include "base/entry/WeitereMedis.h"
+#include "base/core/WeitereMedis.h"
 #include "base/util/AppPaths.h"
 #include "base/util/TextFile.h"
 #include "gui/entry/weitere_medis1.h"

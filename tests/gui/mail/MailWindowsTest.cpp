@@ -2,6 +2,7 @@
 #include "GuiFixtures.h"
 #include "base/core/DataStore.h"
 #include "MailFixture.h"
+#include "../widgets/TextFit.h"
 
 #include "base/util/TextFile.h"
 #include "gui/core/Form1.h"
@@ -324,26 +325,26 @@ private slots:
     {
         frmSMTP wizard(m_form.get());
         QCOMPARE(wizard.windowTitle(), QStringLiteral("Assistent"));
-        QCOMPARE(wizard.assiName->Text(), QString());
-        QVERIFY(!wizard.chkAUTH->isChecked());
+        QCOMPARE(child<TextBox>(wizard, "assiName")->Text(), QString());
+        QVERIFY(!child<QCheckBox>(wizard, "chkAUTH")->isChecked());
         QCOMPARE(wizard.currentPage(), 1);
         QVERIFY(!wizard.cmdBack->isEnabled());
         QCOMPARE(wizard.cmdNext->text(), QStringLiteral("&Weiter >"));
         wizard.cmdNext->click();
         QVERIFY(wizard.cmdBack->isEnabled());
-        wizard.assiName->setText(QStringLiteral("Jürgen Müßig"));
-        wizard.assiFirma->setText(QStringLiteral("Bäckerei"));
-        wizard.assiEMail->setText(QStringLiteral("juergen@example.de"));
+        child<TextBox>(wizard, "assiName")->setText(QStringLiteral("Jürgen Müßig"));
+        child<TextBox>(wizard, "assiFirma")->setText(QStringLiteral("Bäckerei"));
+        child<TextBox>(wizard, "assiEMail")->setText(QStringLiteral("juergen@example.de"));
         wizard.cmdNext->click();
         QCOMPARE(wizard.currentPage(), 3);
         QCOMPARE(wizard.cmdNext->text(), QStringLiteral("&Fertigstellen"));
         wizard.cmdBack->click();
         QCOMPARE(wizard.currentPage(), 2);
         wizard.cmdNext->click();
-        wizard.assiSMTP->setText(QStringLiteral("smtp.example.de:465"));
-        wizard.chkAUTH->setChecked(true);
-        wizard.assiBenutzername->setText(QStringLiteral("juergen"));
-        wizard.assiPasswort->setText(QStringLiteral("geheim€✓"));
+        child<TextBox>(wizard, "assiSMTP")->setText(QStringLiteral("smtp.example.de:465"));
+        child<QCheckBox>(wizard, "chkAUTH")->setChecked(true);
+        child<TextBox>(wizard, "assiBenutzername")->setText(QStringLiteral("juergen"));
+        child<TextBox>(wizard, "assiPasswort")->setText(QStringLiteral("geheim€✓"));
         // Esc does not close the wizard.
         wizard.show();
         QTest::keyClick(&wizard, Qt::Key_Escape);
@@ -367,11 +368,11 @@ private slots:
         const QByteArray before = TestFiles::readFile(MailAccount::defaultPath());
         f.dialogs->onExec(QStringLiteral("frmSMTP"), [](QDialog* d) {
             auto* w = static_cast<frmSMTP*>(d);
-            if (w->assiSMTP->Text() != QLatin1String("smtp.example.de"))
+            if (child<TextBox>(*w, "assiSMTP")->Text() != QLatin1String("smtp.example.de"))
                 return int(QDialog::Accepted); // shows in the compare below
             w->cmdNext->click();
             w->cmdNext->click();
-            w->assiSMTP->setText(QStringLiteral("anders.example.de"));
+            child<TextBox>(*w, "assiSMTP")->setText(QStringLiteral("anders.example.de"));
             w->cmdCancel->click();
             return int(QDialog::Rejected);
         });
@@ -385,14 +386,62 @@ private slots:
         TestFiles::writeFile(MailAccount::defaultPath(),
                              "Anna\r\n\r\nanna@example.de\r\nsmtp.example.de\r\n 1 \r\nanna\r\nklartext\r\n");
         frmSMTP wizard(m_form.get());
-        QCOMPARE(wizard.assiPasswort->Text(), QStringLiteral("klartext"));
-        QVERIFY(wizard.chkAUTH->isChecked());
+        QCOMPARE(child<TextBox>(wizard, "assiPasswort")->Text(), QStringLiteral("klartext"));
+        QVERIFY(child<QCheckBox>(wizard, "chkAUTH")->isChecked());
         wizard.cmdNext->click();
         wizard.cmdNext->click();
         wizard.cmdNext->click();
         QCOMPARE(wizard.result(), int(QDialog::Accepted));
         QVERIFY(!TestFiles::readFile(MailAccount::defaultPath()).contains("klartext"));
         QCOMPARE(Mailkonto_laden().account.passwort, QStringLiteral("klartext"));
+    }
+
+    // Both windows hold the account in the same seven fields under the same names: each shows
+    // its line of mail.dat, the password masked, and what is typed into each is saved to its line.
+    void bothWindowsShowAndSaveEveryField_data()
+    {
+        QTest::addColumn<bool>("wizard");
+        QTest::newRow("account wizard") << true;
+        QTest::newRow("settings dialog") << false;
+    }
+
+    void bothWindowsShowAndSaveEveryField()
+    {
+        QFETCH(bool, wizard);
+        const MailAccount stored{QStringLiteral("Anna Alt"), QStringLiteral("Firma Alt"), QStringLiteral("alt@example.de"),
+                                 QStringLiteral("smtp.alt.de"), false, QStringLiteral("anna"), QStringLiteral("altgeheim")};
+        const MailAccount typed{QStringLiteral("Bernd Neu"), QStringLiteral("Firma Neu"), QStringLiteral("neu@example.de"),
+                                QStringLiteral("smtp.neu.de:587"), true, QStringLiteral("bernd"), QStringLiteral("neu€geheim")};
+        Mailkonto_speichern(MailAccount::defaultPath(), stored);
+        std::unique_ptr<QDialog> window;
+        if (wizard)
+            window = std::make_unique<frmSMTP>(m_form.get());
+        else
+            window = std::make_unique<einstellungen1>(m_form->dataStore().settings(), nullptr);
+        const std::pair<const char*, QString MailAccount::*> fields[] = {
+            {"assiName", &MailAccount::name},           {"assiFirma", &MailAccount::firma},
+            {"assiEMail", &MailAccount::email},         {"assiSMTP", &MailAccount::smtp},
+            {"assiBenutzername", &MailAccount::benutzername}, {"assiPasswort", &MailAccount::passwort}};
+        for (const auto& [name, field] : fields) {
+            auto* box = child<TextBox>(*window, name);
+            QVERIFY2(box, name);
+            QCOMPARE(box->Text(), stored.*field);
+            box->setText(typed.*field);
+        }
+        auto* auth = child<QCheckBox>(*window, "chkAUTH");
+        QVERIFY(auth);
+        QCOMPARE(auth->isChecked(), stored.auth);
+        auth->setChecked(typed.auth);
+        QCOMPARE(child<TextBox>(*window, "assiPasswort")->lineEdit()->echoMode(), QLineEdit::Password);
+
+        if (wizard) {
+            for (int step = 0; step < 3; ++step)
+                child<QPushButton>(*window, "cmdNext")->click();
+        } else {
+            child<QPushButton>(*window, "Command1")->click();
+        }
+        QCOMPARE(window->result(), int(QDialog::Accepted));
+        QCOMPARE(Mailkonto_laden().account, typed);
     }
 
     // A mail.dat cut short is reported as every line file is, by each window that reads it into
@@ -417,12 +466,15 @@ private slots:
     void serverBoxExplainsItsForms()
     {
         frmSMTP wizard(m_form.get());
-        wizard.cmdNext->click();
-        wizard.cmdNext->click();
-        QCOMPARE(wizard.currentPage(), 3);
         wizard.show();
         QVERIFY(QTest::qWaitForWindowExposed(&wizard));
-        checkServerHint(&wizard, wizard.assiSMTP, wizard.chkAUTH);
+        TextFit::screenshot(&wizard, QStringLiteral("frmSMTP_1"));
+        wizard.cmdNext->click();
+        TextFit::screenshot(&wizard, QStringLiteral("frmSMTP_2"));
+        wizard.cmdNext->click();
+        QCOMPARE(wizard.currentPage(), 3);
+        TextFit::screenshot(&wizard, QStringLiteral("frmSMTP_3"));
+        checkServerHint(&wizard, child<TextBox>(wizard, "assiSMTP"), child<QCheckBox>(wizard, "chkAUTH"));
         if (QTest::currentTestFailed())
             return;
 
@@ -431,8 +483,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&settings));
         settings.findChild<QPushButton*>(QStringLiteral("OutBar1_Gruppe2"))->click();
         settings.findChild<QToolButton*>(QStringLiteral("OutBar1_2_1"))->click();
-        QVERIFY(settings.assiSMTP->isVisible());
-        checkServerHint(&settings, settings.assiSMTP, settings.chkAUTH);
+        QVERIFY(child<TextBox>(settings, "assiSMTP")->isVisible());
+        TextFit::screenshot(&settings, QStringLiteral("einstellungen1_smtp"));
+        checkServerHint(&settings, child<TextBox>(settings, "assiSMTP"), child<QCheckBox>(settings, "chkAUTH"));
     }
 
     void confirmationWindow()

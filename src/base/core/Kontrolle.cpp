@@ -1,4 +1,4 @@
-#include "base/entry/Kontrolle.h"
+#include "base/core/Kontrolle.h"
 
 namespace Kontrolle {
 

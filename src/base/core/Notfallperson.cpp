@@ -1,4 +1,4 @@
-#include "base/entry/Notfallperson.h"
+#include "base/core/Notfallperson.h"
 
 namespace Notfallperson {
 

@@ -1,4 +1,4 @@
-#include "base/entry/Hausarzt.h"
+#include "base/core/Hausarzt.h"
 
 #include "base/core/Records.h"
 

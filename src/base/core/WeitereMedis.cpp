@@ -1,4 +1,4 @@
-#include "base/entry/WeitereMedis.h"
+#include "base/core/WeitereMedis.h"
 
 #include "base/core/RecordFile.h"
 #include "base/util/AppError.h"

@@ -1,4 +1,4 @@
-#include "base/entry/Gewichte.h"
+#include "base/core/Gewichte.h"
 
 #include "base/core/RecordFile.h"
 #include "base/util/AppError.h"
