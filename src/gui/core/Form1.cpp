@@ -22,19 +22,12 @@
 #include "gui/entry/weitere_medis1.h"
 #include "gui/entry/gewichtsliste.h"
 #include "gui/entry/kontrolle1.h"
-#include "gui/widgets/TableFile.h"
 #include "gui/maintenance/MaintenanceController.h"
 #include "base/core/Startzaehler.h"
-#include "base/core/Termine.h"
 #include "gui/core/hinweis_arzttermin.h"
 #include "gui/widgets/TextBox.h"
-#include "base/util/AppPaths.h"
-#include "base/util/Clock.h"
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/DialogFrame.h"
-#include "gui/widgets/Help.h"
-#include "base/util/Numbers.h"
-#include "base/util/TextFile.h"
 #include "gui/widgets/WaitCursor.h"
 
 #include <QApplication>
@@ -111,6 +104,10 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     setFixedSize(twips(10455), twips(8160));
 
     m_print = new PrintController(*m_store, *this, this);
+    // The print buttons of the diary and the lab tab open the print menu with their section.
+    for (TableTabController* tab : {m_diaryTab, m_labTab})
+        connect(tab, &TableTabController::printRequested, m_print,
+                [this](int preset) { m_print->druckmenu_oeffnen(preset); });
     m_evaluation = new EvaluationController(*m_store, *this, *statisticsPage, this);
     // The styles of the tab strip, the menu bar and the toolbar follow the settings.
     connect(&m_store->settings(), &Settings::changed, this, &Form1::Einstellungen_anwenden);
@@ -147,8 +144,8 @@ void Form1::Form_Load()
     step([this] { statisticsPage->Markierung_verbergen(); });
     // The names of the measuring times, the colours and the styles reach their views from here.
     step([this] { m_store->settings().load(); });
-    Messungen_laden();
-    Laborwerte_laden();
+    m_diaryTab->load();
+    m_labTab->load();
     step([this] { Spalten_anpassen(); });
     step([this] {
         GridModel& messungen = m_store->messungen();
@@ -177,7 +174,7 @@ void Form1::Form_Load()
                 == Dialogs::Ok)
                 einstellungen_oeffnen();
         } else if (settings.updatePruefung()) {
-            Update_pruefen_automatisch();
+            m_mail->Update_pruefen_automatisch();
         }
     });
     Termine_pruefen();
@@ -216,46 +213,13 @@ void Form1::applyStyles()
     menuBar()->setStyleSheet(menuStyle >= 4 ? QStringLiteral("QMenuBar { background: #eef3fa; }") : QString());
 }
 
-void Form1::Messungen_laden()
-{
-    m_diaryTab->load();
-}
-
-void Form1::Messungen_speichern()
-{
-    m_diaryTab->save();
-}
-
-void Form1::Laborwerte_laden()
-{
-    m_labTab->load();
-}
-
-void Form1::Laborwerte_speichern()
-{
-    m_labTab->save();
-}
-
-void Form1::Command8_ButtonMenuClick(const QString& key)
-{
-    m_diaryTab->menu(key);
-}
-
-void Form1::Command12_ButtonMenuClick(const QString& key)
-{
-    m_labTab->menu(key);
-}
-
-void Form1::labor_aktuell()
-{
-    m_labTab->run(TableTabController::Mode::Current);
-}
-
 void Form1::wirePersonPage()
 {
     connect(personPage, &PersonPage::hausarztGewaehlt, this, [this] { hausarzt_oeffnen(); });
     connect(personPage, &PersonPage::notfallpersonGewaehlt, this, [this] { notfallperson_oeffnen(); });
-    connect(personPage, &PersonPage::laborwerteGewaehlt, this, [this] { labor_aktuell(); });
+    // "Aktuelle Laborwerte": an empty set without a date.
+    connect(personPage, &PersonPage::laborwerteGewaehlt, this,
+            [this] { m_labTab->run(TableTabController::Mode::Current); });
     connect(personPage, &PersonPage::medikamenteGewaehlt, this, [this] { weitere_medis_oeffnen(); });
 }
 
@@ -310,81 +274,6 @@ void Form1::einstellungen_oeffnen()
         einstellungen1 dialog(m_store->settings(), &m_store->messungen(), this);
         Dialogs::instance().exec(&dialog);
     }, ReportKind::Window, this);
-}
-
-void Form1::Command5_Click()
-{
-    m_evaluation->Command5_Click();
-}
-
-void Form1::bericht_an_arzt_oeffnen()
-{
-    m_evaluation->bericht_an_arzt_oeffnen();
-}
-
-void Form1::export_excel_oeffnen()
-{
-    m_evaluation->export_excel_oeffnen();
-}
-
-void Form1::druckmenu_oeffnen(int preset)
-{
-    m_print->druckmenu_oeffnen(preset);
-}
-
-void Form1::E_Mail_schreiben()
-{
-    m_mail->E_Mail_schreiben();
-}
-
-void Form1::Mailkonto_einrichten()
-{
-    m_mail->Mailkonto_einrichten();
-}
-
-void Form1::Anlagen_verwalten()
-{
-    m_mail->Anlagen_verwalten();
-}
-
-void Form1::Protokoll_anzeigen()
-{
-    m_mail->Protokoll_anzeigen();
-}
-
-UpdateCheck* Form1::updates()
-{
-    return m_mail->updates();
-}
-
-void Form1::Update_pruefen_automatisch()
-{
-    m_mail->Update_pruefen_automatisch();
-}
-
-void Form1::Update_pruefen()
-{
-    m_mail->Update_pruefen();
-}
-
-void Form1::Update_Modul_starten()
-{
-    m_mail->Update_Modul_starten();
-}
-
-void Form1::datensicherung_oeffnen()
-{
-    m_maintenance->datensicherung_oeffnen();
-}
-
-void Form1::import2011_daten_oeffnen()
-{
-    m_maintenance->import2011_daten_oeffnen();
-}
-
-void Form1::Daten_neu_laden()
-{
-    m_maintenance->Daten_neu_laden();
 }
 
 void Form1::Spalten_anpassen()

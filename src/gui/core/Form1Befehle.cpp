@@ -1,5 +1,5 @@
 // The main window's commands: which key of the menu bar, the toolbar, "&Auswerten" and the
-// appointment labels runs what.
+// appointment labels runs what, most of them a controller's command.
 #include "gui/core/Form1.h"
 
 #include "base/core/DataStore.h"
@@ -9,7 +9,11 @@
 #include "gui/core/MainMenu.h"
 #include "gui/core/WelcomePage.h"
 #include "gui/core/copyright1.h"
+#include "gui/evaluation/EvaluationController.h"
 #include "gui/evaluation/StatisticsPage.h"
+#include "gui/mail/MailController.h"
+#include "gui/maintenance/MaintenanceController.h"
+#include "gui/print/PrintController.h"
 #include "gui/entry/UnitCalculatorWindow.h"
 #include "gui/entry/kalorien1.h"
 #include "gui/entry/rechner1.h"
@@ -82,22 +86,22 @@ void Form1::Befehle_verbinden()
         {"laborwerte", tab(4)},
         {"statistik_anzeigen", tab(6)},
         {"rechner", [this] { modal<rechner1>(this); }},
-        {"mailen", [this] { E_Mail_schreiben(); }},
+        {"mailen", [this] { m_mail->E_Mail_schreiben(); }},
         {"hilfee", [] { Hilfe_Startseite(); }},
         {"ende", quit},
-        {"Command5", [this] { Command5_Click(); }},
+        {"Command5", [this] { m_evaluation->Command5_Click(); }},
         {"Label7", [this] { kontrolle_oeffnen(); }},
         {"Label8", [this] { kontrolle_oeffnen(); }},
-        {"drucken", [this] { druckmenu_oeffnen(); }},
-        {"sicherungderdaten", [this] { datensicherung_oeffnen(); }},
-        {"import2011_daten", [this] { import2011_daten_oeffnen(); }},
-        {"anlgenverwalten", [this] { Anlagen_verwalten(); }},
-        {"bericht_an_arzt", [this] { bericht_an_arzt_oeffnen(); }},
-        {"exportmesswerte", [this] { export_excel_oeffnen(); }},
-        {"emaillog", [this] { Protokoll_anzeigen(); }},
-        {"emaileinst", [this] { Mailkonto_einrichten(); }},
-        {"update", [this] { Update_pruefen(); }},
-        {"extraupdate", [this] { Update_Modul_starten(); }},
+        {"drucken", [this] { m_print->druckmenu_oeffnen(); }},
+        {"sicherungderdaten", [this] { m_maintenance->datensicherung_oeffnen(); }},
+        {"import2011_daten", [this] { m_maintenance->import2011_daten_oeffnen(); }},
+        {"anlgenverwalten", [this] { m_mail->Anlagen_verwalten(); }},
+        {"bericht_an_arzt", [this] { m_evaluation->bericht_an_arzt_oeffnen(); }},
+        {"exportmesswerte", [this] { m_evaluation->export_excel_oeffnen(); }},
+        {"emaillog", [this] { m_mail->Protokoll_anzeigen(); }},
+        {"emaileinst", [this] { m_mail->Mailkonto_einrichten(); }},
+        {"update", [this] { m_mail->Update_pruefen(); }},
+        {"extraupdate", [this] { m_mail->Update_Modul_starten(); }},
         // toolbar drop-down entries
         {"kalbedarf", [this] { modal<kalorien1>(this); }},
         {"be_ermitteln", [this] { modal<be_rechner>(this); }},

@@ -74,7 +74,7 @@ TableTabController::TableTabController(const Kind& kind, DataStore& store, MainW
     connect(&page, &TableTabPage::editClicked, this, [this] { run(Mode::Edit); });
     connect(&page, &TableTabPage::removeClicked, this, [this] { remove(); });
     connect(&page, &TableTabPage::menuTriggered, this, [this](const QString& key) { menu(key); });
-    connect(&page, &TableTabPage::printClicked, this, [this] { m_main.druckmenu_oeffnen(m_kind.printPreset); });
+    connect(&page, &TableTabPage::printClicked, this, [this] { emit printRequested(m_kind.printPreset); });
 }
 
 void TableTabController::load()

@@ -31,12 +31,10 @@ namespace {
 class FakeMain : public MainWindow {
 public:
     QWidget parent;
-    QList<int> presets;
     QStringList calls;
 
     QWidget* window() override { return &parent; }
     void Tab_waehlen(int n) override { calls << QStringLiteral("Tab_waehlen %1").arg(n); }
-    void druckmenu_oeffnen(int preset) override { presets << preset; }
     void Programm_schliessen() override { calls << QStringLiteral("Programm_schliessen"); }
     void alle_Forms_entladen() override { calls << QStringLiteral("alle_Forms_entladen"); }
 };
@@ -128,8 +126,10 @@ private slots:
         QCOMPARE(grid->CurrentRow(), 1);
 
         // Print: the print menu with the tab's section.
+        QSignalSpy print(m_controller.get(), &TableTabController::printRequested);
         child<QPushButton>(*m_page, qPrintable(names[3]))->click();
-        QCOMPARE(m_main->presets, QList<int>{tab == Tab::Tagebuch ? 1 : 2});
+        QCOMPARE(print.size(), 1);
+        QCOMPARE(print.at(0).at(0).toInt(), tab == Tab::Tagebuch ? 1 : 2);
 
         // New and edit open the entry dialog, which here closes unchanged; the table is saved.
         child<QPushButton>(*m_page, qPrintable(names[0]))->click();

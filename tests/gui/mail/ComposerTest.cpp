@@ -92,7 +92,7 @@ private slots:
     {
         f.setUp();
         m_form = std::make_unique<Form1>();
-        m_form->E_Mail_schreiben();
+        runKey("mailen");
     }
     void cleanup()
     {

@@ -6,6 +6,7 @@
 
 #include "base/util/TextFile.h"
 #include "gui/core/Form1.h"
+#include <QAction>
 #include "gui/core/einstellungen1.h"
 #include "gui/mail/MailPage.h"
 #include "gui/mail/anlagen1.h"
@@ -114,7 +115,7 @@ private slots:
         page()->toolbarAction(QStringLiteral("fett"))->trigger();
         QVERIFY(!page()->toolbarAction(QStringLiteral("fett"))->isChecked());
         // Every button fits the toolbar: nothing hides behind its extension arrow.
-        m_form->E_Mail_schreiben();
+        m_form->findChild<QAction*>(QStringLiteral("mailen"))->trigger();
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
         for (QAction* a : kid<QToolBar>("Coolbar2")->actions())
@@ -273,7 +274,7 @@ private slots:
             w->Command1->click();
             return int(QDialog::Accepted);
         });
-        m_form->Anlagen_verwalten();
+        m_form->findChild<QAction*>(QStringLiteral("anlgenverwalten"))->trigger();
         QCOMPARE(m_form->dataStore().records().attachments(),
                  (QStringList{QStringLiteral("/daten/anlagen/Arztbericht.html"), a, a}));
 
@@ -284,7 +285,7 @@ private slots:
             QTest::keyClick(d, Qt::Key_Escape);
             return int(QDialog::Rejected);
         });
-        m_form->Anlagen_verwalten();
+        m_form->findChild<QAction*>(QStringLiteral("anlgenverwalten"))->trigger();
         QCOMPARE(m_form->dataStore().records().attachments().size(), 3);
 
         // The toolbar button opens the same dialog; a cancelled file choice adds nothing.
@@ -376,7 +377,7 @@ private slots:
             w->cmdCancel->click();
             return int(QDialog::Rejected);
         });
-        m_form->Mailkonto_einrichten();
+        m_form->findChild<QAction*>(QStringLiteral("emaileinst"))->trigger();
         QCOMPARE(f.dialogs->execs, QStringList{QStringLiteral("frmSMTP")});
         QCOMPARE(TestFiles::readFile(MailAccount::defaultPath()), before);
     }

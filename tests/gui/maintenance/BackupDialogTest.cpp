@@ -19,6 +19,8 @@
 #include "base/util/Clock.h"
 #include "base/core/DataStore.h"
 #include "gui/core/Form1.h"
+#include <QAction>
+#include "gui/widgets/TableFile.h"
 #include "gui/maintenance/MaintenanceController.h"
 #include "gui/maintenance/datensicherung1.h"
 #include "doubles/TestDialogs.h"
@@ -560,7 +562,7 @@ private slots:
             d->Command2->click();
             return int(QDialog::Rejected);
         });
-        main.datensicherung_oeffnen();
+        main.findChild<QAction*>(QStringLiteral("sicherungderdaten"))->trigger();
         // The one-line person.dat of this folder is reported as short at each load; nothing else runs.
         QStringList execs = m_dialogs->execs;
         execs.removeAll(QStringLiteral("Fehler"));
@@ -568,7 +570,7 @@ private slots:
         QCOMPARE(reloaded, 1);
         QCOMPARE(child<Grid>(main, "Grid1")->RowCount(), 1);
         QCOMPARE(child<Grid>(main, "Grid1")->CellByKey(1, QStringLiteral("messMorgens")), QStringLiteral("alt"));
-        main.Messungen_speichern();
+        TableFile::save(main.dataStore(), DataStore::Table::Messungen, &main);
         QVERIFY(readFile(data(QStringLiteral("messungen.dat"))).startsWith("01.03.2026;alt;"));
         // The run count goes on from the restored file.
         QCOMPARE(main.dataStore().startzaehler(), qint16(7));

@@ -4,6 +4,8 @@
 #include "TestFiles.h"
 
 #include "gui/core/Form1.h"
+#include <QAction>
+#include "gui/widgets/TableFile.h"
 #include "base/core/Settings.h"
 #include "gui/maintenance/datenreorg.h"
 #include "doubles/TestDialogs.h"
@@ -198,7 +200,7 @@ private slots:
                 static_cast<ReorgWindow*>(d)->Command1->click();
                 return d->result();
             });
-        main.import2011_daten_oeffnen();
+        main.findChild<QAction*>(QStringLiteral("import2011_daten"))->trigger();
         QCOMPARE(m_dialogs->execs.mid(0, 2), (QStringList{QStringLiteral("datenreorg"), QStringLiteral("datenreorg2")}));
         QVERIFY(HelpWindow::existing());
         QCOMPARE(HelpWindow::existing()->browser()->source().toString(), QStringLiteral("qrc:/help/kontext_220.html"));
@@ -247,7 +249,7 @@ private slots:
                 static_cast<ReorgWindow*>(d)->Command1->click();
                 return d->result();
             });
-        main.import2011_daten_oeffnen();
+        main.findChild<QAction*>(QStringLiteral("import2011_daten"))->trigger();
         qApp->removeEventFilter(&order);
         QCOMPARE(m_dialogs->execs.mid(0, 2), (QStringList{QStringLiteral("datenreorg"), QStringLiteral("datenreorg2")}));
         QCOMPARE(seen, (QStringList{QStringLiteral("datenreorg"), QStringLiteral("datenreorg2")}));
@@ -276,13 +278,13 @@ private slots:
             return d->result();
         });
         QSignalSpy quit(&main, &Form1::quitRequested);
-        main.import2011_daten_oeffnen();
+        main.findChild<QAction*>(QStringLiteral("import2011_daten"))->trigger();
         QCOMPARE(quit.size(), 0);
         QCOMPARE(readFile(data(QStringLiteral("laborwerte.dat"))), oldLab());
         // The main window shows the converted diary; saving it keeps the file as converted.
         const QByteArray converted = readFile(data(QStringLiteral("messungen.dat")));
         QCOMPARE(child<Grid>(main, "Grid1")->RowCount(), 50);
-        main.Messungen_speichern();
+        TableFile::save(main.dataStore(), DataStore::Table::Messungen, &main);
         QCOMPARE(readFile(data(QStringLiteral("messungen.dat"))), converted);
     }
 };

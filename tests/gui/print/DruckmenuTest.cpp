@@ -12,6 +12,7 @@
 #include "base/util/Clock.h"
 #include "base/util/TextFile.h"
 #include "gui/core/Form1.h"
+#include "gui/print/PrintController.h"
 #include "gui/entry/gewichtsliste.h"
 #include "gui/entry/weitere_medis1.h"
 #include "base/core/Settings.h"
@@ -624,8 +625,8 @@ private slots:
         for (int i = 0; i < 3; ++i)
             m_dialogs->onExec(QStringLiteral("druckmenu1"), record);
         child<QPushButton>(form, "Command17")->click();
-        form.druckmenu_oeffnen(Bericht::LetzteLaborwerte);
-        form.druckmenu_oeffnen();
+        form.findChild<PrintController*>()->druckmenu_oeffnen(Bericht::LetzteLaborwerte);
+        form.findChild<PrintController*>()->druckmenu_oeffnen();
         QCOMPARE(seen, (QList<QList<int>>{{0, -1, 0, 0, 0, 0}, {0, 0, -1, 0, 0, 0}, {1, 1, 1, 0, 0, 0}}));
     }
 };
