@@ -38,7 +38,6 @@ void Settings::load()
     } catch (...) {
         m_readError = AppError(AppError::InvalidCall);
     }
-    m_loaded = true;
     emit changed();
 }
 

@@ -29,7 +29,6 @@ public:
     // Reads the file. Never throws: a file that is missing or cannot be read gives empty lines,
     // and its error is kept for the one reader that cannot do without the file (dreiSpalten).
     void load();
-    bool loaded() const { return m_loaded; }
 
     // Line n (1 = the first) as the file holds it, without its line end and untrimmed; "" when
     // the file has no such line.
@@ -63,5 +62,4 @@ signals:
 private:
     QStringList m_lines;
     std::optional<AppError> m_readError;
-    bool m_loaded = false;
 };

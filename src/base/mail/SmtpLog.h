@@ -13,7 +13,6 @@ public:
     // Puts the piece, unchanged, in front of everything already there.
     void einfuegen(const QString& piece);
     const QString& text() const { return m_text; }
-    bool isEmpty() const { return m_text.isEmpty(); }
     void clear();
 
 signals:

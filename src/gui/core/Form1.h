@@ -44,22 +44,9 @@ public:
     // The load sequence; runs once, before the window is first shown.
     void Form_Load();
 
-    // The windows of the personal data tab, each run modal.
-    void hausarzt_oeffnen();
-    void notfallperson_oeffnen();
-    // The medication list and the weight list (menu "&Gewichtsliste"), modal. Their tables
-    // are loaded on first use (here or by a reader: print, report, export) and kept until the
-    // window is closed, so that the next use reads the file again.
-    void weitere_medis_oeffnen();
-    void gewichtsliste_oeffnen();
-    // The check-up dates (menu "Nächste &Kontrolluntersuchung...", the appointment labels), modal.
-    void kontrolle_oeffnen();
-    void einstellungen_oeffnen();
-
     // Quit: the run count, then every window closed. Runs once per quit.
     void Programm_schliessen() override;
     void alle_Forms_entladen() override;
-    void Beenden_bestaetigen();
     // Makes tab n (1-based) the current one, as a click on it would.
     void Tab_waehlen(int n) override;
 
@@ -77,6 +64,18 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The windows of the personal data tab, each run modal.
+    void hausarzt_oeffnen();
+    void notfallperson_oeffnen();
+    // The medication list and the weight list (menu "&Gewichtsliste"), modal. Their tables
+    // are loaded on first use (here or by a reader: print, report, export) and kept until the
+    // window is closed, so that the next use reads the file again.
+    void weitere_medis_oeffnen();
+    void gewichtsliste_oeffnen();
+    // The check-up dates (menu "Nächste &Kontrolluntersuchung...", the appointment labels), modal.
+    void kontrolle_oeffnen();
+    void einstellungen_oeffnen();
+    void Beenden_bestaetigen();
     // Runs one load step; a failing step is reported and the load goes on.
     void step(const std::function<void()>& work);
     // The styles of settings lines 12 to 14; a word that is not known leaves its control as it

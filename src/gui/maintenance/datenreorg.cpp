@@ -170,13 +170,13 @@ void ReorgWindow::altes_Format_laden()
     try {
         m_alt = TextFile::readBytes(path);
     } catch (const AppError& e) {
-        m_ladeFehler = e.number() == AppError::FileNotFound
+        const QString ladeFehler = e.number() == AppError::FileNotFound
                            ? QStringLiteral("Die Datei %1 wurde nicht gefunden. Es gibt keine Daten, die umgewandelt "
                                             "werden müssten.")
                                  .arg(name)
                            : QStringLiteral("Die Datei %1 kann nicht gelesen werden (%2). Es wird nichts umgewandelt.")
                                  .arg(name, e.description());
-        Label1->setText(m_ladeFehler);
+        Label1->setText(ladeFehler);
         setColour(Label1, QColor(192, 0, 0));
         Label1->show();
         Command1->setEnabled(false);

@@ -30,8 +30,6 @@ public:
 
     Datenreorg::Teil teil() const { return m_teil; }
     QString dateipfad() const;
-    // Why the old file could not be loaded; "" when it was.
-    const QString& ladeFehler() const { return m_ladeFehler; }
     bool isRunning() const { return m_running; }
 
     void altes_Format_laden();
@@ -52,7 +50,6 @@ private:
     Datenreorg::Teil m_teil;
     QStringList m_zeitNamen;
     QByteArray m_alt;
-    QString m_ladeFehler;
     bool m_running = false;
     bool m_cancel = false;
 };

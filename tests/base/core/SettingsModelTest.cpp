@@ -64,10 +64,8 @@ private slots:
         writeFile(Settings::path(), Fixtures::settingsBytes(Fixtures::defaultSettings()));
         Settings settings;
         QSignalSpy changed(&settings, &Settings::changed);
-        QVERIFY(!settings.loaded());
         QCOMPARE(settings.line(1), QString());
         settings.load();
-        QVERIFY(settings.loaded());
         QCOMPARE(changed.size(), 1);
         QCOMPARE(settings.zeitNamen(), Fixtures::defaultSettings().mid(0, 5));
 

@@ -154,7 +154,7 @@ private slots:
             static_cast<kontrolle1*>(d)->txtBlutTermin->setText(QStringLiteral("02.02.2026"));
             return int(QDialog::Rejected);
         });
-        main->kontrolle_oeffnen();
+        main->findChild<QAction*>(QStringLiteral("koun"))->trigger();
         QCOMPARE(welcomeLabel(*main, "Label7")->text(), QStringLiteral("Am: 01.01.2026\r\n\r\nUm: 07:00 Uhr"));
         QCOMPARE(readFile(data("termine.dat")), QByteArray("01.01.2026\r\n07:00\r\n\r\n\r\n 0 \r\n"));
     }

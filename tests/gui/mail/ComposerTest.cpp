@@ -355,7 +355,7 @@ private slots:
         QCOMPARE(f.dialogs->messages.first().title, QStringLiteral("Fehler!"));
         QVERIFY(kid<QPushButton>("Command16")->isEnabled());
         QVERIFY(kid<QLabel>("lblStatus")->isHidden());
-        QVERIFY(protocol().isEmpty());
+        QVERIFY(protocol().text().isEmpty());
         // No job was started, so nothing can arrive later: what the click queued is all there is.
         QCoreApplication::processEvents();
         QCOMPARE(finished.count(), 0);
@@ -390,7 +390,7 @@ private slots:
         QCOMPARE(shown, QString());
         QCOMPARE(title, QStringLiteral("Protokoll"));
         QVERIFY(readOnly);
-        QVERIFY(protocol().isEmpty());
+        QVERIFY(protocol().text().isEmpty());
 
         kid<TextBox>("sevEmail")->setText(QStringLiteral("erste@example.de"));
         QVERIFY(sendAndWait());
@@ -412,7 +412,7 @@ private slots:
         QVERIFY(shown.indexOf(QStringLiteral("250-glycora-test\n250-SIZE")) == ehloFirst);
 
         // Closing the window drops the protocol; the next send starts a new one.
-        QVERIFY(protocol().isEmpty());
+        QVERIFY(protocol().text().isEmpty());
         QVERIFY(!m_form->findChild<frmLog*>());
         kid<TextBox>("sevEmail")->setText(QStringLiteral("dritte@example.de"));
         QVERIFY(sendAndWait());
