@@ -32,10 +32,10 @@ void laborDialog(DataStore& store, TableTabController::Mode mode, int row, QWidg
     labor1 dialog(&store.laborwerte(), parent);
     dialog.leeren();
     if (mode == TableTabController::Mode::Edit)
-        dialog.Zeile_uebernehmen(row);
+        dialog.fuellen(row);
     else if (mode == TableTabController::Mode::New)
-        // The date-and-time text cut to the box's length: the date.
-        dialog.labor_Datum->setText(Numbers::formatDateTime(Clock::now()).left(dialog.labor_Datum->maxLength()));
+        // The date box keeps the date of the date-and-time text.
+        dialog.labor_Datum->setText(Numbers::formatDateTime(Clock::now()));
     dialog.setMode(mode == TableTabController::Mode::Edit);
     Dialogs::instance().exec(&dialog);
 }
