@@ -38,7 +38,7 @@ static QStringList zeitNamenNow()
 {
     Settings settings;
     settings.load();
-    return settings.zeitNamen();
+    return settings.timeNames();
 }
 
 namespace {

@@ -266,18 +266,18 @@ int fuzz_settings(const uint8_t* data, size_t size)
     // The one reader: the whole file at once, every value the program takes from it.
     Settings settings;
     settings.load();
-    const QStringList first16 = settings.ersteZeilen();
+    const QStringList first16 = settings.firstLines();
     FUZZ_CHECK(first16.size() == 16);
-    FUZZ_CHECK(settings.zeitNamen() == first16.mid(0, 5));
+    FUZZ_CHECK(settings.timeNames() == first16.mid(0, 5));
     settings.limits();
     settings.grenzwertfarben();
     settings.tabStyle();
     settings.menuStyle();
     settings.toolbarStyle();
-    FUZZ_CHECK(!(settings.updatePruefung() && settings.updateZeileFehlt()));
-    FUZZ_CHECK(settings.einheit() == first16.at(14));
+    FUZZ_CHECK(!(settings.checksForUpdates() && settings.olderLayout()));
+    FUZZ_CHECK(settings.unit() == first16.at(14));
     try {
-        settings.dreiSpalten();
+        settings.threeColumns();
     } catch (const AppError&) {
         // A line 6 that is no number is refused with its error; nothing else may escape.
     }
@@ -292,7 +292,7 @@ int fuzz_settings(const uint8_t* data, size_t size)
         return 0; // the dialog refuses to save these
     Einstellungen::speichern(path, first16);
     settings.load();
-    FUZZ_CHECK(settings.ersteZeilen() == first16);
+    FUZZ_CHECK(settings.firstLines() == first16);
     FUZZ_CHECK(settings.line(64) == Einstellungen::fixedLine(64, Settings::Hersteller_Webadresse()));
     FUZZ_CHECK(settings.line(65).isEmpty());
     FUZZ_CHECK(TextFile::splitLines(TextFile::readText(path)).size() == 64);

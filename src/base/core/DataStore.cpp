@@ -80,8 +80,8 @@ QString DataStore::path(Table table)
 
 void DataStore::loadStartzaehler()
 {
-    m_startzaehlerZeile = Zeile_lesen(Startzaehler::path(), 1);
-    m_startzaehler = Startzaehler::ausZeile(m_startzaehlerZeile);
+    m_startzaehlerText = Zeile_lesen(Startzaehler::path(), 1);
+    m_startzaehler = Startzaehler::ausZeile(m_startzaehlerText);
 }
 
 void DataStore::saveStartzaehler()
@@ -98,7 +98,7 @@ void DataStore::setUpColumns(Table table)
         return;
     switch (table) {
     case Table::Messungen:
-        Messungen::addColumns(grid, m_settings->zeitNamen());
+        Messungen::addColumns(grid, m_settings->timeNames());
         break;
     case Table::Laborwerte:
         Laborwerte::addColumns(grid);
@@ -191,7 +191,7 @@ void DataStore::followSettings()
     GridModel& diary = messungen();
     if (diary.ColumnCount() == 0)
         return;
-    const QStringList names = m_settings->zeitNamen();
+    const QStringList names = m_settings->timeNames();
     for (int i = 0; i < 5; ++i)
         diary.setColumnCaption(Messungen::glucoseKeys().at(i), names.at(i));
     // Every row is judged by the limits and colours now in force, as a load would judge it.
@@ -220,7 +220,7 @@ std::array<DataStore::Result, 3> DataStore::reload(const Reporter& report)
     m_settings->load();
     met(failures[0], load(Table::Messungen));
     met(failures[1], load(Table::Laborwerte));
-    met(failures[2], caught([this] { GlucoseRules::spaltenSetzen(messungen(), m_settings->dreiSpalten()); }));
+    met(failures[2], caught([this] { GlucoseRules::spaltenSetzen(messungen(), m_settings->threeColumns()); }));
     // The run count goes on from the restored file, not from the one read at the start.
     loadStartzaehler();
     m_records->loadAll();

@@ -54,7 +54,7 @@ public:
     void loadStartzaehler();
     qint16 startzaehler() const { return m_startzaehler; }
     // Line 1 of the file exactly as it was read ("" without one): the about window shows it.
-    const QString& startzaehlerZeile() const { return m_startzaehlerZeile; }
+    const QString& startzaehlerText() const { return m_startzaehlerText; }
     // Writes the count of this run, one more than read (never past 32767). A run on data it may
     // not write writes nothing. Throws AppError.
     void saveStartzaehler();
@@ -105,7 +105,7 @@ private:
     RecordSet* m_records = nullptr;
     Settings* m_settings = nullptr;
     qint16 m_startzaehler = 0;
-    QString m_startzaehlerZeile;
+    QString m_startzaehlerText;
 };
 
 Q_DECLARE_METATYPE(DataStore::Table)

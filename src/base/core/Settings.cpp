@@ -46,7 +46,7 @@ QString Settings::line(int n) const
     return m_lines.value(n - 1);
 }
 
-QStringList Settings::ersteZeilen() const
+QStringList Settings::firstLines() const
 {
     QStringList lines;
     for (int n = 1; n <= Einstellungen::UpdatePruefung; ++n)
@@ -54,7 +54,7 @@ QStringList Settings::ersteZeilen() const
     return lines;
 }
 
-QStringList Settings::zeitNamen() const
+QStringList Settings::timeNames() const
 {
     QStringList names;
     for (int n = Einstellungen::NameMorgens; n <= Einstellungen::NameAbends; ++n)
@@ -73,14 +73,14 @@ GlucoseRules::Grenzwertfarben Settings::grenzwertfarben() const
                                                     line(Einstellungen::FarbeNormal));
 }
 
-bool Settings::dreiSpalten() const
+bool Settings::threeColumns() const
 {
     if (m_readError)
         throw *m_readError;
     return GlucoseRules::dreiSpalten(line(Einstellungen::DreiSpalten));
 }
 
-QString Settings::einheit() const
+QString Settings::unit() const
 {
     return line(Einstellungen::Einheit);
 }
@@ -100,12 +100,12 @@ std::optional<int> Settings::toolbarStyle() const
     return Einstellungen::toolbarStyle(line(Einstellungen::StyleLeiste));
 }
 
-bool Settings::updatePruefung() const
+bool Settings::checksForUpdates() const
 {
     return line(Einstellungen::UpdatePruefung) == QLatin1String(" 1 ");
 }
 
-bool Settings::updateZeileFehlt() const
+bool Settings::olderLayout() const
 {
     return line(Einstellungen::UpdatePruefung) == QLatin1String("<Zeile 16>");
 }

@@ -4,10 +4,10 @@ SmtpLog::SmtpLog(QObject* parent) : QObject(parent)
 {
 }
 
-void SmtpLog::einfuegen(const QString& piece)
+void SmtpLog::prepend(const QString& piece)
 {
     m_text.prepend(piece);
-    emit eingefuegt(piece);
+    emit prepended(piece);
 }
 
 void SmtpLog::clear()

@@ -11,12 +11,12 @@ public:
     explicit SmtpLog(QObject* parent = nullptr);
 
     // Puts the piece, unchanged, in front of everything already there.
-    void einfuegen(const QString& piece);
+    void prepend(const QString& piece);
     const QString& text() const { return m_text; }
     void clear();
 
 signals:
-    void eingefuegt(const QString& piece);
+    void prepended(const QString& piece);
 
 private:
     QString m_text;

@@ -158,7 +158,7 @@ void Form1::Form_Load()
     step([this] {
         const Settings& settings = m_store->settings();
         // A file from before the update check still holds the placeholder: offer the settings.
-        if (settings.updateZeileFehlt()) {
+        if (settings.olderLayout()) {
             const QString text = QStringList{
                 QStringLiteral("Sie haben ein Update von \"Glycora 2011\" installiert. "),
                 QStringLiteral("U. a. neu ab der Version 1.7.0 ist die Möglichkeit, dass direkt"),
@@ -173,7 +173,7 @@ void Form1::Form_Load()
                                             text, Dialogs::Ok | Dialogs::Cancel, Dialogs::Ok)
                 == Dialogs::Ok)
                 einstellungen_oeffnen();
-        } else if (settings.updatePruefung()) {
+        } else if (settings.checksForUpdates()) {
             m_mail->Update_pruefen_automatisch();
         }
     });
@@ -278,7 +278,7 @@ void Form1::einstellungen_oeffnen()
 
 void Form1::Spalten_anpassen()
 {
-    if (m_store->settings().dreiSpalten()) {
+    if (m_store->settings().threeColumns()) {
         GlucoseRules::spaltenSetzen(m_store->messungen(), true);
     }
 }

@@ -76,7 +76,7 @@ void Form1::Befehle_verbinden()
         {"suppforum", [] { Supportforum(); }},
         {"coppy", [this] {
              guarded([this] {
-                 copyright1 window(m_store->startzaehlerZeile(), this);
+                 copyright1 window(m_store->startzaehlerText(), this);
                  Dialogs::instance().exec(&window);
              }, ReportKind::Window, this);
          }},

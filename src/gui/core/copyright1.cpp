@@ -65,7 +65,7 @@ QStringList copyright1::Herstellerzeilen()
             QStringLiteral("Telefax: 0123 / 45 67 90")};
 }
 
-copyright1::copyright1(const QString& startzaehlerZeile, QWidget* parent) : DialogFrame(parent, false, false)
+copyright1::copyright1(const QString& startzaehlerText, QWidget* parent) : DialogFrame(parent, false, false)
 {
     setObjectName(QStringLiteral("copyright1"));
     setWindowTitle(QStringLiteral("Copyright"));
@@ -93,7 +93,7 @@ copyright1::copyright1(const QString& startzaehlerZeile, QWidget* parent) : Dial
     layout->addLayout(buttons);
     connect(Command1, &QPushButton::clicked, this, &QDialog::accept);
 
-    Form_Load(startzaehlerZeile);
+    Form_Load(startzaehlerText);
 }
 
 QWidget* copyright1::programmSeite()
@@ -235,7 +235,7 @@ QWidget* copyright1::infoSeite()
     return page;
 }
 
-void copyright1::Form_Load(const QString& startzaehlerZeile)
+void copyright1::Form_Load(const QString& startzaehlerText)
 {
     const QStringList version = QStringLiteral(GLYCORA_VERSION).split(QLatin1Char('.'));
     Label2_0->setText(QStringLiteral("Version %1.%2.%3")
@@ -244,5 +244,5 @@ void copyright1::Form_Load(const QString& startzaehlerZeile)
     txtProgPfad->setText(QDir::toNativeSeparators(AppPaths::programFolder()));
     txtDatenPfad->setText(QDir::toNativeSeparators(AppPaths::dataFolder()));
     txtProgEXE->setText(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
-    txtProgstart->setText(startzaehlerZeile);
+    txtProgstart->setText(startzaehlerText);
 }

@@ -481,7 +481,7 @@ void einstellungen1::Form_Load()
 
 void einstellungen1::Einstellungen_laden()
 {
-    const QStringList lines = m_settings.ersteZeilen();
+    const QStringList lines = m_settings.firstLines();
     TextBox* const boxes[] = {spalte_Morgens,   spalte_Vormittags, spalte_Mittags,   spalte_Nachmittags,
                               spalte_Abends,    nullptr,           wert_Hoechster,   wert_Niedrigster,
                               hoechste_Farbe,   niedrigste_Farbe,  normale_Farbe,    Style_Tabs,

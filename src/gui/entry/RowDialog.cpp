@@ -25,8 +25,8 @@ void RowDialog::buildButtons(int confirmX)
     Command1 = placeFooterButton(QStringLiteral("&Eintragen"), QStringLiteral("Command1"), confirmX, true);
     Command3 = placeFooterButton(QStringLiteral("&Editieren"), QStringLiteral("Command3"), confirmX, true);
     connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Command1, &QPushButton::clicked, this, &RowDialog::eintragen);
-    connect(Command3, &QPushButton::clicked, this, &RowDialog::editieren);
+    connect(Command1, &QPushButton::clicked, this, &RowDialog::addRow);
+    connect(Command3, &QPushButton::clicked, this, &RowDialog::editRow);
 }
 
 TextBox* RowDialog::box(int field) const
@@ -78,7 +78,7 @@ QStringList RowDialog::felder() const
     return fields;
 }
 
-void RowDialog::eintragen()
+void RowDialog::addRow()
 {
     const bool done = !m_table || guarded(
                                       [this] {
@@ -91,7 +91,7 @@ void RowDialog::eintragen()
         accept();
 }
 
-void RowDialog::editieren()
+void RowDialog::editRow()
 {
     const int row = m_table ? m_table->CurrentRow() : 0;
     bool done = true;

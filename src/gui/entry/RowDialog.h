@@ -48,9 +48,9 @@ public:
 
     // "&Eintragen": the boxes as row 1, which becomes current, and the dialog closes. A row the
     // table refused is reported and keeps the dialog open, so the values are not lost.
-    void eintragen();
+    void addRow();
     // "&Editieren": the changed fields over the current row (nothing without one), then closes.
-    void editieren();
+    void editRow();
 
     QPushButton* Command2 = nullptr; // "&Zurück"
     QPushButton* Command1 = nullptr; // "&Eintragen"

@@ -116,7 +116,7 @@ messung1::messung1(GridModel* table, const Settings& settings, QWidget* parent)
         b->setFloskelDatei(pickList);
     }
     const QList<QLabel*> rowLabels{Label2_1, Label2_6, Label2_2, Label2_7, Label2_3};
-    const QStringList names = m_settings.zeitNamen();
+    const QStringList names = m_settings.timeNames();
     for (int k = 0; k < 5; ++k)
         setRowCaption(rowLabels[k], names.at(k));
 

@@ -38,7 +38,7 @@ void EvaluationController::Command5_Click()
         // The keyboard goes with it, so Esc ends the run at once, without a click into it.
         m_statistik->activateWindow();
         m_statistik->setFocus(Qt::ActiveWindowFocusReason);
-        m_statistik->start(m_store.settings().einheit());
+        m_statistik->start(m_store.settings().unit());
     }, ReportKind::Window, m_main.window());
     if (!m_statistik)
         button->setEnabled(true);
@@ -54,7 +54,7 @@ void EvaluationController::bericht_an_arzt_oeffnen()
             RecordSet& records = m_store.records();
             records.load(RecordSet::Hausarzt);
             records.load(RecordSet::Notfallperson);
-            return Arztbericht::daten(TableFile::sources(m_store, owner), records, m_store.settings().zeitNamen());
+            return Arztbericht::daten(TableFile::sources(m_store, owner), records, m_store.settings().timeNames());
         };
         quellen.anhaengen = [this](const QString& path) {
             m_store.records().addAttachment(path);
@@ -71,7 +71,7 @@ void EvaluationController::export_excel_oeffnen()
     guarded([&] {
         export_excel dialog([this, owner](ExcelExport::Art art) {
             return ExcelExport::blatt(art, m_store.messungen(), TableFile::sources(m_store, owner).gewichte,
-                                      m_store.settings().zeitNamen());
+                                      m_store.settings().timeNames());
         }, owner);
         Dialogs::instance().exec(&dialog);
     }, ReportKind::Window, owner);

@@ -114,7 +114,7 @@ StatisticsPage::StatisticsPage(const Settings& settings, QWidget* parent) : QWid
     Command5->setFont(boldFont);
     Command5->setGeometry(twips(7920), twips(6000), twips(2055), twips(615));
 
-    connect(&settings, &Settings::changed, this, [this, &settings] { Zeitnamen_setzen(settings.zeitNamen()); });
+    connect(&settings, &Settings::changed, this, [this, &settings] { Zeitnamen_setzen(settings.timeNames()); });
 }
 
 void StatisticsPage::anzeigen(const Auswertung::Anzeige& a)

@@ -78,9 +78,9 @@ statistik1::statistik1(const GridModel* messungen, StatisticsPage* page, QWidget
     setFixedSizeTwips(8340, 2520);
 }
 
-void statistik1::start(const QString& einheit)
+void statistik1::start(const QString& unit)
 {
-    m_einheit = einheit;
+    m_unit = unit;
     m_cancelled = false;
     m_finished = false;
     QTimer::singleShot(0, this, [this] { run(); });
@@ -128,7 +128,7 @@ void statistik1::run()
     std::optional<WaitCursor> wait(std::in_place);
     const bool ok = guarded(
         [&] {
-            const QString unit = m_einheit;
+            const QString unit = m_unit;
             Label6_1->setText(unit);
             ProgressBar1a->show();
             // The window stays alive without a fixed wait per row: events are let through

@@ -21,7 +21,7 @@ MailController::MailController(MainWindow& main, MailPage& page, QObject* parent
 {
     setObjectName(QStringLiteral("mailController"));
     m_protocol = new SmtpLog(this);
-    connect(&page, &MailPage::protokoll, m_protocol, &SmtpLog::einfuegen);
+    connect(&page, &MailPage::protocolPiece, m_protocol, &SmtpLog::prepend);
 }
 
 void MailController::E_Mail_schreiben()

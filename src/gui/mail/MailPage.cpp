@@ -138,7 +138,7 @@ MailPage::MailPage(RecordSet& records, QWidget* parent) : QWidget(parent), m_rec
     sevSMTP1->setObjectName(QStringLiteral("sevSMTP1"));
     connect(sevSMTP1, &SmtpClient::Versand, this, [this] { sevSMTP1_Versand(); });
     connect(sevSMTP1, &SmtpClient::Fortschritt, this, [this](int p) { sevSMTP1_Fortschritt(p); });
-    connect(sevSMTP1, &SmtpClient::Protokoll, this, &MailPage::protokoll);
+    connect(sevSMTP1, &SmtpClient::Protokoll, this, &MailPage::protocolPiece);
     connect(sevSMTP1, &SmtpClient::finished, this, [this](const SmtpResult& r) { sevSMTP1_Finished(r); });
 
     connect(Command14, &QToolButton::clicked, this, [this] { Command14_Click(); });

@@ -23,7 +23,7 @@ struct MailMessage;
 // Tab 5: the mail composer. The user writes a formatted mail to the family doctor, the maker's
 // support or anyone, attaches files and sends it through the account of mail.dat. Sending runs
 // on a worker thread; the status line and bar follow it, the dialogue goes out piece by piece
-// (protokoll) to whoever keeps it, and the exact bytes the server accepted are kept in
+// (protocolPiece) to whoever keeps it, and the exact bytes the server accepted are kept in
 // daten/emails.
 class MailPage : public QWidget {
     Q_OBJECT
@@ -65,7 +65,7 @@ signals:
     // A send ended (after its box or confirmation): for whoever waits on it.
     void sendFinished(const SmtpResult& result);
     // A piece of the SMTP dialogue, as the protocol window shows it.
-    void protokoll(const QString& piece);
+    void protocolPiece(const QString& piece);
 
 private:
     void buildToolbar();

@@ -26,7 +26,7 @@ frmLog::frmLog(const SmtpLog& log, QWidget* parent)
     layout->addWidget(txtStatus);
     setFixedSize(twips(8790), twips(5775));
     txtStatus->setPlainText(log.text());
-    connect(&log, &SmtpLog::eingefuegt, this, &frmLog::einfuegen);
+    connect(&log, &SmtpLog::prepended, this, &frmLog::einfuegen);
 }
 
 void frmLog::einfuegen(const QString& piece)

@@ -27,7 +27,7 @@ void MaintenanceController::datensicherung_oeffnen()
 void MaintenanceController::import2011_daten_oeffnen()
 {
     Datenimport result = Datenimport::Unveraendert;
-    guarded([&] { result = Datenimport_starten(m_store.settings().zeitNamen(), m_main.window()); }, ReportKind::Window,
+    guarded([&] { result = Datenimport_starten(m_store.settings().timeNames(), m_main.window()); }, ReportKind::Window,
             m_main.window());
     if (result == Datenimport::Beide)
         m_main.alle_Forms_entladen();

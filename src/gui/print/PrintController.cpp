@@ -23,7 +23,7 @@ void PrintController::druckmenu_oeffnen(int preset)
         RecordSet& records = m_store.records();
         records.load(RecordSet::Hausarzt);
         records.load(RecordSet::Notfallperson);
-        druckmenu1 menu(PrintSources::from(TableFile::sources(m_store, owner), records, m_store.settings().zeitNamen()),
+        druckmenu1 menu(PrintSources::from(TableFile::sources(m_store, owner), records, m_store.settings().timeNames()),
                         owner);
         if (preset >= 0 && preset < 6)
             for (int abschnitt : Bericht::Reihenfolge)

@@ -354,7 +354,7 @@ private slots:
             QCOMPARE(settings.line(n), whole.at(n - 1));
         QCOMPARE(settings.line(Einstellungen::NameMorgens), QStringLiteral("Wert 1"));
         QCOMPARE(settings.line(Einstellungen::UpdatePruefung), QStringLiteral("Wert 16"));
-        QCOMPARE(settings.ersteZeilen(), first16);
+        QCOMPARE(settings.firstLines(), first16);
 
         // Written back, always with CR LF.
         Einstellungen::speichern(Einstellungen::path(), whole.mid(0, 16));
@@ -397,7 +397,7 @@ private slots:
         TextFile::Testing::failStep(TextFile::Testing::Step::Read, path, EACCES);
         settings.load();
         QCOMPARE(settings.line(1), QString());
-        QCOMPARE(errorOf([&] { settings.dreiSpalten(); }), 70);
+        QCOMPARE(errorOf([&] { settings.threeColumns(); }), 70);
         TextFile::Testing::failStep(TextFile::Testing::Step::Read, path, 0);
         QCOMPARE(errorOf([&] { Einstellungen::speichern(path, QStringList()); }), 55);
         QCOMPARE(TestFiles::readFile(path), old);

@@ -67,14 +67,14 @@ private slots:
         QCOMPARE(settings.line(1), QString());
         settings.load();
         QCOMPARE(changed.size(), 1);
-        QCOMPARE(settings.zeitNamen(), Fixtures::defaultSettings().mid(0, 5));
+        QCOMPARE(settings.timeNames(), Fixtures::defaultSettings().mid(0, 5));
 
         writeFile(Settings::path(), Fixtures::settingsBytes(withLine(1, QStringLiteral("Früh"))));
-        QCOMPARE(settings.zeitNamen().first(), QStringLiteral("Morgens"));
+        QCOMPARE(settings.timeNames().first(), QStringLiteral("Morgens"));
         QCOMPARE(changed.size(), 1);
         settings.load();
         QCOMPARE(changed.size(), 2);
-        QCOMPARE(settings.zeitNamen().first(), QStringLiteral("Früh"));
+        QCOMPARE(settings.timeNames().first(), QStringLiteral("Früh"));
     }
 
     // Every value the program reads, typed as it reads it.
@@ -93,8 +93,8 @@ private slots:
         writeFile(Settings::path(), Fixtures::settingsBytes(lines));
         Settings settings;
         settings.load();
-        QCOMPARE(settings.ersteZeilen(), lines);
-        QVERIFY(settings.dreiSpalten());
+        QCOMPARE(settings.firstLines(), lines);
+        QVERIFY(settings.threeColumns());
         QCOMPARE(settings.limits().hoechster, std::optional<double>(180.5));
         QVERIFY(!settings.limits().niedrigster);
         QCOMPARE(settings.grenzwertfarben().hoch, std::optional<quint32>(255u));
@@ -103,9 +103,9 @@ private slots:
         QCOMPARE(settings.tabStyle(), std::optional<int>(2));
         QCOMPARE(settings.menuStyle(), std::optional<int>(3));
         QCOMPARE(settings.toolbarStyle(), std::optional<int>(99));
-        QCOMPARE(settings.einheit(), QStringLiteral("mmol/l"));
-        QVERIFY(settings.updatePruefung());
-        QVERIFY(!settings.updateZeileFehlt());
+        QCOMPARE(settings.unit(), QStringLiteral("mmol/l"));
+        QVERIFY(settings.checksForUpdates());
+        QVERIFY(!settings.olderLayout());
         QCOMPARE(settings.line(61), QString(73, QLatin1Char('#')));
     }
 
@@ -135,27 +135,27 @@ private slots:
             TextFile::Testing::failStep(TextFile::Testing::Step::Read, Settings::path(), readFault);
         Settings settings;
         settings.load();
-        QCOMPARE(errorOf([&] { settings.dreiSpalten(); }), number);
+        QCOMPARE(errorOf([&] { settings.threeColumns(); }), number);
         if (number == AppError::FileNotFound) {
             try {
-                settings.dreiSpalten();
+                settings.threeColumns();
             } catch (const AppError& e) {
                 QVERIFY2(e.description().contains(QStringLiteral("einstellungen.dat")), qPrintable(e.description()));
             }
         }
         if (readFault || bytes == "-") {
-            QCOMPARE(settings.ersteZeilen(), QStringList(16, QString()));
+            QCOMPARE(settings.firstLines(), QStringList(16, QString()));
             QVERIFY(!settings.limits().hoechster);
             QVERIFY(!settings.grenzwertfarben().hoch);
         }
-        QCOMPARE(settings.updateZeileFehlt(), QTest::currentDataTag() == QByteArray("placeholder of the older layout"));
-        QVERIFY(!settings.updatePruefung());
+        QCOMPARE(settings.olderLayout(), QTest::currentDataTag() == QByteArray("placeholder of the older layout"));
+        QVERIFY(!settings.checksForUpdates());
 
         // Read again once the file can be read, the error is gone.
         TextFile::Testing::clearFailures();
         writeFile(Settings::path(), Fixtures::settingsBytes(Fixtures::defaultSettings()));
         settings.load();
-        QCOMPARE(errorOf([&] { settings.dreiSpalten(); }), 0);
+        QCOMPARE(errorOf([&] { settings.threeColumns(); }), 0);
     }
 
     // The diary follows the settings as they are read: its glucose captions, and the colours
@@ -218,7 +218,7 @@ private slots:
         DataStore daten;
         daten.loadStartzaehler();
         QCOMPARE(int(daten.startzaehler()), count);
-        QCOMPARE(daten.startzaehlerZeile(), bytes == "-" ? QString() : QString::fromLatin1(bytes).chopped(2));
+        QCOMPARE(daten.startzaehlerText(), bytes == "-" ? QString() : QString::fromLatin1(bytes).chopped(2));
         writeFile(path, " 1000 \r\n"); // behind its back: the count read stays
         daten.saveStartzaehler();
         QCOMPARE(TestFiles::readFile(path), written);

@@ -48,7 +48,7 @@ private slots:
             TestFiles::writeFile(m_dir->filePath(QStringLiteral("daten/zaehler.dat")), zaehler);
         DataStore store;
         store.loadStartzaehler();
-        copyright1 w(store.startzaehlerZeile());
+        copyright1 w(store.startzaehlerText());
         QCOMPARE(w.windowTitle(), QStringLiteral("Copyright"));
         QCOMPARE(w.sevTabStrip1->currentIndex(), 0);
         QCOMPARE(w.sevTabStrip1->tabText(2), QStringLiteral("&Infos"));

@@ -28,7 +28,7 @@ export_excel::Quelle quelle(const GridModel& diary, std::function<const GridMode
     return [&diary, weights](ExcelExport::Art art) {
         Settings settings;
         settings.load();
-        return ExcelExport::blatt(art, diary, weights, settings.zeitNamen());
+        return ExcelExport::blatt(art, diary, weights, settings.timeNames());
     };
 }
 

@@ -58,7 +58,7 @@ class ConversionWindowTest : public QObject {
     {
         Settings settings;
         settings.load();
-        return settings.zeitNamen();
+        return settings.timeNames();
     }
 
 private slots:
