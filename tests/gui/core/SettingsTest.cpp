@@ -1,5 +1,6 @@
 #include "GuiFixtures.h"
 #include "StatisticsTab.h"
+#include "../widgets/TextFit.h"
 #include "TestMain.h"
 #include "Fixtures.h"
 #include "TempDataFolder.h"
@@ -541,6 +542,7 @@ private slots:
         QVERIFY(dialogs.messages.isEmpty());
 
         QCOMPARE(StatisticsTab::label(main, 3)->text(), QStringLiteral("Nüchtern"));
+        TextFit::screenshot(child<QWidget>(main, "tabStatistik"), QStringLiteral("statistik_nach_einstellungen"));
         QCOMPARE(diary->ColumnCaption(QStringLiteral("messMorgens")), QStringLiteral("Nüchtern"));
         QCOMPARE(diary->model()->cellColor(1, 2), std::optional<quint32>(16711935u));
         QCOMPARE(diary->model()->cellColor(1, 6), std::optional<quint32>(0u));

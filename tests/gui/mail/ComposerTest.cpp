@@ -2,6 +2,7 @@
 #include "GuiFixtures.h"
 #include "base/core/DataStore.h"
 #include "MailFixture.h"
+#include "../widgets/TextFit.h"
 
 #include "base/mail/SmtpLog.h"
 #include "gui/core/Form1.h"
@@ -381,6 +382,7 @@ private slots:
                 shown = log->txtStatus->toPlainText();
                 title = log->windowTitle();
                 readOnly = log->txtStatus->isReadOnly();
+                TextFit::screenshot(log, QStringLiteral("frmLog"));
                 return int(QDialog::Rejected);
             });
             runKey("emaillog");
