@@ -2,6 +2,18 @@
 
 #include <QTest>
 
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+#include <signal.h>
+#include <unistd.h>
+
 #ifdef GLYCORA_TEST_WIDGETS
 #include <QApplication>
 using TestApplication = QApplication;
@@ -16,25 +28,190 @@ std::vector<TestMain::Factory>& TestMain::registry()
     return tests;
 }
 
+namespace {
+
+// How long a test may run before it counts as hung: the slowest function takes a few seconds.
+// Qt Test's watchdog ends a test function after its limit, ours a whole class (whose
+// initTestCase and cleanupTestCase Qt Test's does not watch).
+constexpr int kFunctionSeconds = 60;
+constexpr int kClassSeconds = 120;
+
+void writeError(const char* text)
+{
+    for (size_t left = std::strlen(text); left > 0;) {
+        const ssize_t n = ::write(STDERR_FILENO, text, left);
+        if (n <= 0)
+            return;
+        text += n;
+        left -= size_t(n);
+    }
+}
+
+// A test caught in a busy loop or a deadlock hears no timer, so a thread of its own watches each
+// class. When it ends the program the stuck thread may hold any lock: it only writes and exits.
+class ClassWatchdog {
+public:
+    ClassWatchdog() : m_thread([this] { watch(); }) {}
+    ~ClassWatchdog()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_quit = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+
+    void start(const char* testClass)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_class = testClass;
+            m_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kClassSeconds);
+        }
+        m_wake.notify_one();
+    }
+
+    void stop()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_class = nullptr;
+    }
+
+private:
+    void watch()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (!m_quit) {
+            if (!m_class) {
+                m_wake.wait(lock);
+                continue;
+            }
+            if (m_wake.wait_until(lock, m_deadline) != std::cv_status::timeout || !m_class
+                || std::chrono::steady_clock::now() < m_deadline)
+                continue;
+            // The main thread is stuck in this function, so its name stays valid while we read it.
+            const char* function = QTest::currentTestFunction();
+            char text[512];
+            std::snprintf(text, sizeof text,
+                          "FAIL!  : %s::%s() still ran when its class reached %d s: a wait without a bound, a "
+                          "window nobody closes or a loop that never ends. The test program stops here.\n",
+                          m_class, function ? function : "(between tests)", kClassSeconds);
+            writeError(text);
+            ::_exit(3);
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    const char* m_class = nullptr;
+    std::chrono::steady_clock::time_point m_deadline;
+    bool m_quit = false;
+    std::thread m_thread; // last: starts when the rest is ready
+};
+
+// The class that runs, for the crash report; set before the report can need it.
+const char* volatile g_runningClass = nullptr;
+
+const char* signalName(int signal)
+{
+    switch (signal) {
+    case SIGSEGV: return "SIGSEGV";
+    case SIGBUS: return "SIGBUS";
+    case SIGFPE: return "SIGFPE";
+    case SIGILL: return "SIGILL";
+    case SIGABRT: return "SIGABRT";
+    default: return "a fatal signal";
+    }
+}
+
+// Names the test that crashed and lets the signal end the program. Only calls that are safe in
+// a signal handler: the crash may have left the allocator's lock taken.
+void reportCrash(int signal)
+{
+    const char* testClass = g_runningClass;
+    const char* function = QTest::currentTestFunction();
+    writeError("FAIL!  : ");
+    writeError(testClass ? testClass : "(no test class)");
+    writeError("::");
+    writeError(function ? function : "(between tests)");
+    writeError("() ended by ");
+    writeError(signalName(signal));
+    writeError("\n");
+    ::raise(signal); // the action is the default again (SA_RESETHAND)
+}
+
+// Qt Test's own crash handler, installed again by every qExec of a program that runs several
+// classes, calls itself for ever once a later class crashes: the program hangs instead of
+// failing. So every qExec runs with -nocrashhandler and this one handler stands in for it, on a
+// stack of its own so that a stack overflow is reported too.
+void installCrashReport()
+{
+    static char stack[64 * 1024];
+    stack_t alternate{};
+    alternate.ss_sp = stack;
+    alternate.ss_size = sizeof stack;
+    ::sigaltstack(&alternate, nullptr);
+    struct sigaction action {};
+    action.sa_handler = reportCrash;
+    action.sa_flags = SA_RESETHAND | SA_NODEFER | SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+        ::sigaction(signal, &action, nullptr);
+}
+
+void setDefault(const char* name, const char* value)
+{
+    if (!qEnvironmentVariableIsSet(name))
+        qputenv(name, value);
+}
+
+} // namespace
+
 // "tst_gui_core StartTest" runs that class alone, "tst_gui_core StartTest secondStartIsRefused"
 // one of its functions; further arguments go to Qt Test as they stand.
 int main(int argc, char** argv)
 {
+    // Qt Test's debugger report forks gdb; after a heap corruption the fork waits for the
+    // allocator's lock for ever. QTEST_DISABLE_STACK_DUMP=0 asks for the report again.
+    setDefault("QTEST_DISABLE_STACK_DUMP", "1");
+    setDefault("QTEST_FUNCTION_TIMEOUT", QByteArray::number(kFunctionSeconds * 1000).constData());
+    installCrashReport();
+
     TestApplication app(argc, argv);
     const char* only = argc > 1 && argv[1][0] != '-' ? argv[1] : nullptr;
-    std::vector<char*> args(argv, argv + argc);
+    static char noCrashHandler[] = "-nocrashhandler";
     bool found = false;
     int failed = 0;
+    ClassWatchdog watchdog;
     for (const auto& make : TestMain::registry()) {
         const auto test = make();
+        const char* name = test->metaObject()->className();
+        std::vector<char*> args(argv, argv + argc);
         if (only) {
-            if (qstrcmp(test->metaObject()->className(), only) != 0)
+            if (qstrcmp(name, only) != 0)
                 continue;
             found = true;
             args.erase(args.begin() + 1);
         }
-        failed += QTest::qExec(test.get(), int(args.size()), args.data());
-        args.assign(argv, argv + argc);
+        args.insert(args.begin() + 1, noCrashHandler);
+        g_runningClass = name;
+        watchdog.start(name);
+        // Qt Test reports an exception that leaves a test function, then throws it on: caught
+        // here, it fails the class instead of ending the program.
+        try {
+            failed += QTest::qExec(test.get(), int(args.size()), args.data());
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "FAIL!  : %s: \"%s\" was thrown and not caught; its later tests did not run.\n",
+                         name, e.what());
+            ++failed;
+        } catch (...) {
+            std::fprintf(stderr, "FAIL!  : %s: an exception was thrown and not caught; its later tests did not run.\n",
+                         name);
+            ++failed;
+        }
+        watchdog.stop();
+        g_runningClass = nullptr;
     }
     if (only && !found) {
         qWarning("No test class %s in this program", only);
