@@ -9,12 +9,15 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include <signal.h>
 #include <unistd.h>
 
 #ifdef GLYCORA_TEST_WIDGETS
+#include "doubles/TestDialogs.h"
+
 #include <QApplication>
 using TestApplication = QApplication;
 #else
@@ -160,6 +163,44 @@ void installCrashReport()
         ::sigaction(signal, &action, nullptr);
 }
 
+} // namespace
+
+struct TestMain::BlockingBound::Watch {
+    std::mutex mutex;
+    std::condition_variable returned;
+    bool done = false;
+    std::thread thread;
+};
+
+TestMain::BlockingBound::BlockingBound(const char* what, int seconds) : m_watch(std::make_unique<Watch>())
+{
+    const char* function = QTest::currentTestFunction();
+    char text[512];
+    std::snprintf(text, sizeof text, "FAIL!  : %s::%s() %s did not return within %d s. The test program stops here.\n",
+                  g_runningClass ? g_runningClass : "(no test class)", function ? function : "(between tests)", what,
+                  seconds);
+    Watch* watch = m_watch.get();
+    watch->thread = std::thread([watch, seconds, message = std::string(text)] {
+        std::unique_lock<std::mutex> lock(watch->mutex);
+        if (watch->returned.wait_for(lock, std::chrono::seconds(seconds), [watch] { return watch->done; }))
+            return;
+        writeError(message.c_str());
+        ::_exit(3);
+    });
+}
+
+TestMain::BlockingBound::~BlockingBound()
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_watch->mutex);
+        m_watch->done = true;
+    }
+    m_watch->returned.notify_one();
+    m_watch->thread.join();
+}
+
+namespace {
+
 void setDefault(const char* name, const char* value)
 {
     if (!qEnvironmentVariableIsSet(name))
@@ -179,6 +220,11 @@ int main(int argc, char** argv)
     installCrashReport();
 
     TestApplication app(argc, argv);
+#ifdef GLYCORA_TEST_WIDGETS
+    // A dialog no test scripted fails that test instead of waiting for a user.
+    static UnscriptedDialogs unscripted;
+    Dialogs::install(&unscripted);
+#endif
     const char* only = argc > 1 && argv[1][0] != '-' ? argv[1] : nullptr;
     static char noCrashHandler[] = "-nocrashhandler";
     bool found = false;
