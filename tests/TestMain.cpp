@@ -34,10 +34,11 @@ std::vector<TestMain::Factory>& TestMain::registry()
 namespace {
 
 // How long a test may run before it counts as hung: the slowest function takes a few seconds.
-// Qt Test's watchdog ends a test function after its limit, ours a whole class (whose
-// initTestCase and cleanupTestCase Qt Test's does not watch).
-constexpr int kFunctionSeconds = 60;
-constexpr int kClassSeconds = 120;
+// Qt Test's watchdog ends a test function after its limit (QTEST_FUNCTION_TIMEOUT), ours a whole
+// class, whose initTestCase and cleanupTestCase Qt Test's does not watch (GLYCORA_TEST_CLASS_TIMEOUT);
+// both in milliseconds, for a run under a slow checker.
+constexpr int kFunctionMs = 60 * 1000;
+constexpr int kClassMs = 120 * 1000;
 
 void writeError(const char* text)
 {
@@ -54,7 +55,7 @@ void writeError(const char* text)
 // class. When it ends the program the stuck thread may hold any lock: it only writes and exits.
 class ClassWatchdog {
 public:
-    ClassWatchdog() : m_thread([this] { watch(); }) {}
+    explicit ClassWatchdog(int limitMs) : m_limitMs(limitMs), m_thread([this] { watch(); }) {}
     ~ClassWatchdog()
     {
         {
@@ -70,7 +71,7 @@ public:
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
             m_class = testClass;
-            m_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kClassSeconds);
+            m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_limitMs);
         }
         m_wake.notify_one();
     }
@@ -97,14 +98,15 @@ private:
             const char* function = QTest::currentTestFunction();
             char text[512];
             std::snprintf(text, sizeof text,
-                          "FAIL!  : %s::%s() still ran when its class reached %d s: a wait without a bound, a "
+                          "FAIL!  : %s::%s() still ran when its class reached %d ms: a wait without a bound, a "
                           "window nobody closes or a loop that never ends. The test program stops here.\n",
-                          m_class, function ? function : "(between tests)", kClassSeconds);
+                          m_class, function ? function : "(between tests)", m_limitMs);
             writeError(text);
             ::_exit(3);
         }
     }
 
+    const int m_limitMs;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     const char* m_class = nullptr;
@@ -216,7 +218,9 @@ int main(int argc, char** argv)
     // Qt Test's debugger report forks gdb; after a heap corruption the fork waits for the
     // allocator's lock for ever. QTEST_DISABLE_STACK_DUMP=0 asks for the report again.
     setDefault("QTEST_DISABLE_STACK_DUMP", "1");
-    setDefault("QTEST_FUNCTION_TIMEOUT", QByteArray::number(kFunctionSeconds * 1000).constData());
+    setDefault("QTEST_FUNCTION_TIMEOUT", QByteArray::number(kFunctionMs).constData());
+    bool ok = false;
+    const int classMs = qEnvironmentVariableIntValue("GLYCORA_TEST_CLASS_TIMEOUT", &ok);
     installCrashReport();
 
     TestApplication app(argc, argv);
@@ -229,7 +233,7 @@ int main(int argc, char** argv)
     static char noCrashHandler[] = "-nocrashhandler";
     bool found = false;
     int failed = 0;
-    ClassWatchdog watchdog;
+    ClassWatchdog watchdog(ok && classMs > 0 ? classMs : kClassMs);
     for (const auto& make : TestMain::registry()) {
         const auto test = make();
         const char* name = test->metaObject()->className();
