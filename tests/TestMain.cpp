@@ -1,5 +1,9 @@
 #include "TestMain.h"
 
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <chrono>
@@ -209,6 +213,37 @@ void setDefault(const char* name, const char* value)
         qputenv(name, value);
 }
 
+// The tests see the fonts that install-deps guarantees and no others, with the system's rules
+// for them but none of the user's or the administrator's: a desktop with its own "Arial", more
+// fonts or other hinting must not change a printout or a picture the tests compare byte for
+// byte. A FONTCONFIG_FILE given from outside stands.
+void useTheGuaranteedFonts(const QTemporaryDir& folder)
+{
+    if (qEnvironmentVariableIsSet("FONTCONFIG_FILE") || !folder.isValid())
+        return;
+    QStringList dirs;
+    for (const char* package : {"fonts/truetype/liberation2", "fonts/truetype/dejavu"}) {
+        const QString dir = QStandardPaths::locate(QStandardPaths::GenericDataLocation, QLatin1String(package),
+                                                   QStandardPaths::LocateDirectory);
+        if (!dir.isEmpty())
+            dirs << dir;
+    }
+    if (dirs.isEmpty())
+        return; // not a Debian layout: the fonts as they are
+    QByteArray config = "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n<fontconfig>\n";
+    for (const QString& dir : dirs)
+        config += "  <dir>" + dir.toHtmlEscaped().toUtf8() + "</dir>\n";
+    config += "  <cachedir>/var/cache/fontconfig</cachedir>\n  <cachedir prefix=\"xdg\">fontconfig</cachedir>\n";
+    const QDir rules(QStringLiteral("/etc/fonts/conf.d"));
+    for (const QString& name : rules.entryList({QStringLiteral("*.conf")}, QDir::Files | QDir::Readable, QDir::Name))
+        if (name != QLatin1String("50-user.conf") && name != QLatin1String("51-local.conf"))
+            config += "  <include ignore_missing=\"yes\">" + rules.filePath(name).toHtmlEscaped().toUtf8() + "</include>\n";
+    config += "</fontconfig>\n";
+    QFile file(folder.filePath(QStringLiteral("fonts.conf")));
+    if (file.open(QIODevice::WriteOnly) && file.write(config) == config.size() && file.flush())
+        qputenv("FONTCONFIG_FILE", QFile::encodeName(file.fileName()));
+}
+
 } // namespace
 
 // "tst_gui_core StartTest" runs that class alone, "tst_gui_core StartTest secondStartIsRefused"
@@ -222,6 +257,8 @@ int main(int argc, char** argv)
     bool ok = false;
     const int classMs = qEnvironmentVariableIntValue("GLYCORA_TEST_CLASS_TIMEOUT", &ok);
     installCrashReport();
+    const QTemporaryDir fontFolder;
+    useTheGuaranteedFonts(fontFolder);
 
     TestApplication app(argc, argv);
 #ifdef GLYCORA_TEST_WIDGETS
