@@ -1,6 +1,7 @@
 #include "TestMain.h"
 
 #include <QElapsedTimer>
+#include <QFontDatabase>
 #include <QProcess>
 #include <QTest>
 
@@ -54,6 +55,21 @@ private slots:
         QVERIFY2(output.contains(QStringLiteral("PASS   : FirstProbe::passes()")), qPrintable(output.right(2000)));
         QVERIFY2(output.size() < 20000, qPrintable(output.right(2000)));
         QVERIFY2(clock.elapsed() < 12000, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    // The fonts a test sees are the ones install-deps guarantees, whatever else the machine has.
+    void onlyTheGuaranteedFonts()
+    {
+        if (qgetenv("FONTCONFIG_FILE").endsWith("/etc/fonts/fonts.conf"))
+            QSKIP("the machine's own font configuration was asked for");
+        const QStringList families = QFontDatabase::families();
+        QVERIFY(families.contains(QStringLiteral("Liberation Sans")));
+        // Besides them, the generic names Qt offers.
+        const QStringList generic{QStringLiteral("Monospace"), QStringLiteral("Sans Serif"), QStringLiteral("Serif")};
+        for (const QString& family : families)
+            QVERIFY2(family.startsWith(QLatin1String("Liberation ")) || family.startsWith(QLatin1String("DejaVu "))
+                         || generic.contains(family),
+                     qPrintable(family));
     }
 
     void passingProgramEndsWell()
