@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -134,8 +135,12 @@ const char* signalName(int signal)
     }
 }
 
-// Names the test that crashed and lets the signal end the program. Only calls that are safe in
-// a signal handler: the crash may have left the allocator's lock taken.
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+struct sigaction g_before[std::size(kFatalSignals)];
+
+// Names the test that crashed, then hands the signal to whoever had it before (the default,
+// which ends the program, or a sanitizer's report). Only calls that are safe in a signal handler:
+// the crash may have left the allocator's lock taken.
 void reportCrash(int signal)
 {
     const char* testClass = g_runningClass;
@@ -147,7 +152,10 @@ void reportCrash(int signal)
     writeError("() ended by ");
     writeError(signalName(signal));
     writeError("\n");
-    ::raise(signal); // the action is the default again (SA_RESETHAND)
+    for (size_t i = 0; i < std::size(kFatalSignals); ++i)
+        if (kFatalSignals[i] == signal)
+            ::sigaction(signal, &g_before[i], nullptr);
+    ::raise(signal);
 }
 
 // Qt Test's own crash handler, installed again by every qExec of a program that runs several
@@ -163,10 +171,10 @@ void installCrashReport()
     ::sigaltstack(&alternate, nullptr);
     struct sigaction action {};
     action.sa_handler = reportCrash;
-    action.sa_flags = SA_RESETHAND | SA_NODEFER | SA_ONSTACK;
+    action.sa_flags = SA_NODEFER | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
-    for (const int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
-        ::sigaction(signal, &action, nullptr);
+    for (size_t i = 0; i < std::size(kFatalSignals); ++i)
+        ::sigaction(kFatalSignals[i], &action, &g_before[i]);
 }
 
 } // namespace
@@ -216,10 +224,14 @@ void setDefault(const char* name, const char* value)
 // The tests see the fonts that install-deps guarantees and no others, with the system's rules
 // for them but none of the user's or the administrator's: a desktop with its own "Arial", more
 // fonts or other hinting must not change a printout or a picture the tests compare byte for
-// byte. A FONTCONFIG_FILE given from outside stands.
+// byte. A FONTCONFIG_FILE given from outside stands (and GLYCORA_TEST_FONTS_GIVEN says so).
 void useTheGuaranteedFonts(const QTemporaryDir& folder)
 {
-    if (qEnvironmentVariableIsSet("FONTCONFIG_FILE") || !folder.isValid())
+    if (qEnvironmentVariableIsSet("FONTCONFIG_FILE")) {
+        qputenv("GLYCORA_TEST_FONTS_GIVEN", "1");
+        return;
+    }
+    if (!folder.isValid())
         return;
     QStringList dirs;
     for (const char* package : {"fonts/truetype/liberation2", "fonts/truetype/dejavu"}) {

@@ -60,8 +60,8 @@ private slots:
     // The fonts a test sees are the ones install-deps guarantees, whatever else the machine has.
     void onlyTheGuaranteedFonts()
     {
-        if (qgetenv("FONTCONFIG_FILE").endsWith("/etc/fonts/fonts.conf"))
-            QSKIP("the machine's own font configuration was asked for");
+        if (qEnvironmentVariableIsSet("GLYCORA_TEST_FONTS_GIVEN"))
+            QSKIP("a font configuration was given from outside");
         const QStringList families = QFontDatabase::families();
         QVERIFY(families.contains(QStringLiteral("Liberation Sans")));
         // Besides them, the generic names Qt offers.
