@@ -1,8 +1,9 @@
 #include "TestDialogs.h"
 
 #include <QDialog>
+#include <QTest>
 
-TestDialogs::TestDialogs()
+TestDialogs::TestDialogs() : m_before(&Dialogs::instance())
 {
     Dialogs::install(this);
 }
@@ -10,7 +11,7 @@ TestDialogs::TestDialogs()
 TestDialogs::~TestDialogs()
 {
     if (&Dialogs::instance() == this)
-        Dialogs::install(nullptr);
+        Dialogs::install(m_before);
 }
 
 int TestDialogs::message(QWidget*, Icon icon, const QString& title, const QString& text, int buttons, int)
@@ -77,5 +78,71 @@ int TestDialogs::exec(QDialog* dialog)
     }
     dialog->show();
     dialog->reject();
+    return QDialog::Rejected;
+}
+
+namespace {
+
+void unscripted(const QString& what)
+{
+    const QByteArray text =
+        (what + QStringLiteral(" came up with no TestDialogs to answer it: it would wait for a user who is not there"))
+            .toLocal8Bit();
+    if (QTest::currentTestFunction())
+        QTest::qFail(text.constData(), __FILE__, __LINE__);
+    else
+        qCritical("%s", text.constData());
+}
+
+} // namespace
+
+int UnscriptedDialogs::message(QWidget*, Icon, const QString& title, const QString& text, int buttons, int)
+{
+    unscripted(QStringLiteral("The message box „%1“ („%2“)").arg(title, text));
+    for (const int closing : {Cancel, No, Ok})
+        if (buttons & closing)
+            return closing;
+    return Cancel;
+}
+
+QString UnscriptedDialogs::openFileName(QWidget*, const QString& caption, const QString&, const QString&)
+{
+    unscripted(QStringLiteral("The file dialog „%1“").arg(caption));
+    return QString();
+}
+
+QString UnscriptedDialogs::saveFileName(QWidget*, const QString& caption, const QString&, const QString&)
+{
+    unscripted(QStringLiteral("The file dialog „%1“").arg(caption));
+    return QString();
+}
+
+QString UnscriptedDialogs::existingDirectory(QWidget*, const QString& caption, const QString&)
+{
+    unscripted(QStringLiteral("The folder dialog „%1“").arg(caption));
+    return QString();
+}
+
+std::optional<QColor> UnscriptedDialogs::color(QWidget*, const QColor&, const QString& title)
+{
+    unscripted(QStringLiteral("The colour dialog „%1“").arg(title));
+    return std::nullopt;
+}
+
+std::optional<QFont> UnscriptedDialogs::font(QWidget*, const QFont&, const QString& title)
+{
+    unscripted(QStringLiteral("The font dialog „%1“").arg(title));
+    return std::nullopt;
+}
+
+bool UnscriptedDialogs::printDialog(QWidget*, QPrinter*)
+{
+    unscripted(QStringLiteral("The printer dialog"));
+    return false;
+}
+
+int UnscriptedDialogs::exec(QDialog* dialog)
+{
+    unscripted(QStringLiteral("The modal window „%1“ („%2“)").arg(dialog->objectName(), dialog->windowTitle()));
     return QDialog::Rejected;
 }

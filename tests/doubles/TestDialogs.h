@@ -19,6 +19,7 @@ public:
         int buttons;
     };
 
+    // Installs itself for as long as it lives; what was installed before comes back after.
     TestDialogs();
     ~TestDialogs() override;
 
@@ -58,4 +59,21 @@ private:
     QList<std::optional<QFont>> m_fonts;
     bool m_printAccepted = true;
     QList<QPair<QString, ExecHandler>> m_handlers;
+    Dialogs* m_before;
+};
+
+// What a test program asks through while no test installed dialogs of its own: a message box or
+// modal window that no test scripted would wait for a user who is not there. Each one fails the
+// running test at once, naming it, and is answered as a user who closed it would answer.
+class UnscriptedDialogs : public Dialogs {
+public:
+    int message(QWidget* parent, Icon icon, const QString& title, const QString& text, int buttons,
+                int defaultButton) override;
+    QString openFileName(QWidget*, const QString& caption, const QString&, const QString&) override;
+    QString saveFileName(QWidget*, const QString& caption, const QString&, const QString&) override;
+    QString existingDirectory(QWidget*, const QString& caption, const QString&) override;
+    std::optional<QColor> color(QWidget*, const QColor&, const QString& title) override;
+    std::optional<QFont> font(QWidget*, const QFont&, const QString& title) override;
+    bool printDialog(QWidget*, QPrinter*) override;
+    int exec(QDialog* dialog) override;
 };

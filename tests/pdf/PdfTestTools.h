@@ -39,7 +39,7 @@ struct ToolResult
 };
 
 // Runs an external checker with a time bound.
-ToolResult runTool(const QString& program, const QStringList& args, int timeoutMs = 60000);
+ToolResult runTool(const QString& program, const QStringList& args, int timeoutMs = 30000);
 
 // Writes doc to a temp file and runs qpdf --check, pdfinfo and pdftotext on it;
 // returns the problem or an empty string. pageCount < 0 skips the page count check.

@@ -44,8 +44,8 @@ struct Key {
     Key& operator=(const Key&) = delete;
 };
 
-// NotAFile: a named pipe, a device or a folder where the key should be; it is neither read
-// nor replaced.
+// NotAFile: a named pipe, a device, a folder or a symbolic link where the key should be; it is
+// neither read nor replaced (a replacing through a link would overwrite what it points to).
 enum class KeyState { Missing, Usable, Unusable, NotAFile };
 
 bool readFully(int fd, unsigned char* into, size_t size)
@@ -67,11 +67,13 @@ bool readFully(int fd, unsigned char* into, size_t size)
 KeyState readKey(const QString& path, Key& key)
 {
     const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
     struct stat st {};
     if (fd < 0) {
         if (errno == ENOENT)
             return KeyState::Missing;
+        if (errno == ELOOP)
+            return KeyState::NotAFile;
         // A device that may not be opened here is no file either.
         return ::stat(native.constData(), &st) == 0 && !S_ISREG(st.st_mode) ? KeyState::NotAFile
                                                                             : KeyState::Unusable;

@@ -1,5 +1,7 @@
 #include "gui/widgets/Artwork.h"
 
+#include "gui/widgets/ArtworkLetters.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -68,19 +70,14 @@ QPixmap banner(const QSize& size, bool large)
     p.fillRect(pm.rect(), g);
     const qreal h = size.height();
     drawDrop(p, QRectF(size.width() * 0.06, h * 0.12, h * 0.22, h * 0.3), QColor(200, 30, 40));
-    QFont title(QStringLiteral("Arial"));
-    title.setPixelSize(int(h * (large ? 0.13 : 0.1)));
-    title.setBold(true);
-    p.setFont(title);
+    using ArtworkLetters::Face;
     p.setPen(QColor(20, 60, 130));
-    p.drawText(QRectF(size.width() * 0.06 + h * 0.28, h * 0.12, size.width(), h * 0.3), Qt::AlignVCenter,
-               QStringLiteral("Glycora"));
-    QFont sub(QStringLiteral("Arial"));
-    sub.setPixelSize(int(h * 0.045));
-    p.setFont(sub);
+    ArtworkLetters::draw(p, QRectF(size.width() * 0.06 + h * 0.28, h * 0.12, size.width(), h * 0.3), Qt::AlignVCenter,
+                         QStringLiteral("Glycora"), Face::SansBold, int(h * (large ? 0.13 : 0.1)));
     p.setPen(QColor(60, 90, 140));
-    p.drawText(QRectF(size.width() * 0.06, h * 0.46, size.width() * 0.9, h * 0.1), Qt::AlignLeft,
-               QStringLiteral("Ihr Tagebuch für Blutzucker, Blutdruck, Gewicht und Laborwerte"));
+    ArtworkLetters::draw(p, QRectF(size.width() * 0.06, h * 0.46, size.width() * 0.9, h * 0.1), Qt::AlignLeft,
+                         QStringLiteral("Ihr Tagebuch für Blutzucker, Blutdruck, Gewicht und Laborwerte"), Face::Sans,
+                         int(h * 0.045));
     return pm;
 }
 
@@ -166,12 +163,9 @@ QPixmap makerLogo(int size)
     p.setPen(QPen(QColor(30, 80, 160), s * 0.08));
     p.setBrush(QColor(235, 242, 252));
     p.drawEllipse(QRectF(s * 0.08, s * 0.08, s * 0.84, s * 0.84));
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(int(s * 0.5));
-    f.setBold(true);
-    p.setFont(f);
     p.setPen(QColor(200, 30, 40));
-    p.drawText(QRectF(0, 0, s, s), Qt::AlignCenter, QStringLiteral("G"));
+    ArtworkLetters::draw(p, QRectF(0, 0, s, s), Qt::AlignCenter, QStringLiteral("G"), ArtworkLetters::Face::SansBold,
+                         int(s * 0.5));
     return pm;
 }
 
@@ -184,12 +178,9 @@ QPixmap explanation(int size)
     p.setPen(QPen(QColor(30, 70, 160), 1));
     p.setBrush(QColor(70, 120, 210));
     p.drawEllipse(QRectF(0.5, 0.5, size - 1.0, size - 1.0));
-    QFont f(QStringLiteral("Verdana"));
-    f.setPixelSize(size * 3 / 4);
-    f.setBold(true);
-    p.setFont(f);
     p.setPen(Qt::white);
-    p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QStringLiteral("i"));
+    ArtworkLetters::draw(p, QRectF(0, 0, size, size), Qt::AlignCenter, QStringLiteral("i"),
+                         ArtworkLetters::Face::SansBold, size * 3 / 4);
     return pix;
 }
 

@@ -1,5 +1,7 @@
 #include "gui/widgets/Artwork.h"
 
+#include "gui/widgets/ArtworkLetters.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -37,11 +39,8 @@ QPixmap envelope(int size)
     const double s = size;
     drawEnvelope(p, QRectF(s * 0.06, s * 0.24, s * 0.88, s * 0.56));
     p.setPen(QPen(QColor(30, 80, 190), s / 14));
-    QFont f;
-    f.setPixelSize(int(s * 0.34));
-    f.setBold(true);
-    p.setFont(f);
-    p.drawText(QRectF(s * 0.3, s * 0.48, s * 0.4, s * 0.34), Qt::AlignCenter, QStringLiteral("@"));
+    ArtworkLetters::draw(p, QRectF(s * 0.3, s * 0.48, s * 0.4, s * 0.34), Qt::AlignCenter, QStringLiteral("@"),
+                         ArtworkLetters::Face::SansBold, int(s * 0.34));
     return pix;
 }
 
@@ -103,9 +102,11 @@ QIcon mailTool(const QString& key)
     p.setRenderHint(QPainter::Antialiasing);
     const QColor ink(30, 30, 30);
     p.setPen(QPen(ink, 1.6));
-    QFont f(QStringLiteral("Liberation Serif"));
-    f.setPixelSize(16);
-    auto letter = [&](const QString& text) { p.drawText(QRectF(0, 0, s, s), Qt::AlignCenter, text); };
+    using ArtworkLetters::Face;
+    using ArtworkLetters::Line;
+    auto letter = [&](const QString& text, Face face, Line line = Line::None) {
+        ArtworkLetters::draw(p, QRectF(0, 0, s, s), Qt::AlignCenter, text, face, 16, line);
+    };
     auto lines = [&](int align) {
         const int widths[] = {16, 10, 16, 12};
         for (int i = 0; i < 4; ++i) {
@@ -115,30 +116,17 @@ QIcon mailTool(const QString& key)
         }
     };
     if (key == QLatin1String("fett")) {
-        f.setBold(true);
-        p.setFont(f);
-        letter(QStringLiteral("F"));
+        letter(QStringLiteral("F"), Face::SerifBold);
     } else if (key == QLatin1String("kursiv")) {
-        f.setItalic(true);
-        p.setFont(f);
-        letter(QStringLiteral("K"));
+        letter(QStringLiteral("K"), Face::SerifItalic);
     } else if (key == QLatin1String("unterstrichen")) {
-        f.setUnderline(true);
-        p.setFont(f);
-        letter(QStringLiteral("U"));
+        letter(QStringLiteral("U"), Face::Serif, Line::Under);
     } else if (key == QLatin1String("durchgestrichen")) {
-        f.setStrikeOut(true);
-        p.setFont(f);
-        letter(QStringLiteral("S"));
+        letter(QStringLiteral("S"), Face::Serif, Line::Through);
     } else if (key == QLatin1String("schriftart")) {
-        f.setPixelSize(14);
-        p.setFont(f);
-        letter(QStringLiteral("Aa"));
+        ArtworkLetters::draw(p, QRectF(0, 0, s, s), Qt::AlignCenter, QStringLiteral("Aa"), Face::Serif, 14);
     } else if (key == QLatin1String("schriftfarbe")) {
-        f.setPixelSize(14);
-        f.setBold(true);
-        p.setFont(f);
-        p.drawText(QRectF(0, -2, s, s - 3), Qt::AlignCenter, QStringLiteral("A"));
+        ArtworkLetters::draw(p, QRectF(0, -2, s, s - 3), Qt::AlignCenter, QStringLiteral("A"), Face::SerifBold, 14);
         p.fillRect(QRectF(3, 15, 14, 4), QColor(220, 0, 0));
     } else if (key == QLatin1String("aufzaehlung")) {
         for (int i = 0; i < 3; ++i) {

@@ -1,5 +1,7 @@
 #include "gui/widgets/Artwork.h"
 
+#include "gui/widgets/ArtworkLetters.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -116,13 +118,10 @@ void zeichnen(QPainter& p, Bild bild)
     case Bild::Info: {
         p.setBrush(bild == Bild::Hilfe ? blau : QColor(60, 150, 80));
         p.drawEllipse(QRectF(3, 3, 26, 26));
-        QFont f(QStringLiteral("Arial"));
-        f.setPixelSize(20);
-        f.setBold(true);
-        p.setFont(f);
         p.setPen(Qt::white);
-        p.drawText(QRectF(3, 3, 26, 26), Qt::AlignCenter,
-                   bild == Bild::Hilfe ? QStringLiteral("?") : QStringLiteral("i"));
+        ArtworkLetters::draw(p, QRectF(3, 3, 26, 26), Qt::AlignCenter,
+                             bild == Bild::Hilfe ? QStringLiteral("?") : QStringLiteral("i"),
+                             ArtworkLetters::Face::SansBold, 20);
         break;
     }
     case Bild::Ende:

@@ -21,8 +21,10 @@ DownloadResult fetch(const QString& url, const DownloadOptions& options)
     timer.start();
     while (!done && timer.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    if (!done)
+    if (!done) {
+        QTest::qFail("the download had not ended after 30 s", __FILE__, __LINE__);
         result.status = DownloadResult::Cancelled;
+    }
     return result;
 }
 

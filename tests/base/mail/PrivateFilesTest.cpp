@@ -243,6 +243,8 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::newRow("named pipe") << QStringLiteral("fifo");
         QTest::newRow("link to a named pipe") << QStringLiteral("link");
+        // Replacing an unusable key through the link would overwrite the user's file.
+        QTest::newRow("link to a file") << QStringLiteral("link to file");
         QTest::newRow("device") << QStringLiteral("device");
         QTest::newRow("folder") << QStringLiteral("folder");
     }
@@ -261,6 +263,9 @@ private slots:
         else if (kind == QLatin1String("link")) {
             QCOMPARE(::mkfifo(QFile::encodeName(file(QStringLiteral("rohr"))).constData(), 0600), 0);
             QVERIFY(QFile::link(file(QStringLiteral("rohr")), keyPath));
+        } else if (kind == QLatin1String("link to file")) {
+            writeFile(file(QStringLiteral("notizen.txt")), "meine Notizen");
+            QVERIFY(QFile::link(file(QStringLiteral("notizen.txt")), keyPath));
         }
         struct stat before {};
         QCOMPARE(::stat(QFile::encodeName(keyPath).constData(), &before), 0);
@@ -291,6 +296,10 @@ private slots:
         QStringList expected{QStringLiteral("mail.key")};
         if (kind == QLatin1String("link"))
             expected << QStringLiteral("rohr");
+        if (kind == QLatin1String("link to file")) {
+            expected << QStringLiteral("notizen.txt");
+            QCOMPARE(readFile(file(QStringLiteral("notizen.txt"))), QByteArray("meine Notizen"));
+        }
         QCOMPARE(entries(folder()), expected);
     }
 

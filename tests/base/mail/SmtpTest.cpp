@@ -12,6 +12,8 @@
 
 #include <curl/curl.h>
 
+#include <memory>
+
 namespace {
 
 struct Run {
@@ -39,7 +41,7 @@ Run sendAndWait(const SmtpSettings& settings, const QByteArray& message,
         return run;
     QElapsedTimer timer;
     timer.start();
-    while (!run.done && timer.elapsed() < 60000)
+    while (!run.done && timer.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     return run;
 }
@@ -269,7 +271,7 @@ private slots:
         s.user = user;
         s.password = password;
         const Run run = sendAndWait(s, message, {"praxis@example.de", "kopie@example.de"});
-        QVERIFY(run.done);
+        QVERIFY2(run.done, "the SMTP run had not ended after 30 s");
         QVERIFY2(run.result.outcome == SmtpResult::Sent, qPrintable(run.result.error + run.protocol.join(QString())));
 
         QCOMPARE(peer.message(1), message);
@@ -381,7 +383,7 @@ private slots:
             s.caFile.clear();
 
         const Run run = sendAndWait(s, Mime::build(sample(QStringLiteral("INHALT"))), {recipient.toLatin1()});
-        QVERIFY(run.done);
+        QVERIFY2(run.done, "the SMTP run had not ended after 30 s");
         QCOMPARE(int(run.result.outcome), outcome);
         QVERIFY2(run.result.error.contains(text), qPrintable(run.result.error));
         // The server's own answer to the failing command stands last, not the goodbye after it.
@@ -405,7 +407,7 @@ private slots:
     }
 
     // A server that never greets, and no time limit that would end the wait: only the
-    // destructor's cancel lets it return (a wait that never ends fails at ctest's timeout).
+    // destructor's cancel lets it return.
     void destroyingTheClientStopsTheTransaction()
     {
         TestPeers::SilentListener silent;
@@ -414,12 +416,12 @@ private slots:
         s.server = *parseSmtpServer(silent.address());
         s.connectTimeoutSeconds = 24 * 3600;
         s.responseTimeoutSeconds = 24 * 3600;
-        {
-            SmtpClient client;
-            QVERIFY(client.send(s, "anna@example.de", {"praxis@example.de"}, Mime::build(sample(QStringLiteral("x")))));
-            QVERIFY(client.isBusy());
-            QVERIFY(!client.send(s, "anna@example.de", {"praxis@example.de"}, "x"));
-        }
+        auto client = std::make_unique<SmtpClient>();
+        QVERIFY(client->send(s, "anna@example.de", {"praxis@example.de"}, Mime::build(sample(QStringLiteral("x")))));
+        QVERIFY(client->isBusy());
+        QVERIFY(!client->send(s, "anna@example.de", {"praxis@example.de"}, "x"));
+        const TestMain::BlockingBound bound("the client's destructor, which cancels the transaction,", 10);
+        client.reset();
     }
 };
 

@@ -27,7 +27,7 @@ struct Answers {
     QStringList protocol;
 };
 
-bool waitFor(const std::function<bool()>& done, int ms = 60000)
+bool waitFor(const std::function<bool()>& done, int ms = 30000)
 {
     QElapsedTimer timer;
     timer.start();

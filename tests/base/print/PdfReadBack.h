@@ -29,7 +29,7 @@ inline QByteArray run(const QString& program, const QStringList& args, bool* ok 
 {
     QProcess p;
     p.start(program, args);
-    const bool done = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    const bool done = p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     if (!done)
         p.kill();
     if (ok)

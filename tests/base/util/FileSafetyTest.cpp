@@ -62,7 +62,7 @@ bool returnsWithoutWriter(const QString& fifo, const std::function<void()>& f)
     std::atomic<bool> released{false};
     std::thread watchdog([&] {
         std::unique_lock lock(mutex);
-        if (done.wait_for(lock, std::chrono::seconds(60), [&] { return finished; }))
+        if (done.wait_for(lock, std::chrono::seconds(10), [&] { return finished; }))
             return;
         released = true;
         const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);

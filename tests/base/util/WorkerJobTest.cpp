@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kBoundMs = 30000;
+constexpr int kBoundMs = 10000;
 
 // On the worker: waits until the condition holds; false if it never does within the bound, so a
 // broken job fails the test instead of hanging it.

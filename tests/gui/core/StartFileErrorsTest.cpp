@@ -81,7 +81,7 @@ private slots:
         bool released = false;
         std::thread watchdog([&] {
             std::unique_lock lock(mutex);
-            if (done.wait_for(lock, std::chrono::seconds(60), [&] { return loaded; }))
+            if (done.wait_for(lock, std::chrono::seconds(10), [&] { return loaded; }))
                 return;
             released = true;
             const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);

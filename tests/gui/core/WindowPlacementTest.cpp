@@ -134,7 +134,7 @@ private slots:
         QFETCH(bool, withOwner);
         QWidget owner; // the main window while it loads
         QRect seen;
-        whenModalShows([&](QWidget* modal) { seen = modal->frameGeometry(); });
+        const auto watch = whenModalShows([&](QWidget* modal) { seen = modal->frameGeometry(); });
         Fehler_anzeigen(AppError(53), withOwner ? &owner : nullptr);
         QVERIFY(seen.isValid());
         QVERIFY2(sameCentre(seen.center(), screenArea().center()), where(seen));
@@ -164,7 +164,7 @@ private slots:
         }
         {
             QStringList clipped;
-            whenModalShows([&](QWidget* modal) {
+            const auto watch = whenModalShows([&](QWidget* modal) {
                 clipped = TextFit::clipped(modal);
                 TextFit::screenshot(modal, QStringLiteral("Fehler"));
             });

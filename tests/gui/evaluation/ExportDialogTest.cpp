@@ -126,7 +126,7 @@ private slots:
         const PressDuringRun press(TextFile::Testing::Step::CreateTemp, d.Command2);
         d.Command1->click();
         TextFile::Testing::clearFailures();
-        QVERIFY(press.held());
+        QVERIFY2(press.held(), press.why());
         QVERIFY(shell.paths.isEmpty());
         QVERIFY(dialogs.messages.isEmpty());
         QCOMPARE(folders.leftInTmp(), QStringList());

@@ -6,9 +6,11 @@
 #include <QMetaObject>
 #include <QSemaphore>
 
+#include <atomic>
+
 // "Abbrechen" in the middle of a run: the first time the run reaches the step, the button is
-// pressed through the window's event loop, and the run waits there until the press went through.
-// The hook goes away with TextFile::Testing::clearFailures().
+// pressed through the window's event loop, and the run waits there until the press went through,
+// a few seconds at most. The hook goes away with TextFile::Testing::clearFailures().
 class PressDuringRun {
 public:
     PressDuringRun(TextFile::Testing::Step at, QAbstractButton* button)
@@ -22,16 +24,24 @@ public:
                 m_pressed.release();
             }, Qt::QueuedConnection);
             // Bounded: a run on the UI thread itself would never see the press.
-            m_pressed.tryAcquire(1, 30000);
+            m_pressedInTime = m_pressed.tryAcquire(1, kBoundMs);
         });
     }
     PressDuringRun(const PressDuringRun&) = delete;
     PressDuringRun& operator=(const PressDuringRun&) = delete;
 
-    // Whether the run reached the step.
-    bool held() const { return m_held; }
+    // Whether the run reached the step and the press went through while it waited there.
+    bool held() const { return m_held && m_pressedInTime; }
+    const char* why() const
+    {
+        return !m_held ? "the run never reached the step where \"Abbrechen\" is pressed"
+                       : "\"Abbrechen\" was not pressed within 5 s while the run waited: the window's event loop "
+                         "did not run meanwhile";
+    }
 
 private:
+    static constexpr int kBoundMs = 5000;
     QSemaphore m_pressed;
-    bool m_held = false;
+    std::atomic<bool> m_held{false};
+    std::atomic<bool> m_pressedInTime{false};
 };

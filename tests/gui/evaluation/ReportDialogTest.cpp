@@ -142,7 +142,7 @@ private slots:
         const PressDuringRun press(TextFile::Testing::Step::Write, d.Command2);
         QVERIFY(d.Bericht_erstellen().isEmpty());
         TextFile::Testing::clearFailures();
-        QVERIFY(press.held());
+        QVERIFY2(press.held(), press.why());
         const QString anlagen = m_dir->filePath(QStringLiteral("daten/anlagen"));
         QCOMPARE(QDir(anlagen).entryList(QDir::Files | QDir::Hidden), QStringList());
         QCOMPARE(d.xpProgress1->value(), 0);

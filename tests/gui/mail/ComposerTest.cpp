@@ -64,15 +64,18 @@ class ComposerTest : public QObject {
                           m_certs.filePath(QStringLiteral("out%1").arg(++m_runs)), args);
     }
 
-    // Clicks "&Senden" and waits (bounded) until the send has ended.
+    // Clicks "&Senden" and waits (bounded) until the send has ended; m_unsent says why not.
     bool sendAndWait()
     {
         QSignalSpy done(page(), &MailPage::sendFinished);
         kid<QPushButton>("Command16")->click();
+        m_unsent = "the send was refused before connecting";
         if (!page()->isSending())
-            return false; // refused before connecting
-        return done.wait(60000) || done.count() == 1;
+            return false;
+        m_unsent = "the send had not ended after 30 s";
+        return done.wait(30000) || done.count() == 1;
     }
+    const char* m_unsent = "";
 
     void fillMessage()
     {
@@ -173,7 +176,7 @@ private slots:
         // Sending: the button waits, the status line shows.
         QVERIFY(!kid<QPushButton>("Command16")->isEnabled());
         QVERIFY(kid<QLabel>("lblStatus")->isVisible() || !kid<QLabel>("lblStatus")->isHidden());
-        QVERIFY(done.wait(60000));
+        QVERIFY2(done.wait(30000), "the send had not ended after 30 s");
 
         QVERIFY2(f.dialogs->messages.isEmpty(), qPrintable(f.dialogs->messages.value(0).text));
         QCOMPARE(f.dialogs->execs, QStringList{QStringLiteral("gesendet1")});
@@ -204,7 +207,7 @@ private slots:
         QVERIFY(!protocol.contains(QStringLiteral("anbei meine Werte")));
 
         // A second send in the same second keeps the first copy.
-        QVERIFY(sendAndWait());
+        QVERIFY2(sendAndWait(), m_unsent);
         QCOMPARE(f.copies(), (QStringList{QStringLiteral("20260309 090503 (2).eml"), QStringLiteral("20260309 090503.eml")}));
         QCOMPARE(TestFiles::readFile(f.data(QStringLiteral("emails/20260309 090503 (2).eml"))), peer.message(2));
         QCOMPARE(TestFiles::readFile(f.data(QStringLiteral("emails/20260309 090503.eml"))), copy);
@@ -216,7 +219,7 @@ private slots:
         QVERIFY(startPeer(peer, {}));
         f.writeAccount(peer.address(), false);
         fillMessage();
-        QVERIFY(sendAndWait());
+        QVERIFY2(sendAndWait(), m_unsent);
         QVERIFY(headerOf(peer.message(1), "X-Priority").isEmpty());
         QVERIFY(headerOf(peer.message(1), "Disposition-Notification-To").isEmpty());
 
@@ -225,7 +228,7 @@ private slots:
         page()->toolbarAction(QStringLiteral("lesebestaetigung"))->trigger();
         page()->toolbarAction(QStringLiteral("lesebestaetigung"))->trigger();
         QVERIFY(!page()->mit_Lesebestaetigung);
-        QVERIFY(sendAndWait());
+        QVERIFY2(sendAndWait(), m_unsent);
         QCOMPARE(headerOf(peer.message(2), "X-Priority"), QByteArray("3 (Normal)"));
         QVERIFY(headerOf(peer.message(2), "Disposition-Notification-To").isEmpty());
     }
@@ -277,7 +280,7 @@ private slots:
         fillMessage();
         kid<TextBox>("sevEmail")->setText(recipient);
 
-        QVERIFY(sendAndWait());
+        QVERIFY2(sendAndWait(), m_unsent);
         QCOMPARE(f.dialogs->messages.size(), 1);
         const TestDialogs::Message m = f.dialogs->messages.first();
         QVERIFY2(m.text.startsWith(box), qPrintable(m.text));
@@ -395,9 +398,9 @@ private slots:
         QVERIFY(protocol().text().isEmpty());
 
         kid<TextBox>("sevEmail")->setText(QStringLiteral("erste@example.de"));
-        QVERIFY(sendAndWait());
+        QVERIFY2(sendAndWait(), m_unsent);
         kid<TextBox>("sevEmail")->setText(QStringLiteral("zweite@example.de"));
-        QVERIFY(sendAndWait());
+        QVERIFY2(sendAndWait(), m_unsent);
         QVERIFY(!m_form->findChild<frmLog*>());
         showProtocol();
         const qsizetype second = shown.indexOf(QStringLiteral("RCPT TO:<zweite@example.de>"));
@@ -417,7 +420,7 @@ private slots:
         QVERIFY(protocol().text().isEmpty());
         QVERIFY(!m_form->findChild<frmLog*>());
         kid<TextBox>("sevEmail")->setText(QStringLiteral("dritte@example.de"));
-        QVERIFY(sendAndWait());
+        QVERIFY2(sendAndWait(), m_unsent);
         showProtocol();
         QVERIFY(shown.contains(QStringLiteral("dritte@example.de")));
         QVERIFY(!shown.contains(QStringLiteral("zweite@example.de")));

@@ -76,9 +76,9 @@ class BackupMailTest : public QObject {
         QCOMPARE(m_dialogs->messages.size(), 2);
         QElapsedTimer timer;
         timer.start();
-        while (d.isBusy() && timer.elapsed() < 60000)
+        while (d.isBusy() && timer.elapsed() < 30000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QVERIFY(!d.isBusy());
+        QVERIFY2(!d.isBusy(), "the backup mail was still on its way after 30 s");
     }
 
 private slots:

@@ -38,10 +38,33 @@ QString goldenPath(const QString& name)
     return QStringLiteral(TESTS_DATA_DIR "/artwork/") + name + QStringLiteral(".png");
 }
 
-// PNG keeps straight alpha: both sides go through the same conversion.
-QImage comparable(const QImage& image)
+// A drawing is compared as drawn, with premultiplied alpha; a PNG keeps straight alpha. Qt's own
+// conversion between the two depends on the processor (an approximate reciprocal rounds the
+// halves of an edge pixel either way), so both directions go through the one formula of qrgb.h
+// here, whose round trip gives every drawn pixel back exactly.
+QImage premultiplied(const QImage& image)
 {
-    return image.convertToFormat(QImage::Format_ARGB32);
+    const QImage from = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    QImage to(from.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < to.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(from.constScanLine(y));
+        auto* out = reinterpret_cast<QRgb*>(to.scanLine(y));
+        for (int x = 0; x < to.width(); ++x)
+            out[x] = qPremultiply(in[x]);
+    }
+    return to;
+}
+
+QImage straight(const QImage& drawn)
+{
+    QImage to(drawn.size(), QImage::Format_ARGB32);
+    for (int y = 0; y < to.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
+        auto* out = reinterpret_cast<QRgb*>(to.scanLine(y));
+        for (int x = 0; x < to.width(); ++x)
+            out[x] = qUnpremultiply(in[x]);
+    }
+    return to;
 }
 
 QImage iconImage(const QIcon& icon, int size)
@@ -187,17 +210,17 @@ private slots:
     {
         QFETCH(QString, name);
         const auto& [golden, render] = m_pictures.at(name);
-        const QImage drawn = comparable(render());
+        const QImage drawn = render().convertToFormat(QImage::Format_ARGB32_Premultiplied);
         QVERIFY(!drawn.isNull());
         if (qEnvironmentVariableIntValue("GLYCORA_WRITE_ARTWORK") == 1) {
             QVERIFY(QDir().mkpath(QStringLiteral(TESTS_DATA_DIR "/artwork")));
-            QVERIFY(drawn.save(goldenPath(golden), "PNG"));
+            QVERIFY(straight(drawn).save(goldenPath(golden), "PNG"));
             return;
         }
         const QImage saved(goldenPath(golden));
         QVERIFY2(!saved.isNull(), qPrintable(goldenPath(golden)));
         QCOMPARE(drawn.size(), saved.size());
-        QVERIFY2(drawn == comparable(saved), qPrintable(name + QStringLiteral(" differs")));
+        QVERIFY2(drawn == premultiplied(saved), qPrintable(name + QStringLiteral(" differs")));
     }
 };
 

@@ -62,7 +62,7 @@ private slots:
         QGuiApplication::setOverrideCursor(Qt::BusyCursor);
         Qt::CursorShape inside = Qt::WaitCursor;
         bool looked = false;
-        whenModalShows([&](QWidget*) {
+        const auto watch = whenModalShows([&](QWidget*) {
             looked = true;
             const QCursor* c = QGuiApplication::overrideCursor();
             inside = c ? c->shape() : Qt::ArrowCursor;
@@ -91,7 +91,7 @@ private slots:
         QVERIFY(installGermanTranslation(*qApp)); // a second call adds nothing
         QCOMPARE(qApp->findChildren<QTranslator*>().size(), 1);
         QStringList texts;
-        whenModalShows(
+        const auto yesNo = whenModalShows(
             [&](QWidget* modal) {
                 for (QAbstractButton* b : static_cast<QMessageBox*>(modal)->buttons())
                     texts << TextFit::shownText(b->text());
@@ -105,7 +105,7 @@ private slots:
         QCOMPARE(texts, (QStringList{"Ja", "Nein"}));
 
         texts.clear();
-        whenModalShows(
+        const auto okCancel = whenModalShows(
             [&](QWidget* modal) {
                 for (QAbstractButton* b : static_cast<QMessageBox*>(modal)->buttons())
                     texts << TextFit::shownText(b->text());
@@ -141,7 +141,7 @@ private slots:
         QWidget* parent = owner == QLatin1String("none") ? nullptr : &window;
         const QPoint expected = owner == QLatin1String("shown") ? window.frameGeometry().center() : screenArea().center();
         QRect seen;
-        whenModalShows([&](QWidget* modal) { seen = modal->frameGeometry(); });
+        const auto watch = whenModalShows([&](QWidget* modal) { seen = modal->frameGeometry(); });
         if (kind == QLatin1String("message")) {
             Dialogs::instance().message(parent, Dialogs::Information, "Automatische Updateprüfung",
                                         "Klicken Sie auf OK um die Einstellungen zu öffnen.");
@@ -164,7 +164,7 @@ private slots:
         dialog.setFixedSizeTwips(4740, 3330);
         dialog.move(7, 9);
         QPoint seen;
-        whenModalShows([&](QWidget* modal) { seen = modal->pos(); });
+        const auto watch = whenModalShows([&](QWidget* modal) { seen = modal->pos(); });
         Dialogs::instance().exec(&dialog);
         QCOMPARE(seen, QPoint(7, 9));
     }

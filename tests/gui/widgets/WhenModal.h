@@ -2,37 +2,78 @@
 
 #include "TextFit.h"
 
+#include "gui/widgets/Dialogs.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
-// For tests of the real dialogs: runs look on the next modal window as soon as it is up, then
-// closes it: a message box by the button whose text (without "&") is close, or its first
-// button; another window by reject().
-inline void whenModalShows(const std::function<void(QWidget*)>& look, const QString& close = QString())
+// For tests of the real dialogs. While it lives the program asks through Qt's own dialogs (the
+// test programs otherwise refuse every dialog no test scripted), and look runs on the next modal
+// window as soon as it is up, which is then closed: a message box by the button whose text
+// (without "&") is close, or its first button; another window by reject(). A window that has not
+// come up after a few seconds fails the test, and whatever dialog is open then is closed, so
+// nothing is left waiting for a user.
+class ModalWatch {
+public:
+    ModalWatch(const std::function<void(QWidget*)>& look, const QString& close)
+        : m_before(&Dialogs::instance()), m_timer(std::make_unique<QTimer>())
+    {
+        Dialogs::install(nullptr);
+        QTimer* timer = m_timer.get();
+        timer->setInterval(10);
+        m_waited.start();
+        QObject::connect(timer, &QTimer::timeout, [this, timer, look, close] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible()) {
+                if (m_waited.elapsed() > kBoundMs)
+                    giveUp();
+                return;
+            }
+            timer->stop();
+            look(modal);
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                for (QAbstractButton* b : box->buttons())
+                    if (close.isEmpty() || TextFit::shownText(b->text()) == close) {
+                        b->click();
+                        return;
+                    }
+            }
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+        });
+        timer->start();
+    }
+    ~ModalWatch() { Dialogs::install(m_before); }
+    ModalWatch(const ModalWatch&) = delete;
+    ModalWatch& operator=(const ModalWatch&) = delete;
+
+private:
+    static constexpr int kBoundMs = 5000;
+
+    void giveUp()
+    {
+        m_timer->stop();
+        QTest::qFail("no modal window came up within 5 s", __FILE__, __LINE__);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible())
+                dialog->reject();
+    }
+
+    Dialogs* m_before;
+    std::unique_ptr<QTimer> m_timer;
+    QElapsedTimer m_waited;
+};
+
+[[nodiscard]] inline std::unique_ptr<ModalWatch> whenModalShows(const std::function<void(QWidget*)>& look,
+                                                               const QString& close = QString())
 {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, look, close] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        look(modal);
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            for (QAbstractButton* b : box->buttons())
-                if (close.isEmpty() || TextFit::shownText(b->text()) == close) {
-                    b->click();
-                    return;
-                }
-        }
-        if (auto* dialog = qobject_cast<QDialog*>(modal))
-            dialog->reject();
-    });
-    timer->start();
+    return std::make_unique<ModalWatch>(look, close);
 }
