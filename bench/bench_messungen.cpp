@@ -1,5 +1,7 @@
 // Loading and saving the diary file against plain C++ baselines.
 #include "gui/core/Form1.h"
+#include "gui/core/TableTabPage.h"
+#include "gui/widgets/TableFile.h"
 #include "base/core/DataStore.h"
 #include "base/core/Messungen.h"
 #include "gui/widgets/Grid.h"
@@ -222,17 +224,17 @@ int main(int argc, char** argv)
             f();
             return t.nsecsElapsed() / 1e6;
         };
-        const double plain = median(7, [&] { return timed([&] { main.Messungen_speichern(); }); });
+        const double plain = median(7, [&] { return timed([&] { TableFile::save(main.dataStore(), DataStore::Table::Messungen, &main); }); });
         const QString day = QStringLiteral("17.12.2026\t120\t\t140\t\t98\t81,5\tNotiz");
         const double add = median(7, [&] {
             return timed([&] {
                 main.dataStore().messungen().AddRow(day, 1);
                 main.dataStore().messungen().setCurrentRow(1);
-                main.Messungen_speichern();
+                TableFile::save(main.dataStore(), DataStore::Table::Messungen, &main);
             });
         });
         dialogs.queueAnswer(Dialogs::Yes);
-        const double deleteAll = timed([&] { main.Command8_ButtonMenuClick(QStringLiteral("alle_loeschen")); });
+        const double deleteAll = timed([&] { emit main.findChild<TableTabPage*>(QStringLiteral("tabBlutzucker"))->menuTriggered(QStringLiteral("alle_loeschen")); });
         if (main.dataStore().messungen().RowCount() != 0)
             std::printf("delete_all failed\n");
         std::printf("add_day_ms_36500: %.2f\n", add);

@@ -4,7 +4,7 @@
 // Figures go to stdout as "name: value"; run details go to stderr.
 // With a folder as argument the printouts of the 365-row run are left there to be looked at.
 
-#include "base/core/Einstellungen.h"
+#include "base/core/Settings.h"
 #include "base/core/GridModel.h"
 #include "base/core/Laborwerte.h"
 #include "base/core/Messungen.h"
@@ -31,6 +31,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+
+
+// The names of the measuring times as the data model reads them from the settings file now.
+static QStringList zeitNamenNow()
+{
+    Settings settings;
+    settings.load();
+    return settings.timeNames();
+}
 
 namespace {
 
@@ -170,7 +179,7 @@ int main(int argc, char** argv)
         tables.labor = &lab;
         tables.medikamente = [&]() -> const GridModel* { return &medis; };
         tables.gewichte = [&]() -> const GridModel* { return &weights; };
-        const Bericht::Quellen quellen = PrintSources::from(tables, records, Einstellungen::zeitNamen());
+        const Bericht::Quellen quellen = PrintSources::from(tables, records, zeitNamenNow());
         Run best{1e300, 0};
         for (int i = 0; i < repeats; ++i) {
             const QString path = dir.filePath(QStringLiteral("out%1.pdf").arg(rows));

@@ -5,7 +5,7 @@
 // the window stood still. Figures go to stdout as "name: value".
 #include "BenchDiary.h"
 
-#include "base/core/Einstellungen.h"
+#include "base/core/Settings.h"
 #include "base/core/GridModel.h"
 #include "base/core/Laborwerte.h"
 #include "base/core/Messungen.h"
@@ -36,6 +36,15 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+
+
+// The names of the measuring times as the data model reads them from the settings file now.
+static QStringList zeitNamenNow()
+{
+    Settings settings;
+    settings.load();
+    return settings.timeNames();
+}
 
 namespace {
 
@@ -147,7 +156,7 @@ int main(int argc, char** argv)
     TableSources tables;
     tables.messungen = &diary;
     tables.labor = &labor;
-    druckmenu1 menu(PrintSources::from(tables, records, Einstellungen::zeitNamen()));
+    druckmenu1 menu(PrintSources::from(tables, records, zeitNamenNow()));
     for (int i = 0; i < 6; ++i)
         menu.setXpCheck1(i, i == Bericht::AktuelleMesswerte ? 1 : 0);
     menu.xpOption1[1]->click();
@@ -157,7 +166,7 @@ int main(int argc, char** argv)
     std::printf("pdf_ui_block_ms_36500: %.1f\n", pdfBlock);
 
     export_excel xlsx([&](ExcelExport::Art art) {
-        return ExcelExport::blatt(art, diary, [&]() -> const GridModel* { return &empty; }, Einstellungen::zeitNamen());
+        return ExcelExport::blatt(art, diary, [&]() -> const GridModel* { return &empty; }, zeitNamenNow());
     });
     xlsx.show();
     const double xlsxBlock = longestBlock([&] { xlsx.Command1->click(); });

@@ -58,7 +58,6 @@ double gridShow(int rows)
     QElapsedTimer t;
     t.start();
     grid.LockRedraw(true);
-    grid.setLayoutValue(1);
     for (int c = 1; c <= 38; ++c)
         grid.AddColumn(QStringLiteral("k%1").arg(c), QStringLiteral("Spalte %1").arg(c), 1200);
     grid.setDisplayOptions(true);

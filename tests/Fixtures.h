@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/core/Einstellungen.h"
+#include "base/core/Settings.h"
 #include "base/mail/MailAccount.h"
 #include "base/util/TextFile.h"
 
@@ -24,7 +25,7 @@ inline QByteArray crlf(const QStringList& lines)
 // The 64-line settings file as the settings dialog writes it.
 inline QByteArray settingsBytes(const QStringList& first16)
 {
-    return crlf(Einstellungen::fileLines(first16, Einstellungen::Hersteller_Webadresse()));
+    return crlf(Einstellungen::fileLines(first16, Settings::Hersteller_Webadresse()));
 }
 
 // Lines 1 to 16 of the shipped settings.

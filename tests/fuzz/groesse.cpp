@@ -1,6 +1,7 @@
 // groesse.dat comes from the user's data folder or a backup. No input may crash the reader or
 // the index computed from it; the height kept must save and read back unchanged.
 #include "base/core/LineFile.h"
+#include "base/core/Groesse.h"
 #include "base/entry/Bmi.h"
 #include "base/util/AppError.h"
 #include "base/util/TextFile.h"
@@ -25,7 +26,7 @@ int fuzz_groesse(const uint8_t* data, size_t size)
         f.write(reinterpret_cast<const char*>(data), qint64(size));
     }
 
-    const LineFile::Record first = LineFile::laden(path, Bmi::layout());
+    const LineFile::Record first = LineFile::laden(path, Groesse::layout());
     if (first.readFailed || first.values.size() != 2)
         std::abort();
     const QString groesse = first.values.at(0);
@@ -48,18 +49,18 @@ int fuzz_groesse(const uint8_t* data, size_t size)
         }
     }
 
-    const QStringList werte = Bmi::dateiWerte(behalten, groesse);
+    const QStringList werte = Groesse::dateiWerte(behalten, groesse);
     try {
-        LineFile::speichern(path, Bmi::layout(), werte);
+        LineFile::speichern(path, Groesse::layout(), werte);
     } catch (...) {
         std::abort();
     }
-    const LineFile::Record second = LineFile::laden(path, Bmi::layout());
+    const LineFile::Record second = LineFile::laden(path, Groesse::layout());
     if (second.error || second.values != werte)
         std::abort();
     // Saved unchanged, the file stays byte for byte.
     const QByteArray written = TextFile::readBytes(path);
-    LineFile::speichern(path, Bmi::layout(), second.values);
+    LineFile::speichern(path, Groesse::layout(), second.values);
     if (TextFile::readBytes(path) != written)
         std::abort();
     return 0;

@@ -5,6 +5,7 @@
 #include "base/core/Laborwerte.h"
 #include "base/core/Messungen.h"
 #include "base/core/RecordFile.h"
+#include "base/core/Settings.h"
 #include "base/core/Startzaehler.h"
 #include "base/core/Termine.h"
 #include "base/mail/MailAccount.h"
@@ -262,33 +263,39 @@ int fuzz_settings(const uint8_t* data, size_t size)
 {
     const QString path = dataFile("einstellungen.dat");
     putFile(path, data, size);
-    // The two readers: line by line at each use, and the dialog's first 16 lines.
-    QStringList byLine;
-    for (int n = 1; n <= 16; ++n)
-        byLine << Einstellungen::line(n);
-    for (int n : {-1, -64, 0, 64, 65})
-        Einstellungen::line(n);
-    const QStringList first16 = EinstellungenDialog::ersteZeilen(path);
+    // The one reader: the whole file at once, every value the program takes from it.
+    Settings settings;
+    settings.load();
+    const QStringList first16 = settings.firstLines();
     FUZZ_CHECK(first16.size() == 16);
-    for (const QString& l : first16) {
-        Einstellungen::Farbtabelle(l);
-        Einstellungen::tabStyle(l);
-        EinstellungenDialog::flag(l);
+    FUZZ_CHECK(settings.timeNames() == first16.mid(0, 5));
+    settings.limits();
+    settings.grenzwertfarben();
+    settings.tabStyle();
+    settings.menuStyle();
+    settings.toolbarStyle();
+    FUZZ_CHECK(!(settings.checksForUpdates() && settings.olderLayout()));
+    FUZZ_CHECK(settings.unit() == first16.at(14));
+    try {
+        settings.threeColumns();
+    } catch (const AppError&) {
+        // A line 6 that is no number is refused with its error; nothing else may escape.
     }
-    // With CR LF line ends only, both readers see the same lines.
-    QByteArray rest(reinterpret_cast<const char*>(data), qsizetype(size));
-    rest.replace("\r\n", "");
-    if (!rest.contains('\r') && !rest.contains('\n'))
-        FUZZ_CHECK(byLine == first16);
+    for (int n : {-1, -64, 0, 64, 65})
+        settings.line(n);
+    // The lines are the file's as the line reader gives them.
+    for (int n = 1; n <= 16; ++n)
+        FUZZ_CHECK(first16.at(n - 1) == Zeile_lesen(path, n));
+    for (const QString& l : first16)
+        EinstellungenDialog::flag(l);
     if (!EinstellungenDialog::unstorableLine(first16).isEmpty())
         return 0; // the dialog refuses to save these
-    const QString saved = path + QStringLiteral(".1");
-    Einstellungen::speichern(saved, first16);
-    FUZZ_CHECK(EinstellungenDialog::ersteZeilen(saved) == first16);
-    for (int n = 1; n <= 16; ++n)
-        FUZZ_CHECK(Zeile_lesen(saved, n) == first16.at(n - 1));
-    FUZZ_CHECK(Zeile_lesen(saved, 64) == Einstellungen::fixedLine(64, Einstellungen::Hersteller_Webadresse()));
-    FUZZ_CHECK(TextFile::splitLines(TextFile::readText(saved)).size() == 64);
+    Einstellungen::speichern(path, first16);
+    settings.load();
+    FUZZ_CHECK(settings.firstLines() == first16);
+    FUZZ_CHECK(settings.line(64) == Einstellungen::fixedLine(64, Settings::Hersteller_Webadresse()));
+    FUZZ_CHECK(settings.line(65).isEmpty());
+    FUZZ_CHECK(TextFile::splitLines(TextFile::readText(path)).size() == 64);
     return 0;
 }
 

@@ -1,10 +1,12 @@
 #include "base/core/DataStore.h"
 
-#include "base/core/Einstellungen.h"
 #include "base/core/Gewichte.h"
 #include "base/core/GlucoseRules.h"
 #include "base/core/Laborwerte.h"
+#include "base/core/Settings.h"
+#include "base/core/Startzaehler.h"
 #include "base/core/WeitereMedis.h"
+#include "base/util/TextFile.h"
 #include "base/util/AppPaths.h"
 
 #include <QDir>
@@ -29,20 +31,14 @@ DataStore::Result caught(const std::function<void()>& work)
     }
 }
 
-QStringList glucoseNames()
-{
-    QStringList names;
-    for (int i = 1; i <= 5; ++i)
-        names << Einstellungen::line(i);
-    return names;
-}
-
 } // namespace
 
 DataStore::DataStore(QObject* parent) : QObject(parent)
 {
     qRegisterMetaType<DataStore::Table>();
     m_records = new RecordSet(this);
+    m_settings = new Settings(this);
+    connect(m_settings, &Settings::changed, this, &DataStore::followSettings);
     for (Table table : tables) {
         auto* model = new GridModel(this);
         m_models[index(table)] = model;
@@ -82,6 +78,19 @@ QString DataStore::path(Table table)
     return WeitereMedis::path();
 }
 
+void DataStore::loadStartzaehler()
+{
+    m_startzaehlerText = Zeile_lesen(Startzaehler::path(), 1);
+    m_startzaehler = Startzaehler::ausZeile(m_startzaehlerText);
+}
+
+void DataStore::saveStartzaehler()
+{
+    if (AppPaths::readOnly())
+        return;
+    Startzaehler::schreiben(Startzaehler::path(), Startzaehler::naechster(m_startzaehler));
+}
+
 void DataStore::setUpColumns(Table table)
 {
     GridModel& grid = model(table);
@@ -89,7 +98,7 @@ void DataStore::setUpColumns(Table table)
         return;
     switch (table) {
     case Table::Messungen:
-        Messungen::addColumns(grid, glucoseNames());
+        Messungen::addColumns(grid, m_settings->timeNames());
         break;
     case Table::Laborwerte:
         Laborwerte::addColumns(grid);
@@ -117,7 +126,7 @@ DataStore::Result DataStore::load(Table table)
         const QString file = path(table);
         switch (table) {
         case Table::Messungen:
-            Messungen::load(grid, file, Messungen::Limits::fromSettings(), m_farben);
+            Messungen::load(grid, file, m_settings->limits(), m_settings->grenzwertfarben());
             break;
         case Table::Laborwerte:
             Laborwerte::load(grid, file);
@@ -177,25 +186,43 @@ void DataStore::release(Table table)
     emit tableLoaded(table);
 }
 
-std::array<DataStore::Result, 3> DataStore::reload()
+void DataStore::followSettings()
+{
+    GridModel& diary = messungen();
+    if (diary.ColumnCount() == 0)
+        return;
+    const QStringList names = m_settings->timeNames();
+    for (int i = 0; i < 5; ++i)
+        diary.setColumnCaption(Messungen::glucoseKeys().at(i), names.at(i));
+    // Every row is judged by the limits and colours now in force, as a load would judge it.
+    const Messungen::Limits limits = m_settings->limits();
+    const Messungen::Grenzwertfarben colours = m_settings->grenzwertfarben();
+    diary.LockRedraw(true);
+    for (int row = 1; row <= diary.RowCount(); ++row)
+        Messungen::colourRow(diary, row, limits, colours);
+    diary.LockRedraw(false);
+}
+
+std::array<DataStore::Result, 3> DataStore::reload(const Reporter& report)
 {
     std::array<Result, 3> failures;
+    const auto met = [&](Result& slot, Result failure) {
+        slot = std::move(failure);
+        if (slot && report)
+            report(*slot);
+    };
     messungen().clearRows();
     laborwerte().clearRows();
     // A list loaded before the restore must not save its old rows over the restored file.
     release(Table::Gewichte);
     release(Table::WeitereMedis);
-    if (messungen().ColumnCount() > 0) {
-        const QStringList names = glucoseNames();
-        for (int i = 0; i < 5; ++i)
-            messungen().setColumnCaption(Messungen::glucoseKeys().at(i), names.at(i));
-    }
-    failures[0] = load(Table::Messungen);
-    failures[1] = load(Table::Laborwerte);
-    failures[2] = caught([this] {
-        GlucoseRules::spaltenSetzen(messungen(),
-                                    GlucoseRules::dreiSpalten(Einstellungen::requiredLine(Einstellungen::DreiSpalten)));
-    });
+    // First: the diary takes its captions from them, and its colours as it loads.
+    m_settings->load();
+    met(failures[0], load(Table::Messungen));
+    met(failures[1], load(Table::Laborwerte));
+    met(failures[2], caught([this] { GlucoseRules::spaltenSetzen(messungen(), m_settings->threeColumns()); }));
+    // The run count goes on from the restored file, not from the one read at the start.
+    loadStartzaehler();
     m_records->loadAll();
     emit reloaded();
     return failures;

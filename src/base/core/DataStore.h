@@ -9,12 +9,15 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <optional>
+
+class Settings;
 
 // The data of the open folder: the tables of the diary (messungen.dat), the lab values
 // (laborwerte.dat), the weight list (gewicht.dat) and the medication list (weitere_medis.dat),
-// and the records of the person, the doctor, the emergency contact and the check-up with the
-// mail's attachments (records()).
+// the records of the person, the doctor, the emergency contact and the check-up with the
+// mail's attachments (records()), and the settings (settings()).
 // Windows show and edit these models; print, report, evaluation and export read them here.
 // Each table has the one load and save path: a load fills the table with its views' painting
 // stopped, a failure comes back as a value for the window to report, and a table whose load
@@ -41,13 +44,24 @@ public:
     RecordSet& records() { return *m_records; }
     const RecordSet& records() const { return *m_records; }
 
-    // The colours a diary load gives cells above, below and within the limits.
-    const Messungen::Grenzwertfarben& grenzwertfarben() const { return m_farben; }
-    void setGrenzwertfarben(const Messungen::Grenzwertfarben& farben) { m_farben = farben; }
+    // The settings. Once read, the diary follows them: its glucose captions, and the colours
+    // of its rows by the limits and colours in force.
+    Settings& settings() { return *m_settings; }
+    const Settings& settings() const { return *m_settings; }
+
+    // The number of finished program runs, zaehler.dat: read at the start and after a restore;
+    // a missing file, or one whose line 1 is no count in 0..32767, counts 0 without a word.
+    void loadStartzaehler();
+    qint16 startzaehler() const { return m_startzaehler; }
+    // Line 1 of the file exactly as it was read ("" without one): the about window shows it.
+    const QString& startzaehlerText() const { return m_startzaehlerText; }
+    // Writes the count of this run, one more than read (never past 32767). A run on data it may
+    // not write writes nothing. Throws AppError.
+    void saveStartzaehler();
 
     // Appends the file's rows to the table (its columns set up first when it has none; the
-    // diary's glucose captions and limits come from the settings). On success row 1 becomes
-    // current and the folder "report" exists. The rows read before a failure stay.
+    // diary's glucose captions, limits and colours come from the settings). On success row 1
+    // becomes current and the folder "report" exists. The rows read before a failure stay.
     Result load(Table table);
     // Writes the whole table to its file; the old file stays on failure.
     Result save(Table table);
@@ -62,13 +76,15 @@ public:
     // Drops the rows: the next use reads the file again (a list whose window closed).
     void release(Table table);
 
-    // After a restore replaced the files: the diary and the lab values are emptied and loaded
-    // again, the diary's captions and column set follow the restored settings, and the lists
-    // are dropped to be read on their next use. Nothing loaded before the restore can then be
-    // written back over restored data. The records are read again too (their problems are
-    // reported by the windows that show them). The failures in the order met: diary load, lab
-    // load, column set.
-    std::array<Result, 3> reload();
+    // After a restore replaced the files: the settings and the run count are read again, the diary and the lab
+    // values are emptied and loaded again, the diary's column set follows the restored
+    // settings, and the lists are dropped to be read on their next use. Nothing loaded before
+    // the restore can then be written back over restored data. The records are read again too
+    // (their problems are reported by the views that show them, on reloaded()). The failures
+    // in the order met: diary load, lab load, column set; each is handed to report as it is
+    // met, before reloaded() tells the views.
+    using Reporter = std::function<void(const AppError&)>;
+    std::array<Result, 3> reload(const Reporter& report = {});
 
 signals:
     // Rows or cells of the table changed, in memory.
@@ -82,11 +98,14 @@ private:
     enum class State { Unloaded, Loaded, Failed };
     static int index(Table table) { return int(table); }
     void setUpColumns(Table table);
+    void followSettings();
 
     std::array<GridModel*, 4> m_models{};
     std::array<State, 4> m_state{State::Unloaded, State::Unloaded, State::Unloaded, State::Unloaded};
-    Messungen::Grenzwertfarben m_farben;
     RecordSet* m_records = nullptr;
+    Settings* m_settings = nullptr;
+    qint16 m_startzaehler = 0;
+    QString m_startzaehlerText;
 };
 
 Q_DECLARE_METATYPE(DataStore::Table)

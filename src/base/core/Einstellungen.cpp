@@ -1,41 +1,14 @@
 #include "base/core/Einstellungen.h"
 
+#include "base/core/Settings.h"
 #include "base/util/AppPaths.h"
 #include "base/util/TextFile.h"
 
 namespace Einstellungen {
 
-QString Hersteller_Webadresse()
-{
-    return QStringLiteral("www.glycora.example");
-}
-
-QString Hersteller_Supportadresse()
-{
-    return QStringLiteral("support@glycora.example");
-}
-
 QString path()
 {
     return AppPaths::dataFile(QStringLiteral("einstellungen.dat"));
-}
-
-QString line(int n)
-{
-    return Zeile_lesen(path(), n);
-}
-
-QString requiredLine(int n)
-{
-    return TextFile::splitLines(TextFile::readText(path())).value(n - 1);
-}
-
-QStringList zeitNamen()
-{
-    QStringList names;
-    for (int n = NameMorgens; n <= NameAbends; ++n)
-        names << line(n);
-    return names;
 }
 
 namespace {
@@ -113,7 +86,7 @@ QStringList fileLines(const QStringList& first16, const QString& webAddress)
 
 void speichern(const QString& filePath, const QStringList& first16)
 {
-    TextFile::writeLines(filePath, fileLines(first16, Hersteller_Webadresse()));
+    TextFile::writeLines(filePath, fileLines(first16, Settings::Hersteller_Webadresse()));
 }
 
 } // namespace Einstellungen

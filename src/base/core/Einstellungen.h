@@ -5,8 +5,9 @@
 
 #include <optional>
 
-// The 64-line settings file einstellungen.dat: every reader takes the one line it needs,
-// when it needs it; only the settings dialog writes the file, whole.
+// The layout of the 64-line settings file einstellungen.dat: what each line means, its words
+// and how the file is written. The program reads it through Settings; only the settings
+// window writes it, whole.
 namespace Einstellungen {
 
 enum Line {
@@ -18,19 +19,7 @@ enum Line {
     Einheit = 15, UpdatePruefung = 16,
 };
 
-// The maker's web address, shown in the file's comment footer.
-QString Hersteller_Webadresse();
-// The maker's support address: "An den Hersteller", the about window, the backup mail.
-QString Hersteller_Supportadresse();
-
 QString path();
-QString line(int n); // Zeile_lesen on the settings file
-// Line n (1 = first; "" when the file is shorter) for a reader that cannot do without the file:
-// a missing or unreadable settings file throws its error, naming the file (53 when missing),
-// rather than giving an empty line that then fails as no number.
-QString requiredLine(int n);
-// Lines 1 to 5: the names of the five measuring times.
-QStringList zeitNamen();
 
 // Colour number (&H00BBGGRR) of a colour word; exact comparison.
 std::optional<quint32> Farbtabelle(const QString& word);
@@ -43,7 +32,7 @@ std::optional<int> toolbarStyle(const QString& word);
 QString fixedLine(int n, const QString& webAddress);
 // The whole file from its first 16 lines (missing ones empty).
 QStringList fileLines(const QStringList& first16, const QString& webAddress);
-// Writes all 64 lines atomically; throws AppError.
+// Writes all 64 lines atomically, the maker's web address in the footer; throws AppError.
 void speichern(const QString& path, const QStringList& first16);
 
 } // namespace Einstellungen

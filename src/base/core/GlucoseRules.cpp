@@ -6,22 +6,10 @@
 
 namespace GlucoseRules {
 
-Limits Limits::fromSettings()
-{
-    return Limits{Numbers::parse(Einstellungen::line(Einstellungen::Hoechster)),
-                  Numbers::parse(Einstellungen::line(Einstellungen::Niedrigster))};
-}
-
 Grenzwertfarben Grenzwertfarben::fromWords(const QString& hoch, const QString& niedrig, const QString& normal)
 {
     return Grenzwertfarben{Einstellungen::Farbtabelle(hoch), Einstellungen::Farbtabelle(niedrig),
                            Einstellungen::Farbtabelle(normal)};
-}
-
-Grenzwertfarben Grenzwertfarben::fromSettings()
-{
-    return fromWords(Einstellungen::line(Einstellungen::FarbeHoch), Einstellungen::line(Einstellungen::FarbeNiedrig),
-                     Einstellungen::line(Einstellungen::FarbeNormal));
 }
 
 Einstufung einstufen(std::optional<double> value, const Limits& limits, Grenzen grenzen)

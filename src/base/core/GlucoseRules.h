@@ -7,15 +7,14 @@
 #include <optional>
 
 // How glucose values are judged and shown: the two limits, the three colours, the
-// classification and the column set of the diary table. Table, day dialog, printout,
-// report, evaluation and export all read them from here.
+// classification and the column set of the diary table. The table and the day dialog judge
+// by these rules, with the limits and colours of Settings.
 namespace GlucoseRules {
 
 // Limits from settings lines 7 and 8; a line that is no number leaves its limit unset.
 struct Limits {
     std::optional<double> hoechster;
     std::optional<double> niedrigster;
-    static Limits fromSettings();
 };
 
 // The three colours (&H00BBGGRR) for values above, below and between the limits; an unset
@@ -26,7 +25,6 @@ struct Grenzwertfarben {
     std::optional<quint32> normal;
     // From the colour words; a word that is not in the colour table leaves its colour unset.
     static Grenzwertfarben fromWords(const QString& hoch, const QString& niedrig, const QString& normal);
-    static Grenzwertfarben fromSettings(); // lines 9 to 11
 };
 
 enum class Einstufung { Keine, Hoch, Niedrig, Normal };

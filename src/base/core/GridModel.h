@@ -151,7 +151,6 @@ private:
     QByteArrayView textOf(const Row& r) const { return QByteArrayView(m_text.constData() + r.at, r.size); }
     Row storeRow(QByteArrayView text);
     void setRowText(Row& r, const QByteArray& text);
-    void setColours(Row& r, const CellColour* from, quint32 count, const CellColour* extra);
     void dropStorage(const Row& r);
     void compactIfWasteful();
     void insertRow(int row, Row r);

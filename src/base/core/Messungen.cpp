@@ -1,6 +1,5 @@
 #include "base/core/Messungen.h"
 
-#include "base/core/Einstellungen.h"
 #include "base/util/AppPaths.h"
 #include "base/util/Numbers.h"
 #include "base/util/TextFile.h"

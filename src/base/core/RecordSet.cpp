@@ -1,5 +1,6 @@
 #include "base/core/RecordSet.h"
 
+#include "base/core/Groesse.h"
 #include "base/core/Hausarzt.h"
 #include "base/core/Kontrolle.h"
 #include "base/core/Notfallperson.h"
@@ -18,9 +19,10 @@ const LineFile::Layout& RecordSet::layout(File file)
     case Person: return Person::layout();
     case Hausarzt: return Hausarzt::layout();
     case Notfallperson: return Notfallperson::layout();
-    case Termine: break;
+    case Termine: return Kontrolle::layout();
+    case Groesse: break;
     }
-    return Kontrolle::layout();
+    return Groesse::layout();
 }
 
 QString RecordSet::path(File file)
@@ -44,6 +46,7 @@ void RecordSet::loadAll()
 {
     for (File d : files)
         load(d);
+    emit reloaded();
 }
 
 void RecordSet::save(File file, const QStringList& values)

@@ -10,15 +10,16 @@
 #include <optional>
 
 // The records of the open data folder that one dialog or page edits whole: the patient, the
-// family doctor, the emergency contact and the next check-up, each read and written through its
-// file's one layout; and the attachments of the mail being written. Windows show and edit
+// family doctor, the emergency contact, the next check-up and the body height kept for the
+// body-mass index, each read and written through its file's one layout; and the attachments of
+// the mail being written. Windows show and edit
 // them here; the printout, the report and the mail read them here, never from a window.
 class RecordSet : public QObject {
     Q_OBJECT
 public:
-    enum File { Person, Hausarzt, Notfallperson, Termine };
+    enum File { Person, Hausarzt, Notfallperson, Termine, Groesse };
     Q_ENUM(File)
-    static constexpr std::array<File, 4> files{Person, Hausarzt, Notfallperson, Termine};
+    static constexpr std::array<File, 5> files{Person, Hausarzt, Notfallperson, Termine, Groesse};
 
     explicit RecordSet(QObject* parent = nullptr);
 
@@ -29,8 +30,8 @@ public:
     // one keeps what was read. The first problem met is returned for the caller to report.
     // The person's draft becomes what was read.
     std::optional<AppError> load(File file);
-    // All four files, as after a restore; the problems are dropped, the windows report their
-    // own when they read again.
+    // Every file, as after a restore; the problems are dropped, the views report their own when
+    // they read again on reloaded().
     void loadAll();
 
     // The values as the file holds them (last read or written).
@@ -61,9 +62,11 @@ signals:
     void saved(RecordSet::File file);
     void draftChanged();
     void attachmentsChanged();
+    // Every file was read again (after a restore).
+    void reloaded();
 
 private:
-    std::array<QStringList, 4> m_values;
+    std::array<QStringList, 5> m_values;
     QStringList m_draft;
     QStringList m_attachments;
 };

@@ -15,7 +15,12 @@ QString path()
 
 qint16 lesen(const QString& filePath)
 {
-    const auto n = Numbers::parseWhole(Zeile_lesen(filePath, 1));
+    return ausZeile(Zeile_lesen(filePath, 1));
+}
+
+qint16 ausZeile(const QString& line1)
+{
+    const auto n = Numbers::parseWhole(line1);
     if (!n || *n < 0 || *n > std::numeric_limits<qint16>::max())
         return 0;
     return qint16(*n);

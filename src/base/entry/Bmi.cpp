@@ -1,36 +1,11 @@
 #include "base/entry/Bmi.h"
 
 #include "base/util/AppError.h"
-#include "base/util/AppPaths.h"
 #include "base/util/Numbers.h"
 
 #include <cmath>
 
 namespace Bmi {
-
-const LineFile::Layout& layout()
-{
-    static const LineFile::Layout l{
-        QStringLiteral("groesse.dat"),
-        {
-            {QStringLiteral("bmi_groesse"), QStringLiteral("Größe")},
-            {QStringLiteral("xpCheck1"), QStringLiteral("Größe speichern"), true},
-        },
-        false};
-    return l;
-}
-
-QString path()
-{
-    return layout().path();
-}
-
-QStringList dateiWerte(bool behalten, const QString& groesse)
-{
-    if (behalten)
-        return {groesse, LineFile::flagText(true)};
-    return {QString(), QStringLiteral(" 0")};
-}
 
 double berechnen(const QString& groesseCm, const QString& gewichtKg)
 {

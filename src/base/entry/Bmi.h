@@ -1,19 +1,10 @@
 #pragma once
 
-#include "base/core/LineFile.h"
-
 #include <QString>
-#include <QStringList>
 
-// The body-mass index from a height in cm and a weight in kg, and groesse.dat, which keeps
-// the height for the next use: line 1 the height as typed, line 2 whether to keep it.
+// The body-mass index from a height in cm and a weight in kg (the height kept between uses is
+// groesse.dat, base/core/Groesse.h).
 namespace Bmi {
-
-const LineFile::Layout& layout(); // bmi_groesse, xpCheck1
-QString path();
-
-// The file's two lines: kept, the height as typed and " 1 "; not kept, an empty line and " 0".
-QStringList dateiWerte(bool behalten, const QString& groesse);
 
 // weight / (height / 100)^2, both read whole the German way, a single "." without a "," as the
 // decimal point ("90.1" is 90,1). Throws AppError 13 for a text that is not wholly a number

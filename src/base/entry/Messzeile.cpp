@@ -1,6 +1,5 @@
 #include "base/entry/Messzeile.h"
 
-#include "base/core/Einstellungen.h"
 #include "base/core/LineFile.h"
 #include "base/util/Numbers.h"
 

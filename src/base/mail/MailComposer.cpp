@@ -1,6 +1,6 @@
 #include "base/mail/MailComposer.h"
 
-#include "base/core/Einstellungen.h"
+#include "base/core/Settings.h"
 #include "base/mail/OnlineUpdate.h"
 
 #include <QLocale>
@@ -13,7 +13,7 @@ namespace MailComposer {
 QString Mailer_Text()
 {
     return QStringLiteral("Glycora 2012 V") + Version::own().text() + QStringLiteral("  (")
-           + Einstellungen::Hersteller_Webadresse() + QLatin1Char(')');
+           + Settings::Hersteller_Webadresse() + QLatin1Char(')');
 }
 
 int Prioritaet_Wert(const QString& prioritaet)

@@ -1,6 +1,6 @@
 #include "base/mail/OnlineUpdate.h"
 
-#include "base/core/Einstellungen.h"
+#include "base/core/Settings.h"
 #include "base/mail/CurlSupport.h"
 #include "base/util/TextFile.h"
 
@@ -187,7 +187,7 @@ QString Versionsdatei_Adresse()
 {
     if (!g_versionUrl.isEmpty())
         return g_versionUrl;
-    return QStringLiteral("https://") + Einstellungen::Hersteller_Webadresse() + QStringLiteral("/update/gly2013.ini");
+    return QStringLiteral("https://") + Settings::Hersteller_Webadresse() + QStringLiteral("/update/gly2013.ini");
 }
 
 void setVersionsdatei_Adresse(const QString& url)

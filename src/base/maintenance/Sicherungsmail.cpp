@@ -1,6 +1,6 @@
 #include "base/maintenance/Sicherungsmail.h"
 
-#include "base/core/Einstellungen.h"
+#include "base/core/Settings.h"
 #include "base/mail/SecretBox.h"
 #include "base/util/AppError.h"
 #include "base/util/TextFile.h"
@@ -193,10 +193,10 @@ BackupMail erstellen(const MakerMailAccount& account, const QString& userAddress
 {
     BackupMail mail;
     mail.account = account;
-    mail.mailer = versionstext() + QStringLiteral("  (") + Einstellungen::Hersteller_Webadresse() + QLatin1Char(')');
+    mail.mailer = versionstext() + QStringLiteral("  (") + Settings::Hersteller_Webadresse() + QLatin1Char(')');
     const QString address = userAddress.trimmed();
     mail.absender = address;
-    mail.empfaenger = Einstellungen::Hersteller_Supportadresse();
+    mail.empfaenger = Settings::Hersteller_Supportadresse();
     mail.kopie = address;
     mail.prioritaet = 1;
     mail.betreff = QStringLiteral("Datensicherung von: ") + versionstext();

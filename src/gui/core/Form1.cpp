@@ -12,8 +12,8 @@
 #include "gui/evaluation/StatisticsPage.h"
 #include "gui/mail/MailController.h"
 #include "gui/mail/MailPage.h"
-#include "base/core/Einstellungen.h"
 #include "base/core/GlucoseRules.h"
+#include "base/core/Settings.h"
 #include "gui/widgets/Fehler.h"
 #include "gui/core/einstellungen1.h"
 #include "gui/print/PrintController.h"
@@ -22,19 +22,12 @@
 #include "gui/entry/weitere_medis1.h"
 #include "gui/entry/gewichtsliste.h"
 #include "gui/entry/kontrolle1.h"
-#include "gui/widgets/TableFile.h"
 #include "gui/maintenance/MaintenanceController.h"
 #include "base/core/Startzaehler.h"
-#include "base/core/Termine.h"
 #include "gui/core/hinweis_arzttermin.h"
 #include "gui/widgets/TextBox.h"
-#include "base/util/AppPaths.h"
-#include "base/util/Clock.h"
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/DialogFrame.h"
-#include "gui/widgets/Help.h"
-#include "base/util/Numbers.h"
-#include "base/util/TextFile.h"
 #include "gui/widgets/WaitCursor.h"
 
 #include <QApplication>
@@ -104,24 +97,20 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     mailPage = new MailPage(records);
     sevTabStrip1->addTab(mailPage, QStringLiteral("&Werte per E-Mail senden"));
 
-    statisticsPage = new StatisticsPage;
+    statisticsPage = new StatisticsPage(m_store->settings());
     sevTabStrip1->addTab(statisticsPage, QStringLiteral("&Statistik"));
 
     sevTabStrip1->setCurrentIndex(0);
     setFixedSize(twips(10455), twips(8160));
 
-    // The two lists are read from their files on first use by whoever reads them.
-    TableSources tables;
-    tables.messungen = &m_store->messungen();
-    tables.labor = &m_store->laborwerte();
-    tables.medikamente = [this]() -> const GridModel* {
-        return &TableFile::ensureLoaded(*m_store, DataStore::Table::WeitereMedis, this);
-    };
-    tables.gewichte = [this]() -> const GridModel* {
-        return &TableFile::ensureLoaded(*m_store, DataStore::Table::Gewichte, this);
-    };
-    m_print = new PrintController(tables, records, *this, this);
-    m_evaluation = new EvaluationController(tables, records, *this, *statisticsPage, this);
+    m_print = new PrintController(*m_store, *this, this);
+    // The print buttons of the diary and the lab tab open the print menu with their section.
+    for (TableTabController* tab : {m_diaryTab, m_labTab})
+        connect(tab, &TableTabController::printRequested, m_print,
+                [this](int preset) { m_print->druckmenu_oeffnen(preset); });
+    m_evaluation = new EvaluationController(*m_store, *this, *statisticsPage, this);
+    // The styles of the tab strip, the menu bar and the toolbar follow the settings.
+    connect(&m_store->settings(), &Settings::changed, this, &Form1::Einstellungen_anwenden);
     m_mail = new MailController(*this, *mailPage, this);
     Befehle_verbinden();
 }
@@ -151,12 +140,12 @@ void Form1::Form_Load()
     step([this] { personPage->Floskeln_setzen(); });
     step([this] { welcomePage->setVersion(versionText()); });
     step([this] { Termine_anzeigen(); });
-    step([this] { Startzaehler = Startzaehler::lesen(Startzaehler::path()); });
+    step([this] { m_store->loadStartzaehler(); });
     step([this] { statisticsPage->Markierung_verbergen(); });
-    step([this] { statisticsPage->Zeitnamen_setzen(Einstellungen::zeitNamen()); });
-    Einstellungen_anwenden();
-    Messungen_laden();
-    Laborwerte_laden();
+    // The names of the measuring times, the colours and the styles reach their views from here.
+    step([this] { m_store->settings().load(); });
+    m_diaryTab->load();
+    m_labTab->load();
     step([this] { Spalten_anpassen(); });
     step([this] {
         GridModel& messungen = m_store->messungen();
@@ -167,9 +156,9 @@ void Form1::Form_Load()
     step([this] { personPage->Person_laden(); });
     step([this] { Startzaehler_Hinweis(); });
     step([this] {
-        const QString line16 = Einstellungen::line(Einstellungen::UpdatePruefung);
+        const Settings& settings = m_store->settings();
         // A file from before the update check still holds the placeholder: offer the settings.
-        if (line16 == QLatin1String("<Zeile 16>")) {
+        if (settings.olderLayout()) {
             const QString text = QStringList{
                 QStringLiteral("Sie haben ein Update von \"Glycora 2011\" installiert. "),
                 QStringLiteral("U. a. neu ab der Version 1.7.0 ist die Möglichkeit, dass direkt"),
@@ -184,8 +173,8 @@ void Form1::Form_Load()
                                             text, Dialogs::Ok | Dialogs::Cancel, Dialogs::Ok)
                 == Dialogs::Ok)
                 einstellungen_oeffnen();
-        } else if (line16 == QLatin1String(" 1 ")) {
-            Update_pruefen_automatisch();
+        } else if (settings.checksForUpdates()) {
+            m_mail->Update_pruefen_automatisch();
         }
     });
     Termine_pruefen();
@@ -194,29 +183,15 @@ void Form1::Form_Load()
 void Form1::Einstellungen_anwenden()
 {
     guarded([this] {
-        WaitCursor wait;
-        Messungen::Grenzwertfarben grenzwertfarben = m_store->grenzwertfarben();
-        if (auto c = Einstellungen::Farbtabelle(Einstellungen::line(Einstellungen::FarbeHoch)))
-            grenzwertfarben.hoch = c;
-        if (auto c = Einstellungen::Farbtabelle(Einstellungen::line(Einstellungen::FarbeNiedrig)))
-            grenzwertfarben.niedrig = c;
-        if (auto c = Einstellungen::Farbtabelle(Einstellungen::line(Einstellungen::FarbeNormal)))
-            grenzwertfarben.normal = c;
-        m_store->setGrenzwertfarben(grenzwertfarben);
-        Styles_setzen(Einstellungen::line(Einstellungen::StyleTabs), Einstellungen::line(Einstellungen::StyleMenue),
-                      Einstellungen::line(Einstellungen::StyleLeiste));
+        const Settings& settings = m_store->settings();
+        if (auto s = settings.tabStyle())
+            tabStyle = *s;
+        if (auto s = settings.menuStyle())
+            menuStyle = *s;
+        if (auto s = settings.toolbarStyle())
+            toolbarStyle = *s;
+        applyStyles();
     }, ReportKind::Box, this);
-}
-
-void Form1::Styles_setzen(const QString& tabs, const QString& menue, const QString& leiste)
-{
-    if (auto s = Einstellungen::tabStyle(tabs))
-        tabStyle = *s;
-    if (auto s = Einstellungen::menuStyle(menue))
-        menuStyle = *s;
-    if (auto s = Einstellungen::toolbarStyle(leiste))
-        toolbarStyle = *s;
-    applyStyles();
 }
 
 void Form1::applyStyles()
@@ -238,46 +213,13 @@ void Form1::applyStyles()
     menuBar()->setStyleSheet(menuStyle >= 4 ? QStringLiteral("QMenuBar { background: #eef3fa; }") : QString());
 }
 
-void Form1::Messungen_laden()
-{
-    m_diaryTab->load();
-}
-
-void Form1::Messungen_speichern()
-{
-    m_diaryTab->save();
-}
-
-void Form1::Laborwerte_laden()
-{
-    m_labTab->load();
-}
-
-void Form1::Laborwerte_speichern()
-{
-    m_labTab->save();
-}
-
-void Form1::Command8_ButtonMenuClick(const QString& key)
-{
-    m_diaryTab->menu(key);
-}
-
-void Form1::Command12_ButtonMenuClick(const QString& key)
-{
-    m_labTab->menu(key);
-}
-
-void Form1::labor_aktuell()
-{
-    m_labTab->run(TableTabController::Mode::Current);
-}
-
 void Form1::wirePersonPage()
 {
     connect(personPage, &PersonPage::hausarztGewaehlt, this, [this] { hausarzt_oeffnen(); });
     connect(personPage, &PersonPage::notfallpersonGewaehlt, this, [this] { notfallperson_oeffnen(); });
-    connect(personPage, &PersonPage::laborwerteGewaehlt, this, [this] { labor_aktuell(); });
+    // "Aktuelle Laborwerte": an empty set without a date.
+    connect(personPage, &PersonPage::laborwerteGewaehlt, this,
+            [this] { m_labTab->run(TableTabController::Mode::Current); });
     connect(personPage, &PersonPage::medikamenteGewaehlt, this, [this] { weitere_medis_oeffnen(); });
 }
 
@@ -329,109 +271,21 @@ void Form1::kontrolle_oeffnen()
 void Form1::einstellungen_oeffnen()
 {
     guarded([this] {
-        einstellungen1 dialog(&m_store->messungen(), this);
-        connect(&dialog, &einstellungen1::stylesGeaendert, this, &Form1::Styles_setzen);
+        einstellungen1 dialog(m_store->settings(), &m_store->messungen(), this);
         Dialogs::instance().exec(&dialog);
     }, ReportKind::Window, this);
 }
 
-void Form1::Command5_Click()
-{
-    m_evaluation->Command5_Click();
-}
-
-void Form1::bericht_an_arzt_oeffnen()
-{
-    m_evaluation->bericht_an_arzt_oeffnen();
-}
-
-void Form1::export_excel_oeffnen()
-{
-    m_evaluation->export_excel_oeffnen();
-}
-
-void Form1::druckmenu_oeffnen(int preset)
-{
-    m_print->druckmenu_oeffnen(preset);
-}
-
-void Form1::E_Mail_schreiben()
-{
-    m_mail->E_Mail_schreiben();
-}
-
-void Form1::Mailkonto_einrichten()
-{
-    m_mail->Mailkonto_einrichten();
-}
-
-void Form1::Anlagen_verwalten()
-{
-    m_mail->Anlagen_verwalten();
-}
-
-void Form1::Protokoll_anzeigen()
-{
-    m_mail->Protokoll_anzeigen();
-}
-
-UpdateCheck* Form1::updates()
-{
-    return m_mail->updates();
-}
-
-void Form1::Update_pruefen_automatisch()
-{
-    m_mail->Update_pruefen_automatisch();
-}
-
-void Form1::Update_pruefen()
-{
-    m_mail->Update_pruefen();
-}
-
-void Form1::Update_Modul_starten()
-{
-    m_mail->Update_Modul_starten();
-}
-
-void Form1::datensicherung_oeffnen()
-{
-    m_maintenance->datensicherung_oeffnen();
-}
-
-void Form1::import2011_daten_oeffnen()
-{
-    m_maintenance->import2011_daten_oeffnen();
-}
-
-void Form1::Daten_neu_laden()
-{
-    m_maintenance->Daten_neu_laden();
-}
-
-void Form1::Ansichten_neu_laden()
-{
-    step([this] {
-        statisticsPage->Zeitnamen_setzen(Einstellungen::zeitNamen());
-    });
-    step([this] { Termine_anzeigen(); });
-    step([this] { personPage->Person_laden(); });
-    // The run count goes on from the restored file, not from the one read at the start.
-    step([this] { Startzaehler = Startzaehler::lesen(Startzaehler::path()); });
-    emit dataReloaded();
-}
-
 void Form1::Spalten_anpassen()
 {
-    if (GlucoseRules::dreiSpalten(Einstellungen::requiredLine(Einstellungen::DreiSpalten))) {
+    if (m_store->settings().threeColumns()) {
         GlucoseRules::spaltenSetzen(m_store->messungen(), true);
     }
 }
 
 void Form1::Startzaehler_Hinweis()
 {
-    const QString text = Startzaehler::Hinweis(Startzaehler);
+    const QString text = Startzaehler::Hinweis(m_store->startzaehler());
     if (!text.isEmpty())
         welcomePage->setStartHinweis(text);
 }
@@ -447,10 +301,9 @@ void Form1::Beenden_bestaetigen()
 
 void Form1::Programm_schliessen()
 {
-    // Data this run may not write were named once at the start: no count is written then.
-    if (!m_counted && !AppPaths::readOnly()) {
+    if (!m_counted) {
         try {
-            Startzaehler::schreiben(Startzaehler::path(), Startzaehler::naechster(Startzaehler));
+            m_store->saveStartzaehler();
         } catch (const AppError& e) {
             Fehlerbox_anzeigen(e, this);
         }

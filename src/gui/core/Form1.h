@@ -25,7 +25,6 @@ class RecordSet;
 class StatisticsPage;
 class TableTabController;
 class TableTabPage;
-class UpdateCheck;
 class WelcomePage;
 class hinweis_arzttermin;
 
@@ -45,26 +44,26 @@ public:
     // The load sequence; runs once, before the window is first shown.
     void Form_Load();
 
-    void Messungen_laden();
-    void Messungen_speichern();
-    void Laborwerte_laden();
-    void Laborwerte_speichern();
+    // Quit: the run count, then every window closed. Runs once per quit.
+    void Programm_schliessen() override;
+    void alle_Forms_entladen() override;
+    // Makes tab n (1-based) the current one, as a click on it would.
+    void Tab_waehlen(int n) override;
 
-    // The menus of the delete buttons of the diary and the lab tab.
-    void Command8_ButtonMenuClick(const QString& key);
-    void Command12_ButtonMenuClick(const QString& key);
-    void einstellungen_oeffnen();
-    // "&Auswerten": disabled until the evaluation is over.
-    void Command5_Click();
-    // Toolbar drop-down "bericht_an_arzt": the report for the doctor, modal.
-    void bericht_an_arzt_oeffnen();
-    // Menu "&Export der Messwerte -> Excel", modal.
-    void export_excel_oeffnen();
-    // The print menu, modal. preset 0 to 5 ticks that section alone (the print buttons of the
-    // diary and lab tabs pass 1 and 2); -1 opens it with its own choice (toolbar key "drucken").
-    void druckmenu_oeffnen(int preset = -1) override;
+    int tabStyle = 1;
+    int menuStyle = 2;
+    int toolbarStyle = 1;
 
-    void labor_aktuell(); // "Aktuelle Laborwerte" on tab 2: an empty set without a date
+    QList<QPointer<hinweis_arzttermin>> reminders;
+
+signals:
+    void quitRequested();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
     // The windows of the personal data tab, each run modal.
     void hausarzt_oeffnen();
     void notfallperson_oeffnen();
@@ -75,59 +74,18 @@ public:
     void gewichtsliste_oeffnen();
     // The check-up dates (menu "Nächste &Kontrolluntersuchung...", the appointment labels), modal.
     void kontrolle_oeffnen();
-    void Einstellungen_anwenden() override;
+    void einstellungen_oeffnen();
+    void Beenden_bestaetigen();
+    // Runs one load step; a failing step is reported and the load goes on.
+    void step(const std::function<void()>& work);
+    // The styles of settings lines 12 to 14; a word that is not known leaves its control as it
+    // is. Runs whenever the settings were read.
+    void Einstellungen_anwenden();
     void Spalten_anpassen();
     void Startzaehler_Hinweis();
     void Termine_anzeigen();
     // Makes the reminders of appointments due today; they show once the main window does.
     void Termine_pruefen();
-    // Applies the style words of settings lines 12 to 14; a word that is not known leaves
-    // its control as it is.
-    void Styles_setzen(const QString& tabs, const QString& menue, const QString& leiste);
-
-    // Data maintenance (gui/maintenance/MaintenanceController): the backup window, the import
-    // of the previous edition's files, and the reload of every table and view after a restore.
-    void datensicherung_oeffnen();
-    void import2011_daten_oeffnen();
-    void Daten_neu_laden();
-    void Ansichten_neu_laden() override;
-
-    // Quit: the run count, then every window closed. Runs once per quit.
-    void Programm_schliessen() override;
-    void alle_Forms_entladen() override;
-    void Beenden_bestaetigen();
-    // Makes tab n (1-based) the current one, as a click on it would.
-    void Tab_waehlen(int n) override;
-
-    // Mail and online update, run by the mail controller; the menus and the toolbar call these.
-    void E_Mail_schreiben();           // toolbar "mailen": the composer's tab
-    void Mailkonto_einrichten();       // toolbar drop-down "emaileinst": the account wizard
-    void Anlagen_verwalten();          // menu "&Anlagen verwalten", composer toolbar "anhang_ico"
-    void Protokoll_anzeigen();         // menu "E-Mail-&Logbuch ansehen..."
-    void Update_pruefen_automatisch(); // load step 17 when settings line 16 reads " 1 "
-    void Update_pruefen();             // toolbar "update"
-    void Update_Modul_starten();       // toolbar drop-down "extraupdate"
-    UpdateCheck* updates();
-
-    qint16 Startzaehler = 0;
-    int tabStyle = 1;
-    int menuStyle = 2;
-    int toolbarStyle = 1;
-
-    QList<QPointer<hinweis_arzttermin>> reminders;
-
-signals:
-    void quitRequested();
-    // Daten_neu_laden ran: views that keep data of their own load them again.
-    void dataReloaded();
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
-private:
-    // Runs one load step; a failing step is reported and the load goes on.
-    void step(const std::function<void()>& work);
     void applyStyles();
     void buildMenus();
     // The one table from menu, toolbar and entry-point keys to what they run.

@@ -1,14 +1,19 @@
 // The main window's commands: which key of the menu bar, the toolbar, "&Auswerten" and the
-// appointment labels runs what.
+// appointment labels runs what, most of them a controller's command.
 #include "gui/core/Form1.h"
 
-#include "base/core/Einstellungen.h"
+#include "base/core/DataStore.h"
+#include "base/core/Settings.h"
 #include "base/util/ShellExe.h"
 #include "gui/widgets/Fehler.h"
 #include "gui/core/MainMenu.h"
 #include "gui/core/WelcomePage.h"
 #include "gui/core/copyright1.h"
+#include "gui/evaluation/EvaluationController.h"
 #include "gui/evaluation/StatisticsPage.h"
+#include "gui/mail/MailController.h"
+#include "gui/maintenance/MaintenanceController.h"
+#include "gui/print/PrintController.h"
 #include "gui/entry/UnitCalculatorWindow.h"
 #include "gui/entry/kalorien1.h"
 #include "gui/entry/rechner1.h"
@@ -35,7 +40,7 @@ void modal(QWidget* owner)
 
 void Supportforum()
 {
-    Web_aufrufen(QStringLiteral("https://") + Einstellungen::Hersteller_Webadresse()
+    Web_aufrufen(QStringLiteral("https://") + Settings::Hersteller_Webadresse()
                  + QStringLiteral("/supportforum/forum/Glycora-2013"));
 }
 
@@ -69,29 +74,34 @@ void Form1::Befehle_verbinden()
         {"einstellungen_programm", [this] { einstellungen_oeffnen(); }},
         {"hilfeeee", [] { Hilfe_Startseite(); }},
         {"suppforum", [] { Supportforum(); }},
-        {"coppy", [this] { modal<copyright1>(this); }},
+        {"coppy", [this] {
+             guarded([this] {
+                 copyright1 window(m_store->startzaehlerText(), this);
+                 Dialogs::instance().exec(&window);
+             }, ReportKind::Window, this);
+         }},
         // toolbar buttons
         {"person_daten", tab(2)},
         {"blutzuckertabelle", tab(3)},
         {"laborwerte", tab(4)},
         {"statistik_anzeigen", tab(6)},
         {"rechner", [this] { modal<rechner1>(this); }},
-        {"mailen", [this] { E_Mail_schreiben(); }},
+        {"mailen", [this] { m_mail->E_Mail_schreiben(); }},
         {"hilfee", [] { Hilfe_Startseite(); }},
         {"ende", quit},
-        {"Command5", [this] { Command5_Click(); }},
+        {"Command5", [this] { m_evaluation->Command5_Click(); }},
         {"Label7", [this] { kontrolle_oeffnen(); }},
         {"Label8", [this] { kontrolle_oeffnen(); }},
-        {"drucken", [this] { druckmenu_oeffnen(); }},
-        {"sicherungderdaten", [this] { datensicherung_oeffnen(); }},
-        {"import2011_daten", [this] { import2011_daten_oeffnen(); }},
-        {"anlgenverwalten", [this] { Anlagen_verwalten(); }},
-        {"bericht_an_arzt", [this] { bericht_an_arzt_oeffnen(); }},
-        {"exportmesswerte", [this] { export_excel_oeffnen(); }},
-        {"emaillog", [this] { Protokoll_anzeigen(); }},
-        {"emaileinst", [this] { Mailkonto_einrichten(); }},
-        {"update", [this] { Update_pruefen(); }},
-        {"extraupdate", [this] { Update_Modul_starten(); }},
+        {"drucken", [this] { m_print->druckmenu_oeffnen(); }},
+        {"sicherungderdaten", [this] { m_maintenance->datensicherung_oeffnen(); }},
+        {"import2011_daten", [this] { m_maintenance->import2011_daten_oeffnen(); }},
+        {"anlgenverwalten", [this] { m_mail->Anlagen_verwalten(); }},
+        {"bericht_an_arzt", [this] { m_evaluation->bericht_an_arzt_oeffnen(); }},
+        {"exportmesswerte", [this] { m_evaluation->export_excel_oeffnen(); }},
+        {"emaillog", [this] { m_mail->Protokoll_anzeigen(); }},
+        {"emaileinst", [this] { m_mail->Mailkonto_einrichten(); }},
+        {"update", [this] { m_mail->Update_pruefen(); }},
+        {"extraupdate", [this] { m_mail->Update_Modul_starten(); }},
         // toolbar drop-down entries
         {"kalbedarf", [this] { modal<kalorien1>(this); }},
         {"be_ermitteln", [this] { modal<be_rechner>(this); }},

@@ -13,13 +13,6 @@ public:
     virtual QWidget* window() = 0;
     // Makes tab n (1-based) the current one, as a click on it would.
     virtual void Tab_waehlen(int n) = 0;
-    // The print menu, modal; preset 0 to 5 ticks that section alone, -1 leaves the choice.
-    virtual void druckmenu_oeffnen(int preset) = 0;
-    // The colours and styles of the settings file, after it changed.
-    virtual void Einstellungen_anwenden() = 0;
-    // After the tables were read again from restored files: every view that shows data of
-    // its own (appointments, personal data, statistics captions, run count) reads them too.
-    virtual void Ansichten_neu_laden() = 0;
     // Quit with the run count (the update module's start).
     virtual void Programm_schliessen() = 0;
     // Every window closed and the program ended, without the run count.

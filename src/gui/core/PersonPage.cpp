@@ -205,6 +205,7 @@ PersonPage::PersonPage(RecordSet& records, QWidget* parent) : QWidget(parent), m
             connect(static_cast<QCheckBox*>(w), &QCheckBox::toggled, this, &PersonPage::entwurfSetzen);
     }
     entwurfSetzen();
+    connect(&m_records, &RecordSet::reloaded, this, &PersonPage::Person_laden);
 }
 
 void PersonPage::entwurfSetzen()

@@ -15,7 +15,8 @@ class TextBox;
 // Tab 2: the personal data, the thirteen accompanying diseases and the buttons that open the
 // doctor, emergency-contact, lab and medication windows. Kept in person.dat, written only by
 // "&Speichern". What the boxes show goes into the record set's draft as it is typed, where the
-// print menu and the report read it, saved or not.
+// print menu and the report read it, saved or not. Read again with the records (after a
+// restore), it shows the file anew.
 class PersonPage : public QWidget {
     Q_OBJECT
 public:

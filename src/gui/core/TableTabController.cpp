@@ -12,10 +12,10 @@
 
 namespace {
 
-void tagDialog(GridModel& table, TableTabController::Mode mode, int row, QWidget* parent)
+void tagDialog(DataStore& store, TableTabController::Mode mode, int row, QWidget* parent)
 {
     const bool edit = mode == TableTabController::Mode::Edit;
-    messung1 dialog(&table, parent);
+    messung1 dialog(&store.messungen(), store.settings(), parent);
     dialog.leeren();
     if (edit) {
         dialog.fuellen(row);
@@ -27,15 +27,15 @@ void tagDialog(GridModel& table, TableTabController::Mode mode, int row, QWidget
     Dialogs::instance().exec(&dialog);
 }
 
-void laborDialog(GridModel& table, TableTabController::Mode mode, int row, QWidget* parent)
+void laborDialog(DataStore& store, TableTabController::Mode mode, int row, QWidget* parent)
 {
-    labor1 dialog(&table, parent);
+    labor1 dialog(&store.laborwerte(), parent);
     dialog.leeren();
     if (mode == TableTabController::Mode::Edit)
-        dialog.Zeile_uebernehmen(row);
+        dialog.fuellen(row);
     else if (mode == TableTabController::Mode::New)
-        // The date-and-time text cut to the box's length: the date.
-        dialog.labor_Datum->setText(Numbers::formatDateTime(Clock::now()).left(dialog.labor_Datum->maxLength()));
+        // The date box keeps the date of the date-and-time text.
+        dialog.labor_Datum->setText(Numbers::formatDateTime(Clock::now()));
     dialog.setMode(mode == TableTabController::Mode::Edit);
     Dialogs::instance().exec(&dialog);
 }
@@ -74,7 +74,7 @@ TableTabController::TableTabController(const Kind& kind, DataStore& store, MainW
     connect(&page, &TableTabPage::editClicked, this, [this] { run(Mode::Edit); });
     connect(&page, &TableTabPage::removeClicked, this, [this] { remove(); });
     connect(&page, &TableTabPage::menuTriggered, this, [this](const QString& key) { menu(key); });
-    connect(&page, &TableTabPage::printClicked, this, [this] { m_main.druckmenu_oeffnen(m_kind.printPreset); });
+    connect(&page, &TableTabPage::printClicked, this, [this] { emit printRequested(m_kind.printPreset); });
 }
 
 void TableTabController::load()
@@ -94,7 +94,7 @@ void TableTabController::run(Mode mode)
     const int row = table.CurrentRow();
     if (mode == Mode::Edit && (row < 1 || row > table.RowCount()))
         return;
-    guarded([&] { m_kind.dialog(table, mode, row, m_main.window()); }, ReportKind::Window, m_main.window());
+    guarded([&] { m_kind.dialog(m_store, mode, row, m_main.window()); }, ReportKind::Window, m_main.window());
     save();
 }
 

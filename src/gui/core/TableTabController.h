@@ -14,7 +14,8 @@ class QWidget;
 
 // The commands of the diary tab and of the lab tab, written once: the entry dialog for a new
 // row or the current one, delete, delete all, load and save, each on one table of the data
-// model. What differs between the two tabs is written down in a Kind.
+// model, and the print button's request. What differs between the two tabs is written down in
+// a Kind.
 class TableTabController : public QObject {
     Q_OBJECT
 public:
@@ -26,8 +27,8 @@ public:
         QString clearAllQuestion;        // its question
         Dialogs::Button clearAllDefault; // the question's default answer
         int printPreset;                 // the print menu's preset section
-        // Runs the entry dialog, modal, on the table.
-        std::function<void(GridModel& table, Mode mode, int row, QWidget* parent)> dialog;
+        // Runs the entry dialog, modal, on the kind's table of the data model.
+        std::function<void(DataStore& store, Mode mode, int row, QWidget* parent)> dialog;
     };
     static const Kind& tagebuch();
     static const Kind& labor();
@@ -46,6 +47,10 @@ public:
     void remove();
     // An entry of the delete button's menu: "delete all" asks first, then empties and saves.
     void menu(const QString& key);
+
+signals:
+    // The print button: the print menu with the tab's section preset.
+    void printRequested(int preset);
 
 private:
     const Kind& m_kind;

@@ -38,6 +38,7 @@ WelcomePage::WelcomePage(RecordSet& records, QWidget* parent) : QWidget(parent),
         if (file == RecordSet::Termine)
             Termine_anzeigen();
     });
+    connect(&m_records, &RecordSet::reloaded, this, &WelcomePage::Termine_anzeigen);
 }
 
 void WelcomePage::Termine_anzeigen()

@@ -6,7 +6,8 @@ class QLabel;
 class RecordSet;
 
 // Tab 1: the welcome picture with the version, the next appointments and the start-count reminder.
-// The two appointment labels show the record set's check-up when asked and whenever it was written.
+// The two appointment labels show the record set's check-up when asked, whenever it was written
+// and when the records were read again.
 class WelcomePage : public QWidget {
     Q_OBJECT
 public:

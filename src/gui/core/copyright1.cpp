@@ -1,11 +1,9 @@
 #include "gui/core/copyright1.h"
 
-#include "base/core/Einstellungen.h"
-#include "base/core/Startzaehler.h"
+#include "base/core/Settings.h"
 #include "base/util/AppPaths.h"
 #include "base/util/Shell.h"
 #include "base/util/ShellExe.h"
-#include "base/util/TextFile.h"
 #include "gui/widgets/Artwork.h"
 #include "gui/widgets/TextBox.h"
 
@@ -55,7 +53,7 @@ QFrame* line(QWidget* parent)
 
 QString webAdresse()
 {
-    return QStringLiteral("http://") + Einstellungen::Hersteller_Webadresse();
+    return QStringLiteral("http://") + Settings::Hersteller_Webadresse();
 }
 
 } // namespace
@@ -67,7 +65,7 @@ QStringList copyright1::Herstellerzeilen()
             QStringLiteral("Telefax: 0123 / 45 67 90")};
 }
 
-copyright1::copyright1(QWidget* parent) : DialogFrame(parent, false, false)
+copyright1::copyright1(const QString& startzaehlerText, QWidget* parent) : DialogFrame(parent, false, false)
 {
     setObjectName(QStringLiteral("copyright1"));
     setWindowTitle(QStringLiteral("Copyright"));
@@ -95,7 +93,7 @@ copyright1::copyright1(QWidget* parent) : DialogFrame(parent, false, false)
     layout->addLayout(buttons);
     connect(Command1, &QPushButton::clicked, this, &QDialog::accept);
 
-    Form_Load();
+    Form_Load(startzaehlerText);
 }
 
 QWidget* copyright1::programmSeite()
@@ -124,7 +122,7 @@ QWidget* copyright1::programmSeite()
     Label2_1->setFont(italic);
     Label3 = new QLabel(QStringLiteral("Stand 26.08.2018"), page);
     Label3->setObjectName(QStringLiteral("Label3"));
-    Command4 = linkButton(page, QStringLiteral("Command4"), Einstellungen::Hersteller_Webadresse(),
+    Command4 = linkButton(page, QStringLiteral("Command4"), Settings::Hersteller_Webadresse(),
                           QStringLiteral("Zur Internetseite"));
     connect(Command4, &QPushButton::clicked, this, [] { Web_aufrufen(webAdresse()); });
     Label11 = new QLabel(QStringLiteral("© 2018 Glycora Software. Alle Rechte vorbehalten."),
@@ -181,13 +179,13 @@ QWidget* copyright1::herstellerSeite()
     }
     row->addLayout(lines, 1);
     layout->addLayout(row);
-    Command2 = linkButton(page, QStringLiteral("Command2"), Einstellungen::Hersteller_Webadresse(),
+    Command2 = linkButton(page, QStringLiteral("Command2"), Settings::Hersteller_Webadresse(),
                           QStringLiteral("Zur Internetseite"));
     connect(Command2, &QPushButton::clicked, this, [] { Web_aufrufen(webAdresse()); });
-    Command3 = linkButton(page, QStringLiteral("Command3"), Einstellungen::Hersteller_Supportadresse(),
+    Command3 = linkButton(page, QStringLiteral("Command3"), Settings::Hersteller_Supportadresse(),
                           QStringLiteral("eMail schreiben"));
     connect(Command3, &QPushButton::clicked, this,
-            [] { Web_aufrufen(QStringLiteral("mailto:") + Einstellungen::Hersteller_Supportadresse()); });
+            [] { Web_aufrufen(QStringLiteral("mailto:") + Settings::Hersteller_Supportadresse()); });
     auto* links = new QHBoxLayout;
     links->addStretch(1);
     links->addWidget(Command2);
@@ -237,7 +235,7 @@ QWidget* copyright1::infoSeite()
     return page;
 }
 
-void copyright1::Form_Load()
+void copyright1::Form_Load(const QString& startzaehlerText)
 {
     const QStringList version = QStringLiteral(GLYCORA_VERSION).split(QLatin1Char('.'));
     Label2_0->setText(QStringLiteral("Version %1.%2.%3")
@@ -246,5 +244,5 @@ void copyright1::Form_Load()
     txtProgPfad->setText(QDir::toNativeSeparators(AppPaths::programFolder()));
     txtDatenPfad->setText(QDir::toNativeSeparators(AppPaths::dataFolder()));
     txtProgEXE->setText(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
-    txtProgstart->setText(Zeile_lesen(Startzaehler::path(), 1));
+    txtProgstart->setText(startzaehlerText);
 }

@@ -13,7 +13,8 @@ class TextBox;
 class copyright1 : public DialogFrame {
     Q_OBJECT
 public:
-    explicit copyright1(QWidget* parent = nullptr);
+    // startzaehlerText: line 1 of the run count file as the data model read it, shown as it is.
+    explicit copyright1(const QString& startzaehlerText, QWidget* parent = nullptr);
 
     // The maker's contact lines (owner, street, town, phone, fax).
     static QStringList Herstellerzeilen();
@@ -46,5 +47,5 @@ private:
     QWidget* programmSeite();
     QWidget* herstellerSeite();
     QWidget* infoSeite();
-    void Form_Load();
+    void Form_Load(const QString& startzaehlerText);
 };

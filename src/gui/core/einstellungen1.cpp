@@ -2,6 +2,7 @@
 
 #include "gui/mail/MailAccountForm.h"
 #include "base/core/Einstellungen.h"
+#include "base/core/Settings.h"
 #include "gui/widgets/Fehler.h"
 #include "base/core/GlucoseRules.h"
 #include "base/core/GridModel.h"
@@ -84,21 +85,6 @@ void setPickList(TextBox* box, const QString& title, const QString& file)
 
 namespace EinstellungenDialog {
 
-QStringList ersteZeilen(const QString& path)
-{
-    QStringList lines;
-    try {
-        if (QFileInfo(path).isFile())
-            lines = TextFile::splitLines(TextFile::readText(path)).mid(0, 16);
-    } catch (...) {
-        // Like every other reader of the file: what cannot be read counts as empty.
-        lines.clear();
-    }
-    while (lines.size() < 16)
-        lines.append(QString());
-    return lines;
-}
-
 std::optional<bool> flag(const QString& line)
 {
     const auto value = Numbers::parseWhole(line);
@@ -161,8 +147,8 @@ void speichern(const QString& settingsPath, const QStringList& first16, const QS
 
 } // namespace EinstellungenDialog
 
-einstellungen1::einstellungen1(GridModel* messungen, QWidget* parent)
-    : DialogFrame(parent, true, false), m_messungen(messungen)
+einstellungen1::einstellungen1(Settings& settings, GridModel* messungen, QWidget* parent)
+    : DialogFrame(parent, true, false), m_settings(settings), m_messungen(messungen)
 {
     setObjectName(QStringLiteral("einstellungen1"));
     setWindowTitle(QStringLiteral("Einstellungen"));
@@ -495,7 +481,7 @@ void einstellungen1::Form_Load()
 
 void einstellungen1::Einstellungen_laden()
 {
-    const QStringList lines = EinstellungenDialog::ersteZeilen(Einstellungen::path());
+    const QStringList lines = m_settings.firstLines();
     TextBox* const boxes[] = {spalte_Morgens,   spalte_Vormittags, spalte_Mittags,   spalte_Nachmittags,
                               spalte_Abends,    nullptr,           wert_Hoechster,   wert_Niedrigster,
                               hoechste_Farbe,   niedrigste_Farbe,  normale_Farbe,    Style_Tabs,
@@ -572,26 +558,16 @@ bool einstellungen1::Einstellungen_speichern()
         WaitCursor wait;
         const bool written = guarded(
             [this] {
-                EinstellungenDialog::speichern(Einstellungen::path(), einstellungszeilen(),
+                EinstellungenDialog::speichern(Settings::path(), einstellungszeilen(),
                                                MailAccount::defaultPath(), mailkonto());
             },
             ReportKind::Box, this);
         // The dialog stays open with the user's input; the main window keeps its names and styles.
         if (!written)
             return false;
-        guarded(
-            [this] {
-                if (m_messungen) {
-                    const std::pair<const char*, TextBox*> columns[] = {
-                        {"messMorgens", spalte_Morgens},         {"messVormittags", spalte_Vormittags},
-                        {"messMittags", spalte_Mittags},         {"messNachmittags", spalte_Nachmittags},
-                        {"messAbends", spalte_Abends}};
-                    for (const auto& [key, box] : columns)
-                        m_messungen->setColumnCaption(QString::fromLatin1(key), box->Text());
-                }
-                emit stylesGeaendert(Style_Tabs->Text(), Style_Menue->Text(), Style_Leiste->Text());
-            },
-            ReportKind::Box, this);
+        // What was written is what the program goes by now: the diary's captions and colours,
+        // the statistics tab's names and the main window's styles follow.
+        guarded([this] { m_settings.load(); }, ReportKind::Box, this);
     }
     accept();
     return true;

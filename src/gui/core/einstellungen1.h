@@ -12,6 +12,7 @@
 class GridModel;
 class MailAccountForm;
 class QCheckBox;
+class Settings;
 class QLabel;
 class QGroupBox;
 class QPushButton;
@@ -21,10 +22,6 @@ class TextBox;
 
 // The file side of the settings dialog, free of widgets.
 namespace EinstellungenDialog {
-
-// Lines 1 to 16 of the settings file; missing lines (or a missing or unreadable file) are
-// empty, a longer file is read by its first 16 lines.
-QStringList ersteZeilen(const QString& path);
 
 // A check-box line (6 or 16): true for the whole number 1, false for 0, nullopt for anything
 // else (empty, the placeholder "<Zeile 16>", junk, other numbers), which leaves the box alone.
@@ -44,17 +41,17 @@ void speichern(const QString& settingsPath, const QStringList& first16, const QS
 } // namespace EinstellungenDialog
 
 // The settings dialog: settings lines 1 to 16 and the mail account, on seven pages chosen in
-// the navigation bar on the left. The column mode acts on the diary table at once; "&OK" writes
-// both files, renames the table's glucose columns and announces the styles;
-// "&Abbrechen", Esc and the close box write nothing.
+// the navigation bar on the left. The settings come from the data model's Settings; the column
+// mode acts on the diary table at once; "&OK" writes both files and has the settings read
+// again, which every view of them follows; "&Abbrechen", Esc and the close box write nothing.
 class einstellungen1 : public DialogFrame {
     Q_OBJECT
 public:
     // Longest name of a measuring time: the day dialog shows names up to this length whole.
     static constexpr int kMeasuringTimeNameLength = 23;
-    // The diary table whose columns the dialog changes; without one (tests of the files alone)
-    // no table is touched.
-    explicit einstellungen1(GridModel* messungen, QWidget* parent = nullptr);
+    // The diary table whose column mode the dialog changes; without one (tests of the files
+    // alone) no table is touched.
+    einstellungen1(Settings& settings, GridModel* messungen, QWidget* parent = nullptr);
     ~einstellungen1() override;
 
     // Navigation item click; group and item count from 1. Pairs without a page do nothing.
@@ -101,16 +98,13 @@ public:
     QPushButton* Command1 = nullptr; // "&OK"
     QPushButton* Command2 = nullptr; // "&Abbrechen"
 
-signals:
-    // After "&OK" has written the files: the three style words of the tab strip, menu and toolbar.
-    void stylesGeaendert(const QString& tabs, const QString& menue, const QString& leiste);
-
 private:
     void buildNavigation(QWidget* area);
     void buildPages(QWidget* area);
     void Form_Load();
     void showPage(int frame); // 1..7
 
+    Settings& m_settings;
     QPointer<GridModel> m_messungen;
     MailAccountForm* m_mailForm = nullptr; // the mail page's seven fields
     QVector<QWidget*> m_gruppenInhalt;

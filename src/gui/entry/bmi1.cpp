@@ -1,5 +1,7 @@
 #include "gui/entry/bmi1.h"
 
+#include "base/core/Groesse.h"
+#include "base/core/RecordSet.h"
 #include "base/entry/Bmi.h"
 #include "gui/widgets/Fehler.h"
 #include "gui/widgets/Draw.h"
@@ -24,8 +26,8 @@ QString zeilen(QString text)
 
 } // namespace
 
-bmi1::bmi1(std::function<QString()> gewicht, QWidget* parent)
-    : DialogFrame(parent, false, false), m_gewicht(std::move(gewicht))
+bmi1::bmi1(RecordSet& records, std::function<QString()> gewicht, QWidget* parent)
+    : DialogFrame(parent, false, false), m_records(records), m_gewicht(std::move(gewicht))
 {
     setObjectName(QStringLiteral("bmi1"));
     setWindowTitle(QStringLiteral("Body-Mass-Index"));
@@ -110,18 +112,19 @@ bmi1::bmi1(std::function<QString()> gewicht, QWidget* parent)
 
 void bmi1::Groesse_laden()
 {
-    const LineFile::Record record = LineFile::laden(Bmi::path(), Bmi::layout());
-    bmi_groesse->setText(record.values.at(0));
-    xpCheck1->setChecked(LineFile::flagValue(record.values.at(1)).value_or(0) == 1);
-    if (record.error)
-        Fehler_anzeigen(*record.error, this);
+    const std::optional<AppError> error = m_records.load(RecordSet::Groesse);
+    const QStringList& values = m_records.values(RecordSet::Groesse);
+    bmi_groesse->setText(values.at(0));
+    xpCheck1->setChecked(LineFile::flagValue(values.at(1)).value_or(0) == 1);
+    if (error)
+        Fehler_anzeigen(*error, this);
 }
 
 bool bmi1::BMI_berechnen()
 {
     return guarded(
         [this] {
-            LineFile::speichern(Bmi::path(), Bmi::layout(), Bmi::dateiWerte(xpCheck1->isChecked(), bmi_groesse->Text()));
+            m_records.save(RecordSet::Groesse, Groesse::dateiWerte(xpCheck1->isChecked(), bmi_groesse->Text()));
             const double bmi = Bmi::berechnen(bmi_groesse->Text(), m_gewicht ? m_gewicht() : QStringLiteral("n/v"));
             const QString wert = Bmi::wertText(bmi);
             const QString klasse = Bmi::klasse(bmi);

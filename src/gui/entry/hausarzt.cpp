@@ -50,11 +50,6 @@ void hausarzt::Hausarzt_laden()
     dateiLaden();
 }
 
-void hausarzt::Hausarzt_speichern()
-{
-    dateiSpeichern();
-}
-
 void hausarzt::docInternet_ButtonClick()
 {
     const QString text = docInternet->Text();

@@ -12,7 +12,6 @@ public:
     explicit hausarzt(RecordSet& records, QWidget* parent = nullptr);
 
     void Hausarzt_laden();
-    void Hausarzt_speichern();
     // The buttons of docInternet and docEmail.
     void docInternet_ButtonClick();
     void docEmail_ButtonClick();

@@ -95,8 +95,3 @@ void kontrolle1::Termine_laden()
 {
     dateiLaden();
 }
-
-bool kontrolle1::Termine_speichern()
-{
-    return dateiSpeichern();
-}

@@ -16,9 +16,6 @@ public:
     explicit kontrolle1(RecordSet& records, QWidget* parent = nullptr);
 
     void Termine_laden();
-    // Writes the file and closes; false (and reported) when nothing was written, and the dialog
-    // stays open.
-    bool Termine_speichern();
 
     QLabel* Label1 = nullptr;
     SectionBar* roLabel4 = nullptr; // "Termin: Blutabnahme"

@@ -5,15 +5,10 @@
 #include "base/core/Hausarzt.h"
 #include "base/entry/Laborzeile.h"
 #include "gui/widgets/Artwork.h"
-#include "gui/widgets/Fehler.h"
 #include "gui/widgets/TextBox.h"
 
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
-#include "gui/widgets/Draw.h"
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace {
@@ -36,9 +31,16 @@ QRect bodyRect(int x, int y, int w, int h)
     return QRect(twips(x + kShift), twips(y - kBannerHeight), twips(w), twips(h));
 }
 
+const RowDialog::Layout kLabor{
+    Laborzeile::FieldCount, &Laborzeile::boxText,
+    [](const QString& text, int field) {
+        return Laborzeile::toField(field == Laborzeile::NoteField ? Laborzeile::noteToField(text) : text, field);
+    },
+    &Laborzeile::join};
+
 } // namespace
 
-labor1::labor1(GridModel* table, QWidget* parent) : DialogFrame(parent, true, true), m_table(table)
+labor1::labor1(GridModel* table, QWidget* parent) : RowDialog(table, kLabor, parent)
 {
     setObjectName(QStringLiteral("labor1"));
     setWindowTitle(QStringLiteral("Laborwerte"));
@@ -84,6 +86,7 @@ void labor1::buildBody()
         {&labor_Sonstiges, "Sonstiges:", 1320, 6000, 6615},
         {&labor_BZnuechtern, "BZ nüchtern:", 1320, 5400, 1215},
     };
+    QList<TextBox*> boxes;
     for (int i = 0; i < Laborzeile::FieldCount; ++i) {
         const Spec& s = specs[i];
         const bool note = i + 1 == Laborzeile::NoteField;
@@ -100,7 +103,7 @@ void labor1::buildBody()
         // Every box but the date, the doctor and the note holds a number: "." typed becomes ",".
         box->setDecimalComma(i + 1 != 1 && i + 1 != 2 && !note);
         *s.member = box;
-        m_boxes << box;
+        boxes << box;
 
         auto* label = new QLabel(QString::fromUtf8(s.label), b);
         label->setFont(bold);
@@ -136,6 +139,7 @@ void labor1::buildBody()
     Command4->setToolTip(QStringLiteral("Klicken Sie hier um Ihren Hausarzt in das Feld einzutragen."));
     Command4->setAutoDefault(false);
     connect(Command4, &QPushButton::clicked, this, &labor1::Hausarzt_uebernehmen);
+    setBoxes(boxes);
 
     // Raised lines across the whole width under the doctor's, the weight's and the pulse row.
     for (int y : {2430, 3270, 4110}) {
@@ -144,20 +148,11 @@ void labor1::buildBody()
         line->setFrameShadow(QFrame::Raised);
         line->setGeometry(0, twips(y - kBannerHeight), twips(kClientWidth), 2);
     }
-
-    for (TextBox* box : std::as_const(m_boxes))
-        box->editor()->installEventFilter(this);
 }
 
 void labor1::buildFooter()
 {
-    // Placed by hand: Command1 and Command3 share one spot.
-    Command2 = placeFooterButton(QStringLiteral("&Zurück"), QStringLiteral("Command2"), 240, false);
-    Command1 = placeFooterButton(QStringLiteral("&Eintragen"), QStringLiteral("Command1"), kClientWidth - 240 - 2055, true);
-    Command3 = placeFooterButton(QStringLiteral("&Editieren"), QStringLiteral("Command3"), kClientWidth - 240 - 2055, true);
-    connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Command1, &QPushButton::clicked, this, [this] { guarded([this] { Labor_eintragen(); }, ReportKind::Window, this); });
-    connect(Command3, &QPushButton::clicked, this, [this] { guarded([this] { Labor_editieren(); }, ReportKind::Window, this); });
+    buildButtons(kClientWidth - 240 - 2055);
 
     // Screen order: date, doctor and its button, then row by row, the note last.
     QList<QWidget*> chain{labor_Datum->editor(), labor_Arzt->editor(), Command4};
@@ -168,87 +163,6 @@ void labor1::buildFooter()
     chain << Command3 << Command1 << Command2;
     for (qsizetype i = 1; i < chain.size(); ++i)
         QWidget::setTabOrder(chain.at(i - 1), chain.at(i));
-}
-
-bool labor1::eventFilter(QObject* watched, QEvent* event)
-{
-    // Esc closes the dialog from every box, the note included.
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
-            reject();
-            return true;
-        }
-    }
-    return DialogFrame::eventFilter(watched, event);
-}
-
-TextBox* labor1::box(int field) const
-{
-    return field >= 1 && field <= m_boxes.size() ? m_boxes.at(field - 1) : nullptr;
-}
-
-void labor1::setMode(bool editMode)
-{
-    Command3->setVisible(editMode);
-    Command1->setVisible(!editMode);
-}
-
-bool labor1::editMode() const
-{
-    return !Command3->isHidden();
-}
-
-void labor1::leeren()
-{
-    for (TextBox* b : std::as_const(m_boxes))
-        b->setText(QString());
-    m_filledRow = 0;
-    m_shown.clear();
-}
-
-void labor1::Zeile_uebernehmen(int row)
-{
-    if (!m_table || row < 1 || row > m_table->RowCount())
-        return;
-    m_shown.clear();
-    for (int field = 1; field <= Laborzeile::FieldCount; ++field) {
-        box(field)->setText(Laborzeile::boxText(*m_table, row, field));
-        m_shown << box(field)->Text();
-    }
-    m_filledRow = row;
-}
-
-QStringList labor1::felder() const
-{
-    QStringList fields;
-    for (int field = 1; field <= Laborzeile::FieldCount; ++field) {
-        const QString text = box(field)->Text();
-        fields << Laborzeile::toField(field == Laborzeile::NoteField ? Laborzeile::noteToField(text) : text, field);
-    }
-    return fields;
-}
-
-void labor1::Labor_eintragen()
-{
-    m_table->AddRow(Laborzeile::join(felder()), 1);
-    m_table->setCurrentRow(1);
-    accept();
-}
-
-void labor1::Labor_editieren()
-{
-    const int row = m_table->CurrentRow();
-    // Without a current row there is nothing to overwrite; the dialog just closes.
-    if (row >= 1 && row <= m_table->RowCount()) {
-        const QStringList fields = felder();
-        // A field the user left alone keeps its cell byte for byte, surplus fields included.
-        const bool filled = row == m_filledRow && m_shown.size() == Laborzeile::FieldCount;
-        for (int field = 1; field <= Laborzeile::FieldCount && field <= m_table->ColumnCount(); ++field)
-            if (!filled || box(field)->Text() != m_shown.at(field - 1))
-                m_table->setCellText(row, field, fields.at(field - 1));
-    }
-    accept();
 }
 
 void labor1::Hausarzt_uebernehmen()

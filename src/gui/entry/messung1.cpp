@@ -1,6 +1,6 @@
 #include "gui/entry/messung1.h"
 
-#include "base/core/Einstellungen.h"
+#include "base/core/Settings.h"
 #include "gui/widgets/Fehler.h"
 #include "base/core/GridModel.h"
 #include "gui/widgets/TextBox.h"
@@ -11,7 +11,6 @@
 #include "base/entry/Messzeile.h"
 
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -83,7 +82,21 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent* event)
 
 using DayDialog::ClickLabel;
 
-messung1::messung1(GridModel* table, QWidget* parent) : DialogFrame(parent, true, true), m_table(table)
+namespace {
+
+const RowDialog::Layout kTag{
+    Messzeile::FieldCount,
+    [](const GridModel& table, int row, int field) { return Messzeile::boxText(table, row, field); },
+    [](const QString& text, int field) {
+        return Messzeile::toField(field == Messzeile::NoteField ? Messzeile::noteToField(text) : text,
+                                  field == Messzeile::FieldCount);
+    },
+    &Messzeile::join};
+
+} // namespace
+
+messung1::messung1(GridModel* table, const Settings& settings, QWidget* parent)
+    : RowDialog(table, kTag, parent), m_settings(settings)
 {
     setObjectName(QStringLiteral("messung1"));
     setWindowTitle(QStringLiteral("Blutzuckermessung"));
@@ -103,9 +116,9 @@ messung1::messung1(GridModel* table, QWidget* parent) : DialogFrame(parent, true
         b->setFloskelDatei(pickList);
     }
     const QList<QLabel*> rowLabels{Label2_1, Label2_6, Label2_2, Label2_7, Label2_3};
+    const QStringList names = m_settings.timeNames();
     for (int k = 0; k < 5; ++k)
-        setRowCaption(rowLabels[k], Einstellungen::line(k + 1));
-    Farben_laden();
+        setRowCaption(rowLabels[k], names.at(k));
 
     // The callers show exactly one confirm button; add mode until they say otherwise.
     setMode(false);
@@ -114,8 +127,8 @@ messung1::messung1(GridModel* table, QWidget* parent) : DialogFrame(parent, true
 messung1::~messung1()
 {
     // Closing an open dialog moves the focus once more; no colouring once the boxes are going.
-    for (TextBox* b : std::as_const(m_boxes))
-        disconnect(b, nullptr, this, nullptr);
+    for (int field = 1; field <= Messzeile::FieldCount; ++field)
+        disconnect(box(field), nullptr, this, nullptr);
 }
 
 void messung1::buildBody()
@@ -289,31 +302,22 @@ void messung1::buildBody()
     mess_IT1 = it[0]; mess_IT2 = it[1]; mess_IT3 = it[2]; mess_IT4 = it[3]; mess_IT5 = it[4];
     messBE1 = be[0]; messBE2 = be[1]; messBE3 = be[2]; messBE4 = be[3]; messBE5 = be[4];
 
-    m_boxes = {mess_Datum, mess_Morgens, mess_Vormittags, mess_Mittags, mess_Nachmittags, mess_Abends,
-               mess_Gewicht, mess_Sonstiges};
+    QList<TextBox*> boxes{mess_Datum,       mess_Morgens, mess_Vormittags, mess_Mittags,
+                          mess_Nachmittags, mess_Abends,  mess_Gewicht,    mess_Sonstiges};
     for (int k = 0; k < 5; ++k)
-        m_boxes << sys[k] << dia[k] << puls[k];
+        boxes << sys[k] << dia[k] << puls[k];
     for (TextBox* const* column : {ie, it, be})
         for (int k = 0; k < 5; ++k)
-            m_boxes << column[k];
+            boxes << column[k];
+    setBoxes(boxes);
 
     for (TextBox* g : glucose)
         connect(g, &TextBox::LostFocus, this, &messung1::Werte_einfaerben);
-
-    // Esc closes the dialog from every box, the note included.
-    for (TextBox* box : std::as_const(m_boxes))
-        box->editor()->installEventFilter(this);
 }
 
 void messung1::buildFooter()
 {
-    // Placed by hand: Command1 and Command3 share one spot.
-    Command2 = placeFooterButton(QStringLiteral("&Zurück"), QStringLiteral("Command2"), 240, false);
-    Command1 = placeFooterButton(QStringLiteral("&Eintragen"), QStringLiteral("Command1"), 7920, true);
-    Command3 = placeFooterButton(QStringLiteral("&Editieren"), QStringLiteral("Command3"), 7920, true);
-    connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Command1, &QPushButton::clicked, this, &messung1::Messung_eintragen);
-    connect(Command3, &QPushButton::clicked, this, &messung1::Messung_editieren);
+    buildButtons(7920);
 
     // Date, then row by row, the weight after row 1, then the note and the buttons.
     QList<QWidget*> chain{mess_Datum->editor()};
@@ -334,119 +338,31 @@ TextBox* messung1::glucoseBox(int k) const
     return box(1 + k);
 }
 
-TextBox* messung1::box(int field) const
+void messung1::rowWritten(int row)
 {
-    return field >= 1 && field <= m_boxes.size() ? m_boxes.at(field - 1) : nullptr;
+    Messungen::colourRow(*table(), row, m_settings.limits(), m_settings.grenzwertfarben());
 }
 
-void messung1::setMode(bool editMode)
+Messungen::Grenzwertfarben messung1::grenzwertfarben() const
 {
-    Command3->setVisible(editMode);
-    Command1->setVisible(!editMode);
-    // A new day keeps the date of the date-and-time text its caller puts in the date box.
-    const QString day = mess_Datum->Text();
-    if (!editMode && day.size() > mess_Datum->maxLength())
-        mess_Datum->setText(day.left(mess_Datum->maxLength()));
-}
-
-bool messung1::editMode() const
-{
-    return !Command3->isHidden();
-}
-
-void messung1::leeren()
-{
-    for (TextBox* b : std::as_const(m_boxes))
-        b->setText(QString());
-    m_filledRow = 0;
-    m_shown.clear();
-}
-
-void messung1::fuellen(int row)
-{
-    if (!m_table || row < 1 || row > m_table->RowCount())
-        return;
-    m_shown.clear();
-    for (int field = 1; field <= Messzeile::FieldCount; ++field) {
-        box(field)->setText(Messzeile::boxText(*m_table, row, field));
-        m_shown << box(field)->Text();
-    }
-    m_filledRow = row;
-}
-
-QStringList messung1::felder() const
-{
-    QStringList fields;
-    fields.reserve(Messzeile::FieldCount);
-    for (int field = 1; field <= Messzeile::FieldCount; ++field) {
-        const QString text = box(field)->Text();
-        fields << Messzeile::toField(field == Messzeile::NoteField ? Messzeile::noteToField(text) : text,
-                                     field == Messzeile::FieldCount);
-    }
-    return fields;
-}
-
-void messung1::Farben_laden()
-{
-    m_farben = {};
-    guarded(
-        [this] {
-            m_farben = GlucoseRules::Grenzwertfarben::fromSettings();
-        },
-        ReportKind::Box, this);
+    return m_settings.grenzwertfarben();
 }
 
 void messung1::Werte_einfaerben()
 {
     try {
-        const Messungen::Limits limits = Messungen::Limits::fromSettings();
+        const Messungen::Limits limits = m_settings.limits();
+        const Messungen::Grenzwertfarben colours = m_settings.grenzwertfarben();
         for (int k = 1; k <= 5; ++k) {
             TextBox* g = glucoseBox(k);
             const auto colour = GlucoseRules::farbe(
-                GlucoseRules::einstufen(g->Text(), limits, GlucoseRules::Grenzen::Einschliesslich), m_farben);
+                GlucoseRules::einstufen(g->Text(), limits, GlucoseRules::Grenzen::Einschliesslich), colours);
             // A box without a mark shows its own blue again, not a colour left from before.
             g->setDisplayColor(colour.value_or(kBlue));
         }
     } catch (...) {
         // Colouring is a hint only; nothing to report.
     }
-}
-
-void messung1::Messung_eintragen()
-{
-    const bool written = !m_table || guarded(
-                                         [this] {
-                                             m_table->AddRow(Messzeile::join(felder()), 1);
-                                             m_table->setCurrentRow(1);
-                                             Messungen::colourRow(*m_table, 1, Messungen::Limits::fromSettings(),
-                                                                  m_farben);
-                                         },
-                                         ReportKind::Window, this);
-    // A row the table refused keeps the dialog open, so the values are not lost.
-    if (written)
-        accept();
-}
-
-void messung1::Messung_editieren()
-{
-    const int row = m_table ? m_table->CurrentRow() : 0;
-    bool written = true;
-    // Without a current row there is nothing to overwrite.
-    if (row >= 1 && row <= m_table->RowCount()) {
-        written = guarded(
-            [&] {
-                const QStringList fields = felder();
-                // A field the user left alone keeps its cell byte for byte.
-                const bool filled = row == m_filledRow && m_shown.size() == Messzeile::FieldCount;
-                for (int c = 1; c <= Messzeile::FieldCount; ++c)
-                    if (!filled || box(c)->Text() != m_shown.at(c - 1))
-                        m_table->setCellText(row, c, fields.at(c - 1));
-                Messungen::colourRow(*m_table, row, Messungen::Limits::fromSettings(), m_farben);
-            },
-            ReportKind::Window, this);
-    }
-    if (written)
-        accept();
 }
 
 QString messung1::erklaerungTitel(int image)
@@ -501,20 +417,8 @@ void messung1::erklaerung(int image)
                                 Dialogs::Ok);
 }
 
-bool messung1::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && escapeCloses()) {
-            reject();
-            return true;
-        }
-    }
-    return DialogFrame::eventFilter(watched, event);
-}
-
 void messung1::showEvent(QShowEvent* event)
 {
-    DialogFrame::showEvent(event);
+    RowDialog::showEvent(event);
     mess_Datum->setFocus(Qt::OtherFocusReason);
 }

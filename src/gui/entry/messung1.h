@@ -1,13 +1,14 @@
 #pragma once
 
 #include "base/core/Messungen.h"
-#include "gui/widgets/DialogFrame.h"
+#include "gui/entry/RowDialog.h"
 
 #include <QLabel>
 #include <QStringList>
 
 class GridModel;
 class QPushButton;
+class Settings;
 class TextBox;
 class SectionBar;
 
@@ -31,40 +32,19 @@ protected:
 
 } // namespace DayDialog
 
-// The day dialog: one day's values in 38 boxes. In add mode "&Eintragen" puts them as row 1 of
-// the measurement table, in edit mode "&Editieren" writes them over the table's current row.
-// The caller makes one dialog per use: it empties or fills the boxes, chooses the mode, runs
-// the dialog modal and saves the table afterwards, however the dialog was closed.
-class messung1 : public DialogFrame {
+// The day dialog: one day's values in 38 boxes, a row of the measurement table (the row editor
+// of RowDialog, the day's rules of Messzeile). The names of the measuring times, the limits and
+// the colours are those of the settings, as the table's; a day written is coloured by them.
+class messung1 : public RowDialog {
     Q_OBJECT
 public:
-    explicit messung1(GridModel* table, QWidget* parent = nullptr);
+    messung1(GridModel* table, const Settings& settings, QWidget* parent = nullptr);
     ~messung1() override;
 
-    // Shows "&Editieren" (edit mode) or "&Eintragen" (add mode), never both. In add mode the
-    // date box keeps the date of a date-and-time text put there (its first ten characters).
-    void setMode(bool editMode);
-    bool editMode() const;
-
-    // Empties all 38 boxes.
-    void leeren();
-    // The boxes from a row of the table (the note's stored breaks become line breaks, surplus
-    // fields in the last cell show with ";" as in the file); nothing for a row that the table
-    // does not have. "&Editieren" then writes back only the fields the user changed.
-    void fuellen(int row);
-    // The 38 fields as they are stored (the note converted).
-    QStringList felder() const;
-    // 1-based field number; null outside 1..38.
-    TextBox* box(int field) const;
-
-    // Takes the three colours from settings lines 9 to 11.
-    void Farben_laden();
-    // Colours the five glucose boxes by the limits of settings lines 7 and 8.
+    // Colours the five glucose boxes by the limits and colours of the settings.
     void Werte_einfaerben();
-    void Messung_eintragen();
-    void Messung_editieren();
 
-    const Messungen::Grenzwertfarben& grenzwertfarben() const { return m_farben; }
+    Messungen::Grenzwertfarben grenzwertfarben() const;
 
     TextBox* mess_Datum = nullptr;
     TextBox* mess_Morgens = nullptr;
@@ -116,9 +96,6 @@ public:
     DayDialog::ClickLabel* Image2 = nullptr;
     DayDialog::ClickLabel* Image3 = nullptr;
     DayDialog::ClickLabel* Image4 = nullptr;
-    QPushButton* Command2 = nullptr; // "&Zurück"
-    QPushButton* Command1 = nullptr; // "&Eintragen"
-    QPushButton* Command3 = nullptr; // "&Editieren"
 
     // Title and text of the explanation box of Image2, Image3 or Image4 (2, 3, 4), lines
     // joined by "\n".
@@ -126,8 +103,8 @@ public:
     static QString erklaerungText(int image);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void rowWritten(int row) override;
 
 private:
     void buildBody();
@@ -135,9 +112,5 @@ private:
     void erklaerung(int image);
     TextBox* glucoseBox(int k) const;
 
-    GridModel* m_table;
-    QList<TextBox*> m_boxes; // field order
-    int m_filledRow = 0;     // the row fuellen showed
-    QStringList m_shown;     // the boxes' texts as fuellen left them
-    Messungen::Grenzwertfarben m_farben;
+    const Settings& m_settings;
 };

@@ -29,8 +29,3 @@ void notfallperson::Notfallperson_laden()
 {
     dateiLaden();
 }
-
-void notfallperson::Notfallperson_speichern()
-{
-    dateiSpeichern();
-}

@@ -11,7 +11,6 @@ public:
     explicit notfallperson(RecordSet& records, QWidget* parent = nullptr);
 
     void Notfallperson_laden();
-    void Notfallperson_speichern();
 
     TextBox* nfpAnrede = nullptr;
     TextBox* nfpVorname = nullptr;

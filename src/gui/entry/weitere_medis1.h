@@ -9,8 +9,6 @@ class weitere_medis1 : public ListWindow {
 public:
     explicit weitere_medis1(DataStore& daten, QWidget* parent = nullptr);
 
-    bool Medis_speichern() { return listeSpeichern(); } // false when the file could not be written
-
 protected:
     QString ersteSpalte() const override;
     void listeOeffnen(int col) override;

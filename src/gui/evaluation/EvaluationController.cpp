@@ -1,7 +1,7 @@
 #include "gui/evaluation/EvaluationController.h"
 
-#include "base/core/Einstellungen.h"
-#include "base/core/RecordSet.h"
+#include "base/core/DataStore.h"
+#include "base/core/Settings.h"
 #include "gui/core/MainWindow.h"
 #include "gui/evaluation/StatisticsPage.h"
 #include "gui/evaluation/bericht_an_arzt1.h"
@@ -9,6 +9,7 @@
 #include "gui/evaluation/statistik1.h"
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/Fehler.h"
+#include "gui/widgets/TableFile.h"
 
 #include <QPushButton>
 
@@ -17,10 +18,10 @@ namespace {
 constexpr int MailTab = 5;
 }
 
-EvaluationController::EvaluationController(TableSources tables, RecordSet& records, MainWindow& main,
-                                           StatisticsPage& page, QObject* parent)
-    : QObject(parent), m_tables(std::move(tables)), m_records(records), m_main(main), m_page(page)
+EvaluationController::EvaluationController(DataStore& store, MainWindow& main, StatisticsPage& page, QObject* parent)
+    : QObject(parent), m_store(store), m_main(main), m_page(page)
 {
+    setObjectName(QStringLiteral("evaluationController"));
 }
 
 void EvaluationController::Command5_Click()
@@ -29,7 +30,7 @@ void EvaluationController::Command5_Click()
     button->setEnabled(false);
     guarded([&] {
         if (!m_statistik) {
-            m_statistik = new statistik1(m_tables.messungen, &m_page, m_main.window());
+            m_statistik = new statistik1(&m_store.messungen(), &m_page, m_main.window());
             connect(m_statistik, &statistik1::finished, button, [button] { button->setEnabled(true); });
         }
         m_statistik->show();
@@ -37,7 +38,7 @@ void EvaluationController::Command5_Click()
         // The keyboard goes with it, so Esc ends the run at once, without a click into it.
         m_statistik->activateWindow();
         m_statistik->setFocus(Qt::ActiveWindowFocusReason);
-        m_statistik->start();
+        m_statistik->start(m_store.settings().unit());
     }, ReportKind::Window, m_main.window());
     if (!m_statistik)
         button->setEnabled(true);
@@ -48,14 +49,15 @@ void EvaluationController::bericht_an_arzt_oeffnen()
     QWidget* owner = m_main.window();
     guarded([&] {
         bericht_an_arzt1::Quellen quellen;
-        quellen.daten = [this] {
+        quellen.daten = [this, owner] {
             // The doctor and the emergency contact as their files hold them at the run.
-            m_records.load(RecordSet::Hausarzt);
-            m_records.load(RecordSet::Notfallperson);
-            return Arztbericht::daten(m_tables, m_records, Einstellungen::zeitNamen());
+            RecordSet& records = m_store.records();
+            records.load(RecordSet::Hausarzt);
+            records.load(RecordSet::Notfallperson);
+            return Arztbericht::daten(TableFile::sources(m_store, owner), records, m_store.settings().timeNames());
         };
         quellen.anhaengen = [this](const QString& path) {
-            m_records.addAttachment(path);
+            m_store.records().addAttachment(path);
             m_main.Tab_waehlen(MailTab);
         };
         bericht_an_arzt1 dialog(quellen, owner);
@@ -67,8 +69,9 @@ void EvaluationController::export_excel_oeffnen()
 {
     QWidget* owner = m_main.window();
     guarded([&] {
-        export_excel dialog([this](ExcelExport::Art art) {
-            return ExcelExport::blatt(art, *m_tables.messungen, m_tables.gewichte, Einstellungen::zeitNamen());
+        export_excel dialog([this, owner](ExcelExport::Art art) {
+            return ExcelExport::blatt(art, m_store.messungen(), TableFile::sources(m_store, owner).gewichte,
+                                      m_store.settings().timeNames());
         }, owner);
         Dialogs::instance().exec(&dialog);
     }, ReportKind::Window, owner);

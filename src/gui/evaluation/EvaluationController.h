@@ -1,22 +1,19 @@
 #pragma once
 
-#include "base/core/TableSources.h"
-
 #include <QObject>
 #include <QPointer>
 
+class DataStore;
 class MainWindow;
-class RecordSet;
 class StatisticsPage;
 class statistik1;
 
 // The evaluation's commands: the statistics run of "&Auswerten", the report for the doctor and
-// the workbook export, each from the tables and the record set.
+// the workbook export, each from the data model's tables, records and settings.
 class EvaluationController : public QObject {
     Q_OBJECT
 public:
-    EvaluationController(TableSources tables, RecordSet& records, MainWindow& main, StatisticsPage& page,
-                         QObject* parent = nullptr);
+    EvaluationController(DataStore& store, MainWindow& main, StatisticsPage& page, QObject* parent = nullptr);
 
     // "&Auswerten": disabled until the evaluation is over.
     void Command5_Click();
@@ -27,8 +24,7 @@ public:
     void export_excel_oeffnen();
 
 private:
-    TableSources m_tables;
-    RecordSet& m_records;
+    DataStore& m_store;
     MainWindow& m_main;
     StatisticsPage& m_page;
     QPointer<statistik1> m_statistik;

@@ -1,5 +1,6 @@
 #include "gui/evaluation/StatisticsPage.h"
 
+#include "base/core/Settings.h"
 #include "gui/widgets/Twips.h"
 
 #include <QFrame>
@@ -32,7 +33,7 @@ protected:
 
 } // namespace
 
-StatisticsPage::StatisticsPage(QWidget* parent) : QWidget(parent)
+StatisticsPage::StatisticsPage(const Settings& settings, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("tabStatistik"));
     QWidget* page = this;
@@ -112,6 +113,8 @@ StatisticsPage::StatisticsPage(QWidget* parent) : QWidget(parent)
     Command5->setObjectName(QStringLiteral("Command5"));
     Command5->setFont(boldFont);
     Command5->setGeometry(twips(7920), twips(6000), twips(2055), twips(615));
+
+    connect(&settings, &Settings::changed, this, [this, &settings] { Zeitnamen_setzen(settings.timeNames()); });
 }
 
 void StatisticsPage::anzeigen(const Auswertung::Anzeige& a)

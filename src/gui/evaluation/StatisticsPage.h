@@ -9,12 +9,14 @@
 class QFrame;
 class QLabel;
 class QPushButton;
+class Settings;
 
-// Tab 6: the evaluation's figures, bars and the "&Auswerten" button.
+// Tab 6: the evaluation's figures, bars and the "&Auswerten" button. The captions of the five
+// measuring times follow the settings.
 class StatisticsPage : public QWidget {
     Q_OBJECT
 public:
-    explicit StatisticsPage(QWidget* parent = nullptr);
+    explicit StatisticsPage(const Settings& settings, QWidget* parent = nullptr);
 
     // The results of an evaluation: counts always; averages, unit and bars only when the
     // unit is known, else those keep what they showed. Bars too long for the tab all shrink

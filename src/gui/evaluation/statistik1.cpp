@@ -1,6 +1,5 @@
 #include "gui/evaluation/statistik1.h"
 
-#include "base/core/Einstellungen.h"
 #include "base/evaluation/Auswertung.h"
 #include "gui/widgets/Fehler.h"
 #include "gui/evaluation/StatisticsPage.h"
@@ -79,8 +78,9 @@ statistik1::statistik1(const GridModel* messungen, StatisticsPage* page, QWidget
     setFixedSizeTwips(8340, 2520);
 }
 
-void statistik1::start()
+void statistik1::start(const QString& unit)
 {
+    m_unit = unit;
     m_cancelled = false;
     m_finished = false;
     QTimer::singleShot(0, this, [this] { run(); });
@@ -128,7 +128,7 @@ void statistik1::run()
     std::optional<WaitCursor> wait(std::in_place);
     const bool ok = guarded(
         [&] {
-            const QString unit = Einstellungen::line(Einstellungen::Einheit);
+            const QString unit = m_unit;
             Label6_1->setText(unit);
             ProgressBar1a->show();
             // The window stays alive without a fixed wait per row: events are let through

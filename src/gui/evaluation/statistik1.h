@@ -17,8 +17,9 @@ class statistik1 : public DialogFrame {
 public:
     statistik1(const GridModel* messungen, StatisticsPage* page, QWidget* owner);
 
-    // Runs the evaluation once, when the event loop next turns (the window is shown by then).
-    void start();
+    // Runs the evaluation once, when the event loop next turns (the window is shown by then);
+    // unit is the glucose unit of the settings.
+    void start(const QString& unit);
     bool isRunning() const { return m_running; }
 
     QProgressBar* ProgressBar1a = nullptr;
@@ -48,6 +49,7 @@ private:
 
     const GridModel* m_messungen;
     QPointer<StatisticsPage> m_page;
+    QString m_unit;
     bool m_running = false;
     bool m_cancelled = false;
     bool m_finished = false;

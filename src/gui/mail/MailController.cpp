@@ -1,9 +1,11 @@
 #include "gui/mail/MailController.h"
 
 #include "base/mail/OnlineUpdate.h"
+#include "base/mail/SmtpLog.h"
 #include "gui/core/MainWindow.h"
 #include "gui/mail/MailPage.h"
 #include "gui/mail/UpdateCheck.h"
+#include "gui/mail/frmLog.h"
 #include "gui/mail/frmSMTP.h"
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/Fehler.h"
@@ -17,6 +19,9 @@ constexpr int MailTab = 5;
 MailController::MailController(MainWindow& main, MailPage& page, QObject* parent)
     : QObject(parent), m_main(main), m_page(page)
 {
+    setObjectName(QStringLiteral("mailController"));
+    m_protocol = new SmtpLog(this);
+    connect(&page, &MailPage::protocolPiece, m_protocol, &SmtpLog::prepend);
 }
 
 void MailController::E_Mail_schreiben()
@@ -40,7 +45,12 @@ void MailController::Anlagen_verwalten()
 
 void MailController::Protokoll_anzeigen()
 {
-    guarded([this] { m_page.Protokoll_anzeigen(); }, ReportKind::Window, m_main.window());
+    guarded([this] {
+        frmLog window(*m_protocol, m_main.window());
+        Dialogs::instance().exec(&window);
+    }, ReportKind::Window, m_main.window());
+    // Closing the window ends this protocol; the next piece starts a new one.
+    m_protocol->clear();
 }
 
 UpdateCheck* MailController::updates()

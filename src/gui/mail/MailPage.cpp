@@ -1,6 +1,6 @@
 #include "gui/mail/MailPage.h"
 
-#include "base/core/Einstellungen.h"
+#include "base/core/Settings.h"
 #include "base/core/RecordSet.h"
 #include "base/mail/CurlSupport.h"
 #include "base/mail/MailAccount.h"
@@ -11,7 +11,6 @@
 #include "base/util/Clock.h"
 #include "gui/widgets/Fehler.h"
 #include "gui/mail/anlagen1.h"
-#include "gui/mail/frmLog.h"
 #include "gui/mail/gesendet1.h"
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/Draw.h"
@@ -139,7 +138,7 @@ MailPage::MailPage(RecordSet& records, QWidget* parent) : QWidget(parent), m_rec
     sevSMTP1->setObjectName(QStringLiteral("sevSMTP1"));
     connect(sevSMTP1, &SmtpClient::Versand, this, [this] { sevSMTP1_Versand(); });
     connect(sevSMTP1, &SmtpClient::Fortschritt, this, [this](int p) { sevSMTP1_Fortschritt(p); });
-    connect(sevSMTP1, &SmtpClient::Protokoll, this, [this](const QString& piece) { sevSMTP1_Protokoll(piece); });
+    connect(sevSMTP1, &SmtpClient::Protokoll, this, &MailPage::protocolPiece);
     connect(sevSMTP1, &SmtpClient::finished, this, [this](const SmtpResult& r) { sevSMTP1_Finished(r); });
 
     connect(Command14, &QToolButton::clicked, this, [this] { Command14_Click(); });
@@ -182,7 +181,7 @@ QString recipientFor(RecordSet& records, const QString& key, bool* known)
         return records.hausarzt().email();
     }
     if (key == QLatin1String("mnuHersteller"))
-        return Einstellungen::Hersteller_Supportadresse();
+        return Settings::Hersteller_Supportadresse();
     *known = false;
     return QString();
 }
@@ -309,13 +308,6 @@ void MailPage::sevSMTP1_Fortschritt(int percent)
     xpProgress1->setValue(qBound(0, percent, 100));
 }
 
-void MailPage::sevSMTP1_Protokoll(const QString& piece)
-{
-    if (!m_log)
-        m_log = new frmLog(window());
-    m_log->einfuegen(piece);
-}
-
 void MailPage::backToIdle()
 {
     Command16->setEnabled(true);
@@ -369,16 +361,6 @@ void MailPage::Anlagen_verwalten()
     if (Dialogs::instance().exec(&dialog) != QDialog::Accepted)
         return;
     m_records.setAttachments(dialog.attachments());
-}
-
-void MailPage::Protokoll_anzeigen()
-{
-    if (!m_log)
-        m_log = new frmLog(window());
-    frmLog* log = m_log;
-    Dialogs::instance().exec(log);
-    // Closing the window ends this protocol; the next piece starts a new one.
-    delete log;
 }
 
 void MailPage::Status_zuruecksetzen()

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "base/mail/SmtpClient.h"
-#include "gui/mail/frmLog.h"
 
 #include <QColor>
 #include <QPointer>
@@ -23,8 +22,9 @@ struct MailMessage;
 
 // Tab 5: the mail composer. The user writes a formatted mail to the family doctor, the maker's
 // support or anyone, attaches files and sends it through the account of mail.dat. Sending runs
-// on a worker thread; the status line and bar follow it, the protocol window collects the
-// dialogue, and the exact bytes the server accepted are kept in daten/emails.
+// on a worker thread; the status line and bar follow it, the dialogue goes out piece by piece
+// (protocolPiece) to whoever keeps it, and the exact bytes the server accepted are kept in
+// daten/emails.
 class MailPage : public QWidget {
     Q_OBJECT
 public:
@@ -54,10 +54,6 @@ public:
     // The attachment dialog on the record set's attachments; they change only when it closes by
     // "&Schließen".
     void Anlagen_verwalten();
-    // The protocol window, modal; closing it drops the protocol gathered so far.
-    void Protokoll_anzeigen();
-    // The hidden protocol window while it gathers pieces (null before the first one).
-    frmLog* protocolWindow() const { return m_log; }
 
     // The status line and bar at rest: hidden, the bar at 0 of 100.
     void Status_zuruecksetzen();
@@ -68,12 +64,13 @@ public:
 signals:
     // A send ended (after its box or confirmation): for whoever waits on it.
     void sendFinished(const SmtpResult& result);
+    // A piece of the SMTP dialogue, as the protocol window shows it.
+    void protocolPiece(const QString& piece);
 
 private:
     void buildToolbar();
     void sevSMTP1_Versand();
     void sevSMTP1_Fortschritt(int percent);
-    void sevSMTP1_Protokoll(const QString& piece);
     void sevSMTP1_Finished(const SmtpResult& result);
     void refuse(const QString& text);
     void backToIdle();
@@ -98,7 +95,6 @@ private:
     QMenu* m_recipientMenu15 = nullptr;
     QActionGroup* m_alignGroup = nullptr;
     QActionGroup* m_priorityGroup = nullptr;
-    QPointer<frmLog> m_log;
     QColor m_dialogColor = Qt::black; // the colour dialog keeps its colour between uses
     QByteArray m_sending;             // the message while it is on its way
     QString m_copyPath;

@@ -1,12 +1,13 @@
 #include "gui/mail/frmLog.h"
 
+#include "base/mail/SmtpLog.h"
 #include "gui/widgets/Twips.h"
 
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QVBoxLayout>
 
-frmLog::frmLog(QWidget* parent)
+frmLog::frmLog(const SmtpLog& log, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmLog"));
@@ -24,6 +25,8 @@ frmLog::frmLog(QWidget* parent)
     txtStatus->setFont(mono);
     layout->addWidget(txtStatus);
     setFixedSize(twips(8790), twips(5775));
+    txtStatus->setPlainText(log.text());
+    connect(&log, &SmtpLog::prepended, this, &frmLog::einfuegen);
 }
 
 void frmLog::einfuegen(const QString& piece)

@@ -3,16 +3,18 @@
 #include <QDialog>
 
 class QPlainTextEdit;
+class SmtpLog;
 
-// "Protokoll": the SMTP dialogue of the sends since the window was last closed, newest first.
-// It comes into being hidden with the first piece; closing it destroys it and its text.
+// "Protokoll": shows the SMTP dialogue the mail controller keeps (the sends since this window
+// was last closed, newest first), and the pieces that arrive while it is open.
 class frmLog : public QDialog {
     Q_OBJECT
 public:
-    explicit frmLog(QWidget* parent = nullptr);
-
-    // Puts the piece, unchanged, in front of everything already there.
-    void einfuegen(const QString& piece);
+    explicit frmLog(const SmtpLog& log, QWidget* parent = nullptr);
 
     QPlainTextEdit* txtStatus = nullptr;
+
+private:
+    // Puts the piece, unchanged, in front of everything already there.
+    void einfuegen(const QString& piece);
 };

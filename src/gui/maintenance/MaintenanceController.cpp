@@ -1,6 +1,7 @@
 #include "gui/maintenance/MaintenanceController.h"
 
 #include "base/core/DataStore.h"
+#include "base/core/Settings.h"
 #include "gui/core/MainWindow.h"
 #include "gui/maintenance/datenreorg.h"
 #include "gui/maintenance/datensicherung1.h"
@@ -11,6 +12,7 @@
 MaintenanceController::MaintenanceController(DataStore& store, MainWindow& main, QObject* parent)
     : QObject(parent), m_store(store), m_main(main)
 {
+    setObjectName(QStringLiteral("maintenanceController"));
 }
 
 void MaintenanceController::datensicherung_oeffnen()
@@ -25,7 +27,8 @@ void MaintenanceController::datensicherung_oeffnen()
 void MaintenanceController::import2011_daten_oeffnen()
 {
     Datenimport result = Datenimport::Unveraendert;
-    guarded([&] { result = Datenimport_starten(m_main.window()); }, ReportKind::Window, m_main.window());
+    guarded([&] { result = Datenimport_starten(m_store.settings().timeNames(), m_main.window()); }, ReportKind::Window,
+            m_main.window());
     if (result == Datenimport::Beide)
         m_main.alle_Forms_entladen();
     else if (result == Datenimport::NurMessungen)
@@ -35,10 +38,6 @@ void MaintenanceController::import2011_daten_oeffnen()
 void MaintenanceController::Daten_neu_laden()
 {
     WaitCursor wait;
-    // The colours first: the diary is coloured as it loads.
-    m_main.Einstellungen_anwenden();
-    for (const DataStore::Result& failure : m_store.reload())
-        if (failure)
-            Fehler_anzeigen(*failure, m_main.window());
-    m_main.Ansichten_neu_laden();
+    // Every view follows the data model from here.
+    m_store.reload([this](const AppError& failure) { Fehler_anzeigen(failure, m_main.window()); });
 }

@@ -1,6 +1,5 @@
 #include "gui/maintenance/datenreorg.h"
 
-#include "base/core/Einstellungen.h"
 #include "base/core/GridModel.h"
 #include "base/core/Laborwerte.h"
 #include "base/core/Messungen.h"
@@ -64,7 +63,8 @@ void fill(Grid* grid, QByteArrayView bytes)
 
 } // namespace
 
-ReorgWindow::ReorgWindow(Teil teil, QWidget* parent) : DialogFrame(parent, true, false), m_teil(teil)
+ReorgWindow::ReorgWindow(Teil teil, const QStringList& zeitNamen, QWidget* parent)
+    : DialogFrame(parent, true, false), m_teil(teil), m_zeitNamen(zeitNamen)
 {
     const bool part1 = teil == Teil::Messungen;
     setWindowTitle(QStringLiteral("Datenbank reorganisieren"));
@@ -148,14 +148,10 @@ void ReorgWindow::addColumns(Grid* grid, int count)
 {
     // The main window's columns; the old layout is their first part.
     GridModel all;
-    if (m_teil == Teil::Messungen) {
-        QStringList names;
-        for (int i = 1; i <= 5; ++i)
-            names << Einstellungen::line(i);
-        Messungen::addColumns(all, names);
-    } else {
+    if (m_teil == Teil::Messungen)
+        Messungen::addColumns(all, m_zeitNamen);
+    else
         Laborwerte::addColumns(all);
-    }
     grid->LockRedraw(true);
     for (int c = 1; c <= count; ++c) {
         const GridModel::Column& column = all.column(c);
@@ -174,13 +170,13 @@ void ReorgWindow::altes_Format_laden()
     try {
         m_alt = TextFile::readBytes(path);
     } catch (const AppError& e) {
-        m_ladeFehler = e.number() == AppError::FileNotFound
+        const QString ladeFehler = e.number() == AppError::FileNotFound
                            ? QStringLiteral("Die Datei %1 wurde nicht gefunden. Es gibt keine Daten, die umgewandelt "
                                             "werden müssten.")
                                  .arg(name)
                            : QStringLiteral("Die Datei %1 kann nicht gelesen werden (%2). Es wird nichts umgewandelt.")
                                  .arg(name, e.description());
-        Label1->setText(m_ladeFehler);
+        Label1->setText(ladeFehler);
         setColour(Label1, QColor(192, 0, 0));
         Label1->show();
         Command1->setEnabled(false);
@@ -316,20 +312,20 @@ void ReorgWindow::reject()
     DialogFrame::reject();
 }
 
-datenreorg::datenreorg(QWidget* parent) : ReorgWindow(Teil::Messungen, parent)
+datenreorg::datenreorg(const QStringList& zeitNamen, QWidget* parent) : ReorgWindow(Teil::Messungen, zeitNamen, parent)
 {
     setObjectName(QStringLiteral("datenreorg"));
 }
 
-datenreorg2::datenreorg2(QWidget* parent) : ReorgWindow(Teil::Laborwerte, parent)
+datenreorg2::datenreorg2(QWidget* parent) : ReorgWindow(Teil::Laborwerte, {}, parent)
 {
     setObjectName(QStringLiteral("datenreorg2"));
 }
 
-Datenimport Datenimport_starten(QWidget* parent)
+Datenimport Datenimport_starten(const QStringList& zeitNamen, QWidget* parent)
 {
     {
-        datenreorg teil1(parent);
+        datenreorg teil1(zeitNamen, parent);
         // The help page says the conversion opens right beside it.
         Hilfe_anzeigen(1, 220, &teil1);
         if (Dialogs::instance().exec(&teil1) != QDialog::Accepted)

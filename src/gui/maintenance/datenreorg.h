@@ -17,7 +17,8 @@ class QPushButton;
 class ReorgWindow : public DialogFrame {
     Q_OBJECT
 public:
-    ReorgWindow(Datenreorg::Teil teil, QWidget* parent = nullptr);
+    // zeitNamen: the captions of the diary's glucose columns (the names of the measuring times).
+    ReorgWindow(Datenreorg::Teil teil, const QStringList& zeitNamen, QWidget* parent = nullptr);
 
     Grid* Grid1 = nullptr; // old layout
     Grid* Grid2 = nullptr; // current layout
@@ -29,8 +30,6 @@ public:
 
     Datenreorg::Teil teil() const { return m_teil; }
     QString dateipfad() const;
-    // Why the old file could not be loaded; "" when it was.
-    const QString& ladeFehler() const { return m_ladeFehler; }
     bool isRunning() const { return m_running; }
 
     void altes_Format_laden();
@@ -49,8 +48,8 @@ private:
     void abschlussmeldung();
 
     Datenreorg::Teil m_teil;
+    QStringList m_zeitNamen;
     QByteArray m_alt;
-    QString m_ladeFehler;
     bool m_running = false;
     bool m_cancel = false;
 };
@@ -59,7 +58,7 @@ private:
 class datenreorg : public ReorgWindow {
     Q_OBJECT
 public:
-    explicit datenreorg(QWidget* parent = nullptr);
+    explicit datenreorg(const QStringList& zeitNamen, QWidget* parent = nullptr);
 };
 
 // Step 2 of 2: laborwerte.dat.
@@ -73,4 +72,4 @@ public:
 enum class Datenimport { Unveraendert, NurMessungen, Beide };
 
 // The help page of context 220, then both steps one after the other.
-Datenimport Datenimport_starten(QWidget* parent);
+Datenimport Datenimport_starten(const QStringList& zeitNamen, QWidget* parent);

@@ -1,6 +1,5 @@
 #include "gui/print/PdfLinePrinter.h"
 
-#include "base/core/Einstellungen.h"
 #include "base/core/GridModel.h"
 #include "gui/print/QImagePicture.h"
 #include "pdf/clsPDF.h"

@@ -1,6 +1,6 @@
 #include "gui/print/druckmenu1.h"
 
-#include "base/core/Einstellungen.h"
+#include "base/core/Settings.h"
 #include "base/core/GridModel.h"
 #include "base/util/Clock.h"
 #include "gui/widgets/Fehler.h"
@@ -340,7 +340,7 @@ void druckmenu1::PDF_erzeugen()
     } ende{this};
     try {
         WaitCursor wait;
-        pdf = std::make_unique<clsPDF>(Einstellungen::Hersteller_Webadresse().toStdString(), [jetzt] {
+        pdf = std::make_unique<clsPDF>(Settings::Hersteller_Webadresse().toStdString(), [jetzt] {
             std::tm t{};
             t.tm_year = jetzt.date().year() - 1900;
             t.tm_mon = jetzt.date().month() - 1;

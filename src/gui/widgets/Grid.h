@@ -29,11 +29,7 @@ public:
 
     GridModel* model() const { return m_model; }
 
-    // Set-up of a table before its columns and its display switches after them. Each table
-    // sets the same values; the layout value has no effect here, the display options show
-    // grid lines and alternating row colours.
-    void setLayoutValue(int value) { m_layoutValue = value; }
-    int layoutValue() const { return m_layoutValue; }
+    // The display switches of a table after its columns: grid lines and alternating row colours.
     void setDisplayOptions(bool on);
 
     void LockRedraw(bool lock);
@@ -159,7 +155,6 @@ private:
     QPersistentModelIndex m_newRow; // the row begun by BeginNewRow until it is added
     QPointer<QComboBox> m_listTarget;
     QPointer<QWidget> m_openEditor;
-    int m_layoutValue = 0;
     bool m_syncing = false;
     bool m_deletedThisTurn = false;
     bool m_deleteRunLocked = false;

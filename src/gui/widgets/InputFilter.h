@@ -17,7 +17,6 @@ public:
     const QString& refused() const { return m_refused; }
     // Characters Windows-1252 cannot hold; on by default.
     void setRefuseUnencodable(bool on) { m_unencodable = on; }
-    bool refusesUnencodable() const { return m_unencodable; }
     // Line breaks (CR, LF) in one-line boxes and table cells.
     void setRefuseLineBreaks(bool on) { m_lineBreaks = on; }
     // Number boxes: a "." typed or pasted becomes the decimal comma, unless the new text has a
@@ -30,7 +29,6 @@ public:
     // box refuses as a value entering a record cell from elsewhere does (";" becomes ",", TAB and
     // a line break a blank) instead of losing them; a separator typed alone is still refused.
     void setMapPastedSeparators(bool on) { m_mapPasted = on; }
-    bool mapsPastedSeparators() const { return m_mapPasted; }
     // text with the refused separators and line breaks mapped where that is on; else text.
     QString mappedPaste(const QString& text) const;
 

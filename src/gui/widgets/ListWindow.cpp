@@ -109,7 +109,6 @@ ListWindow::~ListWindow()
 
 void ListWindow::listeLaden()
 {
-    Grid1->setLayoutValue(1);
     Grid1->setDisplayOptions(true);
     Grid1->setCellEditing(true);
     if (!m_store.tried(m_table))

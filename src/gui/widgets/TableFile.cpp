@@ -35,4 +35,18 @@ const GridModel& ensureLoaded(DataStore& daten, DataStore::Table table, QWidget*
     return daten.model(table);
 }
 
+TableSources sources(DataStore& daten, QWidget* parent)
+{
+    TableSources tables;
+    tables.messungen = &daten.messungen();
+    tables.labor = &daten.laborwerte();
+    tables.medikamente = [&daten, parent]() -> const GridModel* {
+        return &ensureLoaded(daten, DataStore::Table::WeitereMedis, parent);
+    };
+    tables.gewichte = [&daten, parent]() -> const GridModel* {
+        return &ensureLoaded(daten, DataStore::Table::Gewichte, parent);
+    };
+    return tables;
+}
+
 } // namespace TableFile

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/core/DataStore.h"
+#include "base/core/TableSources.h"
 #include "gui/widgets/Fehler.h"
 
 class QWidget;
@@ -21,5 +22,9 @@ bool save(DataStore& daten, DataStore::Table table, QWidget* parent, ReportKind 
 // The table for a reader (print, report, export): loaded on its first use, a failure reported
 // then as its window reports it.
 const GridModel& ensureLoaded(DataStore& daten, DataStore::Table table, QWidget* parent);
+
+// The four tables for the printout, the report and the export: the two lists read on first use
+// by whichever reader reaches them first, a failure reported then.
+TableSources sources(DataStore& daten, QWidget* parent);
 
 } // namespace TableFile

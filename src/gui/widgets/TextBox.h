@@ -63,7 +63,6 @@ public:
     // Inserts at the caret; the caret then stands after the inserted text.
     void InsertText(const QString& text);
 
-    bool Enabled() const { return isEnabled(); }
 
     // Whole text from or into a Windows-1252 file; throws AppError. SaveFile replaces the
     // file atomically.
@@ -93,7 +92,6 @@ public:
     void setUnitDescrWidth(int twips);
     void setShowButton(bool show);
     void setToolTipButton(const QString& tip);
-    void setForeColor(quint32 bgr) { setDisplayColor(bgr); }
     void setForeColorFocus(quint32 bgr);
     void setBackColorFocus(quint32 bgr);
     quint32 backColorFocus() const { return m_backFocus; }

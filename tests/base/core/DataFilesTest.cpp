@@ -4,6 +4,7 @@
 
 #include "base/core/Einstellungen.h"
 #include "base/core/Gewichte.h"
+#include "base/core/Settings.h"
 #include "base/core/Laborwerte.h"
 #include "base/core/Messungen.h"
 #include "base/core/RecordFile.h"
@@ -327,8 +328,7 @@ private slots:
         QVERIFY(!QFile::exists(path));
     }
 
-    // The main window reads settings lines one at a time, the settings dialog reads the
-    // first 16 at once: a file saved by a Linux editor reads the same both ways.
+    // A settings file saved by a Linux editor reads as one with CR LF.
     void settingsWithLfLineEnds_data()
     {
         QTest::addColumn<QByteArray>("lineEnd");
@@ -341,17 +341,20 @@ private slots:
         QStringList first16;
         for (int i = 1; i <= 16; ++i)
             first16 << QStringLiteral("Wert %1").arg(i);
-        QByteArray bytes = TextFile::encode(Einstellungen::fileLines(first16, Einstellungen::Hersteller_Webadresse())
+        QByteArray bytes = TextFile::encode(Einstellungen::fileLines(first16, Settings::Hersteller_Webadresse())
                                                 .join(QString::fromLatin1(lineEnd)))
                            + lineEnd;
         TestFiles::writeFile(Einstellungen::path(), bytes);
 
         const QStringList whole = TextFile::splitLines(TextFile::readText(Einstellungen::path()));
         QCOMPARE(whole.size(), 64);
+        Settings settings;
+        settings.load();
         for (int n = 1; n <= 64; ++n)
-            QCOMPARE(Einstellungen::line(n), whole.at(n - 1));
-        QCOMPARE(Einstellungen::line(Einstellungen::NameMorgens), QStringLiteral("Wert 1"));
-        QCOMPARE(Einstellungen::line(Einstellungen::UpdatePruefung), QStringLiteral("Wert 16"));
+            QCOMPARE(settings.line(n), whole.at(n - 1));
+        QCOMPARE(settings.line(Einstellungen::NameMorgens), QStringLiteral("Wert 1"));
+        QCOMPARE(settings.line(Einstellungen::UpdatePruefung), QStringLiteral("Wert 16"));
+        QCOMPARE(settings.firstLines(), first16);
 
         // Written back, always with CR LF.
         Einstellungen::speichern(Einstellungen::path(), whole.mid(0, 16));
@@ -390,14 +393,19 @@ private slots:
         const QString path = Einstellungen::path();
         const QByteArray old("Morgens\r\n");
         TestFiles::writeFile(path, old);
+        Settings settings;
         TextFile::Testing::failStep(TextFile::Testing::Step::Read, path, EACCES);
-        QCOMPARE(Einstellungen::line(1), QString());
+        settings.load();
+        QCOMPARE(settings.line(1), QString());
+        QCOMPARE(errorOf([&] { settings.threeColumns(); }), 70);
         TextFile::Testing::failStep(TextFile::Testing::Step::Read, path, 0);
         QCOMPARE(errorOf([&] { Einstellungen::speichern(path, QStringList()); }), 55);
         QCOMPARE(TestFiles::readFile(path), old);
-        QCOMPARE(Einstellungen::line(1), QStringLiteral("Morgens"));
+        settings.load();
+        QCOMPARE(settings.line(1), QStringLiteral("Morgens"));
         Einstellungen::speichern(path, {QStringLiteral("Früh")});
-        QCOMPARE(Einstellungen::line(1), QStringLiteral("Früh"));
+        settings.load();
+        QCOMPARE(settings.line(1), QStringLiteral("Früh"));
     }
 };
 

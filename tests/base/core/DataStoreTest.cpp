@@ -133,9 +133,11 @@ private slots:
     void loadedCells()
     {
         writeOurs();
-        writeFile(Einstellungen::path(), Fixtures::settingsBytes(Fixtures::defaultSettings()));
+        QStringList settings = Fixtures::defaultSettings();
+        settings[Einstellungen::FarbeNormal - 1] = QStringLiteral("grün");
+        writeFile(Einstellungen::path(), Fixtures::settingsBytes(settings));
         DataStore daten;
-        daten.setGrenzwertfarben({255u, 16711680u, 65280u});
+        daten.settings().load();
         for (Table table : DataStore::tables)
             QVERIFY(!daten.load(table));
         QCOMPARE(daten.messungen().CellByKey(1, QStringLiteral("messMorgens")), QStringLiteral("200"));
@@ -254,7 +256,7 @@ private slots:
             QVERIFY(!f);
         QCOMPARE(reloaded.size(), 1);
         QCOMPARE(loaded.size(), 4);
-        QCOMPARE(recordsRead.size(), 4);
+        QCOMPARE(recordsRead.size(), int(RecordSet::files.size()));
         QCOMPARE(daten.records().hausarzt().nachname(), QStringLiteral("Schneider"));
 
         QCOMPARE(daten.messungen().RowCount(), 1);

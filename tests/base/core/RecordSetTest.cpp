@@ -172,7 +172,7 @@ private slots:
             writeFile(path(d), d == RecordSet::Termine ? kTermine : readFile(windowsFile(RecordSet::layout(d).fileName)));
         QSignalSpy read(&records, &RecordSet::loaded);
         records.loadAll();
-        QCOMPARE(read.size(), 4);
+        QCOMPARE(read.size(), int(RecordSet::files.size()));
         QCOMPARE(records.hausarzt().vorname(), QStringLiteral("Jürgen"));
         QCOMPARE(records.personDraft().vorname(), QStringLiteral("Hans-Jörg"));
         QCOMPARE(records.termine().blutUhrzeit(), QStringLiteral("08:15"));
@@ -239,7 +239,7 @@ private slots:
         QTest::addColumn<QString>("first");
         for (RecordSet::File f : RecordSet::files)
             QTest::addRow("%s ends inside the record", qPrintable(RecordSet::layout(f).fileName))
-                << f << QByteArray("Herr\r\nJürgen\r\n") << 62 << QStringLiteral("Herr");
+                << f << QByteArray("Herr\r\n") << 62 << QStringLiteral("Herr");
         QTest::newRow("termine.dat flag no number")
             << RecordSet::Termine << QByteArray("01.01.2026\r\n\r\n\r\n\r\nja\r\n") << 13 << QStringLiteral("01.01.2026");
         QByteArray person;

@@ -3,6 +3,7 @@
 #include "TestMain.h"
 #include "base/core/GridModel.h"
 #include "base/core/LineFile.h"
+#include "base/core/Groesse.h"
 #include "base/entry/Bmi.h"
 #include "base/core/Gewichte.h"
 #include "base/util/AppError.h"
@@ -235,10 +236,10 @@ private slots:
         QFETCH(QString, groesse);
         QFETCH(QByteArray, bytes);
         QVERIFY(QDir().mkpath(AppPaths::dataFolder()));
-        QCOMPARE(Bmi::path(), AppPaths::dataFile(QStringLiteral("groesse.dat")));
-        LineFile::speichern(Bmi::path(), Bmi::layout(), Bmi::dateiWerte(behalten, groesse));
-        QCOMPARE(readFile(Bmi::path()), bytes);
-        const LineFile::Record back = LineFile::laden(Bmi::path(), Bmi::layout());
+        QCOMPARE(Groesse::path(), AppPaths::dataFile(QStringLiteral("groesse.dat")));
+        LineFile::speichern(Groesse::path(), Groesse::layout(), Groesse::dateiWerte(behalten, groesse));
+        QCOMPARE(readFile(Groesse::path()), bytes);
+        const LineFile::Record back = LineFile::laden(Groesse::path(), Groesse::layout());
         QVERIFY(!back.error);
         QCOMPARE(back.values.at(0), behalten ? groesse : QString());
         QCOMPARE(LineFile::flagValue(back.values.at(1)), std::optional<int>(behalten ? 1 : 0));

@@ -2,7 +2,7 @@
 #include "TestFiles.h"
 #include "base/mail/TestPeers.h"
 
-#include "base/core/Einstellungen.h"
+#include "base/core/Settings.h"
 #include "base/mail/CurlSupport.h"
 #include "base/maintenance/SmtpBackupMailSender.h"
 #include "base/maintenance/Sicherungsmail.h"
@@ -148,7 +148,7 @@ private slots:
         const QJsonObject envelope = peer.envelope(1);
         QCOMPARE(envelope.value(QStringLiteral("mail_from")).toString(), QStringLiteral("anna@example.de"));
         QCOMPARE(envelope.value(QStringLiteral("rcpt_tos")).toArray(),
-                 (QJsonArray{Einstellungen::Hersteller_Supportadresse(), QStringLiteral("anna@example.de")}));
+                 (QJsonArray{Settings::Hersteller_Supportadresse(), QStringLiteral("anna@example.de")}));
         QCOMPARE(envelope.value(QStringLiteral("login")).toString(), kUser);
         QVERIFY(envelope.value(QStringLiteral("tls")).toBool());
 
@@ -158,7 +158,7 @@ private slots:
         const BackupMail mail = mailTo(peer.address());
         for (const QByteArray& line :
              {QByteArray("From: anna@example.de\r\n"),
-              "To: " + Einstellungen::Hersteller_Supportadresse().toLatin1() + "\r\n",
+              "To: " + Settings::Hersteller_Supportadresse().toLatin1() + "\r\n",
               QByteArray("Cc: anna@example.de\r\n"), QByteArray("X-Priority: 1 (Highest)\r\n"),
               "X-Mailer: " + mail.mailer.toLatin1() + "\r\n", "Subject: " + mail.betreff.toLatin1() + "\r\n"})
             QVERIFY2(headers.contains(line), line.constData());

@@ -1,7 +1,7 @@
 #include "TestMain.h"
 #include "TestFiles.h"
 
-#include "base/core/Einstellungen.h"
+#include "base/core/Settings.h"
 #include "base/mail/SecretBox.h"
 #include "base/maintenance/Sicherungsmail.h"
 #include "base/util/AppError.h"
@@ -138,7 +138,7 @@ private slots:
         QCOMPARE(mail.account, sample());
         QCOMPARE(mail.absender, QStringLiteral("anna@example.de"));
         QCOMPARE(mail.kopie, QStringLiteral("anna@example.de"));
-        QCOMPARE(mail.empfaenger, Einstellungen::Hersteller_Supportadresse());
+        QCOMPARE(mail.empfaenger, Settings::Hersteller_Supportadresse());
         QCOMPARE(mail.prioritaet, 1);
         QVERIFY(QRegularExpression(QStringLiteral("^Glycora 2018 V\\d+\\.\\d+\\.\\d+  \\(.+\\)$")).match(mail.mailer).hasMatch());
         QVERIFY(mail.betreff.startsWith(QStringLiteral("Datensicherung von: Glycora 2018 V")));

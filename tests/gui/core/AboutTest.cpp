@@ -1,6 +1,7 @@
 #include "TestMain.h"
 #include "TempDataFolder.h"
 #include "TestFiles.h"
+#include "base/core/DataStore.h"
 #include "base/util/AppPaths.h"
 #include "doubles/TestShell.h"
 #include "gui/core/copyright1.h"
@@ -45,7 +46,9 @@ private slots:
         QFETCH(QString, shown);
         if (zaehler != "-")
             TestFiles::writeFile(m_dir->filePath(QStringLiteral("daten/zaehler.dat")), zaehler);
-        copyright1 w;
+        DataStore store;
+        store.loadStartzaehler();
+        copyright1 w(store.startzaehlerText());
         QCOMPARE(w.windowTitle(), QStringLiteral("Copyright"));
         QCOMPARE(w.sevTabStrip1->currentIndex(), 0);
         QCOMPARE(w.sevTabStrip1->tabText(2), QStringLiteral("&Infos"));
@@ -61,7 +64,7 @@ private slots:
     void foldersAndLinksOpen()
     {
         TestShell shell;
-        copyright1 w;
+        copyright1 w{QString()};
         w.show();
         w.txtDatenPfad->setText(QStringLiteral("/bin/sh")); // nothing reads the box back
         w.txtProgPfad->button()->click();
@@ -87,12 +90,12 @@ private slots:
     void closes()
     {
         {
-            copyright1 w;
+            copyright1 w{QString()};
             w.show();
             QTest::mouseClick(w.Command1, Qt::LeftButton);
             QVERIFY(!w.isVisible());
         }
-        copyright1 w;
+        copyright1 w{QString()};
         w.show();
         w.sevTabStrip1->setCurrentIndex(2);
         QTest::keyClick(&w, Qt::Key_Escape);

@@ -6,6 +6,7 @@
 #include "TestFiles.h"
 #include "base/core/Einstellungen.h"
 #include "gui/core/Form1.h"
+#include "gui/widgets/TableFile.h"
 #include "gui/mail/MailPage.h"
 #include "gui/core/WelcomePage.h"
 #include "base/core/Messungen.h"
@@ -432,7 +433,7 @@ private slots:
         main.Form_Load();
         QCOMPARE(numbers, QStringList{QStringLiteral("53")});
         QCOMPARE(child<Grid>(main, "Grid1")->model()->ColumnCount(), 38);
-        main.Messungen_speichern();
+        TableFile::save(main.dataStore(), DataStore::Table::Messungen, &main);
         QVERIFY(QFile::exists(data(QStringLiteral("messungen.dat"))));
     }
 

@@ -9,6 +9,7 @@
 #include "base/util/Clock.h"
 #include "base/util/TextFile.h"
 #include "gui/core/Form1.h"
+#include "gui/core/TableTabPage.h"
 #include "gui/core/PersonPage.h"
 #include "gui/entry/hausarzt.h"
 #include "gui/entry/labor1.h"
@@ -455,7 +456,7 @@ private slots:
                                         "den Laborwerten unwiderruflich gelöscht."));
         QCOMPARE(readFile(data(QStringLiteral("laborwerte.dat"))), kLab.mid(kLab.indexOf('\n') + 1));
 
-        main->Command12_ButtonMenuClick(QStringLiteral("anderes")); // another key does nothing
+        emit child<TableTabPage>(*main, "tabLabor")->menuTriggered(QStringLiteral("anderes")); // another key does nothing
         QCOMPARE(m_dialogs->messages.size(), 1);
 
         m_dialogs->queueAnswer(Dialogs::Yes);

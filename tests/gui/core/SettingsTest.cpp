@@ -1,14 +1,18 @@
 #include "GuiFixtures.h"
 #include "StatisticsTab.h"
+#include "../widgets/TextFit.h"
 #include "TestMain.h"
 #include "Fixtures.h"
 #include "TempDataFolder.h"
 #include "TestFiles.h"
+#include "base/core/DataStore.h"
 #include "base/core/Einstellungen.h"
+#include "base/core/Settings.h"
 #include "gui/core/Form1.h"
 #include "gui/widgets/Grid.h"
 #include "gui/widgets/TextBox.h"
 #include "gui/core/einstellungen1.h"
+#include "gui/entry/messung1.h"
 #include "base/util/AppError.h"
 #include "base/util/AppPaths.h"
 #include "doubles/TestDialogs.h"
@@ -16,6 +20,7 @@
 #include "base/mail/MailAccount.h"
 #include "base/mail/SecretBox.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -33,12 +38,10 @@
 
 namespace {
 
-// The settings dialog as the main window opens it: on the diary table, its styles to the window.
+// The settings dialog as the main window opens it: on its data model's settings and diary table.
 std::unique_ptr<einstellungen1> settingsDialog(Form1& main)
 {
-    auto d = std::make_unique<einstellungen1>(child<Grid>(main, "Grid1")->model());
-    QObject::connect(d.get(), &einstellungen1::stylesGeaendert, &main, &Form1::Styles_setzen);
-    return d;
+    return std::make_unique<einstellungen1>(main.dataStore().settings(), child<Grid>(main, "Grid1")->model());
 }
 
 using Fixtures::crlf;
@@ -92,6 +95,14 @@ class SettingsTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TempDataFolder> m_dir;
+    Settings m_settings;
+
+    // The settings as the data model reads them from the file now.
+    Settings& settingsNow()
+    {
+        m_settings.load();
+        return m_settings;
+    }
 
     // A main window loaded on the shipped defaults, with settings line 6 as given.
     std::unique_ptr<Form1> loadedMain(TestDialogs& dialogs, const QString& line6 = QStringLiteral(" 0 "))
@@ -124,7 +135,7 @@ private slots:
     void windowAndTexts()
     {
         TestDialogs dialogs;
-        einstellungen1 d(nullptr);
+        einstellungen1 d(settingsNow(), nullptr);
         QCOMPARE(d.objectName(), QStringLiteral("einstellungen1"));
         QCOMPARE(d.windowTitle(), QStringLiteral("Einstellungen"));
         QCOMPARE(d.size(), QSize(twips(8430), twips(6120)));
@@ -180,7 +191,7 @@ private slots:
         TestFiles::writeFile(Einstellungen::path(), settingsBytes(kSettings));
         Mailkonto_speichern(MailAccount::defaultPath(), sampleAccount());
         TestDialogs dialogs;
-        einstellungen1 d(nullptr);
+        einstellungen1 d(settingsNow(), nullptr);
         QCOMPARE(boxTexts(d), textLines(kSettings));
         QVERIFY(d.Check_Spalten->isChecked());
         QVERIFY(!d.Check_Update->isChecked());
@@ -220,7 +231,7 @@ private slots:
         lines[15] = line16;
         TestFiles::writeFile(Einstellungen::path(), settingsBytes(lines));
         TestDialogs dialogs;
-        einstellungen1 d(nullptr);
+        einstellungen1 d(settingsNow(), nullptr);
         QTEST(d.Check_Spalten->isChecked(), "spalten");
         QTEST(d.Check_Update->isChecked(), "update");
         // The loading went on past the line.
@@ -235,7 +246,7 @@ private slots:
         TestFiles::writeFile(MailAccount::defaultPath(), "Name\r\nFirma\r\nname@example.de\r\n");
         TestDialogs dialogs;
         {
-            einstellungen1 d(nullptr);
+            einstellungen1 d(settingsNow(), nullptr);
             QStringList expected(14);
             expected[0] = QStringLiteral("A");
             expected[1] = QStringLiteral("B");
@@ -251,7 +262,7 @@ private slots:
         // Two mail records: the first one wins, nothing is run together.
         TestFiles::writeFile(MailAccount::defaultPath(), "N1\r\nF1\r\nE1\r\nS1\r\n 0 \r\nB1\r\nP1\r\n"
                                               "N2\r\nF2\r\nE2\r\nS2\r\n 1 \r\nB2\r\nP2\r\n");
-        einstellungen1 d(nullptr);
+        einstellungen1 d(settingsNow(), nullptr);
         MailAccount first;
         first.name = QStringLiteral("N1");
         first.firma = QStringLiteral("F1");
@@ -279,7 +290,7 @@ private slots:
         TestFiles::writeFile(Einstellungen::path(), settingsBytes(older));
         Mailkonto_speichern(MailAccount::defaultPath(), sampleAccount());
         TestDialogs dialogs;
-        einstellungen1 d(nullptr);
+        einstellungen1 d(settingsNow(), nullptr);
         QVERIFY(d.Check_Update->isChecked());
         QCOMPARE(d.mailkonto(), sampleAccount());
         if (untick)
@@ -299,7 +310,7 @@ private slots:
     void okWithoutAnyFileCreatesBoth()
     {
         TestDialogs dialogs;
-        einstellungen1 d(nullptr);
+        einstellungen1 d(settingsNow(), nullptr);
         QCOMPARE(boxTexts(d), QStringList(14));
         QVERIFY(!d.Check_Spalten->isChecked() && d.Check_Update->isChecked());
         QCOMPARE(d.mailkonto(), MailAccount());
@@ -318,7 +329,7 @@ private slots:
         TestFiles::writeFile(MailAccount::defaultPath(), "N\r\nF\r\nE\r\nS\r\n 1 \r\nB\r\nKlartext\r\n");
         TestDialogs dialogs;
         {
-            einstellungen1 d(nullptr);
+            einstellungen1 d(settingsNow(), nullptr);
             QCOMPARE(child<TextBox>(d, "assiPasswort")->Text(), QStringLiteral("Klartext"));
             child<TextBox>(d, "assiPasswort")->setText(QStringLiteral("Neu€Geheim"));
             QVERIFY(d.Einstellungen_speichern());
@@ -326,7 +337,7 @@ private slots:
         const QByteArray stored = snapshot(MailAccount::defaultPath());
         QVERIFY(!stored.contains("Klartext") && !stored.contains("Geheim"));
         QVERIFY(stored.split('\n').at(6).startsWith(MailAccount::kSealedMarker));
-        einstellungen1 again(nullptr);
+        einstellungen1 again(settingsNow(), nullptr);
         QCOMPARE(child<TextBox>(again, "assiPasswort")->Text(), QStringLiteral("Neu€Geheim"));
         QVERIFY(child<QCheckBox>(again, "chkAUTH")->isChecked());
         QVERIFY(dialogs.messages.isEmpty());
@@ -339,7 +350,7 @@ private slots:
         TestDialogs dialogs;
         const QString typed = QStringLiteral("Ω✓€x");
         {
-            einstellungen1 d(nullptr);
+            einstellungen1 d(settingsNow(), nullptr);
             d.show();
             // Typed key by key, as a keyboard that has them would.
             auto type = [](QWidget* w, const QString& text) {
@@ -361,7 +372,7 @@ private slots:
     {
         TestFiles::writeFile(MailAccount::defaultPath(), "N\r\nF\r\nE\r\nS\r\n 1 \r\nB\r\nenc1:AAAAAAAA\r\n");
         TestDialogs dialogs;
-        einstellungen1 d(nullptr);
+        einstellungen1 d(settingsNow(), nullptr);
         QCOMPARE(dialogs.messages.size(), 1);
         QCOMPARE(dialogs.messages[0].icon, Dialogs::Information);
         QCOMPARE(dialogs.messages[0].text, Mailkonto_laden(MailAccount::defaultPath()).hint);
@@ -393,7 +404,7 @@ private slots:
         QFETCH(int, group);
         QFETCH(int, item);
         TestDialogs dialogs;
-        einstellungen1 d(nullptr);
+        einstellungen1 d(settingsNow(), nullptr);
         QCOMPARE(visibleFrame(d), 1);
         d.OutBar1_ItemClick(4, 1);
         d.OutBar1_ItemClick(group, item);
@@ -409,10 +420,12 @@ private slots:
         std::unique_ptr<Form1> main = loadedMain(dialogs);
         QVERIFY(main);
         Mailkonto_speichern(MailAccount::defaultPath(), sampleAccount());
-        // The stored mode is three columns, but loading it into the box is no click.
+        // The stored mode is three columns, but loading it into the box is no click (and reading
+        // the settings again does not set the column mode either).
         QStringList lines = kSettings;
         lines[5] = QStringLiteral(" 1 ");
         TestFiles::writeFile(Einstellungen::path(), settingsBytes(lines));
+        main->dataStore().settings().load();
         const QByteArray settingsBefore = snapshot(Einstellungen::path());
         const QByteArray mailBefore = snapshot(MailAccount::defaultPath());
         Grid* grid = child<Grid>(*main, "Grid1");
@@ -492,10 +505,58 @@ private slots:
         QCOMPARE(main->tabStyle, 2);
         QCOMPARE(main->menuStyle, 3);
         QCOMPARE(main->toolbarStyle, toolbarBefore); // "xp-style" is no toolbar word
-        QCOMPARE(Einstellungen::line(Einstellungen::StyleLeiste), QStringLiteral("xp-style"));
-        QCOMPARE(Einstellungen::line(Einstellungen::NameMorgens), QStringLiteral("06:00"));
-        // The evaluation tab takes the names at the next start.
-        QCOMPARE(StatisticsTab::label(*main, 3)->text(), statistikBefore);
+        QCOMPARE(Zeile_lesen(Einstellungen::path(), Einstellungen::StyleLeiste), QStringLiteral("xp-style"));
+        QCOMPARE(Zeile_lesen(Einstellungen::path(), Einstellungen::NameMorgens), QStringLiteral("06:00"));
+        // The evaluation tab follows the settings at once.
+        QVERIFY(statistikBefore != names[0]);
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(StatisticsTab::label(*main, 3 + i)->text(), names[i]);
+    }
+
+    // What the settings window writes is what every view goes by at once: the statistics tab's
+    // names, the diary's captions and colours, and the day dialog opened next, all from the one
+    // copy the data model read after the save.
+    void viewsFollowTheSavedSettings()
+    {
+        TestDialogs dialogs;
+        QVERIFY(AppPaths::installDefaults());
+        TestFiles::writeFile(Einstellungen::path(), settingsBytes(kSettings));
+        TestFiles::writeFile(AppPaths::dataFile(QStringLiteral("messungen.dat")),
+                             "03.02.2025;200;;140;;60" + QByteArray(33, ';') + "\r\n");
+        Form1 main;
+        main.Form_Load();
+        Grid* diary = child<Grid>(main, "Grid1");
+        QCOMPARE(diary->model()->cellColor(1, 2), std::optional<quint32>(255u)); // 200: "rot"
+        QCOMPARE(diary->model()->cellColor(1, 6), std::optional<quint32>(16711680u)); // 60: "blau"
+
+        dialogs.onExec(QStringLiteral("einstellungen1"), [](QDialog* d) {
+            auto* s = static_cast<einstellungen1*>(d);
+            s->spalte_Morgens->setText(QStringLiteral("Nüchtern"));
+            s->hoechste_Farbe->setText(QStringLiteral("magenta"));
+            s->niedrigste_Farbe->setText(QStringLiteral("Blau")); // no colour word: black
+            s->Command1->click();
+            return d->result();
+        });
+        main.findChild<QAction*>(QStringLiteral("einstellungen_programm"))->trigger();
+        QVERIFY(dialogs.execs.contains(QStringLiteral("einstellungen1")));
+        QVERIFY(dialogs.messages.isEmpty());
+
+        QCOMPARE(StatisticsTab::label(main, 3)->text(), QStringLiteral("Nüchtern"));
+        TextFit::screenshot(child<QWidget>(main, "tabStatistik"), QStringLiteral("statistik_nach_einstellungen"));
+        QCOMPARE(diary->ColumnCaption(QStringLiteral("messMorgens")), QStringLiteral("Nüchtern"));
+        QCOMPARE(diary->model()->cellColor(1, 2), std::optional<quint32>(16711935u));
+        QCOMPARE(diary->model()->cellColor(1, 6), std::optional<quint32>(0u));
+
+        QStringList seen;
+        dialogs.onExec(QStringLiteral("messung1"), [&](QDialog* d) {
+            auto* day = static_cast<messung1*>(d);
+            seen << day->Label2_1->text();
+            day->Werte_einfaerben();
+            seen << QString::number(day->mess_Morgens->DisplayColor()) << QString::number(day->mess_Abends->DisplayColor());
+            return int(QDialog::Rejected);
+        });
+        child<QPushButton>(main, "Command10")->click();
+        QCOMPARE(seen, (QStringList{QStringLiteral("Nüchtern"), QString::number(16711935u), QStringLiteral("0")}));
     }
 
     void failedSaveKeepsFilesAndDialog_data()

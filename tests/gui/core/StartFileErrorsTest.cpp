@@ -3,6 +3,7 @@
 #include "TempDataFolder.h"
 #include "TestFiles.h"
 #include "gui/core/Form1.h"
+#include "gui/widgets/TableFile.h"
 #include "gui/core/frmSplash.h"
 #include "doubles/TestDialogs.h"
 #include "gui/widgets/Grid.h"
@@ -101,7 +102,7 @@ private slots:
         QCOMPARE(child<Grid>(main, "Grid1")->model()->ColumnCount(), 38);
         if (fault != QLatin1String("missing")) {
             // Not read, so not saved over either.
-            main.Messungen_speichern();
+            TableFile::save(main.dataStore(), DataStore::Table::Messungen, &main);
             QVERIFY(!QFileInfo(path).isFile());
         }
     }

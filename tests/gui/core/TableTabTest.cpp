@@ -5,6 +5,7 @@
 #include "TestMain.h"
 
 #include "base/core/DataStore.h"
+#include "base/core/Settings.h"
 #include "base/util/AppPaths.h"
 #include "base/util/TextFile.h"
 #include "gui/core/MainWindow.h"
@@ -30,14 +31,10 @@ namespace {
 class FakeMain : public MainWindow {
 public:
     QWidget parent;
-    QList<int> presets;
     QStringList calls;
 
     QWidget* window() override { return &parent; }
     void Tab_waehlen(int n) override { calls << QStringLiteral("Tab_waehlen %1").arg(n); }
-    void druckmenu_oeffnen(int preset) override { presets << preset; }
-    void Einstellungen_anwenden() override { calls << QStringLiteral("Einstellungen_anwenden"); }
-    void Ansichten_neu_laden() override { calls << QStringLiteral("Ansichten_neu_laden"); }
     void Programm_schliessen() override { calls << QStringLiteral("Programm_schliessen"); }
     void alle_Forms_entladen() override { calls << QStringLiteral("alle_Forms_entladen"); }
 };
@@ -129,8 +126,10 @@ private slots:
         QCOMPARE(grid->CurrentRow(), 1);
 
         // Print: the print menu with the tab's section.
+        QSignalSpy print(m_controller.get(), &TableTabController::printRequested);
         child<QPushButton>(*m_page, qPrintable(names[3]))->click();
-        QCOMPARE(m_main->presets, QList<int>{tab == Tab::Tagebuch ? 1 : 2});
+        QCOMPARE(print.size(), 1);
+        QCOMPARE(print.at(0).at(0).toInt(), tab == Tab::Tagebuch ? 1 : 2);
 
         // New and edit open the entry dialog, which here closes unchanged; the table is saved.
         child<QPushButton>(*m_page, qPrintable(names[0]))->click();
@@ -179,19 +178,25 @@ private slots:
         QCOMPARE(readFile(AppPaths::dataFile(file)), QByteArray());
     }
 
-    // The reload after a restore: the colours first, then every table from the restored files,
-    // then the other views; a failed load is reported and the next steps still run.
+    // The reload after a restore: the settings first, then every table from the restored files,
+    // then the other views, told by the data model itself; a failed load is reported as it is
+    // met, before the views hear of the reload, and the next steps still run.
     void reloadAfterRestore()
     {
         open(Tab::Tagebuch);
         ErrorWindowCapture errors(*m_dialogs);
         MaintenanceController wartung(*m_store, *m_main);
+        QSignalSpy settingsRead(&m_store->settings(), &Settings::changed);
+        QStringList reportedBeforeViews{"-"};
+        connect(m_store.get(), &DataStore::reloaded, this, [&] { reportedBeforeViews = errors.numbers; });
         writeFile(AppPaths::dataFile(QStringLiteral("messungen.dat")), "05.05.2030;99" + QByteArray(36, ';') + "\r\n");
         TextFile::Testing::failStep(TextFile::Testing::Step::Read, AppPaths::dataFile(QStringLiteral("laborwerte.dat")),
                                     EIO);
         writeFile(AppPaths::dataFile(QStringLiteral("laborwerte.dat")), kLab);
         wartung.Daten_neu_laden();
-        QCOMPARE(m_main->calls, (QStringList{"Einstellungen_anwenden", "Ansichten_neu_laden"}));
+        QCOMPARE(m_main->calls, QStringList());
+        QCOMPARE(settingsRead.size(), 1);
+        QCOMPARE(reportedBeforeViews, QStringList{"57"});
         QCOMPARE(errors.numbers, QStringList{"57"});
         QCOMPARE(m_store->messungen().RowCount(), 1);
         QCOMPARE(child<Grid>(*m_page, "Grid1")->CellByKey(1, QStringLiteral("messMorgens")), QStringLiteral("99"));

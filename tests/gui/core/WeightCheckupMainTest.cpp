@@ -9,6 +9,8 @@
 #include "base/util/Clock.h"
 #include "doubles/TestShell.h"
 #include "gui/core/Form1.h"
+#include "gui/maintenance/MaintenanceController.h"
+#include "gui/print/PrintController.h"
 #include "gui/core/WelcomePage.h"
 #include "gui/core/MainMenu.h"
 #include "gui/core/frmSplash.h"
@@ -152,7 +154,7 @@ private slots:
             static_cast<kontrolle1*>(d)->txtBlutTermin->setText(QStringLiteral("02.02.2026"));
             return int(QDialog::Rejected);
         });
-        main->kontrolle_oeffnen();
+        main->findChild<QAction*>(QStringLiteral("koun"))->trigger();
         QCOMPARE(welcomeLabel(*main, "Label7")->text(), QStringLiteral("Am: 01.01.2026\r\n\r\nUm: 07:00 Uhr"));
         QCOMPARE(readFile(data("termine.dat")), QByteArray("01.01.2026\r\n07:00\r\n\r\n\r\n 0 \r\n"));
     }
@@ -206,7 +208,7 @@ private slots:
             static_cast<druckmenu1*>(d)->Command1->click();
             return 0;
         });
-        main->druckmenu_oeffnen(Bericht::Gewichtsliste);
+        main->findChild<PrintController*>()->druckmenu_oeffnen(Bericht::Gewichtsliste);
         const QString text = PdfReadBack::layoutText(pdf, 1);
         const qsizetype a = text.indexOf(QStringLiteral("14.02.2025")), b = text.indexOf(QStringLiteral("01.02.2025")),
                         c = text.indexOf(QStringLiteral("03.01.2025"));
@@ -220,7 +222,7 @@ private slots:
             dialog->Command1->click();
             return 0;
         });
-        main->bericht_an_arzt_oeffnen();
+        main->findChild<QAction*>(QStringLiteral("bericht_an_arzt"))->trigger();
         const QByteArray html = readFile(m_dir->filePath(QStringLiteral("daten/anlagen/05032013_140709.html")));
         const qsizetype h1 = html.indexOf("14.02.2025"), h2 = html.indexOf("01.02.2025"), h3 = html.indexOf("03.01.2025");
         QVERIFY2(h1 >= 0 && h1 < h2 && h2 < h3, html.constData());
@@ -233,7 +235,7 @@ private slots:
             dialog->Command1->click();
             return 0;
         });
-        main->export_excel_oeffnen();
+        main->findChild<QAction*>(QStringLiteral("exportmesswerte"))->trigger();
         QCOMPARE(m_shell->paths.size(), 1);
         const QStringList cells = zellen(m_shell->paths.at(0));
         QDir(QFileInfo(m_shell->paths.at(0)).absolutePath()).removeRecursively();
@@ -252,7 +254,7 @@ private slots:
         auto main = mainWindow();
         QCOMPARE(TableFile::ensureLoaded(main->dataStore(), kWeights, main.get()).RowCount(), 3);
         writeFile(data("gewicht.dat"), "01.01.2030;70\r\n");
-        main->Daten_neu_laden();
+        main->findChild<MaintenanceController*>()->Daten_neu_laden();
         QVERIFY(!main->dataStore().tried(kWeights));
         QCOMPARE(main->dataStore().gewichte().RowCount(), 0);
         QCOMPARE(readFile(data("gewicht.dat")), QByteArray("01.01.2030;70\r\n"));

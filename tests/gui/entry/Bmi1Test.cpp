@@ -3,6 +3,8 @@
 #include "TempDataFolder.h"
 #include "TestFiles.h"
 #include "TestMain.h"
+#include "base/core/Groesse.h"
+#include "base/core/RecordSet.h"
 #include "base/entry/Bmi.h"
 #include "base/util/AppPaths.h"
 #include "gui/entry/bmi1.h"
@@ -34,12 +36,13 @@ class Bmi1Test : public QObject {
     std::unique_ptr<TempDataFolder> m_dir;
     std::unique_ptr<TestDialogs> m_dialogs;
     QString m_gewicht; // the weight list's chosen weight
+    RecordSet m_records;
 
-    QString file() const { return Bmi::path(); }
+    QString file() const { return Groesse::path(); }
 
     std::unique_ptr<bmi1> open()
     {
-        auto w = std::make_unique<bmi1>([this] { return m_gewicht; });
+        auto w = std::make_unique<bmi1>(m_records, [this] { return m_gewicht; });
         w->show();
         return w;
     }
@@ -108,8 +111,12 @@ private slots:
         {
             auto w = open();
             w->xpCheck1->click();
+            QSignalSpy saved(&m_records, &RecordSet::saved);
             berechnen(*w, QStringLiteral("175"));
             QCOMPARE(readFile(file()), QByteArray("175\r\n 1 \r\n"));
+            // Written through the data model, which holds what the file holds.
+            QCOMPARE(saved.size(), 1);
+            QCOMPARE(m_records.values(RecordSet::Groesse), (QStringList{QStringLiteral("175"), QStringLiteral(" 1 ")}));
         }
         m_gewicht = QStringLiteral("90");
         auto again = open();
@@ -190,7 +197,7 @@ private slots:
     {
         writeFile(file(), "175\r\n 1 \r\n");
         m_gewicht = QStringLiteral("n/v");
-        bmi1 w([this] { return m_gewicht; });
+        bmi1 w(m_records, [this] { return m_gewicht; });
         QCOMPARE(m_dialogs->messages.size(), 1);
         QVERIFY(m_dialogs->messages.at(0).text.contains(QStringLiteral("\n13\n")));
         QVERIFY(!w.isVisible());

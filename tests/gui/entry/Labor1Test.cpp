@@ -126,7 +126,7 @@ private slots:
         m_grid.setCellByKey(2, QStringLiteral("labSonstiges"), QStringLiteral("x<ZEILENUMBRUCH>y"));
         m_grid.setCurrentRow(2);
         labor1 d(&m_grid);
-        d.Zeile_uebernehmen(2);
+        d.fuellen(2);
         QCOMPARE(d.labor_Datum->Text(), QStringLiteral("b1"));
         QCOMPARE(d.labor_BZnuechtern->Text(), QStringLiteral("b15"));
         QCOMPARE(d.labor_Sonstiges->Text(), QStringLiteral("x\ny"));
@@ -162,7 +162,7 @@ private slots:
         Laborwerte::load(m_grid, path);
         m_grid.setCurrentRow(1);
         labor1 d(&m_grid);
-        d.Zeile_uebernehmen(1);
+        d.fuellen(1);
         QCOMPARE(d.labor_BZnuechtern->Text(), QStringLiteral(";extra1;extra2"));
         d.findChild<TextBox*>(box)->setText(text);
         d.setMode(true);

@@ -3,6 +3,7 @@
 #include "TestFiles.h"
 #include "../widgets/TextFit.h"
 #include "base/core/Einstellungen.h"
+#include "base/core/Settings.h"
 #include "base/core/Messungen.h"
 #include "base/core/GridModel.h"
 #include "gui/widgets/AppSetup.h"
@@ -63,15 +64,23 @@ class Messung1Test : public QObject {
     TempDataFolder m_dir;
     std::unique_ptr<TestDialogs> m_dialogs;
     GridModel m_grid;
+    Settings m_settings;
 
     void writeSettings(const QStringList& first16)
     {
         Einstellungen::speichern(Einstellungen::path(), first16);
     }
 
+    // The settings as the data model reads them from the file now.
+    const Settings& settingsNow()
+    {
+        m_settings.load();
+        return m_settings;
+    }
+
     std::unique_ptr<messung1> open(bool show = true)
     {
-        auto d = std::make_unique<messung1>(&m_grid);
+        auto d = std::make_unique<messung1>(&m_grid, settingsNow());
         if (show) {
             d->show();
             d->activateWindow();
@@ -304,7 +313,7 @@ private slots:
         line += ";mehr;noch mehr";
         const QString path = Messungen::path();
         TestFiles::writeFile(path, line + "\r\n");
-        Messungen::load(m_grid, path, Messungen::Limits::fromSettings(), {});
+        Messungen::load(m_grid, path, settingsNow().limits(), {});
         m_grid.setCurrentRow(1);
 
         auto d = open();

@@ -5,6 +5,7 @@
 #include "TestMain.h"
 #include "../widgets/TextFit.h"
 #include "base/core/Einstellungen.h"
+#include "base/core/Settings.h"
 #include "base/core/GridModel.h"
 #include "base/core/Laborwerte.h"
 #include "base/core/Messungen.h"
@@ -104,6 +105,7 @@ class RecordEntryTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TempDataFolder> m_dir;
+    Settings m_settings;
     std::unique_ptr<TestDialogs> m_dialogs;
     // One data model per window opened, as the main window gives each opening a fresh table.
     std::vector<std::unique_ptr<DataStore>> m_stores;
@@ -130,6 +132,7 @@ private slots:
         Einstellungen::speichern(Einstellungen::path(),
                                  {"Morgens", "Vormittags", "Mittags", "Nachmittags", "Abends", " 0 ", "180", "70",
                                   "rot", "blau", "schwarz"});
+        m_settings.load();
         m_dialogs = std::make_unique<TestDialogs>();
         m_errorWindows.clear();
         for (int i = 0; i < 4; ++i)
@@ -190,7 +193,7 @@ private slots:
 
         if (record == Record::Diary) {
             Messungen::addColumns(table, {"M", "V", "Mi", "N", "A"});
-            messung1 d(&table);
+            messung1 d(&table, m_settings);
             d.show();
             field = Messzeile::boxNames().indexOf(QStringLiteral("mess_IT1")) + 1;
             if (route == Route::Program)
@@ -374,7 +377,7 @@ private slots:
             d = std::make_unique<labor1>(&table);
         } else {
             Messungen::addColumns(table, {"M", "V", "Mi", "N", "A"});
-            d = std::make_unique<messung1>(&table);
+            d = std::make_unique<messung1>(&table, m_settings);
         }
         d->show();
         auto* b = d->findChild<TextBox*>(box);

@@ -5,6 +5,7 @@
 #include "TempDataFolder.h"
 #include "TestFiles.h"
 #include "base/core/Messungen.h"
+#include "base/core/Settings.h"
 #include "doubles/TestShell.h"
 #include "base/util/TextFile.h"
 #include "gui/evaluation/export_excel.h"
@@ -25,7 +26,9 @@ namespace {
 export_excel::Quelle quelle(const GridModel& diary, std::function<const GridModel*()> weights)
 {
     return [&diary, weights](ExcelExport::Art art) {
-        return ExcelExport::blatt(art, diary, weights, Einstellungen::zeitNamen());
+        Settings settings;
+        settings.load();
+        return ExcelExport::blatt(art, diary, weights, settings.timeNames());
     };
 }
 

@@ -11,6 +11,7 @@
 #include "base/util/TextFile.h"
 #include "doubles/TestShell.h"
 #include "gui/core/Form1.h"
+#include <QAction>
 #include "base/core/RecordSet.h"
 #include "gui/core/PersonPage.h"
 #include "gui/evaluation/bericht_an_arzt1.h"
@@ -121,7 +122,7 @@ private slots:
             dialog->Command1->click();
             return 0;
         });
-        main.bericht_an_arzt_oeffnen();
+        main.findChild<QAction*>(QStringLiteral("bericht_an_arzt"))->trigger();
         const QString report = m_dir->filePath(QStringLiteral("daten/anlagen/05032013_140709.html"));
         QCOMPARE(main.dataStore().records().attachments(), QStringList{report});
         QCOMPARE(child<QTabWidget>(main, "sevTabStrip1")->currentWidget(), static_cast<QWidget*>(child<MailPage>(main, "tabMail")));

@@ -2,13 +2,17 @@
 #include "GuiFixtures.h"
 #include "base/core/DataStore.h"
 #include "MailFixture.h"
+#include "../widgets/TextFit.h"
 
+#include "base/mail/SmtpLog.h"
 #include "gui/core/Form1.h"
+#include "gui/mail/MailController.h"
 #include "gui/mail/MailPage.h"
 #include "gui/mail/frmLog.h"
 #include "gui/widgets/TextBox.h"
 #include "base/util/TextFile.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -43,6 +47,10 @@ class ComposerTest : public QObject {
     int m_runs = 0;
     std::unique_ptr<Form1> m_form;
     MailPage* page() const { return child<MailPage>(*m_form, "tabMail"); }
+    // The SMTP dialogue the mail controller keeps for the protocol window.
+    const SmtpLog& protocol() const { return m_form->findChild<MailController*>()->protocol(); }
+    // Runs a key of the menu bar or the toolbar, as a click on its entry does.
+    void runKey(const char* key) { m_form->findChild<QAction*>(QLatin1String(key))->trigger(); }
     // A control of the composer, by its name.
     template <class T>
     T* kid(const char* name) const
@@ -88,7 +96,7 @@ private slots:
     {
         f.setUp();
         m_form = std::make_unique<Form1>();
-        m_form->E_Mail_schreiben();
+        runKey("mailen");
     }
     void cleanup()
     {
@@ -191,10 +199,9 @@ private slots:
         QCOMPARE(m_form->dataStore().records().attachments().size(), 2);
         QCOMPARE(page()->Prioritaet, QStringLiteral("High"));
 
-        // The protocol gathered the dialogue, without the login.
-        QVERIFY(page()->protocolWindow());
-        QVERIFY(page()->protocolWindow()->isHidden());
-        const QString protocol = page()->protocolWindow()->txtStatus->toPlainText();
+        // The protocol gathered the dialogue, without the login; no window is kept to hold it.
+        QVERIFY(!m_form->findChild<frmLog*>());
+        const QString protocol = this->protocol().text();
         QVERIFY(protocol.contains(QStringLiteral("RCPT TO:<praxis@example.de>")));
         QVERIFY(!protocol.contains(password));
         QVERIFY(!protocol.contains(QStringLiteral("anbei meine Werte")));
@@ -288,7 +295,7 @@ private slots:
         QCOMPARE(kid<QTextEdit>("RichTextBox1")->toPlainText(), QStringLiteral("Guten Tag,\nanbei meine Werte."));
         // What the server said before the failure stays in the protocol.
         if (!mode.isEmpty() && mode != QLatin1String("plain"))
-            QVERIFY(page()->protocolWindow()->txtStatus->toPlainText().contains(QStringLiteral("220 ")));
+            QVERIFY(protocol().text().contains(QStringLiteral("220 ")));
     }
 
     // A mail.dat cut short is named as every line file is, and nothing is sent.
@@ -352,7 +359,7 @@ private slots:
         QCOMPARE(f.dialogs->messages.first().title, QStringLiteral("Fehler!"));
         QVERIFY(kid<QPushButton>("Command16")->isEnabled());
         QVERIFY(kid<QLabel>("lblStatus")->isHidden());
-        QVERIFY(!page()->protocolWindow());
+        QVERIFY(protocol().text().isEmpty());
         // No job was started, so nothing can arrive later: what the click queued is all there is.
         QCoreApplication::processEvents();
         QCOMPARE(finished.count(), 0);
@@ -368,20 +375,34 @@ private slots:
         fillMessage();
 
         // Nothing sent yet: the menu shows an empty window.
-        m_form->Protokoll_anzeigen();
+        QString shown = QStringLiteral("-");
+        QString title;
+        bool readOnly = false;
+        // The menu entry runs the protocol window, modal, on what the controller keeps.
+        const auto showProtocol = [&] {
+            f.dialogs->onExec(QStringLiteral("frmLog"), [&](QDialog* d) {
+                auto* log = static_cast<frmLog*>(d);
+                shown = log->txtStatus->toPlainText();
+                title = log->windowTitle();
+                readOnly = log->txtStatus->isReadOnly();
+                TextFit::screenshot(log, QStringLiteral("frmLog"));
+                return int(QDialog::Rejected);
+            });
+            runKey("emaillog");
+        };
+        showProtocol();
         QCOMPARE(f.dialogs->execs, QStringList{QStringLiteral("frmLog")});
-        QVERIFY(!page()->protocolWindow());
+        QCOMPARE(shown, QString());
+        QCOMPARE(title, QStringLiteral("Protokoll"));
+        QVERIFY(readOnly);
+        QVERIFY(protocol().text().isEmpty());
 
         kid<TextBox>("sevEmail")->setText(QStringLiteral("erste@example.de"));
         QVERIFY2(sendAndWait(), m_unsent);
         kid<TextBox>("sevEmail")->setText(QStringLiteral("zweite@example.de"));
         QVERIFY2(sendAndWait(), m_unsent);
-        QString shown;
-        f.dialogs->onExec(QStringLiteral("frmLog"), [&](QDialog* d) {
-            shown = static_cast<frmLog*>(d)->txtStatus->toPlainText();
-            return int(QDialog::Rejected);
-        });
-        m_form->Protokoll_anzeigen();
+        QVERIFY(!m_form->findChild<frmLog*>());
+        showProtocol();
         const qsizetype second = shown.indexOf(QStringLiteral("RCPT TO:<zweite@example.de>"));
         const qsizetype first = shown.indexOf(QStringLiteral("RCPT TO:<erste@example.de>"));
         QVERIFY(second >= 0 && first >= 0);
@@ -396,14 +417,13 @@ private slots:
         QVERIFY(shown.indexOf(QStringLiteral("250-glycora-test\n250-SIZE")) == ehloFirst);
 
         // Closing the window drops the protocol; the next send starts a new one.
-        QVERIFY(!page()->protocolWindow());
+        QVERIFY(protocol().text().isEmpty());
+        QVERIFY(!m_form->findChild<frmLog*>());
         kid<TextBox>("sevEmail")->setText(QStringLiteral("dritte@example.de"));
         QVERIFY2(sendAndWait(), m_unsent);
-        const QString fresh = page()->protocolWindow()->txtStatus->toPlainText();
-        QVERIFY(fresh.contains(QStringLiteral("dritte@example.de")));
-        QVERIFY(!fresh.contains(QStringLiteral("zweite@example.de")));
-        QCOMPARE(page()->protocolWindow()->windowTitle(), QStringLiteral("Protokoll"));
-        QVERIFY(page()->protocolWindow()->txtStatus->isReadOnly());
+        showProtocol();
+        QVERIFY(shown.contains(QStringLiteral("dritte@example.de")));
+        QVERIFY(!shown.contains(QStringLiteral("zweite@example.de")));
     }
 };
 

@@ -6,6 +6,7 @@
 
 #include "base/util/TextFile.h"
 #include "gui/core/Form1.h"
+#include <QAction>
 #include "gui/core/einstellungen1.h"
 #include "gui/mail/MailPage.h"
 #include "gui/mail/anlagen1.h"
@@ -114,7 +115,7 @@ private slots:
         page()->toolbarAction(QStringLiteral("fett"))->trigger();
         QVERIFY(!page()->toolbarAction(QStringLiteral("fett"))->isChecked());
         // Every button fits the toolbar: nothing hides behind its extension arrow.
-        m_form->E_Mail_schreiben();
+        m_form->findChild<QAction*>(QStringLiteral("mailen"))->trigger();
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
         for (QAction* a : kid<QToolBar>("Coolbar2")->actions())
@@ -273,7 +274,7 @@ private slots:
             w->Command1->click();
             return int(QDialog::Accepted);
         });
-        m_form->Anlagen_verwalten();
+        m_form->findChild<QAction*>(QStringLiteral("anlgenverwalten"))->trigger();
         QCOMPARE(m_form->dataStore().records().attachments(),
                  (QStringList{QStringLiteral("/daten/anlagen/Arztbericht.html"), a, a}));
 
@@ -284,7 +285,7 @@ private slots:
             QTest::keyClick(d, Qt::Key_Escape);
             return int(QDialog::Rejected);
         });
-        m_form->Anlagen_verwalten();
+        m_form->findChild<QAction*>(QStringLiteral("anlgenverwalten"))->trigger();
         QCOMPARE(m_form->dataStore().records().attachments().size(), 3);
 
         // The toolbar button opens the same dialog; a cancelled file choice adds nothing.
@@ -376,7 +377,7 @@ private slots:
             w->cmdCancel->click();
             return int(QDialog::Rejected);
         });
-        m_form->Mailkonto_einrichten();
+        m_form->findChild<QAction*>(QStringLiteral("emaileinst"))->trigger();
         QCOMPARE(f.dialogs->execs, QStringList{QStringLiteral("frmSMTP")});
         QCOMPARE(TestFiles::readFile(MailAccount::defaultPath()), before);
     }
@@ -417,7 +418,7 @@ private slots:
         if (wizard)
             window = std::make_unique<frmSMTP>(m_form.get());
         else
-            window = std::make_unique<einstellungen1>(nullptr);
+            window = std::make_unique<einstellungen1>(m_form->dataStore().settings(), nullptr);
         const std::pair<const char*, QString MailAccount::*> fields[] = {
             {"assiName", &MailAccount::name},           {"assiFirma", &MailAccount::firma},
             {"assiEMail", &MailAccount::email},         {"assiSMTP", &MailAccount::smtp},
@@ -455,7 +456,7 @@ private slots:
             if (wizard)
                 window = std::make_unique<frmSMTP>(m_form.get());
             else
-                window = std::make_unique<einstellungen1>(nullptr);
+                window = std::make_unique<einstellungen1>(m_form->dataStore().settings(), nullptr);
             QCOMPARE(window->findChild<TextBox*>(QStringLiteral("assiSMTP"))->Text(), QStringLiteral("smtp.example.de"));
             QCOMPARE(errors.numbers, QStringList{"62"});
             QCOMPARE(errors.texts, QStringList{"Einlesen hinter Dateiende: mail.dat"});
@@ -478,7 +479,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
 
-        einstellungen1 settings(nullptr);
+        einstellungen1 settings(m_form->dataStore().settings(), nullptr);
         settings.show();
         QVERIFY(QTest::qWaitForWindowExposed(&settings));
         settings.findChild<QPushButton*>(QStringLiteral("OutBar1_Gruppe2"))->click();

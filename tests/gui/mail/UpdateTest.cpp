@@ -3,8 +3,10 @@
 
 #include "base/core/Einstellungen.h"
 #include "base/mail/OnlineUpdate.h"
+#include "base/util/TextFile.h"
 #include "gui/core/Form1.h"
 #include "gui/core/frmSplash.h"
+#include "gui/mail/MailController.h"
 #include "gui/mail/UpdateCheck.h"
 #include "gui/mail/update_vorhanden.h"
 
@@ -18,6 +20,8 @@ class UpdateTest : public QObject {
     MailFixture f;
     TestPeers::Server m_http;
     std::unique_ptr<Form1> m_form;
+    // The mail controller, whose commands the menus and the toolbar run.
+    MailController* mail() const { return m_form->findChild<MailController*>(); }
 
     QString url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(m_http.port()).arg(path); }
 
@@ -25,11 +29,11 @@ class UpdateTest : public QObject {
     bool check(const QString& path, bool manual)
     {
         setVersionsdatei_Adresse(url(path));
-        QSignalSpy done(m_form->updates(), &UpdateCheck::finished);
+        QSignalSpy done(mail()->updates(), &UpdateCheck::finished);
         if (manual)
-            m_form->Update_pruefen();
+            mail()->Update_pruefen();
         else
-            m_form->Update_pruefen_automatisch();
+            mail()->Update_pruefen_automatisch();
         return done.wait(20000);
     }
 
@@ -94,7 +98,7 @@ private slots:
         QFETCH(QString, window);
         QFETCH(QString, box);
         QVERIFY(check(path, manual));
-        UpdateCheck* u = m_form->updates();
+        UpdateCheck* u = mail()->updates();
         QCOMPARE(u->vorhanden() != nullptr, window == QLatin1String("vorhanden"));
         QCOMPARE(u->aktuell() != nullptr, window == QLatin1String("aktuell"));
         if (u->vorhanden()) {
@@ -111,10 +115,10 @@ private slots:
     void secondCheckReusesTheWindow()
     {
         QVERIFY(check(QStringLiteral("/v/4.1.0"), false));
-        update_vorhanden* first = m_form->updates()->vorhanden();
+        update_vorhanden* first = mail()->updates()->vorhanden();
         QCOMPARE(first->updVersion->text(), QStringLiteral("4.1.0"));
         QVERIFY(check(QStringLiteral("/v/4.2.1"), true));
-        QCOMPARE(m_form->updates()->vorhanden(), first);
+        QCOMPARE(mail()->updates()->vorhanden(), first);
         QCOMPARE(first->updVersion->text(), QStringLiteral("4.2.1"));
     }
 
@@ -133,7 +137,7 @@ private slots:
         QFETCH(QString, version);
         QFETCH(bool, fullSize);
         QVERIFY(check(QStringLiteral("/v/") + version, false));
-        update_vorhanden* w = m_form->updates()->vorhanden();
+        update_vorhanden* w = mail()->updates()->vorhanden();
         QVERIFY(w);
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QCOMPARE(w->updVersion->text(), version);
@@ -152,14 +156,14 @@ private slots:
     {
         setOnlineOverride(false);
         setVersionsdatei_Adresse(url(QStringLiteral("/v/9.9.9")));
-        QSignalSpy finished(m_form->updates(), &UpdateCheck::finished);
-        m_form->Update_pruefen();
-        m_form->Update_pruefen_automatisch();
-        QVERIFY(!m_form->updates()->isBusy());
+        QSignalSpy finished(mail()->updates(), &UpdateCheck::finished);
+        mail()->Update_pruefen();
+        mail()->Update_pruefen_automatisch();
+        QVERIFY(!mail()->updates()->isBusy());
         // No download was started, so nothing can arrive later: what the calls queued is all there is.
         QCoreApplication::processEvents();
         QCOMPARE(finished.count(), 0);
-        QVERIFY(!m_form->updates()->vorhanden());
+        QVERIFY(!mail()->updates()->vorhanden());
         QVERIFY(f.dialogs->messages.isEmpty());
     }
 
@@ -178,17 +182,17 @@ private slots:
         QVERIFY(AppPaths::installDefaults());
         QStringList first16;
         for (int n = 1; n <= 15; ++n)
-            first16 << Einstellungen::line(n);
+            first16 << Zeile_lesen(Einstellungen::path(), n);
         first16 << line16;
         Einstellungen::speichern(Einstellungen::path(), first16);
         setVersionsdatei_Adresse(url(QStringLiteral("/v/5.0.0%0D%0A")));
 
-        QSignalSpy done(m_form->updates(), &UpdateCheck::finished);
+        QSignalSpy done(mail()->updates(), &UpdateCheck::finished);
         m_form->Form_Load();
-        QCOMPARE(m_form->updates()->isBusy() || done.count() == 1, checks);
+        QCOMPARE(mail()->updates()->isBusy() || done.count() == 1, checks);
         if (checks) {
             QVERIFY(done.count() == 1 || done.wait(20000));
-            QCOMPARE(m_form->updates()->vorhanden()->updVersion->text(), QStringLiteral("5.0.0"));
+            QCOMPARE(mail()->updates()->vorhanden()->updVersion->text(), QStringLiteral("5.0.0"));
         }
     }
 
@@ -210,10 +214,10 @@ private slots:
         QSignalSpy quit(m_form.get(), &Form1::quitRequested);
         if (fromWindow) {
             QVERIFY(check(QStringLiteral("/v/4.1.0"), true));
-            m_form->updates()->vorhanden()->Command2->click();
+            mail()->updates()->vorhanden()->Command2->click();
         } else {
             f.dialogs->queueAnswer(Dialogs::Yes);
-            m_form->Update_Modul_starten();
+            mail()->Update_Modul_starten();
             const TestDialogs::Message ask = f.dialogs->messages.takeFirst();
             QCOMPARE(ask.title, QStringLiteral("Online-Update"));
             QVERIFY(ask.text.startsWith(QStringLiteral("Um das Update-Modul nun aufzurufen, wird das Programm\n")));
@@ -238,7 +242,7 @@ private slots:
         f.shell->result = false;
         QSignalSpy quit(m_form.get(), &Form1::quitRequested);
         f.dialogs->queueAnswer(Dialogs::Yes);
-        m_form->Update_Modul_starten();
+        mail()->Update_Modul_starten();
         QCOMPARE(quit.count(), 0);
         QCOMPARE(f.dialogs->messages.size(), 2);
         QVERIFY(f.dialogs->messages.last().text.contains(QStringLiteral("nicht gestartet")));
@@ -248,14 +252,14 @@ private slots:
     {
         makeUpdater();
         f.dialogs->queueAnswer(Dialogs::No);
-        m_form->Update_Modul_starten();
+        mail()->Update_Modul_starten();
         QVERIFY(f.shell->programs.isEmpty());
     }
 
     void ignoringClosesTheWindow()
     {
         QVERIFY(check(QStringLiteral("/v/4.1.0"), false));
-        QPointer<update_vorhanden> window = m_form->updates()->vorhanden();
+        QPointer<update_vorhanden> window = mail()->updates()->vorhanden();
         window->Command1->click();
         QTRY_VERIFY(!window);
         QVERIFY(f.shell->programs.isEmpty());

@@ -1,17 +1,27 @@
+#include "Fixtures.h"
 #include "GuiFixtures.h"
+#include "StatisticsTab.h"
 #include "TestMain.h"
 #include "TempDataFolder.h"
 #include "TestFiles.h"
 #include "../../base/maintenance/FolderSnapshot.h"
 
+#include "base/core/Einstellungen.h"
+#include "base/core/LineFile.h"
 #include "base/core/Messungen.h"
+#include "base/core/Person.h"
+#include "base/core/Termine.h"
 #include "base/maintenance/Sicherung.h"
 #include "base/maintenance/SicherungJournal.h"
 #include "base/maintenance/Sicherungsmail.h"
 #include "base/mail/SecretBox.h"
 #include "base/util/AppPaths.h"
 #include "base/util/Clock.h"
+#include "base/core/DataStore.h"
 #include "gui/core/Form1.h"
+#include <QAction>
+#include "gui/widgets/TableFile.h"
+#include "gui/maintenance/MaintenanceController.h"
 #include "gui/maintenance/datensicherung1.h"
 #include "doubles/TestDialogs.h"
 #include "gui/widgets/Grid.h"
@@ -503,6 +513,33 @@ private slots:
         QCOMPARE(QDir(d.Dir1->path()), QDir(base()));
     }
 
+    // The reload after a restore reaches every view from the data model, the main window not in
+    // between: the person tab, the appointment labels, the statistics tab's names and the styles.
+    void everyViewFollowsTheReload()
+    {
+        Form1 main;
+        main.Form_Load();
+        QStringList person;
+        for (const LineFile::Field& f : Person::layout().fields)
+            person << (f.flag ? QStringLiteral(" 0 ") : QString());
+        person[Person::layout().names().indexOf(QStringLiteral("perVorname"))] = QStringLiteral("Anna");
+        writeFile(data(QStringLiteral("person.dat")), LineFile::encodeRecord(Person::layout(), person));
+        writeFile(data(QStringLiteral("termine.dat")), "05.03.2030\r\n08:15\r\n\r\n\r\n 0 \r\n");
+        QStringList settings = Fixtures::defaultSettings();
+        settings[0] = QStringLiteral("Früh");
+        settings[Einstellungen::StyleTabs - 1] = QStringLiteral("Vista-Style");
+        writeFile(data(QStringLiteral("einstellungen.dat")), Fixtures::settingsBytes(settings));
+        QVERIFY(child<TextBox>(main, "perVorname")->Text() != QStringLiteral("Anna"));
+
+        main.findChild<MaintenanceController*>()->Daten_neu_laden();
+        QCOMPARE(child<TextBox>(main, "perVorname")->Text(), QStringLiteral("Anna"));
+        QCOMPARE(child<QLabel>(main, "Label7")->text(), Termine::Beschriftung(QStringLiteral("05.03.2030"),
+                                                                               QStringLiteral("08:15")));
+        QCOMPARE(StatisticsTab::label(main, 3)->text(), QStringLiteral("Früh"));
+        QCOMPARE(child<Grid>(main, "Grid1")->ColumnCaption(QStringLiteral("messMorgens")), QStringLiteral("Früh"));
+        QCOMPARE(main.tabStyle, 2);
+    }
+
     // After a restore the main window shows the restored data, and what it saves next holds them.
     void mainWindowReloadsAfterRestore()
     {
@@ -515,9 +552,9 @@ private slots:
         main.Form_Load();
         QCOMPARE(child<Grid>(main, "Grid1")->RowCount(), 1);
         QCOMPARE(child<Grid>(main, "Grid1")->CellByKey(1, QStringLiteral("messMorgens")), QStringLiteral("999"));
-        QCOMPARE(main.Startzaehler, qint16(42));
+        QCOMPARE(main.dataStore().startzaehler(), qint16(42));
         int reloaded = 0;
-        connect(&main, &Form1::dataReloaded, this, [&] { ++reloaded; });
+        connect(&main.dataStore(), &DataStore::reloaded, this, [&] { ++reloaded; });
         m_dialogs->onExec(QStringLiteral("datensicherung1"), [this](QDialog* dialog) {
             auto* d = static_cast<datensicherung1*>(dialog);
             selectFile(*d, QStringLiteral("GLY_Datensicherung.dsi"));
@@ -525,7 +562,7 @@ private slots:
             d->Command2->click();
             return int(QDialog::Rejected);
         });
-        main.datensicherung_oeffnen();
+        main.findChild<QAction*>(QStringLiteral("sicherungderdaten"))->trigger();
         // The one-line person.dat of this folder is reported as short at each load; nothing else runs.
         QStringList execs = m_dialogs->execs;
         execs.removeAll(QStringLiteral("Fehler"));
@@ -533,10 +570,10 @@ private slots:
         QCOMPARE(reloaded, 1);
         QCOMPARE(child<Grid>(main, "Grid1")->RowCount(), 1);
         QCOMPARE(child<Grid>(main, "Grid1")->CellByKey(1, QStringLiteral("messMorgens")), QStringLiteral("alt"));
-        main.Messungen_speichern();
+        TableFile::save(main.dataStore(), DataStore::Table::Messungen, &main);
         QVERIFY(readFile(data(QStringLiteral("messungen.dat"))).startsWith("01.03.2026;alt;"));
         // The run count goes on from the restored file.
-        QCOMPARE(main.Startzaehler, qint16(7));
+        QCOMPARE(main.dataStore().startzaehler(), qint16(7));
     }
 };
 

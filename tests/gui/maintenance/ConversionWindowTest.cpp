@@ -4,6 +4,9 @@
 #include "TestFiles.h"
 
 #include "gui/core/Form1.h"
+#include <QAction>
+#include "gui/widgets/TableFile.h"
+#include "base/core/Settings.h"
 #include "gui/maintenance/datenreorg.h"
 #include "doubles/TestDialogs.h"
 #include "gui/widgets/Grid.h"
@@ -50,6 +53,14 @@ class ConversionWindowTest : public QObject {
     std::unique_ptr<TestDialogs> m_dialogs;
     QString data(const QString& name) const { return m_dir->filePath(QStringLiteral("daten/") + name); }
 
+    // The names of the measuring times as the data model reads them from the settings.
+    static QStringList zeitNamen()
+    {
+        Settings settings;
+        settings.load();
+        return settings.timeNames();
+    }
+
 private slots:
     void init()
     {
@@ -68,7 +79,7 @@ private slots:
 
     void windowShowsTheOldFile()
     {
-        datenreorg w;
+        datenreorg w(zeitNamen());
         QCOMPARE(w.windowTitle(), QStringLiteral("Datenbank reorganisieren"));
         QCOMPARE(w.bannerTitle()->text(), QStringLiteral("Teil 1 von 2: Reorganisation der Datenbank  -> Messungen"));
         QCOMPARE(w.Grid1->ColumnCount(), 23);
@@ -87,7 +98,7 @@ private slots:
 
     void convertsOnceAndCloses()
     {
-        datenreorg w;
+        datenreorg w(zeitNamen());
         w.show();
         w.Command1->click();
         QCOMPARE(w.result(), int(QDialog::Accepted));
@@ -123,7 +134,7 @@ private slots:
         QFETCH(int, atPercent);
         const QByteArray old = oldDiary(2000);
         writeFile(data(QStringLiteral("messungen.dat")), old);
-        datenreorg w;
+        datenreorg w(zeitNamen());
         w.show();
         // Percent steps of both runs, converting then writing.
         int seen = 0;
@@ -152,7 +163,7 @@ private slots:
 
     void failedWriteIsReported()
     {
-        datenreorg w;
+        datenreorg w(zeitNamen());
         w.show();
         // The file turns into a folder after the window read it: the write must fail.
         QVERIFY(QFile::remove(data(QStringLiteral("messungen.dat"))));
@@ -189,7 +200,7 @@ private slots:
                 static_cast<ReorgWindow*>(d)->Command1->click();
                 return d->result();
             });
-        main.import2011_daten_oeffnen();
+        main.findChild<QAction*>(QStringLiteral("import2011_daten"))->trigger();
         QCOMPARE(m_dialogs->execs.mid(0, 2), (QStringList{QStringLiteral("datenreorg"), QStringLiteral("datenreorg2")}));
         QVERIFY(HelpWindow::existing());
         QCOMPARE(HelpWindow::existing()->browser()->source().toString(), QStringLiteral("qrc:/help/kontext_220.html"));
@@ -238,7 +249,7 @@ private slots:
                 static_cast<ReorgWindow*>(d)->Command1->click();
                 return d->result();
             });
-        main.import2011_daten_oeffnen();
+        main.findChild<QAction*>(QStringLiteral("import2011_daten"))->trigger();
         qApp->removeEventFilter(&order);
         QCOMPARE(m_dialogs->execs.mid(0, 2), (QStringList{QStringLiteral("datenreorg"), QStringLiteral("datenreorg2")}));
         QCOMPARE(seen, (QStringList{QStringLiteral("datenreorg"), QStringLiteral("datenreorg2")}));
@@ -267,13 +278,13 @@ private slots:
             return d->result();
         });
         QSignalSpy quit(&main, &Form1::quitRequested);
-        main.import2011_daten_oeffnen();
+        main.findChild<QAction*>(QStringLiteral("import2011_daten"))->trigger();
         QCOMPARE(quit.size(), 0);
         QCOMPARE(readFile(data(QStringLiteral("laborwerte.dat"))), oldLab());
         // The main window shows the converted diary; saving it keeps the file as converted.
         const QByteArray converted = readFile(data(QStringLiteral("messungen.dat")));
         QCOMPARE(child<Grid>(main, "Grid1")->RowCount(), 50);
-        main.Messungen_speichern();
+        TableFile::save(main.dataStore(), DataStore::Table::Messungen, &main);
         QCOMPARE(readFile(data(QStringLiteral("messungen.dat"))), converted);
     }
 };

@@ -12,9 +12,10 @@
 #include "base/util/Clock.h"
 #include "base/util/TextFile.h"
 #include "gui/core/Form1.h"
+#include "gui/print/PrintController.h"
 #include "gui/entry/gewichtsliste.h"
 #include "gui/entry/weitere_medis1.h"
-#include "base/core/Einstellungen.h"
+#include "base/core/Settings.h"
 #include "base/core/LineFile.h"
 #include "base/core/Person.h"
 #include "base/core/RecordSet.h"
@@ -42,6 +43,15 @@
 
 #include <cmath>
 #include <memory>
+
+
+// The names of the measuring times as the data model reads them from the settings file now.
+static QStringList zeitNamenNow()
+{
+    Settings settings;
+    settings.load();
+    return settings.timeNames();
+}
 
 namespace {
 
@@ -102,7 +112,7 @@ class DruckmenuTest : public QObject {
         tables.gewichte = [this]() -> const GridModel* {
             return &TableFile::ensureLoaded(*m_store, DataStore::Table::Gewichte, nullptr);
         };
-        auto d = std::make_unique<druckmenu1>(PrintSources::from(tables, m_records, Einstellungen::zeitNamen()));
+        auto d = std::make_unique<druckmenu1>(PrintSources::from(tables, m_records, zeitNamenNow()));
         if (show) {
             d->show();
             d->activateWindow();
@@ -615,8 +625,8 @@ private slots:
         for (int i = 0; i < 3; ++i)
             m_dialogs->onExec(QStringLiteral("druckmenu1"), record);
         child<QPushButton>(form, "Command17")->click();
-        form.druckmenu_oeffnen(Bericht::LetzteLaborwerte);
-        form.druckmenu_oeffnen();
+        form.findChild<PrintController*>()->druckmenu_oeffnen(Bericht::LetzteLaborwerte);
+        form.findChild<PrintController*>()->druckmenu_oeffnen();
         QCOMPARE(seen, (QList<QList<int>>{{0, -1, 0, 0, 0, 0}, {0, 0, -1, 0, 0, 0}, {1, 1, 1, 0, 0, 0}}));
     }
 };

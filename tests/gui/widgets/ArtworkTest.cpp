@@ -10,6 +10,7 @@
 #include "gui/core/WelcomePage.h"
 #include "gui/entry/labor1.h"
 #include "gui/entry/messung1.h"
+#include "base/core/Settings.h"
 #include "gui/widgets/AppSetup.h"
 #include "gui/widgets/Artwork.h"
 #include "gui/widgets/DialogFrame.h"
@@ -157,7 +158,8 @@ class ArtworkTest : public QObject {
                 addDrawn(name, [picture = use.picture, size] { return iconImage(Artwork::menuIcon(picture), size); });
             }
         add(QStringLiteral("erklaerung"), [this] {
-            messung1 window(&m_grid);
+            const Settings settings;
+            messung1 window(&m_grid, settings);
             return labelImage(&window, "Image2");
         });
         addDrawn(QStringLiteral("erklaerung"), [] { return Artwork::explanation(twips(240)).toImage(); });
@@ -167,11 +169,11 @@ class ArtworkTest : public QObject {
         });
         addDrawn(QStringLiteral("hausarzt_32"), [] { return iconImage(Artwork::doctor(), 32); });
         add(QStringLiteral("produkt"), [] {
-            copyright1 window;
+            copyright1 window{QString()};
             return labelImage(&window, "Image1");
         });
         add(QStringLiteral("hersteller"), [] {
-            copyright1 window;
+            copyright1 window{QString()};
             return labelImage(&window, "Image2");
         });
         addDrawn(QStringLiteral("produkt"), [] { return Artwork::product(twips(1800)).toImage(); });

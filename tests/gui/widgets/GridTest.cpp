@@ -252,7 +252,6 @@ void GridTest::deleteWhileEditing()
 void GridTest::columnsDriveView()
 {
     grid().LockRedraw(true);
-    grid().setLayoutValue(1);
     grid().AddColumn("a", "A", 1500);
     grid().AddColumn("b", "B", 3000);
     grid().AddColumn("c", "C", 900);
@@ -535,7 +534,6 @@ void GridTest::largeTableShows()
 {
     const int n = 365000;
     grid().LockRedraw(true);
-    grid().setLayoutValue(1);
     for (int c = 1; c <= 38; ++c)
         grid().AddColumn(QString("k%1").arg(c), QString("Spalte %1").arg(c), 1200);
     grid().setDisplayOptions(true);

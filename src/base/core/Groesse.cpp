@@ -1,0 +1,29 @@
+#include "base/core/Groesse.h"
+
+namespace Groesse {
+
+const LineFile::Layout& layout()
+{
+    static const LineFile::Layout l{
+        QStringLiteral("groesse.dat"),
+        {
+            {QStringLiteral("bmi_groesse"), QStringLiteral("Größe")},
+            {QStringLiteral("xpCheck1"), QStringLiteral("Größe speichern"), true},
+        },
+        false};
+    return l;
+}
+
+QString path()
+{
+    return layout().path();
+}
+
+QStringList dateiWerte(bool behalten, const QString& groesse)
+{
+    if (behalten)
+        return {groesse, LineFile::flagText(true)};
+    return {QString(), QStringLiteral(" 0")};
+}
+
+} // namespace Groesse
