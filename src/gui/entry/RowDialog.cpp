@@ -25,8 +25,6 @@ void RowDialog::buildButtons(int confirmX)
     Command1 = placeFooterButton(QStringLiteral("&Eintragen"), QStringLiteral("Command1"), confirmX, true);
     Command3 = placeFooterButton(QStringLiteral("&Editieren"), QStringLiteral("Command3"), confirmX, true);
     connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Command1, &QPushButton::clicked, this, &RowDialog::addRow);
-    connect(Command3, &QPushButton::clicked, this, &RowDialog::editRow);
 }
 
 TextBox* RowDialog::box(int field) const

@@ -46,12 +46,6 @@ public:
     // 1-based field number; null outside the row.
     TextBox* box(int field) const;
 
-    // "&Eintragen": the boxes as row 1, which becomes current, and the dialog closes. A row the
-    // table refused is reported and keeps the dialog open, so the values are not lost.
-    void addRow();
-    // "&Editieren": the changed fields over the current row (nothing without one), then closes.
-    void editRow();
-
     QPushButton* Command2 = nullptr; // "&Zurück"
     QPushButton* Command1 = nullptr; // "&Eintragen"
     QPushButton* Command3 = nullptr; // "&Editieren"
@@ -61,8 +55,14 @@ protected:
     // from each, the note included.
     void setBoxes(const QList<TextBox*>& boxes);
     // The footer's buttons: "&Zurück" at the left, "&Eintragen" and "&Editieren" sharing one
-    // spot (twips from the left).
+    // spot (twips from the left). The dialog connects the two to its own routines, which write
+    // through addRow and editRow.
     void buildButtons(int confirmX);
+    // "&Eintragen": the boxes as row 1, which becomes current, and the dialog closes. A row the
+    // table refused is reported and keeps the dialog open, so the values are not lost.
+    void addRow();
+    // "&Editieren": the changed fields over the current row (nothing without one), then closes.
+    void editRow();
     // A row was written (row 1 when added): what the dialog does to it besides, such as colour it.
     virtual void rowWritten(int row) { Q_UNUSED(row); }
 

@@ -153,6 +153,8 @@ void labor1::buildBody()
 void labor1::buildFooter()
 {
     buildButtons(kClientWidth - 240 - 2055);
+    connect(Command1, &QPushButton::clicked, this, &labor1::Labor_eintragen);
+    connect(Command3, &QPushButton::clicked, this, &labor1::Labor_editieren);
 
     // Screen order: date, doctor and its button, then row by row, the note last.
     QList<QWidget*> chain{labor_Datum->editor(), labor_Arzt->editor(), Command4};
@@ -163,6 +165,16 @@ void labor1::buildFooter()
     chain << Command3 << Command1 << Command2;
     for (qsizetype i = 1; i < chain.size(); ++i)
         QWidget::setTabOrder(chain.at(i - 1), chain.at(i));
+}
+
+void labor1::Labor_eintragen()
+{
+    addRow();
+}
+
+void labor1::Labor_editieren()
+{
+    editRow();
 }
 
 void labor1::Hausarzt_uebernehmen()

@@ -13,6 +13,10 @@ class labor1 : public RowDialog {
 public:
     explicit labor1(GridModel* table, QWidget* parent = nullptr);
 
+    // "&Eintragen": the set as row 1 of the lab table; the dialog closes.
+    void Labor_eintragen();
+    // "&Editieren": the changed fields over the lab table's current row; the dialog closes.
+    void Labor_editieren();
     // "Mein &Hausarzt": the doctor's salutation and name from hausarzt.dat.
     void Hausarzt_uebernehmen();
 

@@ -318,6 +318,8 @@ void messung1::buildBody()
 void messung1::buildFooter()
 {
     buildButtons(7920);
+    connect(Command1, &QPushButton::clicked, this, &messung1::Messung_eintragen);
+    connect(Command3, &QPushButton::clicked, this, &messung1::Messung_editieren);
 
     // Date, then row by row, the weight after row 1, then the note and the buttons.
     QList<QWidget*> chain{mess_Datum->editor()};
@@ -341,6 +343,16 @@ TextBox* messung1::glucoseBox(int k) const
 void messung1::rowWritten(int row)
 {
     Messungen::colourRow(*table(), row, m_settings.limits(), m_settings.grenzwertfarben());
+}
+
+void messung1::Messung_eintragen()
+{
+    addRow();
+}
+
+void messung1::Messung_editieren()
+{
+    editRow();
 }
 
 Messungen::Grenzwertfarben messung1::grenzwertfarben() const

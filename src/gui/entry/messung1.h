@@ -41,6 +41,10 @@ public:
     messung1(GridModel* table, const Settings& settings, QWidget* parent = nullptr);
     ~messung1() override;
 
+    // "&Eintragen": the day as row 1 of the diary, coloured; the dialog closes.
+    void Messung_eintragen();
+    // "&Editieren": the changed fields over the diary's current row; the dialog closes.
+    void Messung_editieren();
     // Colours the five glucose boxes by the limits and colours of the settings.
     void Werte_einfaerben();
 
