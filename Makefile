@@ -3,6 +3,8 @@ JOBS ?= $(shell nproc)
 FUZZ_BUILD ?= build-fuzz
 SAN_BUILD ?= build-sanitize
 FUZZ_SECONDS ?= 60
+# ON turns compiler warnings into errors (CI builds so).
+WERROR ?= OFF
 
 .PHONY: deps configure build run test bench fuzz clean
 
@@ -10,7 +12,7 @@ deps:
 	@bash scripts/install-deps
 
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DGLYCORA_WERROR=$(WERROR) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
