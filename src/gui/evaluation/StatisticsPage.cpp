@@ -117,7 +117,7 @@ StatisticsPage::StatisticsPage(const Settings& settings, QWidget* parent) : QWid
     connect(&settings, &Settings::changed, this, [this, &settings] { setTimeNames(settings.timeNames()); });
 }
 
-void StatisticsPage::anzeigen(const Auswertung::Anzeige& a)
+void StatisticsPage::showResults(const Auswertung::Anzeige& a)
 {
     lblStatistik[26]->setText(a.tage);
     lblStatistik[27]->setText(a.leer);

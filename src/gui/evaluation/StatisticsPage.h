@@ -21,7 +21,7 @@ public:
     // The results of an evaluation: counts always; averages, unit and bars only when the
     // unit is known, else those keep what they showed. Bars too long for the tab all shrink
     // by one factor. The dashed marker moves to the end of the overall bar.
-    void anzeigen(const Auswertung::Anzeige& anzeige);
+    void showResults(const Auswertung::Anzeige& anzeige);
     // The captions of the five measuring times (settings lines 1 to 5).
     void setTimeNames(const QStringList& names);
 
