@@ -12,7 +12,7 @@
 #include "base/core/Notfallperson.h"
 #include "base/core/WeitereMedis.h"
 #include "base/print/Bericht.h"
-#include "base/print/LineFlow.h"
+#include "base/print/LineFlowPrinter.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -3,6 +3,7 @@
 #include "base/mail/MimeAttachment.h"
 
 #include "base/util/AppError.h"
+#include "base/util/Clock.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -520,7 +521,7 @@ QByteArray fileNameParameters(const QByteArray& param, const QString& fileName)
 
 QByteArray dateHeaderValue(const QDateTime& when)
 {
-    const QDateTime local = when.isValid() ? when : QDateTime::currentDateTime();
+    const QDateTime local = when.isValid() ? when : Clock::now();
     const int offset = local.offsetFromUtc() / 60;
     const int a = qAbs(offset);
     const QByteArray zone = QByteArray(offset < 0 ? "-" : "+") + QByteArray::number(a / 60).rightJustified(2, '0')

@@ -20,7 +20,7 @@ struct MailMessage {
     int priority = 0;      // 0 none given, 1 high, 3 normal, 5 low
     bool readReceipt = false;
     QString mailer;        // X-Mailer
-    QDateTime date;        // the Date header; the send's local time
+    QDateTime date;        // the Date header; the send's local time (the clock's now when not set)
 };
 
 // A mail address as it goes into a header and the envelope.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/print/LineFlow.h"
+#include "base/print/LineFlowPrinter.h"
 
 #include <QFont>
 #include <QFontMetricsF>

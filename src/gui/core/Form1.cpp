@@ -84,12 +84,12 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     personPage = new PersonPage(records);
     sevTabStrip1->addTab(personPage, QStringLiteral("&Persönliche Daten"));
 
-    m_diaryPage = new TableTabPage(TableTabPage::tagebuch(), m_store->messungen());
-    m_diaryTab = new TableTabController(TableTabController::tagebuch(), *m_store, *this, *m_diaryPage, this);
+    m_diaryPage = new TableTabPage(TableTabPage::diary(), m_store->messungen());
+    m_diaryTab = new TableTabController(TableTabController::diary(), *m_store, *this, *m_diaryPage, this);
     sevTabStrip1->addTab(m_diaryPage, QStringLiteral("&Blutzuckertabelle"));
 
-    m_labPage = new TableTabPage(TableTabPage::labor(), m_store->laborwerte());
-    m_labTab = new TableTabController(TableTabController::labor(), *m_store, *this, *m_labPage, this);
+    m_labPage = new TableTabPage(TableTabPage::lab(), m_store->laborwerte());
+    m_labTab = new TableTabController(TableTabController::lab(), *m_store, *this, *m_labPage, this);
     wirePersonPage();
     sevTabStrip1->addTab(m_labPage, QStringLiteral("&Laborwerte"));
     m_maintenance = new MaintenanceController(*m_store, *this, this);
@@ -107,12 +107,12 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     // The print buttons of the diary and the lab tab open the print menu with their section.
     for (TableTabController* tab : {m_diaryTab, m_labTab})
         connect(tab, &TableTabController::printRequested, m_print,
-                [this](int preset) { m_print->druckmenu_oeffnen(preset); });
+                [this](int preset) { m_print->openPrintMenu(preset); });
     m_evaluation = new EvaluationController(*m_store, *this, *statisticsPage, this);
     // The styles of the tab strip, the menu bar and the toolbar follow the settings.
     connect(&m_store->settings(), &Settings::changed, this, &Form1::Einstellungen_anwenden);
     m_mail = new MailController(*this, *mailPage, this);
-    Befehle_verbinden();
+    bindCommands();
 }
 
 Form1::~Form1() = default;
@@ -137,11 +137,11 @@ void Form1::Form_Load()
     WaitCursor wait;
 
     step([] { Datumsformat_setzen(); });
-    step([this] { personPage->Floskeln_setzen(); });
+    step([this] { personPage->setPickLists(); });
     step([this] { welcomePage->setVersion(versionText()); });
-    step([this] { Termine_anzeigen(); });
+    step([this] { showAppointments(); });
     step([this] { m_store->loadStartzaehler(); });
-    step([this] { statisticsPage->Markierung_verbergen(); });
+    step([this] { statisticsPage->hideMarker(); });
     // The names of the measuring times, the colours and the styles reach their views from here.
     step([this] { m_store->settings().load(); });
     m_diaryTab->load();
@@ -152,7 +152,7 @@ void Form1::Form_Load()
         for (int col = 8; col <= Messungen::FieldCount; ++col)
             messungen.setColumnVisible(col, !messungen.ColumnVisible(col));
     });
-    step([this] { mailPage->Status_zuruecksetzen(); });
+    step([this] { mailPage->resetStatus(); });
     step([this] { personPage->Person_laden(); });
     step([this] { Startzaehler_Hinweis(); });
     step([this] {
@@ -172,7 +172,7 @@ void Form1::Form_Load()
             if (Dialogs::instance().message(this, Dialogs::Information, QStringLiteral("Automatische Updateprüfung"),
                                             text, Dialogs::Ok | Dialogs::Cancel, Dialogs::Ok)
                 == Dialogs::Ok)
-                einstellungen_oeffnen();
+                openSettings();
         } else if (settings.checksForUpdates()) {
             m_mail->Update_pruefen_automatisch();
         }
@@ -215,15 +215,15 @@ void Form1::applyStyles()
 
 void Form1::wirePersonPage()
 {
-    connect(personPage, &PersonPage::hausarztGewaehlt, this, [this] { hausarzt_oeffnen(); });
-    connect(personPage, &PersonPage::notfallpersonGewaehlt, this, [this] { notfallperson_oeffnen(); });
+    connect(personPage, &PersonPage::doctorRequested, this, [this] { openDoctor(); });
+    connect(personPage, &PersonPage::emergencyContactRequested, this, [this] { openEmergencyContact(); });
     // "Aktuelle Laborwerte": an empty set without a date.
-    connect(personPage, &PersonPage::laborwerteGewaehlt, this,
+    connect(personPage, &PersonPage::labValuesRequested, this,
             [this] { m_labTab->run(TableTabController::Mode::Current); });
-    connect(personPage, &PersonPage::medikamenteGewaehlt, this, [this] { weitere_medis_oeffnen(); });
+    connect(personPage, &PersonPage::medicationRequested, this, [this] { openMedicationList(); });
 }
 
-void Form1::hausarzt_oeffnen()
+void Form1::openDoctor()
 {
     guarded([this] {
         hausarzt dialog(m_store->records(), this);
@@ -231,7 +231,7 @@ void Form1::hausarzt_oeffnen()
     }, ReportKind::Window, this);
 }
 
-void Form1::notfallperson_oeffnen()
+void Form1::openEmergencyContact()
 {
     guarded([this] {
         notfallperson dialog(m_store->records(), this);
@@ -240,7 +240,7 @@ void Form1::notfallperson_oeffnen()
 }
 
 template <class Window>
-void Form1::listeOeffnen()
+void Form1::openList()
 {
     guarded([this] {
         Window window(*m_store, this);
@@ -248,19 +248,19 @@ void Form1::listeOeffnen()
     }, ReportKind::Window, this);
 }
 
-void Form1::weitere_medis_oeffnen()
+void Form1::openMedicationList()
 {
-    listeOeffnen<weitere_medis1>();
+    openList<weitere_medis1>();
     m_store->release(DataStore::Table::WeitereMedis);
 }
 
-void Form1::gewichtsliste_oeffnen()
+void Form1::openWeightList()
 {
-    listeOeffnen<::gewichtsliste>();
+    openList<::gewichtsliste>();
     m_store->release(DataStore::Table::Gewichte);
 }
 
-void Form1::kontrolle_oeffnen()
+void Form1::openCheckup()
 {
     guarded([this] {
         kontrolle1 dialog(m_store->records(), this);
@@ -268,7 +268,7 @@ void Form1::kontrolle_oeffnen()
     }, ReportKind::Window, this);
 }
 
-void Form1::einstellungen_oeffnen()
+void Form1::openSettings()
 {
     guarded([this] {
         einstellungen1 dialog(m_store->settings(), &m_store->messungen(), this);
@@ -287,7 +287,7 @@ void Form1::Startzaehler_Hinweis()
 {
     const QString text = Startzaehler::Hinweis(m_store->startzaehler());
     if (!text.isEmpty())
-        welcomePage->setStartHinweis(text);
+        welcomePage->setStartHint(text);
 }
 
 void Form1::Beenden_bestaetigen()

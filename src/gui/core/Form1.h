@@ -48,7 +48,7 @@ public:
     void Programm_schliessen() override;
     void alle_Forms_entladen() override;
     // Makes tab n (1-based) the current one, as a click on it would.
-    void Tab_waehlen(int n) override;
+    void showTab(int n) override;
 
     int tabStyle = 1;
     int menuStyle = 2;
@@ -65,16 +65,16 @@ protected:
 
 private:
     // The windows of the personal data tab, each run modal.
-    void hausarzt_oeffnen();
-    void notfallperson_oeffnen();
+    void openDoctor();
+    void openEmergencyContact();
     // The medication list and the weight list (menu "&Gewichtsliste"), modal. Their tables
     // are loaded on first use (here or by a reader: print, report, export) and kept until the
     // window is closed, so that the next use reads the file again.
-    void weitere_medis_oeffnen();
-    void gewichtsliste_oeffnen();
+    void openMedicationList();
+    void openWeightList();
     // The check-up dates (menu "Nächste &Kontrolluntersuchung...", the appointment labels), modal.
-    void kontrolle_oeffnen();
-    void einstellungen_oeffnen();
+    void openCheckup();
+    void openSettings();
     void Beenden_bestaetigen();
     // Runs one load step; a failing step is reported and the load goes on.
     void step(const std::function<void()>& work);
@@ -83,20 +83,20 @@ private:
     void Einstellungen_anwenden();
     void Spalten_anpassen();
     void Startzaehler_Hinweis();
-    void Termine_anzeigen();
+    void showAppointments();
     // Makes the reminders of appointments due today; they show once the main window does.
     void Termine_pruefen();
     void applyStyles();
     void buildMenus();
     // The one table from menu, toolbar and entry-point keys to what they run.
-    void Befehle_verbinden();
+    void bindCommands();
     void wirePersonPage();
     // Runs a list window, modal, over its table; closing it drops the table's rows, so the
     // next use reads the file again.
     template <class Window>
-    void listeOeffnen();
+    void openList();
     // Shows the reminders not shown yet, above this window; nothing while it is hidden.
-    void Hinweise_zeigen();
+    void showReminders();
 
     QTabWidget* sevTabStrip1 = nullptr;
     // The six tabs, each its own page.
@@ -105,7 +105,7 @@ private:
     MailPage* mailPage = nullptr;
     StatisticsPage* statisticsPage = nullptr;
     QToolBar* Coolbar1 = nullptr;
-    // The menu bar and toolbar; a key's handler is set in Befehle_verbinden.
+    // The menu bar and toolbar; a key's handler is set in bindCommands.
     MainMenu* mainMenu = nullptr;
 
     PrintController* m_print = nullptr;

@@ -3,8 +3,8 @@
 class QWidget;
 
 // What a subsystem's controller may ask of the main window, and nothing more: the controllers
-// (diary and lab tabs, mail, evaluation, print, maintenance) take the data model and this, never
-// Form1 itself, so no subsystem reaches into another's controls.
+// (diary and lab tabs, mail, evaluation, print, maintenance) take this and what they work on,
+// never Form1 itself, so no subsystem reaches into another's controls.
 class MainWindow {
 public:
     virtual ~MainWindow() = default;
@@ -12,7 +12,7 @@ public:
     // The parent of the windows a command opens.
     virtual QWidget* window() = 0;
     // Makes tab n (1-based) the current one, as a click on it would.
-    virtual void Tab_waehlen(int n) = 0;
+    virtual void showTab(int n) = 0;
     // Quit with the run count (the update module's start).
     virtual void Programm_schliessen() = 0;
     // Every window closed and the program ended, without the run count.

@@ -177,10 +177,10 @@ PersonPage::PersonPage(RecordSet& records, QWidget* parent) : QWidget(parent), m
     last->addWidget(Command4);
     page->addLayout(last);
     connect(Command4, &QPushButton::clicked, this, [this] { Person_speichern(); });
-    connect(Command1, &QPushButton::clicked, this, &PersonPage::hausarztGewaehlt);
-    connect(Command2, &QPushButton::clicked, this, &PersonPage::notfallpersonGewaehlt);
-    connect(Command3, &QPushButton::clicked, this, &PersonPage::laborwerteGewaehlt);
-    connect(Command6, &QPushButton::clicked, this, &PersonPage::medikamenteGewaehlt);
+    connect(Command1, &QPushButton::clicked, this, &PersonPage::doctorRequested);
+    connect(Command2, &QPushButton::clicked, this, &PersonPage::emergencyContactRequested);
+    connect(Command3, &QPushButton::clicked, this, &PersonPage::labValuesRequested);
+    connect(Command6, &QPushButton::clicked, this, &PersonPage::medicationRequested);
 
     // Tab order: the boxes row by row, the diseases, the free text, then the buttons.
     QList<QWidget*> chain;
@@ -200,20 +200,20 @@ PersonPage::PersonPage(RecordSet& records, QWidget* parent) : QWidget(parent), m
         Q_ASSERT(w);
         m_fields << w;
         if (auto* box = qobject_cast<TextBox*>(w))
-            connect(box, &TextBox::TextChanged, this, &PersonPage::entwurfSetzen);
+            connect(box, &TextBox::TextChanged, this, &PersonPage::pushDraft);
         else
-            connect(static_cast<QCheckBox*>(w), &QCheckBox::toggled, this, &PersonPage::entwurfSetzen);
+            connect(static_cast<QCheckBox*>(w), &QCheckBox::toggled, this, &PersonPage::pushDraft);
     }
-    entwurfSetzen();
+    pushDraft();
     connect(&m_records, &RecordSet::reloaded, this, &PersonPage::Person_laden);
 }
 
-void PersonPage::entwurfSetzen()
+void PersonPage::pushDraft()
 {
-    m_records.setPersonDraft(werte());
+    m_records.setPersonDraft(values());
 }
 
-void PersonPage::Floskeln_setzen()
+void PersonPage::setPickLists()
 {
     for (const Person::Floskel& f : Person::floskeln()) {
         auto* box = findChild<TextBox*>(f.box);
@@ -222,19 +222,19 @@ void PersonPage::Floskeln_setzen()
     }
 }
 
-QStringList PersonPage::werte() const
+QStringList PersonPage::values() const
 {
-    QStringList values;
+    QStringList shown;
     for (QWidget* w : m_fields) {
         if (auto* box = qobject_cast<TextBox*>(w))
-            values << box->Text();
+            shown << box->Text();
         else
-            values << LineFile::flagText(static_cast<QCheckBox*>(w)->isChecked());
+            shown << LineFile::flagText(static_cast<QCheckBox*>(w)->isChecked());
     }
-    return values;
+    return shown;
 }
 
-void PersonPage::setWerte(const QStringList& values)
+void PersonPage::setValues(const QStringList& values)
 {
     for (qsizetype i = 0; i < m_fields.size(); ++i) {
         if (auto* box = qobject_cast<TextBox*>(m_fields.at(i)))
@@ -247,23 +247,23 @@ void PersonPage::setWerte(const QStringList& values)
 void PersonPage::Person_laden()
 {
     const std::optional<AppError> error = m_records.load(RecordSet::Person);
-    setWerte(m_records.values(RecordSet::Person));
+    setValues(m_records.values(RecordSet::Person));
     // The draft is what the boxes show, not what the file held.
-    entwurfSetzen();
+    pushDraft();
     if (error)
         Fehler_anzeigen(*error, window());
 }
 
 bool PersonPage::Person_speichern()
 {
-    const QStringList values = werte();
-    const QString problem = LineFile::invalidFieldMessage(Person::layout(), values);
+    const QStringList shown = values();
+    const QString problem = LineFile::invalidFieldMessage(Person::layout(), shown);
     if (!problem.isEmpty()) {
         Dialogs::instance().message(window(), Dialogs::Warning, QStringLiteral("Fehler!"), problem, Dialogs::Ok);
         return false;
     }
     return guarded([&] {
-        m_records.setPersonDraft(values);
+        m_records.setPersonDraft(shown);
         m_records.savePerson();
     }, ReportKind::Box, window());
 }

@@ -23,7 +23,7 @@ public:
     explicit PersonPage(RecordSet& records, QWidget* parent = nullptr);
 
     // The pick lists of perAnrede, perArt, perMedikament and perDosierung.
-    void Floskeln_setzen();
+    void setPickLists();
     // Fills the tab from person.dat; a damaged file is reported and the boxes keep what was read.
     void Person_laden();
     // Writes person.dat from the tab; false (and reported) when nothing was written.
@@ -32,20 +32,20 @@ public:
     void Image2_Click(int index);
 
     // The 29 values in file order, as Person_speichern writes them.
-    QStringList werte() const;
-    void setWerte(const QStringList& values);
+    QStringList values() const;
+    void setValues(const QStringList& values);
 
 signals:
     // The buttons "Mein Hausarzt", "Im Notfall informieren", "Aktuelle Laborwerte" and
     // "Weitere Medikamente": the main window opens their windows.
-    void hausarztGewaehlt();
-    void notfallpersonGewaehlt();
-    void laborwerteGewaehlt();
-    void medikamenteGewaehlt();
+    void doctorRequested();
+    void emergencyContactRequested();
+    void labValuesRequested();
+    void medicationRequested();
 
 private:
     // The draft follows every change of a box.
-    void entwurfSetzen();
+    void pushDraft();
 
     RecordSet& m_records;
     QList<TextBox*> m_textBoxes; // lines 1-15 of the file

@@ -12,7 +12,7 @@
 
 namespace {
 
-void tagDialog(DataStore& store, TableTabController::Mode mode, int row, QWidget* parent)
+void dayDialog(DataStore& store, TableTabController::Mode mode, int row, QWidget* parent)
 {
     const bool edit = mode == TableTabController::Mode::Edit;
     messung1 dialog(&store.messungen(), store.settings(), parent);
@@ -27,7 +27,7 @@ void tagDialog(DataStore& store, TableTabController::Mode mode, int row, QWidget
     Dialogs::instance().exec(&dialog);
 }
 
-void laborDialog(DataStore& store, TableTabController::Mode mode, int row, QWidget* parent)
+void labDialog(DataStore& store, TableTabController::Mode mode, int row, QWidget* parent)
 {
     labor1 dialog(&store.laborwerte(), parent);
     dialog.leeren();
@@ -42,7 +42,7 @@ void laborDialog(DataStore& store, TableTabController::Mode mode, int row, QWidg
 
 } // namespace
 
-const TableTabController::Kind& TableTabController::tagebuch()
+const TableTabController::Kind& TableTabController::diary()
 {
     static const Kind kind{DataStore::Table::Messungen,
                          QStringLiteral("alle_loeschen"),
@@ -50,11 +50,11 @@ const TableTabController::Kind& TableTabController::tagebuch()
                                         "den Messungen unwiderruflich gelöscht."),
                          Dialogs::No,
                          1,
-                         tagDialog};
+                         dayDialog};
     return kind;
 }
 
-const TableTabController::Kind& TableTabController::labor()
+const TableTabController::Kind& TableTabController::lab()
 {
     static const Kind kind{DataStore::Table::Laborwerte,
                          QStringLiteral("alle_labor_loeschen"),
@@ -62,7 +62,7 @@ const TableTabController::Kind& TableTabController::labor()
                                         "den Laborwerten unwiderruflich gelöscht."),
                          Dialogs::Yes,
                          2,
-                         laborDialog};
+                         labDialog};
     return kind;
 }
 

@@ -30,8 +30,8 @@ public:
         // Runs the entry dialog, modal, on the kind's table of the data model.
         std::function<void(DataStore& store, Mode mode, int row, QWidget* parent)> dialog;
     };
-    static const Kind& tagebuch();
-    static const Kind& labor();
+    static const Kind& diary();
+    static const Kind& lab();
 
     // The controller wires the page's buttons; both outlive it.
     TableTabController(const Kind& kind, DataStore& store, MainWindow& main, TableTabPage& page,

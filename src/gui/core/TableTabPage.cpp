@@ -9,7 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-const TableTabPage::Description& TableTabPage::tagebuch()
+const TableTabPage::Description& TableTabPage::diary()
 {
     static const Description b{
         QStringLiteral("tabBlutzucker"),
@@ -23,7 +23,7 @@ const TableTabPage::Description& TableTabPage::tagebuch()
     return b;
 }
 
-const TableTabPage::Description& TableTabPage::labor()
+const TableTabPage::Description& TableTabPage::lab()
 {
     static const Description b{
         QStringLiteral("tabLabor"),

@@ -28,8 +28,8 @@ public:
         QString table; // the table's objectName
     };
     // Tab 3: the glucose diary. Tab 4: the lab values.
-    static const Description& tagebuch();
-    static const Description& labor();
+    static const Description& diary();
+    static const Description& lab();
 
     TableTabPage(const Description& description, GridModel& model, QWidget* parent = nullptr);
 

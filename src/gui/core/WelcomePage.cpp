@@ -36,12 +36,12 @@ WelcomePage::WelcomePage(RecordSet& records, QWidget* parent) : QWidget(parent),
     Label9->setStyleSheet(QStringLiteral("color: #0000ff;"));
     connect(&m_records, &RecordSet::saved, this, [this](RecordSet::File file) {
         if (file == RecordSet::Termine)
-            Termine_anzeigen();
+            showAppointments();
     });
-    connect(&m_records, &RecordSet::reloaded, this, &WelcomePage::Termine_anzeigen);
+    connect(&m_records, &RecordSet::reloaded, this, &WelcomePage::showAppointments);
 }
 
-void WelcomePage::Termine_anzeigen()
+void WelcomePage::showAppointments()
 {
     const AppointmentRecord t = m_records.termine();
     Label7->setText(Termine::Beschriftung(t.blutTermin(), t.blutUhrzeit()));
@@ -53,7 +53,7 @@ void WelcomePage::setVersion(const QString& version)
     Label4->setText(version);
 }
 
-void WelcomePage::setStartHinweis(const QString& text)
+void WelcomePage::setStartHint(const QString& text)
 {
     Label9->setText(text);
 }

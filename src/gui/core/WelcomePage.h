@@ -14,15 +14,15 @@ public:
     explicit WelcomePage(RecordSet& records, QWidget* parent = nullptr);
 
     // The two appointment labels from the record set as it stands.
-    void Termine_anzeigen();
+    void showAppointments();
 
     // The version under "Version:" and the reminder of the start count.
     void setVersion(const QString& version);
-    void setStartHinweis(const QString& text);
+    void setStartHint(const QString& text);
     // The two appointment labels; a click on either opens the check-up dates (the main menu's
     // entry points "Label7" and "Label8").
-    QLabel* blutTerminLabel() const { return Label7; }
-    QLabel* besprechungLabel() const { return Label8; }
+    QLabel* bloodTestLabel() const { return Label7; }
+    QLabel* discussionLabel() const { return Label8; }
 
 private:
     RecordSet& m_records;

@@ -26,7 +26,7 @@ EvaluationController::EvaluationController(DataStore& store, MainWindow& main, S
 
 void EvaluationController::Command5_Click()
 {
-    QPushButton* button = m_page.auswertenButton();
+    QPushButton* button = m_page.evaluateButton();
     button->setEnabled(false);
     guarded([&] {
         if (!m_statistik) {
@@ -44,7 +44,7 @@ void EvaluationController::Command5_Click()
         button->setEnabled(true);
 }
 
-void EvaluationController::bericht_an_arzt_oeffnen()
+void EvaluationController::openReport()
 {
     QWidget* owner = m_main.window();
     guarded([&] {
@@ -58,14 +58,14 @@ void EvaluationController::bericht_an_arzt_oeffnen()
         };
         quellen.anhaengen = [this](const QString& path) {
             m_store.records().addAttachment(path);
-            m_main.Tab_waehlen(MailTab);
+            m_main.showTab(MailTab);
         };
         bericht_an_arzt1 dialog(quellen, owner);
         Dialogs::instance().exec(&dialog);
     }, ReportKind::Window, owner);
 }
 
-void EvaluationController::export_excel_oeffnen()
+void EvaluationController::openExport()
 {
     QWidget* owner = m_main.window();
     guarded([&] {

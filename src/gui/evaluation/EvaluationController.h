@@ -19,9 +19,9 @@ public:
     void Command5_Click();
     // Toolbar drop-down "bericht_an_arzt": the report for the doctor, modal. A report to be
     // mailed joins the attachments and the mail tab shows.
-    void bericht_an_arzt_oeffnen();
+    void openReport();
     // Menu "&Export der Messwerte -> Excel", modal.
-    void export_excel_oeffnen();
+    void openExport();
 
 private:
     DataStore& m_store;

@@ -114,10 +114,10 @@ StatisticsPage::StatisticsPage(const Settings& settings, QWidget* parent) : QWid
     Command5->setFont(boldFont);
     Command5->setGeometry(twips(7920), twips(6000), twips(2055), twips(615));
 
-    connect(&settings, &Settings::changed, this, [this, &settings] { Zeitnamen_setzen(settings.timeNames()); });
+    connect(&settings, &Settings::changed, this, [this, &settings] { setTimeNames(settings.timeNames()); });
 }
 
-void StatisticsPage::anzeigen(const Auswertung::Anzeige& a)
+void StatisticsPage::showResults(const Auswertung::Anzeige& a)
 {
     lblStatistik[26]->setText(a.tage);
     lblStatistik[27]->setText(a.leer);
@@ -152,13 +152,13 @@ void StatisticsPage::anzeigen(const Auswertung::Anzeige& a)
     Line2->show();
 }
 
-void StatisticsPage::Zeitnamen_setzen(const QStringList& names)
+void StatisticsPage::setTimeNames(const QStringList& names)
 {
     for (int i = 0; i < 5; ++i)
         lblStatistik[3 + i]->setText(names.value(i));
 }
 
-void StatisticsPage::Markierung_verbergen()
+void StatisticsPage::hideMarker()
 {
     Line2->hide();
 }

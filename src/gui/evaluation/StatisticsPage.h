@@ -21,15 +21,15 @@ public:
     // The results of an evaluation: counts always; averages, unit and bars only when the
     // unit is known, else those keep what they showed. Bars too long for the tab all shrink
     // by one factor. The dashed marker moves to the end of the overall bar.
-    void anzeigen(const Auswertung::Anzeige& anzeige);
+    void showResults(const Auswertung::Anzeige& anzeige);
     // The captions of the five measuring times (settings lines 1 to 5).
-    void Zeitnamen_setzen(const QStringList& names);
+    void setTimeNames(const QStringList& names);
 
     // The dashed marker stays hidden until an evaluation placed it.
-    void Markierung_verbergen();
+    void hideMarker();
     // "&Auswerten": the evaluation controller runs it and holds it disabled meanwhile; the main
     // menu knows it as the entry point "Command5".
-    QPushButton* auswertenButton() const { return Command5; }
+    QPushButton* evaluateButton() const { return Command5; }
 
 private:
     QVector<QLabel*> lblStatistik; // index as on the page, 0..31

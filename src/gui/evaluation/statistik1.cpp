@@ -152,7 +152,7 @@ void statistik1::run()
             Label2->setText(QString::number(ergebnis->gefuellt));
             const Auswertung::Anzeige anzeige = Auswertung::anzeige(*ergebnis, unit);
             if (m_page)
-                m_page->anzeigen(anzeige);
+                m_page->showResults(anzeige);
             done = true;
         },
         ReportKind::Window, this);

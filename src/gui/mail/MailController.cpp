@@ -24,12 +24,12 @@ MailController::MailController(MainWindow& main, MailPage& page, QObject* parent
     connect(&page, &MailPage::protocolPiece, m_protocol, &SmtpLog::prepend);
 }
 
-void MailController::E_Mail_schreiben()
+void MailController::showComposer()
 {
-    m_main.Tab_waehlen(MailTab);
+    m_main.showTab(MailTab);
 }
 
-void MailController::Mailkonto_einrichten()
+void MailController::openAccountWizard()
 {
     QWidget* owner = m_main.window();
     guarded([owner] {
@@ -38,12 +38,12 @@ void MailController::Mailkonto_einrichten()
     }, ReportKind::Window, owner);
 }
 
-void MailController::Anlagen_verwalten()
+void MailController::manageAttachments()
 {
-    guarded([this] { m_page.Anlagen_verwalten(); }, ReportKind::Window, m_main.window());
+    guarded([this] { m_page.manageAttachments(); }, ReportKind::Window, m_main.window());
 }
 
-void MailController::Protokoll_anzeigen()
+void MailController::showProtocol()
 {
     guarded([this] {
         frmLog window(*m_protocol, m_main.window());

@@ -15,12 +15,12 @@ class MailController : public QObject {
 public:
     MailController(MainWindow& main, MailPage& page, QObject* parent = nullptr);
 
-    void E_Mail_schreiben();           // toolbar "mailen": the composer's tab
-    void Mailkonto_einrichten();       // toolbar drop-down "emaileinst": the account wizard
-    void Anlagen_verwalten();          // menu "&Anlagen verwalten", composer toolbar "anhang_ico"
+    void showComposer();           // toolbar "mailen": the composer's tab
+    void openAccountWizard();       // toolbar drop-down "emaileinst": the account wizard
+    void manageAttachments();          // menu "&Anlagen verwalten", composer toolbar "anhang_ico"
     // Menu "E-Mail-&Logbuch ansehen...": the protocol window, modal; closing it drops the
     // protocol gathered so far, and the next piece starts a new one.
-    void Protokoll_anzeigen();
+    void showProtocol();
     void Update_pruefen_automatisch(); // load step 17 when settings line 16 reads " 1 "
     void Update_pruefen();             // toolbar "update"
     void Update_Modul_starten();       // toolbar drop-down "extraupdate"

@@ -355,7 +355,7 @@ void MailPage::sevSMTP1_Finished(const SmtpResult& result)
     emit sendFinished(result);
 }
 
-void MailPage::Anlagen_verwalten()
+void MailPage::manageAttachments()
 {
     anlagen1 dialog(m_records.attachments(), window());
     if (Dialogs::instance().exec(&dialog) != QDialog::Accepted)
@@ -363,7 +363,7 @@ void MailPage::Anlagen_verwalten()
     m_records.setAttachments(dialog.attachments());
 }
 
-void MailPage::Status_zuruecksetzen()
+void MailPage::resetStatus()
 {
     xpProgress1->setValue(0);
     xpProgress1->setMaximum(100);

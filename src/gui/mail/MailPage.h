@@ -53,10 +53,10 @@ public:
 
     // The attachment dialog on the record set's attachments; they change only when it closes by
     // "&Schließen".
-    void Anlagen_verwalten();
+    void manageAttachments();
 
     // The status line and bar at rest: hidden, the bar at 0 of 100.
-    void Status_zuruecksetzen();
+    void resetStatus();
 
     // The program's title, for the boxes that name no title of their own.
     QString programTitle() const;

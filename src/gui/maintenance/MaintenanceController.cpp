@@ -15,16 +15,16 @@ MaintenanceController::MaintenanceController(DataStore& store, MainWindow& main,
     setObjectName(QStringLiteral("maintenanceController"));
 }
 
-void MaintenanceController::datensicherung_oeffnen()
+void MaintenanceController::openBackup()
 {
     guarded([this] {
         datensicherung1 dialog(m_main.window());
-        connect(&dialog, &datensicherung1::datenZurueckgesichert, this, &MaintenanceController::Daten_neu_laden);
+        connect(&dialog, &datensicherung1::datenZurueckgesichert, this, &MaintenanceController::reloadAll);
         Dialogs::instance().exec(&dialog);
     }, ReportKind::Window, m_main.window());
 }
 
-void MaintenanceController::import2011_daten_oeffnen()
+void MaintenanceController::openImport()
 {
     Datenimport result = Datenimport::Unveraendert;
     guarded([&] { result = Datenimport_starten(m_store.settings().timeNames(), m_main.window()); }, ReportKind::Window,
@@ -32,10 +32,10 @@ void MaintenanceController::import2011_daten_oeffnen()
     if (result == Datenimport::Beide)
         m_main.alle_Forms_entladen();
     else if (result == Datenimport::NurMessungen)
-        Daten_neu_laden();
+        reloadAll();
 }
 
-void MaintenanceController::Daten_neu_laden()
+void MaintenanceController::reloadAll()
 {
     WaitCursor wait;
     // Every view follows the data model from here.

@@ -14,9 +14,9 @@ class MaintenanceController : public QObject {
 public:
     MaintenanceController(DataStore& store, MainWindow& main, QObject* parent = nullptr);
 
-    void datensicherung_oeffnen();
-    void import2011_daten_oeffnen();
-    void Daten_neu_laden();
+    void openBackup();
+    void openImport();
+    void reloadAll();
 
 private:
     DataStore& m_store;

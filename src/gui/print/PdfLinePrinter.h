@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/print/Bericht.h"
-#include "base/print/LineFlow.h"
+#include "base/print/LineFlowPrinter.h"
 
 #include <string>
 #include <vector>

@@ -15,7 +15,7 @@ PrintController::PrintController(DataStore& store, MainWindow& main, QObject* pa
     setObjectName(QStringLiteral("printController"));
 }
 
-void PrintController::druckmenu_oeffnen(int preset)
+void PrintController::openPrintMenu(int preset)
 {
     QWidget* owner = m_main.window();
     guarded([&] {

@@ -13,7 +13,7 @@ public:
 
     // The print menu, modal. preset 0 to 5 ticks that section alone (the print buttons of the
     // diary and lab tabs pass 1 and 2); -1 opens it with its own choice (toolbar key "drucken").
-    void druckmenu_oeffnen(int preset = -1);
+    void openPrintMenu(int preset = -1);
 
 private:
     DataStore& m_store;

@@ -7,10 +7,12 @@
 #include "base/mail/Mailkopie.h"
 #include "base/mail/MimeMessage.h"
 #include "base/util/AppError.h"
+#include "base/util/Clock.h"
 #include "base/util/TextFile.h"
 
 #include <QDir>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextListFormat>
@@ -217,6 +219,18 @@ private slots:
             qunsetenv("TZ");
         ::tzset();
         QCOMPARE(header, expected);
+    }
+
+    // A message built without a time of its own is dated by the program's clock, so a test
+    // that fixes the clock fixes the header too.
+    void dateHeaderFromTheClock()
+    {
+        Clock::setFixed(QDateTime(QDate(2026, 3, 7), QTime(9, 5, 3), QTimeZone("Europe/Berlin")));
+        const auto restore = qScopeGuard([] { Clock::setFixed(QDateTime()); });
+        QCOMPARE(Mime::dateHeaderValue(QDateTime()), QByteArray("Sat, 07 Mar 2026 09:05:03 +0100"));
+        MailMessage m = sampleMessage();
+        m.date = QDateTime();
+        QCOMPARE(splitPart(Mime::build(m)).header("Date"), QByteArray("Sat, 07 Mar 2026 09:05:03 +0100"));
     }
 
     void addressLists_data()

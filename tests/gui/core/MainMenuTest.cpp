@@ -182,7 +182,7 @@ private slots:
         // lowest control whole.
         for (QAction* a : bar->actions())
             QVERIFY2(bar->widgetForAction(a)->isVisible(), qPrintable(bar->widgetForAction(a)->objectName()));
-        m_main->Tab_waehlen(6);
+        m_main->showTab(6);
         QVERIFY2(child<QWidget>(*m_main, "tabStatistik")->rect().contains(StatisticsTab::button(*m_main)->geometry()),
                  qPrintable(QStringLiteral("page height %1").arg(child<QWidget>(*m_main, "tabStatistik")->height())));
     }

@@ -34,7 +34,7 @@ public:
     QStringList calls;
 
     QWidget* window() override { return &parent; }
-    void Tab_waehlen(int n) override { calls << QStringLiteral("Tab_waehlen %1").arg(n); }
+    void showTab(int n) override { calls << QStringLiteral("showTab %1").arg(n); }
     void Programm_schliessen() override { calls << QStringLiteral("Programm_schliessen"); }
     void alle_Forms_entladen() override { calls << QStringLiteral("alle_Forms_entladen"); }
 };
@@ -67,11 +67,11 @@ class TableTabTest : public QObject {
         writeFile(diary ? AppPaths::dataFile(QStringLiteral("messungen.dat"))
                         : AppPaths::dataFile(QStringLiteral("laborwerte.dat")),
                   diary ? kDiary : kLab);
-        m_page = std::make_unique<TableTabPage>(diary ? TableTabPage::tagebuch() : TableTabPage::labor(),
+        m_page = std::make_unique<TableTabPage>(diary ? TableTabPage::diary() : TableTabPage::lab(),
                                                 m_store->model(diary ? DataStore::Table::Messungen
                                                                      : DataStore::Table::Laborwerte));
         m_controller = std::make_unique<TableTabController>(
-            diary ? TableTabController::tagebuch() : TableTabController::labor(), *m_store, *m_main, *m_page);
+            diary ? TableTabController::diary() : TableTabController::lab(), *m_store, *m_main, *m_page);
         m_controller->load();
     }
 
@@ -193,7 +193,7 @@ private slots:
         TextFile::Testing::failStep(TextFile::Testing::Step::Read, AppPaths::dataFile(QStringLiteral("laborwerte.dat")),
                                     EIO);
         writeFile(AppPaths::dataFile(QStringLiteral("laborwerte.dat")), kLab);
-        wartung.Daten_neu_laden();
+        wartung.reloadAll();
         QCOMPARE(m_main->calls, QStringList());
         QCOMPARE(settingsRead.size(), 1);
         QCOMPARE(reportedBeforeViews, QStringList{"57"});

@@ -208,7 +208,7 @@ private slots:
             static_cast<druckmenu1*>(d)->Command1->click();
             return 0;
         });
-        main->findChild<PrintController*>()->druckmenu_oeffnen(Bericht::Gewichtsliste);
+        main->findChild<PrintController*>()->openPrintMenu(Bericht::Gewichtsliste);
         const QString text = PdfReadBack::layoutText(pdf, 1);
         const qsizetype a = text.indexOf(QStringLiteral("14.02.2025")), b = text.indexOf(QStringLiteral("01.02.2025")),
                         c = text.indexOf(QStringLiteral("03.01.2025"));
@@ -254,7 +254,7 @@ private slots:
         auto main = mainWindow();
         QCOMPARE(TableFile::ensureLoaded(main->dataStore(), kWeights, main.get()).RowCount(), 3);
         writeFile(data("gewicht.dat"), "01.01.2030;70\r\n");
-        main->findChild<MaintenanceController*>()->Daten_neu_laden();
+        main->findChild<MaintenanceController*>()->reloadAll();
         QVERIFY(!main->dataStore().tried(kWeights));
         QCOMPARE(main->dataStore().gewichte().RowCount(), 0);
         QCOMPARE(readFile(data("gewicht.dat")), QByteArray("01.01.2030;70\r\n"));

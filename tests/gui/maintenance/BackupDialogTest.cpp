@@ -531,7 +531,7 @@ private slots:
         writeFile(data(QStringLiteral("einstellungen.dat")), Fixtures::settingsBytes(settings));
         QVERIFY(child<TextBox>(main, "perVorname")->Text() != QStringLiteral("Anna"));
 
-        main.findChild<MaintenanceController*>()->Daten_neu_laden();
+        main.findChild<MaintenanceController*>()->reloadAll();
         QCOMPARE(child<TextBox>(main, "perVorname")->Text(), QStringLiteral("Anna"));
         QCOMPARE(child<QLabel>(main, "Label7")->text(), Termine::Beschriftung(QStringLiteral("05.03.2030"),
                                                                                QStringLiteral("08:15")));

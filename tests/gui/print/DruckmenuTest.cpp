@@ -625,8 +625,8 @@ private slots:
         for (int i = 0; i < 3; ++i)
             m_dialogs->onExec(QStringLiteral("druckmenu1"), record);
         child<QPushButton>(form, "Command17")->click();
-        form.findChild<PrintController*>()->druckmenu_oeffnen(Bericht::LetzteLaborwerte);
-        form.findChild<PrintController*>()->druckmenu_oeffnen();
+        form.findChild<PrintController*>()->openPrintMenu(Bericht::LetzteLaborwerte);
+        form.findChild<PrintController*>()->openPrintMenu();
         QCOMPARE(seen, (QList<QList<int>>{{0, -1, 0, 0, 0, 0}, {0, 0, -1, 0, 0, 0}, {1, 1, 1, 0, 0, 0}}));
     }
 };

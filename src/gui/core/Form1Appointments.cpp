@@ -13,11 +13,11 @@
 
 #include <utility>
 
-void Form1::Termine_anzeigen()
+void Form1::showAppointments()
 {
     // The welcome page shows what was read; a damaged file shows what it holds, unreported.
     m_store->records().load(RecordSet::Termine);
-    welcomePage->Termine_anzeigen();
+    welcomePage->showAppointments();
 }
 
 void Form1::Termine_pruefen()
@@ -34,10 +34,10 @@ void Form1::Termine_pruefen()
         reminders.append(window);
         m_unshownReminders.append(window);
     }
-    Hinweise_zeigen();
+    showReminders();
 }
 
-void Form1::Hinweise_zeigen()
+void Form1::showReminders()
 {
     if (!isVisible() || m_unshownReminders.isEmpty())
         return;
@@ -59,5 +59,5 @@ void Form1::Hinweise_zeigen()
 void Form1::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    Hinweise_zeigen();
+    showReminders();
 }

@@ -1,4 +1,4 @@
-#include "base/print/LineFlow.h"
+#include "base/print/LineFlowPrinter.h"
 
 namespace {
 // Layout measures are sums of floating widths; a hair's difference is no overlap.

@@ -46,18 +46,18 @@ void Supportforum()
 
 } // namespace
 
-void Form1::Tab_waehlen(int n)
+void Form1::showTab(int n)
 {
     sevTabStrip1->setCurrentIndex(n - 1);
 }
 
-void Form1::Befehle_verbinden()
+void Form1::bindCommands()
 {
-    mainMenu->addEntryPoint(statisticsPage->auswertenButton(), QStringLiteral("Command5"));
-    mainMenu->addEntryPoint(welcomePage->blutTerminLabel(), QStringLiteral("Label7"));
-    mainMenu->addEntryPoint(welcomePage->besprechungLabel(), QStringLiteral("Label8"));
+    mainMenu->addEntryPoint(statisticsPage->evaluateButton(), QStringLiteral("Command5"));
+    mainMenu->addEntryPoint(welcomePage->bloodTestLabel(), QStringLiteral("Label7"));
+    mainMenu->addEntryPoint(welcomePage->discussionLabel(), QStringLiteral("Label8"));
 
-    const auto tab = [this](int n) { return [this, n] { Tab_waehlen(n); }; };
+    const auto tab = [this](int n) { return [this, n] { showTab(n); }; };
     const auto quit = [this] { Beenden_bestaetigen(); };
 
     // Every key without a row here is shown disabled until its window sets a handler
@@ -69,9 +69,9 @@ void Form1::Befehle_verbinden()
         {"taeglkal", [this] { modal<kalorien1>(this); }},
         {"brotermi", [this] { modal<be_rechner>(this); }},
         {"kohleerm", [this] { modal<ke_berechnen>(this); }},
-        {"gewich", [this] { gewichtsliste_oeffnen(); }},
-        {"koun", [this] { kontrolle_oeffnen(); }},
-        {"einstellungen_programm", [this] { einstellungen_oeffnen(); }},
+        {"gewich", [this] { openWeightList(); }},
+        {"koun", [this] { openCheckup(); }},
+        {"einstellungen_programm", [this] { openSettings(); }},
         {"hilfeeee", [] { Hilfe_Startseite(); }},
         {"suppforum", [] { Supportforum(); }},
         {"coppy", [this] {
@@ -86,20 +86,20 @@ void Form1::Befehle_verbinden()
         {"laborwerte", tab(4)},
         {"statistik_anzeigen", tab(6)},
         {"rechner", [this] { modal<rechner1>(this); }},
-        {"mailen", [this] { m_mail->E_Mail_schreiben(); }},
+        {"mailen", [this] { m_mail->showComposer(); }},
         {"hilfee", [] { Hilfe_Startseite(); }},
         {"ende", quit},
         {"Command5", [this] { m_evaluation->Command5_Click(); }},
-        {"Label7", [this] { kontrolle_oeffnen(); }},
-        {"Label8", [this] { kontrolle_oeffnen(); }},
-        {"drucken", [this] { m_print->druckmenu_oeffnen(); }},
-        {"sicherungderdaten", [this] { m_maintenance->datensicherung_oeffnen(); }},
-        {"import2011_daten", [this] { m_maintenance->import2011_daten_oeffnen(); }},
-        {"anlgenverwalten", [this] { m_mail->Anlagen_verwalten(); }},
-        {"bericht_an_arzt", [this] { m_evaluation->bericht_an_arzt_oeffnen(); }},
-        {"exportmesswerte", [this] { m_evaluation->export_excel_oeffnen(); }},
-        {"emaillog", [this] { m_mail->Protokoll_anzeigen(); }},
-        {"emaileinst", [this] { m_mail->Mailkonto_einrichten(); }},
+        {"Label7", [this] { openCheckup(); }},
+        {"Label8", [this] { openCheckup(); }},
+        {"drucken", [this] { m_print->openPrintMenu(); }},
+        {"sicherungderdaten", [this] { m_maintenance->openBackup(); }},
+        {"import2011_daten", [this] { m_maintenance->openImport(); }},
+        {"anlgenverwalten", [this] { m_mail->manageAttachments(); }},
+        {"bericht_an_arzt", [this] { m_evaluation->openReport(); }},
+        {"exportmesswerte", [this] { m_evaluation->openExport(); }},
+        {"emaillog", [this] { m_mail->showProtocol(); }},
+        {"emaileinst", [this] { m_mail->openAccountWizard(); }},
         {"update", [this] { m_mail->Update_pruefen(); }},
         {"extraupdate", [this] { m_mail->Update_Modul_starten(); }},
         // toolbar drop-down entries

@@ -248,7 +248,7 @@ void MailPage::Coolbar2_ButtonClick(const QString& key)
                                                                    : Qt::AlignRight | Qt::AlignAbsolute);
         RichTextBox1->setFocus();
     } else if (key == QLatin1String("anhang_ico")) {
-        Anlagen_verwalten();
+        manageAttachments();
     } else if (key == QLatin1String("hoch")) {
         Prioritaet = QStringLiteral("High");
     } else if (key == QLatin1String("normal")) {
