@@ -14,8 +14,14 @@
 inline QByteArray makeDiary(int rows, int fields = 38)
 {
     QRandomGenerator rng(4711);
-    const char* notes[] = {"", "", "", "Spaziergang", "Grippe<ZEILENUMBRUCH>müde", "Geburtstag, Kuchen",
-                           "Sport: Fußball", "Übelkeit<ZEILENUMBRUCH>früh ins Bett"};
+    const char* notes[] = {"",
+                           "",
+                           "",
+                           "Spaziergang",
+                           "Grippe<ZEILENUMBRUCH>müde",
+                           "Geburtstag, Kuchen",
+                           "Sport: Fußball",
+                           "Übelkeit<ZEILENUMBRUCH>früh ins Bett"};
     const char* insulin[] = {"", "Normalinsulin", "Langwirksames Analoginsulin"};
     QDate day(2026, 12, 1);
     QString text;

@@ -163,8 +163,9 @@ int main(int argc, char** argv)
     double ours = 1e300, plain = 1e300;
     for (int i = 0; i < 5; ++i) {
         ours = std::min(ours, best(1, [&] {
-            ExcelExport::schreiben(dir.filePath(QStringLiteral("bz.xlsx")), ExcelExport::blutzucker(grid, kNames));
-        }));
+                            ExcelExport::schreiben(dir.filePath(QStringLiteral("bz.xlsx")),
+                                                   ExcelExport::blutzucker(grid, kNames));
+                        }));
         plain = std::min(plain, best(1, [&] { plainWorkbook(plainPath, tmpdir, cells); }));
     }
     std::printf("xlsx_plain_ms_36500: %.1f\n", plain);

@@ -88,11 +88,19 @@ double sendOurs(const SmtpSettings& s, const QByteArray& bytes, bool* ok)
 double sendCurl(const QString& cert, int port, const QString& file, bool* ok)
 {
     QProcess curl;
-    const QStringList args{QStringLiteral("--silent"), QStringLiteral("--show-error"), QStringLiteral("--ssl-reqd"),
-                           QStringLiteral("--cacert"), cert, QStringLiteral("--user"), QStringLiteral("juergen:geheim"),
-                           QStringLiteral("--mail-from"), QStringLiteral("juergen@example.de"),
-                           QStringLiteral("--mail-rcpt"), QStringLiteral("praxis@example.de"),
-                           QStringLiteral("--upload-file"), file,
+    const QStringList args{QStringLiteral("--silent"),
+                           QStringLiteral("--show-error"),
+                           QStringLiteral("--ssl-reqd"),
+                           QStringLiteral("--cacert"),
+                           cert,
+                           QStringLiteral("--user"),
+                           QStringLiteral("juergen:geheim"),
+                           QStringLiteral("--mail-from"),
+                           QStringLiteral("juergen@example.de"),
+                           QStringLiteral("--mail-rcpt"),
+                           QStringLiteral("praxis@example.de"),
+                           QStringLiteral("--upload-file"),
+                           file,
                            QStringLiteral("smtp://127.0.0.1:%1").arg(port)};
     QElapsedTimer t;
     t.start();

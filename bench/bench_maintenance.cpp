@@ -107,7 +107,9 @@ int main(int argc, char** argv)
     // Taken in turns, so all meet the same cache and disk.
     for (int round = 0; round < kRounds; ++round) {
         oursBackup.push_back(ms([&] { Sicherung::Sicherung_schreiben(Sicherung::Pfade(daten), dsi); }));
-        tarBackup.push_back(ms([&] { tar(QStringList{QStringLiteral("-cf"), tarFile, QStringLiteral("-C"), base} + names); }));
+        tarBackup.push_back(ms([&] {
+            tar(QStringList{QStringLiteral("-cf"), tarFile, QStringLiteral("-C"), base} + names);
+        }));
         tarBackupSync.push_back(ms([&] {
             tar(QStringList{QStringLiteral("-cf"), tarFile, QStringLiteral("-C"), base} + names);
             syncAll({tarFile}, base);

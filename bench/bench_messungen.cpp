@@ -30,7 +30,6 @@
 
 namespace {
 
-
 double loadOurs(const QString& path, GridModel* keep = nullptr)
 {
     QElapsedTimer t;
@@ -194,13 +193,13 @@ int main(int argc, char** argv)
             TextFile::writeAtomic(atomicPath, bytes);
             const std::vector<double> saves =
                 medians(15, {[&] {
-                                QElapsedTimer t;
-                                t.start();
-                                Messungen::save(grid, out);
-                                return t.nsecsElapsed() / 1e6;
-                            },
-                            [&] { return saveRaw(rawPath.toStdString(), bytes); },
-                            [&] { return saveRawAtomic(dir.path().toStdString(), atomicPath.toStdString(), bytes); }});
+                                 QElapsedTimer t;
+                                 t.start();
+                                 Messungen::save(grid, out);
+                                 return t.nsecsElapsed() / 1e6;
+                             },
+                             [&] { return saveRaw(rawPath.toStdString(), bytes); },
+                             [&] { return saveRawAtomic(dir.path().toStdString(), atomicPath.toStdString(), bytes); }});
             std::printf("load_ratio_36500: %.2f\n", ours / raw);
             std::printf("save_ratio_36500: %.2f\n", saves[0] / saves[1]);
             std::printf("save_ratio_vs_atomic_raw_36500: %.2f\n", saves[0] / saves[2]);
@@ -224,7 +223,8 @@ int main(int argc, char** argv)
             f();
             return t.nsecsElapsed() / 1e6;
         };
-        const double plain = median(7, [&] { return timed([&] { TableFile::save(main.dataStore(), DataStore::Table::Messungen, &main); }); });
+        const double plain = median(
+            7, [&] { return timed([&] { TableFile::save(main.dataStore(), DataStore::Table::Messungen, &main); }); });
         const QString day = QStringLiteral("17.12.2026\t120\t\t140\t\t98\t81,5\tNotiz");
         const double add = median(7, [&] {
             return timed([&] {
@@ -234,7 +234,10 @@ int main(int argc, char** argv)
             });
         });
         dialogs.queueAnswer(Dialogs::Yes);
-        const double deleteAll = timed([&] { emit main.findChild<TableTabPage*>(QStringLiteral("tabBlutzucker"))->menuTriggered(QStringLiteral("alle_loeschen")); });
+        const double deleteAll = timed([&] {
+            emit main.findChild<TableTabPage*>(QStringLiteral("tabBlutzucker"))
+                ->menuTriggered(QStringLiteral("alle_loeschen"));
+        });
         if (main.dataStore().messungen().RowCount() != 0)
             std::printf("delete_all failed\n");
         std::printf("add_day_ms_36500: %.2f\n", add);

@@ -148,8 +148,8 @@ int main(int argc, char** argv)
     const double haru1000 = medianMs(libharu, 1000, 5, haru, lines);
     const double ours10000 = medianMs(ourWriter, 10000, 3, ours, lines);
     const double haru10000 = medianMs(libharu, 10000, 3, haru, lines);
-    std::fprintf(stderr, "ms: ours 100=%.1f 1000=%.1f 10000=%.1f; libharu 1000=%.1f 10000=%.1f\n", ours100,
-                 ours1000, ours10000, haru1000, haru10000);
+    std::fprintf(stderr, "ms: ours 100=%.1f 1000=%.1f 10000=%.1f; libharu 1000=%.1f 10000=%.1f\n", ours100, ours1000,
+                 ours10000, haru1000, haru10000);
 
     // Peak memory of a fresh process that writes the 10,000 pages.
     char self[4096] = {};
@@ -171,7 +171,8 @@ int main(int argc, char** argv)
     std::printf("pdf_ratio_vs_libharu_1000: %.3f\n", ours1000 / haru1000);
     std::printf("pdf_ratio_vs_libharu_10000: %.3f\n", ours10000 / haru10000);
     std::printf("pdf_ms_per_page_growth: %.3f\n", (ours10000 / 10000.0) / (ours100 / 100.0));
-    std::printf("pdf_peak_rss_over_size_10000: %.3f\n", static_cast<double>(peak) * 1024.0 / static_cast<double>(st.st_size));
+    std::printf("pdf_peak_rss_over_size_10000: %.3f\n",
+                static_cast<double>(peak) * 1024.0 / static_cast<double>(st.st_size));
 
     ::unlink(ours.c_str());
     ::unlink(haru.c_str());

@@ -32,7 +32,6 @@
 #include <cstdio>
 #include <memory>
 
-
 // The names of the measuring times as the data model reads them from the settings file now.
 static QStringList zeitNamenNow()
 {
@@ -48,19 +47,23 @@ void writeData(const QString& base)
     AppPaths::setBaseFolder(base);
     QDir().mkpath(base + QStringLiteral("/daten"));
     AppPaths::installDefaults();
-    auto w = [](const QString& name, const QStringList& lines) { TextFile::writeLines(AppPaths::dataFile(name), lines); };
-    QStringList person{"Herr", "Hans", "Mustermann", "Lindenstraße 12", "50667", "Köln", "0221 123456", "0221 123457",
-                       "0171 2345678", "hans.mustermann@example.de", "14.03.2009", "Typ 2", "02.07.1958", "Metformin",
-                       "2 x 1000 mg"};
+    auto w = [](const QString& name, const QStringList& lines) {
+        TextFile::writeLines(AppPaths::dataFile(name), lines);
+    };
+    QStringList person{"Herr",       "Hans",        "Mustermann",  "Lindenstraße 12", "50667",
+                       "Köln",       "0221 123456", "0221 123457", "0171 2345678",    "hans.mustermann@example.de",
+                       "14.03.2009", "Typ 2",       "02.07.1958",  "Metformin",       "2 x 1000 mg"};
     for (int i = 0; i < 13; ++i)
         person << (i % 4 == 0 ? QStringLiteral(" 1 ") : QStringLiteral(" 0 "));
     person << QStringLiteral("Schilddrüsenunterfunktion");
     w(QStringLiteral("person.dat"), person);
-    w(QStringLiteral("hausarzt.dat"), {"Frau Dr.", "Anna", "Schneider", "Diabetologie", "Domstraße 5", "50668", "Köln",
-                                       "0221 987654", "0221 987655", "", "www.praxis-schneider.de", "praxis@schneider.de"});
+    w(QStringLiteral("hausarzt.dat"),
+      {"Frau Dr.", "Anna", "Schneider", "Diabetologie", "Domstraße 5", "50668", "Köln", "0221 987654", "0221 987655",
+       "", "www.praxis-schneider.de", "praxis@schneider.de"});
     w(QStringLiteral("notfallperson.dat"), {"Frau", "Maria", "Mustermann", "Lindenstraße 12", "50667", "Köln",
                                             "0221 123456", "0221 555 100", "0172 9876543"});
-    w(QStringLiteral("weitere_medis.dat"), {"Ramipril 5 mg;Tablette(n);1;0;0", "Simvastatin 20 mg;Filmtablette(n);0;0;1"});
+    w(QStringLiteral("weitere_medis.dat"),
+      {"Ramipril 5 mg;Tablette(n);1;0;0", "Simvastatin 20 mg;Filmtablette(n);0;0;1"});
     QStringList kg;
     for (int i = 0; i < 520; ++i)
         kg << QDate(2015, 1, 1).addDays(7 * i).toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(';')
@@ -145,7 +148,8 @@ Run printerOutput(const Bericht::Quellen& quellen, const QString& path)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     const QString keep = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     QTemporaryDir dir;
@@ -188,7 +192,8 @@ int main(int argc, char** argv)
                 best = r;
         }
         if (!keep.isEmpty() && rows == 365) {
-            const QString target = keep + (printer ? QStringLiteral("/printout_printer.pdf") : QStringLiteral("/printout_pdf.pdf"));
+            const QString target =
+                keep + (printer ? QStringLiteral("/printout_printer.pdf") : QStringLiteral("/printout_pdf.pdf"));
             QFile::remove(target);
             QFile::copy(dir.filePath(QStringLiteral("out%1.pdf").arg(rows)), target);
         }

@@ -37,7 +37,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-
 // The names of the measuring times as the data model reads them from the settings file now.
 static QStringList zeitNamenNow()
 {
@@ -126,7 +125,8 @@ int main(int argc, char** argv)
         QCoreApplication app(argc, argv);
         return reportPeak(std::stoi(argv[2]));
     }
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     QTemporaryDir dir;
     AppPaths::setBaseFolder(dir.path());
@@ -166,7 +166,8 @@ int main(int argc, char** argv)
     std::printf("pdf_ui_block_ms_36500: %.1f\n", pdfBlock);
 
     export_excel xlsx([&](ExcelExport::Art art) {
-        return ExcelExport::blatt(art, diary, [&]() -> const GridModel* { return &empty; }, zeitNamenNow());
+        return ExcelExport::blatt(
+            art, diary, [&]() -> const GridModel* { return &empty; }, zeitNamenNow());
     });
     xlsx.show();
     const double xlsxBlock = longestBlock([&] { xlsx.Command1->click(); });

@@ -32,10 +32,10 @@ inline QByteArray settingsBytes(const QStringList& first16)
 inline const QStringList& defaultSettings()
 {
     static const QStringList lines{
-        QStringLiteral("Morgens"),  QStringLiteral("Vormittags"), QStringLiteral("Mittags"),
-        QStringLiteral("Nachmittags"), QStringLiteral("Abends"), QStringLiteral(" 0 "),
-        QStringLiteral("180"),      QStringLiteral("70"),         QStringLiteral("rot"),
-        QStringLiteral("blau"),     QStringLiteral("schwarz"),    QStringLiteral("XP-Style"),
+        QStringLiteral("Morgens"),     QStringLiteral("Vormittags"), QStringLiteral("Mittags"),
+        QStringLiteral("Nachmittags"), QStringLiteral("Abends"),     QStringLiteral(" 0 "),
+        QStringLiteral("180"),         QStringLiteral("70"),         QStringLiteral("rot"),
+        QStringLiteral("blau"),        QStringLiteral("schwarz"),    QStringLiteral("XP-Style"),
         QStringLiteral("Office 2007"), QStringLiteral("Flat-Style"), QStringLiteral("mg/dl"),
         QStringLiteral(" 0 ")};
     return lines;

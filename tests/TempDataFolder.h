@@ -27,8 +27,7 @@ public:
     // copyFrom: a folder whose files and subfolders are copied into "daten" before anything
     // else, e.g. windowsEdition(); with Defaults the defaults then go in as at a start over that
     // folder (only the missing pick lists, template and pictures).
-    explicit TempDataFolder(Setup setup = EmptyData, const QString& copyFrom = QString())
-        : m_outer(s_innermost)
+    explicit TempDataFolder(Setup setup = EmptyData, const QString& copyFrom = QString()) : m_outer(s_innermost)
     {
         // Read only when an enclosing fixture set a base folder: with none set, asking would
         // make the program choose (and create) a folder of its own.
@@ -89,11 +88,17 @@ public:
 
 #ifdef TESTS_DATA_DIR
     // The data folder of a Windows-edition installation, for copyFrom.
-    static QString windowsEdition() { return QStringLiteral(TESTS_DATA_DIR "/windows/daten"); }
+    static QString windowsEdition()
+    {
+        return QStringLiteral(TESTS_DATA_DIR "/windows/daten");
+    }
 #endif
 
 private:
-    void fail(const QString& what) { m_why = what.toUtf8(); }
+    void fail(const QString& what)
+    {
+        m_why = what.toUtf8();
+    }
 
     bool copyTree(const QString& folder, const QString& to)
     {

@@ -30,7 +30,8 @@ inline QByteArray readFile(const QString& path)
 inline QMap<QString, QByteArray> filesBelow(const QString& folder, bool withFolders = false)
 {
     QMap<QString, QByteArray> found;
-    QDirIterator it(folder, (withFolders ? QDir::AllEntries | QDir::NoDotAndDotDot : QDir::Files) | QDir::Hidden | QDir::System,
+    QDirIterator it(folder,
+                    (withFolders ? QDir::AllEntries | QDir::NoDotAndDotDot : QDir::Files) | QDir::Hidden | QDir::System,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();

@@ -126,12 +126,18 @@ const char* volatile g_runningClass = nullptr;
 const char* signalName(int signal)
 {
     switch (signal) {
-    case SIGSEGV: return "SIGSEGV";
-    case SIGBUS: return "SIGBUS";
-    case SIGFPE: return "SIGFPE";
-    case SIGILL: return "SIGILL";
-    case SIGABRT: return "SIGABRT";
-    default: return "a fatal signal";
+    case SIGSEGV:
+        return "SIGSEGV";
+    case SIGBUS:
+        return "SIGBUS";
+    case SIGFPE:
+        return "SIGFPE";
+    case SIGILL:
+        return "SIGILL";
+    case SIGABRT:
+        return "SIGABRT";
+    default:
+        return "a fatal signal";
     }
 }
 
@@ -242,14 +248,16 @@ void useTheGuaranteedFonts(const QTemporaryDir& folder)
     }
     if (dirs.isEmpty())
         return; // not a Debian layout: the fonts as they are
-    QByteArray config = "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n<fontconfig>\n";
+    QByteArray config =
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n<fontconfig>\n";
     for (const QString& dir : dirs)
         config += "  <dir>" + dir.toHtmlEscaped().toUtf8() + "</dir>\n";
     config += "  <cachedir>/var/cache/fontconfig</cachedir>\n  <cachedir prefix=\"xdg\">fontconfig</cachedir>\n";
     const QDir rules(QStringLiteral("/etc/fonts/conf.d"));
     for (const QString& name : rules.entryList({QStringLiteral("*.conf")}, QDir::Files | QDir::Readable, QDir::Name))
         if (name != QLatin1String("50-user.conf") && name != QLatin1String("51-local.conf"))
-            config += "  <include ignore_missing=\"yes\">" + rules.filePath(name).toHtmlEscaped().toUtf8() + "</include>\n";
+            config +=
+                "  <include ignore_missing=\"yes\">" + rules.filePath(name).toHtmlEscaped().toUtf8() + "</include>\n";
     config += "</fontconfig>\n";
     QFile file(folder.filePath(QStringLiteral("fonts.conf")));
     if (file.open(QIODevice::WriteOnly) && file.write(config) == config.size() && file.flush())
@@ -301,8 +309,8 @@ int main(int argc, char** argv)
         try {
             failed += QTest::qExec(test.get(), int(args.size()), args.data());
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "FAIL!  : %s: \"%s\" was thrown and not caught; its later tests did not run.\n",
-                         name, e.what());
+            std::fprintf(stderr, "FAIL!  : %s: \"%s\" was thrown and not caught; its later tests did not run.\n", name,
+                         e.what());
             ++failed;
         } catch (...) {
             std::fprintf(stderr, "FAIL!  : %s: an exception was thrown and not caught; its later tests did not run.\n",

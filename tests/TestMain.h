@@ -35,5 +35,5 @@ private:
 
 } // namespace TestMain
 
-#define GLYCORA_TEST(Class) \
+#define GLYCORA_TEST(Class)                                                                                            \
     static const TestMain::Register glycoraTestRegister_##Class([] { return std::unique_ptr<QObject>(new Class); });

@@ -9,8 +9,7 @@
 // An append-only byte buffer kept in a chain of blocks. A large document never
 // has to be copied into a bigger block, so memory stays close to the document's
 // size (a single growing string would briefly need its old and new block at once).
-class ChunkedBuffer
-{
+class ChunkedBuffer {
 public:
     std::size_t size() const noexcept { return m_size; }
 
@@ -64,12 +63,10 @@ public:
     std::string copy(std::size_t n) const;
 
 private:
-    struct FreeBlock
-    {
+    struct FreeBlock {
         void operator()(char* p) const noexcept;
     };
-    struct Chunk
-    {
+    struct Chunk {
         std::unique_ptr<char, FreeBlock> data;
         std::size_t capacity = 0;
         std::size_t used = 0;

@@ -15,10 +15,7 @@ std::string message(int number, int err, const std::string& detail)
 } // namespace
 
 PdfError::PdfError(int number, int err, const std::string& detail)
-    : std::runtime_error(message(number, err, detail))
-    , m_number(number)
-    , m_errno(err)
-    , m_detail(detail)
+    : std::runtime_error(message(number, err, detail)), m_number(number), m_errno(err), m_detail(detail)
 {
 }
 

@@ -8,8 +8,7 @@
 // 75 path/file access error, 76 path not found, 481 invalid picture), or the errno of a failed
 // system call, and a detail (a file name, the property concerned). The program maps it into its
 // own error type, with the German text, where it calls the writer; the writer stays standalone.
-class PdfError : public std::runtime_error
-{
+class PdfError : public std::runtime_error {
 public:
     PdfError(int number, const std::string& detail);
 

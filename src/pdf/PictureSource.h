@@ -6,8 +6,7 @@
 // Where a picture's pixels come from: its size and the red, green and blue
 // value of each pixel, row by row from the top. The writer reads every pixel
 // before it writes a line of the image, so a source may throw from readRow.
-class PictureSource
-{
+class PictureSource {
 public:
     virtual ~PictureSource() = default;
 
@@ -19,12 +18,11 @@ public:
 };
 
 // A picture held in memory as packed red, green, blue bytes.
-class RgbPicture : public PictureSource
-{
+class RgbPicture : public PictureSource {
 public:
     RgbPicture(int width, int height, std::uint32_t fillRgb = 0xFFFFFF)
-        : m_width(width < 0 ? 0 : width), m_height(height < 0 ? 0 : height)
-        , m_pixels(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height) * 3)
+        : m_width(width < 0 ? 0 : width), m_height(height < 0 ? 0 : height),
+          m_pixels(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height) * 3)
     {
         for (std::size_t i = 0; i < m_pixels.size(); i += 3) {
             m_pixels[i] = static_cast<std::uint8_t>(fillRgb >> 16);

@@ -22,11 +22,16 @@ constexpr const char* opFill = "f";
 const char* paintOperator(std::int32_t mode)
 {
     switch (mode) {
-    case 0: return opStroke;
-    case 1: return opCloseFillStroke;
-    case 2: return opCloseStroke;
-    case -1: return opFill;
-    default: return nullptr;
+    case 0:
+        return opStroke;
+    case 1:
+        return opCloseFillStroke;
+    case 2:
+        return opCloseStroke;
+    case -1:
+        return opFill;
+    default:
+        return nullptr;
     }
 }
 
@@ -72,8 +77,8 @@ std::string localTimeStamp(const clsPDF::Clock& clock)
         localtime_r(&now, &t);
     }
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%04d%02d%02d%02d%02d%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
-                  t.tm_hour, t.tm_min, t.tm_sec);
+    std::snprintf(buf, sizeof buf, "%04d%02d%02d%02d%02d%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour,
+                  t.tm_min, t.tm_sec);
     return buf;
 }
 
@@ -363,9 +368,7 @@ std::string clsPDF::RunLengthEncode(const std::vector<std::uint8_t>& b)
 
 // ---------------------------------------------------------------- construction and guards
 
-clsPDF::clsPDF(std::string webAddress, Clock clock)
-    : m_webAddress(std::move(webAddress))
-    , m_clock(std::move(clock))
+clsPDF::clsPDF(std::string webAddress, Clock clock) : m_webAddress(std::move(webAddress)), m_clock(std::move(clock))
 {
     m_objectOffsets.reserve(64);
     m_pageObjects.reserve(16);
@@ -390,8 +393,7 @@ void clsPDF::raise(const std::function<void()>& event)
 {
     if (!event)
         return;
-    struct Depth
-    {
+    struct Depth {
         int& d;
         explicit Depth(int& x) : d(x) { ++d; }
         ~Depth() { --d; }
@@ -618,7 +620,8 @@ std::string utf16HexString(const std::string& utf8)
         unsigned cp = b;
         size_t len = 1;
         if (b >= 0xF0 && i + 3 < utf8.size()) {
-            cp = ((b & 0x07u) << 18) | ((utf8[i + 1] & 0x3Fu) << 12) | ((utf8[i + 2] & 0x3Fu) << 6) | (utf8[i + 3] & 0x3Fu);
+            cp = ((b & 0x07u) << 18) | ((utf8[i + 1] & 0x3Fu) << 12) | ((utf8[i + 2] & 0x3Fu) << 6)
+                 | (utf8[i + 3] & 0x3Fu);
             len = 4;
         } else if (b >= 0xE0 && i + 2 < utf8.size()) {
             cp = ((b & 0x0Fu) << 12) | ((utf8[i + 1] & 0x3Fu) << 6) | (utf8[i + 2] & 0x3Fu);
@@ -711,8 +714,7 @@ void clsPDF::startPage()
 
     {
         m_inPageStarted = true;
-        struct Reset
-        {
+        struct Reset {
             bool& b;
             ~Reset() { b = false; }
         } reset{m_inPageStarted};
@@ -785,8 +787,8 @@ void clsPDF::writeTrailer()
     appendInt(s, m_s.objectCount + 1);
     s += "\r0000000000 65535 f \r";
     m_doc.append(s);
-    char entry[20] = {'0', '0', '0', '0', '0', '0', '0', '0', '0', '0', ' ', '0', '0',
-                      '0', '0', '0', ' ', 'n', ' ', '\r'};
+    char entry[20] = {'0', '0', '0', '0', '0', '0', '0', '0', '0', '0',
+                      ' ', '0', '0', '0', '0', '0', ' ', 'n', ' ', '\r'};
     for (std::int32_t k = 1; k <= m_s.objectCount; ++k) {
         std::int64_t off = m_objectOffsets[static_cast<std::size_t>(k)];
         if (off > 9999999999LL)
@@ -1238,8 +1240,8 @@ void clsPDF::DrawPicture(int x, int y, int Width, int Height, const PictureSourc
     graphicsLine(ForceGrey ? "/CS /G" : "/CS /RGB");
     const bool useEncoded = encoded.size() + 6 < data.size();
     const std::string_view payload = useEncoded
-        ? std::string_view(encoded)
-        : std::string_view(reinterpret_cast<const char*>(data.data()), data.size());
+                                         ? std::string_view(encoded)
+                                         : std::string_view(reinterpret_cast<const char*>(data.data()), data.size());
     if (looksLikeImageEnd(payload)) {
         // Bytes that read as "EI" would end the image early for readers that scan for it;
         // hexadecimal text cannot contain it.
@@ -1274,7 +1276,7 @@ void clsPDF::DrawPicture(int x, int y, int Width, int Height, const std::string&
         throw PdfError(5, "Bildgröße 0");
     struct stat st {};
     if (::stat(Pic.c_str(), &st) != 0)
-        throw (errno == ENOENT || errno == ENOTDIR) ? PdfError(53, Pic) : PdfError::fromErrno(errno, Pic);
+        throw(errno == ENOENT || errno == ENOTDIR) ? PdfError(53, Pic) : PdfError::fromErrno(errno, Pic);
     if (S_ISDIR(st.st_mode))
         throw PdfError(75, Pic);
     std::unique_ptr<PictureSource> picture;

@@ -19,8 +19,7 @@
 // Coordinates are points with the origin at the top-left corner of the page, y downward.
 // Whole-number properties and coordinates keep the 16-bit range of the original
 // program's data; anything outside it is refused with error 6.
-class clsPDF
-{
+class clsPDF {
 public:
     using Clock = std::function<std::tm()>;
     using PictureLoader = std::function<std::unique_ptr<PictureSource>(const std::string& path)>;
@@ -110,8 +109,7 @@ public:
 
 private:
     // Everything but the two buffers' bytes, so Value can note it and put it back whole.
-    struct State
-    {
+    struct State {
         // properties
         std::int32_t drawColor = 0;
         float drawWidth = 0.0f;
@@ -177,7 +175,8 @@ private:
     void refuseInEvent(const char* what) const;
     void refuseSizeChangeInPageStart() const;
     void raise(const std::function<void()>& event);
-    template <typename F> void guarded(F&& f);
+    template <typename F>
+    void guarded(F&& f);
     void touch() { m_s.isFinished = false; }
     int writtenY(int y) const;
 

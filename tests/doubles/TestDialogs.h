@@ -36,7 +36,10 @@ public:
     // handler did not close the dialog itself. Without a handler exec() returns Rejected
     // after closing the window.
     using ExecHandler = std::function<int(QDialog*)>;
-    void onExec(const QString& objectName, ExecHandler handler) { m_handlers.push_back({objectName, std::move(handler)}); }
+    void onExec(const QString& objectName, ExecHandler handler)
+    {
+        m_handlers.push_back({objectName, std::move(handler)});
+    }
 
     QList<Message> messages;
     QStringList execs; // objectName of each window run modal

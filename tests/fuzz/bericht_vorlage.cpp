@@ -20,8 +20,8 @@ const QByteArray kHostile = "<i>&\"'";
 
 QByteArray bericht(const QTemporaryDir& dir, const QString& tpl, const Arztbericht::Daten& d, const char* folder)
 {
-    const QString report =
-        Arztbericht::erstellen(d, tpl, dir.filePath(QLatin1String(folder)), QDateTime(QDate(2013, 3, 5), QTime(14, 7, 9)));
+    const QString report = Arztbericht::erstellen(d, tpl, dir.filePath(QLatin1String(folder)),
+                                                  QDateTime(QDate(2013, 3, 5), QTime(14, 7, 9)));
     QFile f(report);
     if (!f.open(QIODevice::ReadOnly))
         std::abort();

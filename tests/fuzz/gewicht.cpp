@@ -29,8 +29,8 @@ qint64 tagVon(const QString& cell)
             return 0;
         ziffern[k++] = c - u'0';
     }
-    const QDate tag(ziffern[4] * 1000 + ziffern[5] * 100 + ziffern[6] * 10 + ziffern[7],
-                    ziffern[2] * 10 + ziffern[3], ziffern[0] * 10 + ziffern[1]);
+    const QDate tag(ziffern[4] * 1000 + ziffern[5] * 100 + ziffern[6] * 10 + ziffern[7], ziffern[2] * 10 + ziffern[3],
+                    ziffern[0] * 10 + ziffern[1]);
     return tag.isValid() ? tag.toJulianDay() : 0;
 }
 
@@ -70,7 +70,8 @@ int fuzz_gewicht(const uint8_t* data, size_t size)
         f.write(reinterpret_cast<const char*>(data), qint64(size));
     }
     int zeilen = 0;
-    TextFile::forEachLine(reinterpret_cast<const char*>(data), qsizetype(size), [&](const char*, qsizetype) { ++zeilen; });
+    TextFile::forEachLine(reinterpret_cast<const char*>(data), qsizetype(size),
+                          [&](const char*, qsizetype) { ++zeilen; });
     try {
         GridModel first;
         Gewichte::addColumns(first);

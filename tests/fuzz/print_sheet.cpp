@@ -100,7 +100,8 @@ int fuzz_print_sheet(const uint8_t* data, size_t size)
         return 0;
     static const char* const names[] = {"person.dat", "hausarzt.dat", "notfallperson.dat", "gewicht.dat",
                                         "weitere_medis.dat"};
-    const QList<QByteArray> parts = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)).split('\0');
+    const QList<QByteArray> parts =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)).split('\0');
     for (qsizetype i = 0; i < parts.size() && i < 5; ++i) {
         QFile f(dir.filePath(QLatin1String(names[i])));
         if (!f.open(QIODevice::WriteOnly) || f.write(parts.at(i)) != parts.at(i).size())

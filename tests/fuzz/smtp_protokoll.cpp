@@ -22,8 +22,8 @@ int fuzz_smtp_protokoll(const uint8_t* data, size_t size)
         if (line.startsWith('C')) {
             const QByteArray command = line.mid(1);
             const QByteArray upper = command.toUpper();
-            const bool auth = upper.startsWith("AUTH")
-                              && (upper.size() == 4 || QByteArray(" \t\r\n:").contains(upper.at(4)));
+            const bool auth =
+                upper.startsWith("AUTH") && (upper.size() == 4 || QByteArray(" \t\r\n:").contains(upper.at(4)));
             piece = protocol.outgoing(command);
             if (inLogin && !auth && piece != QLatin1String("****\n"))
                 std::abort();

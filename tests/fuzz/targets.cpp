@@ -36,10 +36,10 @@ void abortOnFailure(const char* what)
 
 Fuzz::FailureHandler g_fail = abortOnFailure;
 
-#define FUZZ_CHECK(cond)                                                                                             \
-    do {                                                                                                             \
-        if (!(cond))                                                                                                 \
-            g_fail(__FILE__ ":" QT_STRINGIFY(__LINE__) ": " #cond);                                                  \
+#define FUZZ_CHECK(cond)                                                                                               \
+    do {                                                                                                               \
+        if (!(cond))                                                                                                   \
+            g_fail(__FILE__ ":" QT_STRINGIFY(__LINE__) ": " #cond);                                                    \
     } while (false)
 
 // The private data folder, made once: on a memory file system when there is one, since every
@@ -223,13 +223,22 @@ void setFailureHandler(FailureHandler handler)
 const NamedTarget* targets(size_t* count)
 {
     static const NamedTarget all[] = {
-        {"diary", fuzz_diary},           {"lab", fuzz_lab},     {"settings", fuzz_settings},
-        {"appointments", fuzz_appointments}, {"startcount", fuzz_startcount}, {"mail", fuzz_mail},
-        {"numbers", fuzz_numbers},       {"print_sheet", fuzz_print_sheet},
-        {"linefile", fuzz_linefile},     {"weitere_medis", fuzz_weitere_medis},
-        {"backup", fuzz_backup},         {"conversion", fuzz_conversion},
-        {"versionsdatei", fuzz_versionsdatei}, {"smtp_protokoll", fuzz_smtp_protokoll},
-        {"gewicht", fuzz_gewicht},       {"groesse", fuzz_groesse},
+        {"diary", fuzz_diary},
+        {"lab", fuzz_lab},
+        {"settings", fuzz_settings},
+        {"appointments", fuzz_appointments},
+        {"startcount", fuzz_startcount},
+        {"mail", fuzz_mail},
+        {"numbers", fuzz_numbers},
+        {"print_sheet", fuzz_print_sheet},
+        {"linefile", fuzz_linefile},
+        {"weitere_medis", fuzz_weitere_medis},
+        {"backup", fuzz_backup},
+        {"conversion", fuzz_conversion},
+        {"versionsdatei", fuzz_versionsdatei},
+        {"smtp_protokoll", fuzz_smtp_protokoll},
+        {"gewicht", fuzz_gewicht},
+        {"groesse", fuzz_groesse},
         {"bericht_vorlage", fuzz_bericht_vorlage},
         {"mail_anlage", fuzz_mail_anlage},
     };

@@ -15,16 +15,21 @@ private slots:
     {
         QTest::addColumn<QString>("probe");
         QTest::addColumn<QString>("said");
-        QTest::newRow("abort") << "abort" << "SecondProbe::fault() ended by SIGABRT";
-        QTest::newRow("segmentation fault") << "segv" << "SecondProbe::fault() ended by SIGSEGV";
-        QTest::newRow("exception") << "throw" << "SecondProbe: \"thrown by the probe\" was thrown and not caught";
-        QTest::newRow("busy loop") << "spin" << "SecondProbe::fault() Test function timed out";
+        QTest::newRow("abort") << "abort"
+                               << "SecondProbe::fault() ended by SIGABRT";
+        QTest::newRow("segmentation fault") << "segv"
+                                            << "SecondProbe::fault() ended by SIGSEGV";
+        QTest::newRow("exception") << "throw"
+                                   << "SecondProbe: \"thrown by the probe\" was thrown and not caught";
+        QTest::newRow("busy loop") << "spin"
+                                   << "SecondProbe::fault() Test function timed out";
         QTest::newRow("busy loop before the tests") << "spinBeforeTests"
                                                     << "SecondProbe::initTestCase() still ran when its class reached";
         QTest::newRow("unscripted question") << "message"
                                              << "SecondProbe::fault() The message box „Frage“ („Weiter?“) came up "
                                                 "with no TestDialogs to answer it";
-        QTest::newRow("blocking call") << "block" << "SecondProbe::fault() the probe's sleep did not return within 1 s";
+        QTest::newRow("blocking call") << "block"
+                                       << "SecondProbe::fault() the probe's sleep did not return within 1 s";
     }
     void faultEndsTheProgramNamingTheTest()
     {

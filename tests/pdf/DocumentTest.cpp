@@ -61,8 +61,7 @@ QStringList besides(const QString& path)
 
 #define CHECK_DOC(doc, pages) QVERIFY2(documentProblem(doc, pages).isEmpty(), qPrintable(documentProblem(doc, pages)))
 
-class TestPdfDocument : public QObject
-{
+class TestPdfDocument : public QObject {
     Q_OBJECT
 
 private slots:
@@ -188,14 +187,18 @@ void TestPdfDocument::printText_data()
     QTest::addColumn<QStringList>("page2");
 
     const QByteArray ff("\f");
-    QTest::newRow("CR LF wins, LF stays inside") << QByteArray("A\r\nB\nC") << ff << QStringList{"A", "B\nC"} << QStringList{};
+    QTest::newRow("CR LF wins, LF stays inside")
+        << QByteArray("A\r\nB\nC") << ff << QStringList{"A", "B\nC"} << QStringList{};
     QTest::newRow("LF only") << QByteArray("A\nB") << ff << QStringList{"A", "B"} << QStringList{};
     QTest::newRow("LF CR") << QByteArray("A\n\rB") << ff << QStringList{"A", "B"} << QStringList{};
     QTest::newRow("CR only") << QByteArray("A\rB") << ff << QStringList{"A", "B"} << QStringList{};
-    QTest::newRow("trailing break prints an empty line") << QByteArray("A\r\n") << ff << QStringList{"A", ""} << QStringList{};
+    QTest::newRow("trailing break prints an empty line")
+        << QByteArray("A\r\n") << ff << QStringList{"A", ""} << QStringList{};
     QTest::newRow("empty text prints one empty line") << QByteArray("") << ff << QStringList{""} << QStringList{};
-    QTest::newRow("form feed line ends the page") << QByteArray("A\r\n\f\r\nB") << ff << QStringList{"A"} << QStringList{"B"};
-    QTest::newRow("form feed inside a line is printed") << QByteArray("A\fB") << ff << QStringList{"A\fB"} << QStringList{};
+    QTest::newRow("form feed line ends the page")
+        << QByteArray("A\r\n\f\r\nB") << ff << QStringList{"A"} << QStringList{"B"};
+    QTest::newRow("form feed inside a line is printed")
+        << QByteArray("A\fB") << ff << QStringList{"A\fB"} << QStringList{};
     QTest::newRow("empty NewPageString turns empty lines into page ends")
         << QByteArray("A\n\nB") << QByteArray("") << QStringList{"A"} << QStringList{"B"};
 }
@@ -223,7 +226,8 @@ void TestPdfDocument::escapesText()
 {
     clsPDF pdf;
     pdf.PrintLine("a(b)c\\");
-    pdf.PrintLine("Gr\xF6\xDF" "e \x80"); // Windows-1252: ö, ß, euro sign
+    pdf.PrintLine("Gr\xF6\xDF"
+                  "e \x80"); // Windows-1252: ö, ß, euro sign
     const QByteArray doc = value(pdf);
     QVERIFY(doc.contains("\r(a\\(b\\)c\\\\)'\r"));
     CHECK_DOC(doc, 1);
@@ -526,13 +530,15 @@ void TestPdfDocument::printFile()
     const QString path = tempPath("text.txt");
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("Blutzucker (mg/dl)\r\nGr\xF6\xDF" "e\r\n\f\r\nSeite 2");
+    f.write("Blutzucker (mg/dl)\r\nGr\xF6\xDF"
+            "e\r\n\f\r\nSeite 2");
     f.close();
     pdf.PrintFile(path.toStdString());
     const QByteArray doc = value(pdf);
     CHECK_DOC(doc, 2);
-    QCOMPARE(printedLines(pageContents(doc).value(0)),
-             (QStringList{"", "Blutzucker \\(mg/dl\\)", QString::fromLatin1("Gr\xF6\xDF" "e")}));
+    QCOMPARE(printedLines(pageContents(doc).value(0)), (QStringList{"", "Blutzucker \\(mg/dl\\)",
+                                                                    QString::fromLatin1("Gr\xF6\xDF"
+                                                                                        "e")}));
     QCOMPARE(pageText(doc, 2).trimmed(), QStringLiteral("Seite 2"));
 
     try {

@@ -60,8 +60,7 @@ QString describe(QRgb c)
 
 #define CHECK_DOC(doc, pages) QVERIFY2(documentProblem(doc, pages).isEmpty(), qPrintable(documentProblem(doc, pages)))
 
-class TestPdfDrawing : public QObject
-{
+class TestPdfDrawing : public QObject {
     Q_OBJECT
 
 private slots:
@@ -172,71 +171,87 @@ void TestPdfDrawing::drawingLines_data()
     QTest::addColumn<Steps>("steps");
     QTest::addColumn<QByteArray>("expected");
 
-    QTest::newRow("two lines share one S")
-        << Steps([](clsPDF& p) { p.DrawLine(10, 20, 110, 20); p.DrawLine(10, 30, 110, 30); })
-        << QByteArray("10 822 m 110 822 l\r10 812 m 110 812 l\rS\r");
-    QTest::newRow("line then closed filled box")
-        << Steps([](clsPDF& p) { p.DrawLine(10, 20, 110, 20); p.DrawBox(10, 20, 100, 50, 1); })
-        << QByteArray("10 822 m 110 822 l\rS\r10 772 100 50 re\rb\r");
-    QTest::newRow("three filled boxes share one f")
-        << Steps([](clsPDF& p) { for (int x : {10, 120, 230}) p.DrawBox(x, 20, 100, 50, -1); })
-        << QByteArray("10 772 100 50 re\r120 772 100 50 re\r230 772 100 50 re\rf\r");
-    QTest::newRow("stroke colour written once")
-        << Steps([](clsPDF& p) {
-               p.setDrawColor(255);
-               p.DrawLine(10, 20, 110, 20);
-               p.setDrawColor(255);
-               p.DrawLine(10, 30, 110, 30);
-           })
-        << QByteArray("1 0 0 RG\r10 822 m 110 822 l\r10 812 m 110 812 l\rS\r");
-    QTest::newRow("fill colour and width in order")
-        << Steps([](clsPDF& p) { p.setDrawWidth(0.5f); p.setFillColor(0x808080); p.DrawBox(0, 0, 10, 10, 1); })
-        << QByteArray("0.502 g\r0.5 w\r0 832 10 10 re\rb\r");
-    QTest::newRow("MoveTo the current point writes nothing")
-        << Steps([](clsPDF& p) { p.MoveTo(10, 20); p.DrawLineTo(110, 20); p.MoveTo(110, 20); p.DrawLineTo(110, 60); p.DrawShape(0); })
-        << QByteArray("10 822 m\r110 822 l\r110 782 l\rS\r");
-    QTest::newRow("MoveTo after a paint writes its move")
-        << Steps([](clsPDF& p) { p.DrawLine(10, 20, 110, 20); p.DrawShape(0); p.MoveTo(110, 20); p.DrawLineTo(110, 60); p.DrawShape(2); })
-        << QByteArray("10 822 m 110 822 l\rS\r110 822 m\r110 782 l\rs\r");
-    QTest::newRow("segment without a path starts at the recorded point")
-        << Steps([](clsPDF& p) { p.DrawLine(10, 20, 110, 20); p.DrawShape(0); p.DrawCurveTo(120, 20, 120, 60, 110, 60); })
-        << QByteArray("10 822 m 110 822 l\rS\r110 822 m\r120 822 120 782 110 782 c\rS\r");
-    QTest::newRow("segment after a box starts at the recorded point")
-        << Steps([](clsPDF& p) { p.MoveTo(5, 5); p.DrawBox(10, 20, 100, 50, -1); p.DrawLineTo(50, 50); })
-        << QByteArray("5 837 m\r10 772 100 50 re\r5 837 m\r50 792 l\rf\r");
-    QTest::newRow("circle")
-        << Steps([](clsPDF& p) { p.DrawCircle(100, 100, 10); })
-        << QByteArray("100 732 m\r106 732 110 736 110 742 c\r110 748 106 752 100 752 c\r"
-                      "94 752 90 748 90 742 c\r90 736 94 732 100 732 c\rS\r");
-    QTest::newRow("text")
-        << Steps([](clsPDF& p) { p.DrawText(80, 100, "Fu(ss)"); })
-        << QByteArray("BT\r/F1 10 Tf\r80 742 Td\r(Fu\\(ss\\))'\rET\r");
-    QTest::newRow("text turned a quarter")
-        << Steps([](clsPDF& p) { p.DrawText(80, 100, "a", 1.5707964f); })
-        << QByteArray("BT\r/F1 10 Tf\r0 1 -1 0 80 742 Tm\r(a)'\rET\r");
-    QTest::newRow("text turned a half")
-        << Steps([](clsPDF& p) { p.DrawText(80, 100, "a", 3.1415927f); })
-        << QByteArray("BT\r/F1 10 Tf\r-1 0 -0 -1 80 742 Tm\r(a)'\rET\r");
-    QTest::newRow("open path painted before text")
-        << Steps([](clsPDF& p) { p.MoveTo(10, 20); p.DrawLineTo(110, 20); p.DrawText(80, 100, "a"); })
-        << QByteArray("10 822 m\r110 822 l\rS\rBT\r/F1 10 Tf\r80 742 Td\r(a)'\rET\r");
-    QTest::newRow("colour change ends an open path")
-        << Steps([](clsPDF& p) { p.MoveTo(10, 20); p.DrawLineTo(110, 20); p.setDrawColor(255); p.DrawLineTo(110, 60); })
-        << QByteArray("10 822 m\r110 822 l\rS\r1 0 0 RG\r110 822 m\r110 782 l\rS\r");
-    QTest::newRow("paint operator without a path is left out")
-        << Steps([](clsPDF& p) { p.setFillMode(1); p.DrawShape(2); p.DrawBox(0, 0, 10, 10, -1); })
-        << QByteArray("0 832 10 10 re\rf\r");
+    QTest::newRow("two lines share one S") << Steps([](clsPDF& p) {
+        p.DrawLine(10, 20, 110, 20);
+        p.DrawLine(10, 30, 110, 30);
+    }) << QByteArray("10 822 m 110 822 l\r10 812 m 110 812 l\rS\r");
+    QTest::newRow("line then closed filled box") << Steps([](clsPDF& p) {
+        p.DrawLine(10, 20, 110, 20);
+        p.DrawBox(10, 20, 100, 50, 1);
+    }) << QByteArray("10 822 m 110 822 l\rS\r10 772 100 50 re\rb\r");
+    QTest::newRow("three filled boxes share one f") << Steps([](clsPDF& p) {
+        for (int x : {10, 120, 230})
+            p.DrawBox(x, 20, 100, 50, -1);
+    }) << QByteArray("10 772 100 50 re\r120 772 100 50 re\r230 772 100 50 re\rf\r");
+    QTest::newRow("stroke colour written once") << Steps([](clsPDF& p) {
+        p.setDrawColor(255);
+        p.DrawLine(10, 20, 110, 20);
+        p.setDrawColor(255);
+        p.DrawLine(10, 30, 110, 30);
+    }) << QByteArray("1 0 0 RG\r10 822 m 110 822 l\r10 812 m 110 812 l\rS\r");
+    QTest::newRow("fill colour and width in order") << Steps([](clsPDF& p) {
+        p.setDrawWidth(0.5f);
+        p.setFillColor(0x808080);
+        p.DrawBox(0, 0, 10, 10, 1);
+    }) << QByteArray("0.502 g\r0.5 w\r0 832 10 10 re\rb\r");
+    QTest::newRow("MoveTo the current point writes nothing") << Steps([](clsPDF& p) {
+        p.MoveTo(10, 20);
+        p.DrawLineTo(110, 20);
+        p.MoveTo(110, 20);
+        p.DrawLineTo(110, 60);
+        p.DrawShape(0);
+    }) << QByteArray("10 822 m\r110 822 l\r110 782 l\rS\r");
+    QTest::newRow("MoveTo after a paint writes its move") << Steps([](clsPDF& p) {
+        p.DrawLine(10, 20, 110, 20);
+        p.DrawShape(0);
+        p.MoveTo(110, 20);
+        p.DrawLineTo(110, 60);
+        p.DrawShape(2);
+    }) << QByteArray("10 822 m 110 822 l\rS\r110 822 m\r110 782 l\rs\r");
+    QTest::newRow("segment without a path starts at the recorded point") << Steps([](clsPDF& p) {
+        p.DrawLine(10, 20, 110, 20);
+        p.DrawShape(0);
+        p.DrawCurveTo(120, 20, 120, 60, 110, 60);
+    }) << QByteArray("10 822 m 110 822 l\rS\r110 822 m\r120 822 120 782 110 782 c\rS\r");
+    QTest::newRow("segment after a box starts at the recorded point") << Steps([](clsPDF& p) {
+        p.MoveTo(5, 5);
+        p.DrawBox(10, 20, 100, 50, -1);
+        p.DrawLineTo(50, 50);
+    }) << QByteArray("5 837 m\r10 772 100 50 re\r5 837 m\r50 792 l\rf\r");
+    QTest::newRow("circle") << Steps([](clsPDF& p) { p.DrawCircle(100, 100, 10); })
+                            << QByteArray("100 732 m\r106 732 110 736 110 742 c\r110 748 106 752 100 752 c\r"
+                                          "94 752 90 748 90 742 c\r90 736 94 732 100 732 c\rS\r");
+    QTest::newRow("text") << Steps([](clsPDF& p) { p.DrawText(80, 100, "Fu(ss)"); })
+                          << QByteArray("BT\r/F1 10 Tf\r80 742 Td\r(Fu\\(ss\\))'\rET\r");
+    QTest::newRow("text turned a quarter") << Steps([](clsPDF& p) { p.DrawText(80, 100, "a", 1.5707964f); })
+                                           << QByteArray("BT\r/F1 10 Tf\r0 1 -1 0 80 742 Tm\r(a)'\rET\r");
+    QTest::newRow("text turned a half") << Steps([](clsPDF& p) { p.DrawText(80, 100, "a", 3.1415927f); })
+                                        << QByteArray("BT\r/F1 10 Tf\r-1 0 -0 -1 80 742 Tm\r(a)'\rET\r");
+    QTest::newRow("open path painted before text") << Steps([](clsPDF& p) {
+        p.MoveTo(10, 20);
+        p.DrawLineTo(110, 20);
+        p.DrawText(80, 100, "a");
+    }) << QByteArray("10 822 m\r110 822 l\rS\rBT\r/F1 10 Tf\r80 742 Td\r(a)'\rET\r");
+    QTest::newRow("colour change ends an open path") << Steps([](clsPDF& p) {
+        p.MoveTo(10, 20);
+        p.DrawLineTo(110, 20);
+        p.setDrawColor(255);
+        p.DrawLineTo(110, 60);
+    }) << QByteArray("10 822 m\r110 822 l\rS\r1 0 0 RG\r110 822 m\r110 782 l\rS\r");
+    QTest::newRow("paint operator without a path is left out") << Steps([](clsPDF& p) {
+        p.setFillMode(1);
+        p.DrawShape(2);
+        p.DrawBox(0, 0, 10, 10, -1);
+    }) << QByteArray("0 832 10 10 re\rf\r");
     QTest::newRow("white grey picture is run-length encoded")
         << Steps([](clsPDF& p) { p.DrawPicture(100, 100, 50, 50, RgbPicture(10, 10), true); })
         << QByteArray("q\r50 0 0 50 100 692 cm\rBI\r/W 10\r/H 10\r/BPC 8\r/CS /G\r/F /RL\rID \x9D\xFF\x80\rEI\rQ\r");
-    QTest::newRow("short colour picture stays raw")
-        << Steps([](clsPDF& p) {
-               RgbPicture pic(2, 1);
-               pic.setPixel(0, 0, 0x010203);
-               pic.setPixel(1, 0, 0x040506);
-               p.DrawPicture(0, 0, 20, 10, pic);
-           })
-        << QByteArray("q\r20 0 0 10 0 832 cm\rBI\r/W 2\r/H 1\r/BPC 8\r/CS /RGB\rID \x01\x02\x03\x04\x05\x06\rEI\rQ\r");
+    QTest::newRow("short colour picture stays raw") << Steps([](clsPDF& p) {
+        RgbPicture pic(2, 1);
+        pic.setPixel(0, 0, 0x010203);
+        pic.setPixel(1, 0, 0x040506);
+        p.DrawPicture(0, 0, 20, 10, pic);
+    }) << QByteArray("q\r20 0 0 10 0 832 cm\rBI\r/W 2\r/H 1\r/BPC 8\r/CS /RGB\rID \x01\x02\x03\x04\x05\x06\rEI\rQ\r");
     QTest::newRow("negative width mirrors inside the box")
         << Steps([](clsPDF& p) { p.DrawPicture(100, 100, -50, 50, RgbPicture(10, 10), true); })
         << QByteArray("q\r-50 0 0 50 150 692 cm\rBI\r/W 10\r/H 10\r/BPC 8\r/CS /G\r/F /RL\rID \x9D\xFF\x80\rEI\rQ\r");
@@ -329,12 +344,13 @@ void TestPdfDrawing::pictureColours()
     CHECK_DOC(doc, 1);
     const QImage img = renderPage(doc, 1);
     QVERIFY(!img.isNull());
-    struct Probe { int x, y, r, g, b; };
+    struct Probe {
+        int x, y, r, g, b;
+    };
     const Probe probes[] = {
-        {125, 125, 255, 0, 0}, {175, 125, 0, 255, 0}, {125, 175, 0, 0, 255}, {175, 175, 255, 255, 255},
-        {325, 125, 0, 255, 0}, {375, 125, 255, 0, 0},
-        {125, 325, 77, 77, 77}, {175, 325, 150, 150, 150}, {125, 375, 29, 29, 29},
-        {320, 320, 0, 0, 0}, {480, 320, 255, 255, 255},
+        {125, 125, 255, 0, 0},  {175, 125, 0, 255, 0}, {125, 175, 0, 0, 255},     {175, 175, 255, 255, 255},
+        {325, 125, 0, 255, 0},  {375, 125, 255, 0, 0}, {125, 325, 77, 77, 77},    {175, 325, 150, 150, 150},
+        {125, 375, 29, 29, 29}, {320, 320, 0, 0, 0},   {480, 320, 255, 255, 255},
     };
     for (const Probe& p : probes)
         QVERIFY2(near(img.pixel(p.x, p.y), p.r, p.g, p.b),
@@ -386,8 +402,10 @@ void TestPdfDrawing::refusedPictureWritesNothing_data()
     }
     QTest::newRow("box of zero width") << Steps([](clsPDF& p) { p.DrawPicture(0, 0, 0, 10, RgbPicture(2, 2)); }) << 5;
     QTest::newRow("box of zero height") << Steps([](clsPDF& p) { p.DrawPicture(0, 0, 10, 0, RgbPicture(2, 2)); }) << 5;
-    QTest::newRow("picture without pixels") << Steps([](clsPDF& p) { p.DrawPicture(0, 0, 10, 10, RgbPicture(0, 0)); }) << 481;
-    QTest::newRow("picture too wide") << Steps([](clsPDF& p) { p.DrawPicture(0, 0, 10, 10, RgbPicture(40000, 1)); }) << 6;
+    QTest::newRow("picture without pixels")
+        << Steps([](clsPDF& p) { p.DrawPicture(0, 0, 10, 10, RgbPicture(0, 0)); }) << 481;
+    QTest::newRow("picture too wide") << Steps([](clsPDF& p) { p.DrawPicture(0, 0, 10, 10, RgbPicture(40000, 1)); })
+                                      << 6;
     QTest::newRow("missing file") << Steps([](clsPDF& p) {
         useQtPictureLoader(p);
         p.DrawPicture(0, 0, 10, 10, tempPath("fehlt.png").toStdString());
@@ -396,7 +414,8 @@ void TestPdfDrawing::refusedPictureWritesNothing_data()
         useQtPictureLoader(p);
         p.DrawPicture(0, 0, 10, 10, textFile);
     }) << 481;
-    QTest::newRow("no picture loader") << Steps([textFile](clsPDF& p) { p.DrawPicture(0, 0, 10, 10, textFile); }) << 481;
+    QTest::newRow("no picture loader") << Steps([textFile](clsPDF& p) { p.DrawPicture(0, 0, 10, 10, textFile); })
+                                       << 481;
 }
 
 void TestPdfDrawing::refusedPictureWritesNothing()
@@ -447,7 +466,9 @@ void TestPdfDrawing::textForThePdf_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("expected");
     QTest::newRow("plain") << "Blutzucker" << QByteArray("Blutzucker");
-    QTest::newRow("umlauts") << "Größe" << QByteArray("Gr\xF6\xDF" "e");
+    QTest::newRow("umlauts") << "Größe"
+                             << QByteArray("Gr\xF6\xDF"
+                                           "e");
     QTest::newRow("euro and dash") << "5 € – 6" << QByteArray("5 \x80 \x96 6");
     QTest::newRow("outside the code page") << "a\u4E2Db😀c" << QByteArray("a?b?c");
 }

@@ -13,8 +13,7 @@
 
 using namespace pdftest;
 
-class TestPdfErrorReport : public QObject
-{
+class TestPdfErrorReport : public QObject {
     Q_OBJECT
 private slots:
     void reportedInGerman_data();

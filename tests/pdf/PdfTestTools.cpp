@@ -40,8 +40,7 @@ qint64 numberAt(const QByteArray& doc, qsizetype pos, qsizetype* end = nullptr)
     return doc.mid(pos, p - pos).toLongLong();
 }
 
-struct Xref
-{
+struct Xref {
     QList<qint64> offsets; // index = object number
     QString problem;
 };
@@ -80,7 +79,8 @@ Xref readXref(const QByteArray& doc)
         const QByteArray e = doc.mid(p + 20 * k, 20);
         static const QRegularExpression entry(QStringLiteral("^\\d{10} 00000 n \r$"));
         if (!entry.match(QString::fromLatin1(e)).hasMatch()) {
-            x.problem = QStringLiteral("xref entry %1 is not 20 bytes of offset and n: %2").arg(k).arg(QString::fromLatin1(e));
+            x.problem =
+                QStringLiteral("xref entry %1 is not 20 bytes of offset and n: %2").arg(k).arg(QString::fromLatin1(e));
             return x;
         }
         const qint64 off = e.left(10).toLongLong();
@@ -267,7 +267,8 @@ QStringList pageSizes(const QByteArray& doc)
 QString pageText(const QByteArray& doc, int page)
 {
     const QString path = writeTemp(doc);
-    ToolResult t = runTool("pdftotext", {"-layout", "-f", QString::number(page), "-l", QString::number(page), path, "-"});
+    ToolResult t =
+        runTool("pdftotext", {"-layout", "-f", QString::number(page), "-l", QString::number(page), path, "-"});
     return QString::fromUtf8(t.out);
 }
 
@@ -275,8 +276,8 @@ QImage renderPage(const QByteArray& doc, int page)
 {
     const QString path = writeTemp(doc);
     const QString base = path + ".render";
-    ToolResult r = runTool("pdftoppm", {"-r", "72", "-f", QString::number(page), "-l", QString::number(page),
-                                        "-singlefile", path, base});
+    ToolResult r = runTool(
+        "pdftoppm", {"-r", "72", "-f", QString::number(page), "-l", QString::number(page), "-singlefile", path, base});
     if (!r.ok || !r.err.isEmpty())
         return {};
     return QImage(base + ".ppm");

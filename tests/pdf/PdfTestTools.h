@@ -31,8 +31,7 @@ QStringList printedLines(const QByteArray& content);
 // The drawing of a content stream behind its text block (after the first "ET\r").
 QByteArray drawingAfterText(const QByteArray& content);
 
-struct ToolResult
-{
+struct ToolResult {
     bool ok = false;
     QByteArray out;
     QByteArray err;

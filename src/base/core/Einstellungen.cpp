@@ -26,9 +26,8 @@ std::optional<int> lookup(const Word (&table)[N], const QString& word)
     return std::nullopt;
 }
 
-constexpr Word kColours[] = {
-    {u"schwarz", 0},          {u"rot", 255},           {u"grün", 65280},           {u"gelb", 65535},
-    {u"blau", 16711680},      {u"magenta", 16711935},  {u"cyan", 16776960},        {u"weiß", 16777215}};
+constexpr Word kColours[] = {{u"schwarz", 0},     {u"rot", 255},          {u"grün", 65280},    {u"gelb", 65535},
+                             {u"blau", 16711680}, {u"magenta", 16711935}, {u"cyan", 16776960}, {u"weiß", 16777215}};
 constexpr Word kTabs[] = {
     {u"Vista-Style", 2}, {u"XP-Style", 1}, {u"3D-Style", 0}, {u"Theme-Style", 3}, {u"System-Style", 4}};
 constexpr Word kMenus[] = {{u"Office XP", 2}, {u"Office 2003", 3}, {u"Office 2007", 4}, {u"Visual Studio 2005", 5}};
@@ -43,9 +42,18 @@ std::optional<quint32> Farbtabelle(const QString& word)
     return std::nullopt;
 }
 
-std::optional<int> tabStyle(const QString& word) { return lookup(kTabs, word); }
-std::optional<int> menuStyle(const QString& word) { return lookup(kMenus, word); }
-std::optional<int> toolbarStyle(const QString& word) { return lookup(kToolbars, word); }
+std::optional<int> tabStyle(const QString& word)
+{
+    return lookup(kTabs, word);
+}
+std::optional<int> menuStyle(const QString& word)
+{
+    return lookup(kMenus, word);
+}
+std::optional<int> toolbarStyle(const QString& word)
+{
+    return lookup(kToolbars, word);
+}
 
 QString fixedLine(int n, const QString& webAddress)
 {

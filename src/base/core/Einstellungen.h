@@ -11,12 +11,22 @@
 namespace Einstellungen {
 
 enum Line {
-    NameMorgens = 1, NameVormittags, NameMittags, NameNachmittags, NameAbends,
+    NameMorgens = 1,
+    NameVormittags,
+    NameMittags,
+    NameNachmittags,
+    NameAbends,
     DreiSpalten = 6,
-    Hoechster = 7, Niedrigster = 8,
-    FarbeHoch = 9, FarbeNiedrig = 10, FarbeNormal = 11,
-    StyleTabs = 12, StyleMenue = 13, StyleLeiste = 14,
-    Einheit = 15, UpdatePruefung = 16,
+    Hoechster = 7,
+    Niedrigster = 8,
+    FarbeHoch = 9,
+    FarbeNiedrig = 10,
+    FarbeNormal = 11,
+    StyleTabs = 12,
+    StyleMenue = 13,
+    StyleLeiste = 14,
+    Einheit = 15,
+    UpdatePruefung = 16,
 };
 
 QString path();

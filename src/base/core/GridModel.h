@@ -38,8 +38,8 @@ public:
     // cursor meanwhile must not take that for the user's choice.
     bool isChanging() const { return m_changing; }
 
-    void AddColumn(const QString& key, const QString& caption, int widthTwips, int align = 2,
-                   bool visible = true, int type = 1);
+    void AddColumn(const QString& key, const QString& caption, int widthTwips, int align = 2, bool visible = true,
+                   int type = 1);
     int ColumnCount() const { return int(m_columns.size()); }
     int columnNumber(const QString& key) const; // 1-based; 0 when there is no such key
     const Column& column(int col) const { return m_columns.at(col - 1); }
@@ -158,8 +158,8 @@ private:
     QList<Column> m_columns;
     QHash<QString, int> m_keys;
     QList<Row> m_rows;
-    QByteArray m_text;                // every row's text, and bytes no row uses any more
-    qsizetype m_textWaste = 0;        // bytes of m_text no row uses
+    QByteArray m_text;                 // every row's text, and bytes no row uses any more
+    qsizetype m_textWaste = 0;         // bytes of m_text no row uses
     std::vector<CellColour> m_colours; // every row's colours, and entries no row uses any more
     qsizetype m_colourWaste = 0;
     std::vector<quint32> m_palette; // &H00BBGGRR by index

@@ -73,7 +73,8 @@ void GridModel::compactIfWasteful()
         colours.reserve(m_colours.size() - size_t(m_colourWaste));
         for (Row& r : m_rows) {
             const auto at = quint32(colours.size());
-            colours.insert(colours.end(), m_colours.begin() + r.colourAt, m_colours.begin() + r.colourAt + r.colourCount);
+            colours.insert(colours.end(), m_colours.begin() + r.colourAt,
+                           m_colours.begin() + r.colourAt + r.colourCount);
             r.colourAt = at;
         }
         m_colours = std::move(colours);

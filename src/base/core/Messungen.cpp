@@ -12,9 +12,10 @@ namespace Messungen {
 const QStringList& keys()
 {
     static const QStringList k = [] {
-        QStringList l{QStringLiteral("messDatum"),   QStringLiteral("messMorgens"),     QStringLiteral("messVormittags"),
-                      QStringLiteral("messMittags"), QStringLiteral("messNachmittags"), QStringLiteral("messAbends"),
-                      QStringLiteral("messGewicht"), QStringLiteral("messSonstiges")};
+        QStringList l{QStringLiteral("messDatum"),       QStringLiteral("messMorgens"),
+                      QStringLiteral("messVormittags"),  QStringLiteral("messMittags"),
+                      QStringLiteral("messNachmittags"), QStringLiteral("messAbends"),
+                      QStringLiteral("messGewicht"),     QStringLiteral("messSonstiges")};
         for (int i = 1; i <= 5; ++i)
             l << QStringLiteral("messBlut_sys%1").arg(i) << QStringLiteral("messBlut_dia%1").arg(i)
               << QStringLiteral("messPuls_%1").arg(i);

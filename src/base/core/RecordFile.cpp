@@ -16,7 +16,6 @@
 #include <immintrin.h>
 #endif
 
-
 namespace RecordFile {
 
 void addColumns(GridModel& grid, const QList<ColumnSpec>& columns)
@@ -102,6 +101,8 @@ __attribute__((target("avx2"))) CopiedRow copyRowAvx2(char* __restrict dst, cons
     const __m256i zero = _mm256_setzero_si256();
     __m256i odd = zero;
     __m256i sums = zero;
+    // The formatter takes the attributed lambda for a declaration.
+    // clang-format off
     auto step = [&](qsizetype at, __m256i& count, __m256i keep) __attribute__((target("avx2"))) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + at));
         const __m256i tab = _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\t'));
@@ -112,6 +113,7 @@ __attribute__((target("avx2"))) CopiedRow copyRowAvx2(char* __restrict dst, cons
                             _mm256_add_epi8(v, _mm256_and_si256(tab, _mm256_set1_epi8(';' - '\t'))));
         count = _mm256_sub_epi8(count, _mm256_and_si256(tab, keep));
     };
+    // clang-format on
     const qsizetype whole = n - n % 32;
     qsizetype i = 0;
     while (i < n) {

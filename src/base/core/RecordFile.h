@@ -19,8 +19,8 @@ struct ColumnSpec {
 
 void addColumns(GridModel& grid, const QList<ColumnSpec>& columns);
 
-// Appends one row per line of the file (";" and TAB separate the cells, a lone CR becomes a blank). The date cell (dateKey, may be empty) is
-// re-formatted to dd.MM.yyyy; perRow runs for each new row. Throws AppError. The file is
+// Appends one row per line of the file (";" and TAB separate the cells, a lone CR becomes a blank). The date cell
+// (dateKey, may be empty) is re-formatted to dd.MM.yyyy; perRow runs for each new row. Throws AppError. The file is
 // marked not savable before it is read and stays so after any failure (a read error too),
 // so an empty or partial table never overwrites it; only a missing file (53) leaves nothing
 // marked. A complete load takes the mark away.

@@ -16,11 +16,16 @@ RecordSet::RecordSet(QObject* parent) : QObject(parent)
 const LineFile::Layout& RecordSet::layout(File file)
 {
     switch (file) {
-    case Person: return Person::layout();
-    case Hausarzt: return Hausarzt::layout();
-    case Notfallperson: return Notfallperson::layout();
-    case Termine: return Kontrolle::layout();
-    case Groesse: break;
+    case Person:
+        return Person::layout();
+    case Hausarzt:
+        return Hausarzt::layout();
+    case Notfallperson:
+        return Notfallperson::layout();
+    case Termine:
+        return Kontrolle::layout();
+    case Groesse:
+        break;
     }
     return Groesse::layout();
 }

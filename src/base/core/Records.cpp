@@ -35,6 +35,9 @@ int PersonRecord::begleit(int i) const
 
 DoctorRecord::DoctorRecord(QStringList values) : LineRecord(Hausarzt::layout(), std::move(values)) {}
 
-EmergencyContactRecord::EmergencyContactRecord(QStringList values) : LineRecord(Notfallperson::layout(), std::move(values)) {}
+EmergencyContactRecord::EmergencyContactRecord(QStringList values)
+    : LineRecord(Notfallperson::layout(), std::move(values))
+{
+}
 
 AppointmentRecord::AppointmentRecord(QStringList values) : LineRecord(Kontrolle::layout(), std::move(values)) {}

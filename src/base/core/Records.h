@@ -19,10 +19,7 @@ public:
     // A flag field's whole number; 0 when it holds no number.
     int flag(QStringView name) const;
 
-    bool operator==(const LineRecord& other) const
-    {
-        return m_layout == other.m_layout && m_values == other.m_values;
-    }
+    bool operator==(const LineRecord& other) const { return m_layout == other.m_layout && m_values == other.m_values; }
 
 private:
     const LineFile::Layout* m_layout;

@@ -6,9 +6,7 @@
 
 #include <exception>
 
-Settings::Settings(QObject* parent) : QObject(parent)
-{
-}
+Settings::Settings(QObject* parent) : QObject(parent) {}
 
 QString Settings::path()
 {

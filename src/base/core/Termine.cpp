@@ -29,14 +29,14 @@ QList<Erinnerung> faellig(const AppointmentRecord& t, const QDate& today)
 {
     QList<Erinnerung> due;
     if (isToday(t.blutTermin(), today))
-        due.append({QStringLiteral("Termin zur Blutabnahme"),
-                    QStringLiteral("Sie haben heute um ") + t.blutUhrzeit()
-                        + QStringLiteral(" Uhr einen Termin zur Blutabnahme.")});
+        due.append(
+            {QStringLiteral("Termin zur Blutabnahme"), QStringLiteral("Sie haben heute um ") + t.blutUhrzeit()
+                                                           + QStringLiteral(" Uhr einen Termin zur Blutabnahme.")});
     if (isToday(t.besprechungTermin(), today))
         due.append({QStringLiteral("Termin zur Besprechung"),
                     QStringLiteral("Sie haben heute um ") + t.besprechungUhrzeit()
-                        + QStringLiteral(" Uhr einen Termin zur Besprechung Ihrer\rBlutwerte vom ")
-                        + t.blutTermin() + QLatin1Char('.')});
+                        + QStringLiteral(" Uhr einen Termin zur Besprechung Ihrer\rBlutwerte vom ") + t.blutTermin()
+                        + QLatin1Char('.')});
     return due;
 }
 

@@ -24,14 +24,17 @@ QString path()
 
 const QStringList& arzneiformen()
 {
-    static const QStringList forms{
-        QStringLiteral("Tablette(n)"),      QStringLiteral("Filmtablette(n)"), QStringLiteral("Dragée(s)"),
-        QStringLiteral("Brausetablette(n)"), QStringLiteral("Retardkapsel(n)"), QStringLiteral("Retardtablette(n)"),
-        QStringLiteral("Hartkapsel(n)"),    QStringLiteral("Tropfen"),         QStringLiteral("Augentropfen"),
-        QStringLiteral("Saft"),             QStringLiteral("Sirup"),           QStringLiteral("Spray"),
-        QStringLiteral("Salbe"),            QStringLiteral("Creme"),           QStringLiteral("Pulver"),
-        QStringLiteral("Pflaster"),         QStringLiteral("Tinktur"),         QStringLiteral("Globuli"),
-        QStringLiteral("Injektion"),        QStringLiteral("Infusion"),        QStringLiteral("Zäpfchen")};
+    static const QStringList forms{QStringLiteral("Tablette(n)"),     QStringLiteral("Filmtablette(n)"),
+                                   QStringLiteral("Dragée(s)"),       QStringLiteral("Brausetablette(n)"),
+                                   QStringLiteral("Retardkapsel(n)"), QStringLiteral("Retardtablette(n)"),
+                                   QStringLiteral("Hartkapsel(n)"),   QStringLiteral("Tropfen"),
+                                   QStringLiteral("Augentropfen"),    QStringLiteral("Saft"),
+                                   QStringLiteral("Sirup"),           QStringLiteral("Spray"),
+                                   QStringLiteral("Salbe"),           QStringLiteral("Creme"),
+                                   QStringLiteral("Pulver"),          QStringLiteral("Pflaster"),
+                                   QStringLiteral("Tinktur"),         QStringLiteral("Globuli"),
+                                   QStringLiteral("Injektion"),       QStringLiteral("Infusion"),
+                                   QStringLiteral("Zäpfchen")};
     return forms;
 }
 

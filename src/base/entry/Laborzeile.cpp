@@ -7,11 +7,11 @@ namespace Laborzeile {
 const QStringList& boxNames()
 {
     static const QStringList names{
-        QStringLiteral("labor_Datum"),       QStringLiteral("labor_Arzt"),        QStringLiteral("labor_Gewicht"),
-        QStringLiteral("labor_Groesse"),     QStringLiteral("labor_SYS"),         QStringLiteral("labor_DIA"),
-        QStringLiteral("labor_Puls"),        QStringLiteral("labor_Cholesterin"), QStringLiteral("labor_HDL"),
-        QStringLiteral("labor_LDL"),         QStringLiteral("labor_Tryglyceride"), QStringLiteral("labor_Kreatinin"),
-        QStringLiteral("labor_HbA1c"),       QStringLiteral("labor_Sonstiges"),   QStringLiteral("labor_BZnuechtern")};
+        QStringLiteral("labor_Datum"),   QStringLiteral("labor_Arzt"),         QStringLiteral("labor_Gewicht"),
+        QStringLiteral("labor_Groesse"), QStringLiteral("labor_SYS"),          QStringLiteral("labor_DIA"),
+        QStringLiteral("labor_Puls"),    QStringLiteral("labor_Cholesterin"),  QStringLiteral("labor_HDL"),
+        QStringLiteral("labor_LDL"),     QStringLiteral("labor_Tryglyceride"), QStringLiteral("labor_Kreatinin"),
+        QStringLiteral("labor_HbA1c"),   QStringLiteral("labor_Sonstiges"),    QStringLiteral("labor_BZnuechtern")};
     return names;
 }
 

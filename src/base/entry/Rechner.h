@@ -30,7 +30,7 @@ QString kalorienText(double kcal);
 
 // Bread units (12 g carbohydrate) and carbohydrate units (10 g); 4 kcal per gram.
 struct Einheit {
-    double gramm;    // grams of carbohydrate per unit
+    double gramm;     // grams of carbohydrate per unit
     const char* text; // written after the number
 };
 inline constexpr Einheit BE{12.0, " BE"};

@@ -32,12 +32,23 @@ void appendHtml(QString& out, const QString& value)
     }
     for (const QChar c : value) {
         switch (c.unicode()) {
-        case '<': out += QLatin1String("&lt;"); break;
-        case '>': out += QLatin1String("&gt;"); break;
-        case '&': out += QLatin1String("&amp;"); break;
-        case '"': out += QLatin1String("&quot;"); break;
-        case '\'': out += QLatin1String("&#39;"); break;
-        default: out += c;
+        case '<':
+            out += QLatin1String("&lt;");
+            break;
+        case '>':
+            out += QLatin1String("&gt;");
+            break;
+        case '&':
+            out += QLatin1String("&amp;");
+            break;
+        case '"':
+            out += QLatin1String("&quot;");
+            break;
+        case '\'':
+            out += QLatin1String("&#39;");
+            break;
+        default:
+            out += c;
         }
     }
 }
@@ -50,7 +61,10 @@ public:
 
     // Markup of the program: ASCII, the same in either encoding.
     template <std::size_t N>
-    void lit(const char (&s)[N]) { m_buf.append(s, qsizetype(N - 1)); }
+    void lit(const char (&s)[N])
+    {
+        m_buf.append(s, qsizetype(N - 1));
+    }
     void ascii(QByteArrayView s) { m_buf.append(s.data(), s.size()); }
     void text(QStringView s)
     {
@@ -173,8 +187,9 @@ void messwerte(Ausgabe& out, const Tabelle& t, const Zeilen& done)
 
 void medis(Ausgabe& out, const Tabelle& t, const Zeilen& done)
 {
-#define GLY_INNER "border-right-style: solid; border-right-width: 1; border-top-style: none; " \
-                  "border-top-width: medium; border-bottom-style: none; border-bottom-width: medium"
+#define GLY_INNER                                                                                                      \
+    "border-right-style: solid; border-right-width: 1; border-top-style: none; "                                       \
+    "border-top-width: medium; border-bottom-style: none; border-bottom-width: medium"
     static const char* const headTags[5] = {
         " <td width=\"20%\" align=\"center\" style=\"border-left-style: none; border-left-width: medium; " GLY_INNER
         "\" height=\"19\">",
@@ -184,11 +199,11 @@ void medis(Ausgabe& out, const Tabelle& t, const Zeilen& done)
         " <td width=\"20%\" align=\"center\" style=\"border-right-style: none; border-right-width: medium; "
         "border-top-style: none; border-top-width: medium; border-bottom-style: none; "
         "border-bottom-width: medium\" height=\"19\">"};
-    static const char* const titles[5] = {
-        "   <b><font face=\"Arial\">Medikament</font></b></div>", "  <b><font face=\"Arial\">Arzneiform</font></b></div>",
-        "  <b><font face=\"Arial\">Dosis Morgens</font></b></div>",
-        "  <b><font face=\"Arial\">Dosis Mittags</font></b></div>",
-        "  <b><font face=\"Arial\">Dosis Abends</font></b></div>"};
+    static const char* const titles[5] = {"   <b><font face=\"Arial\">Medikament</font></b></div>",
+                                          "  <b><font face=\"Arial\">Arzneiform</font></b></div>",
+                                          "  <b><font face=\"Arial\">Dosis Morgens</font></b></div>",
+                                          "  <b><font face=\"Arial\">Dosis Mittags</font></b></div>",
+                                          "  <b><font face=\"Arial\">Dosis Abends</font></b></div>"};
     static const char* const rowTags[5] = {
         "\r\n <td width=\"20%\" style=\"border-left: medium none #111111; " GLY_INNER "\" height=\"20\">\r\n",
         "\r\n <td width=\"20%\" style=\"" GLY_INNER "\" height=\"20\">\r\n",
@@ -278,10 +293,18 @@ void schreiben(Ausgabe& out, const Tabelle& t, const Zeilen& done)
     if (t.spalten.empty())
         return; // taken from no model
     switch (t.art) {
-    case Art::Messwerte: messwerte(out, t, done); break;
-    case Art::Medis: medis(out, t, done); break;
-    case Art::Blutdruck: blutdruck(out, t, done); break;
-    case Art::Gewicht: gewicht(out, t, done); break;
+    case Art::Messwerte:
+        messwerte(out, t, done);
+        break;
+    case Art::Medis:
+        medis(out, t, done);
+        break;
+    case Art::Blutdruck:
+        blutdruck(out, t, done);
+        break;
+    case Art::Gewicht:
+        gewicht(out, t, done);
+        break;
     }
 }
 
@@ -318,10 +341,12 @@ Tabelle tabelle(Art art, const GridModel& g, const QStringList& names)
     case Art::Blutdruck:
         t.spalten = columnsOf<16>(g, {"messDatum", "messBlut_sys1", "messBlut_dia1", "messPuls_1", "messBlut_sys2",
                                       "messBlut_dia2", "messPuls_2", "messBlut_sys3", "messBlut_dia3", "messPuls_3",
-                                      "messBlut_sys4", "messBlut_dia4", "messPuls_4", "messBlut_sys5",
-                                      "messBlut_dia5", "messPuls_5"});
+                                      "messBlut_sys4", "messBlut_dia4", "messPuls_4", "messBlut_sys5", "messBlut_dia5",
+                                      "messPuls_5"});
         break;
-    case Art::Gewicht: t.spalten = columnsOf<2>(g, {"kgDatum", "kgGewicht"}); break;
+    case Art::Gewicht:
+        t.spalten = columnsOf<2>(g, {"kgDatum", "kgGewicht"});
+        break;
     }
     t.zeilen = storedRows(g);
     return t;
@@ -399,7 +424,8 @@ QString ausfuellen(const QString& vorlage, const QList<QPair<QString, QString>>&
 {
     QString out;
     out.reserve(vorlage.size());
-    durchlaufen(vorlage, values, [&](QStringView t) { out += t; }, [&](qsizetype i) { out += values[i].second; });
+    durchlaufen(
+        vorlage, values, [&](QStringView t) { out += t; }, [&](qsizetype i) { out += values[i].second; });
     return out;
 }
 
@@ -426,24 +452,41 @@ QList<QPair<QString, QString>> werte(const Daten& d)
     const DoctorRecord& a = d.arzt;
     const EmergencyContactRecord& n = d.notfall;
     const std::pair<const char*, QString> texte[] = {
-        {"Patient_Anrede", p.anrede()},         {"Patient_Vorname", p.vorname()},
-        {"Patient_Nachname", p.nachname()},     {"Patient_Strasse", p.strasse()},
-        {"Patient_PLZ", p.plz()},               {"Patient_Wohnort", p.wohnort()},
-        {"Patient_Telefon", p.telefon()},       {"Patient_Fax", p.fax()},
-        {"Patient_Mobil", p.mobil()},           {"Patient_eMail", p.email()},
-        {"Patient_Geburtstag", p.geburtstag()}, {"Patient_Seit", p.seit()},
-        {"Patient_Typ", p.art()},               {"Patient_Medikation", p.medikament()},
+        {"Patient_Anrede", p.anrede()},
+        {"Patient_Vorname", p.vorname()},
+        {"Patient_Nachname", p.nachname()},
+        {"Patient_Strasse", p.strasse()},
+        {"Patient_PLZ", p.plz()},
+        {"Patient_Wohnort", p.wohnort()},
+        {"Patient_Telefon", p.telefon()},
+        {"Patient_Fax", p.fax()},
+        {"Patient_Mobil", p.mobil()},
+        {"Patient_eMail", p.email()},
+        {"Patient_Geburtstag", p.geburtstag()},
+        {"Patient_Seit", p.seit()},
+        {"Patient_Typ", p.art()},
+        {"Patient_Medikation", p.medikament()},
         {"Patient_Dosis", p.dosierung()},
-        {"Arzt_Anrede", a.anrede()},            {"Arzt_Vorname", a.vorname()},
-        {"Arzt_Nachname", a.nachname()},        {"Arzt_Facharzt", a.schwerpunkt()},
-        {"Arzt_Strasse", a.strasse()},          {"Arzt_PLZ", a.plz()},
-        {"Arzt_Ort", a.ort()},                  {"Arzt_Telefon", a.telefon()},
-        {"Arzt_Fax", a.fax()},                  {"Arzt_Mobil", a.mobil()},
-        {"Arzt_eMail", a.email()},              {"Arzt_Internet", a.internet()},
-        {"Notfall_Anrede", n.anrede()},         {"Notfall_Vorname", n.vorname()},
-        {"Notfall_Nachname", n.nachname()},     {"Notfall_Strasse", n.strasse()},
-        {"Notfall_PLZ", n.plz()},               {"Notfall_Ort", n.ort()},
-        {"Notfall_Telefon", n.telefon()},       {"Notfall_Arbeit", n.arbeit()},
+        {"Arzt_Anrede", a.anrede()},
+        {"Arzt_Vorname", a.vorname()},
+        {"Arzt_Nachname", a.nachname()},
+        {"Arzt_Facharzt", a.schwerpunkt()},
+        {"Arzt_Strasse", a.strasse()},
+        {"Arzt_PLZ", a.plz()},
+        {"Arzt_Ort", a.ort()},
+        {"Arzt_Telefon", a.telefon()},
+        {"Arzt_Fax", a.fax()},
+        {"Arzt_Mobil", a.mobil()},
+        {"Arzt_eMail", a.email()},
+        {"Arzt_Internet", a.internet()},
+        {"Notfall_Anrede", n.anrede()},
+        {"Notfall_Vorname", n.vorname()},
+        {"Notfall_Nachname", n.nachname()},
+        {"Notfall_Strasse", n.strasse()},
+        {"Notfall_PLZ", n.plz()},
+        {"Notfall_Ort", n.ort()},
+        {"Notfall_Telefon", n.telefon()},
+        {"Notfall_Arbeit", n.arbeit()},
         {"Notfall_Mobil", n.mobil()},
     };
     QList<QPair<QString, QString>> out;
@@ -461,8 +504,8 @@ QString stempel(const QDateTime& when)
     return when.toString(QStringLiteral("ddMMyyyy_HHmmss"));
 }
 
-QString erstellen(const Daten& daten, const QString& vorlagePfad, const QString& anlagenOrdner,
-                  const QDateTime& jetzt, const std::function<void(int)>& progress)
+QString erstellen(const Daten& daten, const QString& vorlagePfad, const QString& anlagenOrdner, const QDateTime& jetzt,
+                  const std::function<void(int)>& progress)
 {
     int percent = -1;
     auto report = [&](int p) {

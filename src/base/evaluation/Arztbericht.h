@@ -31,9 +31,9 @@ enum class Art { Messwerte, Medis, Blutdruck, Gewicht };
 // shows. A table taken from no model writes nothing.
 struct Tabelle {
     Art art = Art::Messwerte;
-    QList<QByteArray> zeilen;  // the stored rows, in the table's order
-    std::vector<int> spalten;  // 1-based column numbers
-    QStringList namen;         // the five measuring times (glucose and blood pressure)
+    QList<QByteArray> zeilen; // the stored rows, in the table's order
+    std::vector<int> spalten; // 1-based column numbers
+    QStringList namen;        // the five measuring times (glucose and blood pressure)
 };
 
 // names: the five measuring times (settings lines 1 to 5). Error 9 for a missing column.
@@ -55,7 +55,7 @@ QString ausfuellen(const QString& vorlage, const QList<QPair<QString, QString>>&
 
 // What the report is filled with; the texts are plain, they are escaped on the way in.
 struct Daten {
-    PersonRecord patient;  // the personal-data tab as it stands, saved or not
+    PersonRecord patient; // the personal-data tab as it stands, saved or not
     DoctorRecord arzt;
     EmergencyContactRecord notfall;
     Tabelle messwerte{Art::Messwerte, {}, {}, {}}, medis{Art::Medis, {}, {}, {}};
@@ -87,7 +87,7 @@ inline constexpr const char* TabellenDateien[4] = {"werte_.html", "medis_.html",
 // or is cancelled leaves no file of its own behind. progress gets 25 after the template, then
 // climbs with the rows written to 100; it may throw to cancel the run. Throws AppError (53 for
 // a missing template).
-QString erstellen(const Daten& daten, const QString& vorlagePfad, const QString& anlagenOrdner,
-                  const QDateTime& jetzt, const std::function<void(int)>& progress = {});
+QString erstellen(const Daten& daten, const QString& vorlagePfad, const QString& anlagenOrdner, const QDateTime& jetzt,
+                  const std::function<void(int)>& progress = {});
 
 } // namespace Arztbericht

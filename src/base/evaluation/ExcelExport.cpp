@@ -48,7 +48,10 @@ void cellsOf(const Blatt& b, const RowCells& cells, std::vector<QByteArrayView>&
         QByteArray& cell = made[k];
         cell.clear();
         const std::size_t base = 1 + (k - 1) * 3;
-        cell.append(cells[b.spalten[base]]).append(" / ").append(cells[b.spalten[base + 1]]).append(" Puls: ")
+        cell.append(cells[b.spalten[base]])
+            .append(" / ")
+            .append(cells[b.spalten[base + 1]])
+            .append(" Puls: ")
             .append(cells[b.spalten[base + 2]]);
         views[k] = cell;
     }
@@ -196,10 +199,10 @@ Blatt blutdruck(const GridModel& m, const QStringList& names)
     while (b.kopf.size() < 6)
         b.kopf << QString();
     b.blutdruck = true;
-    b.spalten = columnsOf<16>(m, {"messDatum", "messBlut_sys1", "messBlut_dia1", "messPuls_1", "messBlut_sys2",
-                                  "messBlut_dia2", "messPuls_2", "messBlut_sys3", "messBlut_dia3", "messPuls_3",
-                                  "messBlut_sys4", "messBlut_dia4", "messPuls_4", "messBlut_sys5", "messBlut_dia5",
-                                  "messPuls_5"});
+    b.spalten =
+        columnsOf<16>(m, {"messDatum", "messBlut_sys1", "messBlut_dia1", "messPuls_1", "messBlut_sys2", "messBlut_dia2",
+                          "messPuls_2", "messBlut_sys3", "messBlut_dia3", "messPuls_3", "messBlut_sys4",
+                          "messBlut_dia4", "messPuls_4", "messBlut_sys5", "messBlut_dia5", "messPuls_5"});
     b.zeilen = storedRows(m);
     return b;
 }
@@ -284,9 +287,12 @@ Blatt blatt(Art art, const GridModel& messungen, const std::function<const GridM
             const QStringList& names)
 {
     switch (art) {
-    case Art::Blutzucker: return blutzucker(messungen, names);
-    case Art::Blutdruck: return blutdruck(messungen, names);
-    case Art::Gewicht: break;
+    case Art::Blutzucker:
+        return blutzucker(messungen, names);
+    case Art::Blutdruck:
+        return blutdruck(messungen, names);
+    case Art::Gewicht:
+        break;
     }
     const GridModel* weights = gewichte ? gewichte() : nullptr;
     return weights ? gewicht(*weights) : Blatt{};

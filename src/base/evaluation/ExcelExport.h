@@ -20,9 +20,9 @@ namespace ExcelExport {
 struct Blatt {
     QString name; // the sheet's German name
     QStringList kopf;
-    QList<QByteArray> zeilen;  // stored rows, in the table's order
-    std::vector<int> spalten;  // 1-based columns, one a sheet column
-    bool blutdruck = false;    // after the date, "sys / dia Puls: puls" from each three columns
+    QList<QByteArray> zeilen; // stored rows, in the table's order
+    std::vector<int> spalten; // 1-based columns, one a sheet column
+    bool blutdruck = false;   // after the date, "sys / dia Puls: puls" from each three columns
     int anzahl() const { return int(zeilen.size()); }
     // The sheet's cells of table row (1-based) as text.
     QStringList zeile(int row) const;

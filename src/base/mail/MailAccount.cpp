@@ -39,8 +39,8 @@ void revealPassword(const QString& line, MailAccountLoad& result)
         result.passwordInClear = true;
         return;
     }
-    const auto decoded = QByteArray::fromBase64Encoding(line.mid(marker.size()).toLatin1(),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded =
+        QByteArray::fromBase64Encoding(line.mid(marker.size()).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     QByteArray plain;
     if (!decoded || !SecretBox().open(*decoded, &plain)) {
         result.passwordLost = true;

@@ -553,8 +553,9 @@ QByteArray build(const MailMessage& m)
         a.name = info.fileName();
         a.size = info.size();
         const QMimeType type = mimeTypes.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
-        a.part = attachmentPart(path, type.isValid() && !type.isDefault() ? type.name().toLatin1()
-                                                                          : QByteArrayLiteral("application/octet-stream"));
+        a.part =
+            attachmentPart(path, type.isValid() && !type.isDefault() ? type.name().toLatin1()
+                                                                     : QByteArrayLiteral("application/octet-stream"));
         attachments << a;
         // A 7bit body grows only where a bare line end becomes CR LF.
         estimate += (a.part.encoding == "7bit" ? a.size + a.size / 16 : base64BodySize(a.size)) + 1024;

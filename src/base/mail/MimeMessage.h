@@ -14,13 +14,13 @@ struct MailMessage {
     QString to;            // "An:" as typed: one or more addresses, separated by "," or ";"
     QString cc;            // "CC:" as typed; may be empty
     QString subject;
-    QString plainText;     // the editor's text, "\n" line breaks
-    QString html;          // the editor's formatted text as an HTML document; "" for none
+    QString plainText;       // the editor's text, "\n" line breaks
+    QString html;            // the editor's formatted text as an HTML document; "" for none
     QStringList attachments; // full paths, in list order; the same file may come twice
-    int priority = 0;      // 0 none given, 1 high, 3 normal, 5 low
+    int priority = 0;        // 0 none given, 1 high, 3 normal, 5 low
     bool readReceipt = false;
-    QString mailer;        // X-Mailer
-    QDateTime date;        // the Date header; the send's local time (the clock's now when not set)
+    QString mailer; // X-Mailer
+    QDateTime date; // the Date header; the send's local time (the clock's now when not set)
 };
 
 // A mail address as it goes into a header and the envelope.

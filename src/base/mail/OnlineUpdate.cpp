@@ -204,8 +204,7 @@ bool Online_pruefen()
         return true; // when we cannot tell, try; a failed download is reported
     bool online = false;
     for (ifaddrs* i = list; i; i = i->ifa_next) {
-        if (!i->ifa_addr || (i->ifa_flags & IFF_LOOPBACK) || !(i->ifa_flags & IFF_UP)
-            || !(i->ifa_flags & IFF_RUNNING))
+        if (!i->ifa_addr || (i->ifa_flags & IFF_LOOPBACK) || !(i->ifa_flags & IFF_UP) || !(i->ifa_flags & IFF_RUNNING))
             continue;
         if (i->ifa_addr->sa_family == AF_INET || i->ifa_addr->sa_family == AF_INET6) {
             online = true;

@@ -75,8 +75,7 @@ KeyState readKey(const QString& path, Key& key)
         if (errno == ELOOP)
             return KeyState::NotAFile;
         // A device that may not be opened here is no file either.
-        return ::stat(native.constData(), &st) == 0 && !S_ISREG(st.st_mode) ? KeyState::NotAFile
-                                                                            : KeyState::Unusable;
+        return ::stat(native.constData(), &st) == 0 && !S_ISREG(st.st_mode) ? KeyState::NotAFile : KeyState::Unusable;
     }
     KeyState state = KeyState::Unusable;
     if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode))

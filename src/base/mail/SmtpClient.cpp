@@ -249,7 +249,7 @@ SmtpResult transact(SmtpClient* client, const WorkerJob::Control& control, const
             if (t.percent != 100)
                 t.post([client] { emit client->Fortschritt(100); });
         } else {
-            result.outcome = control.cancelled()      ? SmtpResult::Cancelled
+            result.outcome = control.cancelled()    ? SmtpResult::Cancelled
                              : t.protocol.sending() ? SmtpResult::SendFailed
                                                     : SmtpResult::ConnectFailed;
             result.error = SmtpFailure::describe(int(code), t.protocol, settings.server.host);

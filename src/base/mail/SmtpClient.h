@@ -23,10 +23,10 @@ std::optional<SmtpServer> parseSmtpServer(const QString& text, QString* error = 
 
 struct SmtpSettings {
     SmtpServer server;
-    bool auth = false;   // log in with user and password
+    bool auth = false; // log in with user and password
     QString user;
     QString password;
-    QString caFile;      // further certificates to trust (CurlSupport::extraCaFile)
+    QString caFile; // further certificates to trust (CurlSupport::extraCaFile)
     int connectTimeoutSeconds = 30;
     int responseTimeoutSeconds = 60;
 };

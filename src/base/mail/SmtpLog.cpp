@@ -1,8 +1,6 @@
 #include "base/mail/SmtpLog.h"
 
-SmtpLog::SmtpLog(QObject* parent) : QObject(parent)
-{
-}
+SmtpLog::SmtpLog(QObject* parent) : QObject(parent) {}
 
 void SmtpLog::prepend(const QString& piece)
 {

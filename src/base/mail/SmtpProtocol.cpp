@@ -102,8 +102,15 @@ QString SmtpProtocol::info(const QByteArray& text)
 {
     // The steps of the TLS handshake and libcurl's connection book-keeping say nothing to
     // the user; the connection, the cipher and the certificate check do.
-    static const char* const noise[] = {"TLS handshake", "TLS change cipher", "old SSL session", "CAfile:",
-                                        "CApath:", "left intact", "Closing connection", "ALPN", "completely uploaded"};
+    static const char* const noise[] = {"TLS handshake",
+                                        "TLS change cipher",
+                                        "old SSL session",
+                                        "CAfile:",
+                                        "CApath:",
+                                        "left intact",
+                                        "Closing connection",
+                                        "ALPN",
+                                        "completely uploaded"};
     for (const char* n : noise)
         if (text.contains(n))
             return QString();

@@ -118,7 +118,8 @@ QString backslashed(const QString& path)
 [[noreturn]] void systemError(int err, const QString& what, const QString& path)
 {
     const int number = AppError::numberForErrno(err);
-    throw AppError(number, QStringLiteral("%1 (%2): %3").arg(what, AppError::describe(number), QDir::toNativeSeparators(path)));
+    throw AppError(number,
+                   QStringLiteral("%1 (%2): %3").arg(what, AppError::describe(number), QDir::toNativeSeparators(path)));
 }
 
 // Reads a file of the list; a missing one is created empty when asked to.
@@ -132,8 +133,9 @@ QByteArray readListed(const QString& path, bool createMissing)
                                   TextFile::Replace::Never);
         } catch (const AppError& e) {
             if (e.number() != AppError::FileExists) // made meanwhile: nothing to add
-                throw AppError(e.number(), QStringLiteral("Die fehlende Datei konnte nicht leer angelegt werden (%1): %2")
-                                               .arg(AppError::describe(e.number()), QDir::toNativeSeparators(path)));
+                throw AppError(e.number(),
+                               QStringLiteral("Die fehlende Datei konnte nicht leer angelegt werden (%1): %2")
+                                   .arg(AppError::describe(e.number()), QDir::toNativeSeparators(path)));
         }
         return QByteArray();
     }
@@ -237,7 +239,8 @@ public:
                     f.temp.clear();
             }
             if (!ok)
-                systemError(err, QStringLiteral("Die Datei konnte nicht gespeichert werden"), QFile::decodeName(f.path));
+                systemError(err, QStringLiteral("Die Datei konnte nicht gespeichert werden"),
+                            QFile::decodeName(f.path));
         }
     }
 
@@ -277,8 +280,8 @@ QString safetyName(const QString& folder)
 const QStringList& Sicherungsliste()
 {
     static const QStringList list{
-        QStringLiteral("einstellungen.dat"), QStringLiteral("gewicht.dat"),     QStringLiteral("groesse.dat"),
-        QStringLiteral("hausarzt.dat"),      QStringLiteral("laborwerte.dat"),  QStringLiteral("mail.dat"),
+        QStringLiteral("einstellungen.dat"), QStringLiteral("gewicht.dat"),       QStringLiteral("groesse.dat"),
+        QStringLiteral("hausarzt.dat"),      QStringLiteral("laborwerte.dat"),    QStringLiteral("mail.dat"),
         QStringLiteral("messungen.dat"),     QStringLiteral("notfallperson.dat"), QStringLiteral("person.dat"),
         QStringLiteral("termine.dat"),       QStringLiteral("weitere_medis.dat"), QStringLiteral("zaehler.dat")};
     return list;
@@ -474,8 +477,8 @@ void Sicherung_schreiben(const QStringList& pfade, const QString& containerPfad,
 int Reste_entfernen(const QString& ordner)
 {
     int removed = 0;
-    const QStringList names = QDir(ordner).entryList({QStringLiteral(".*.dsi.glycora-tmp")},
-                                                     QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList names =
+        QDir(ordner).entryList({QStringLiteral(".*.dsi.glycora-tmp")}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
         const QString path = ordner + QLatin1Char('/') + name;
         // Only the writer's own name for a container: "." + the container's name + the suffix.
@@ -553,9 +556,8 @@ QString restoreInto(const QString& containerPfad, const QString& zielordner, con
     // The staging folder outlives the batch, so a failed batch takes its journal away first.
     QTemporaryDir stage(zielordner + QStringLiteral("/.ruecksicherung-XXXXXX"));
     if (!stage.isValid() || !QDir(stage.path()).mkdir(QStringLiteral("neu")))
-        broken(AppError::PathFileAccess,
-               QStringLiteral("Im Datenordner kann nicht geschrieben werden (%1): %2")
-                   .arg(stage.errorString(), QDir::toNativeSeparators(zielordner)));
+        broken(AppError::PathFileAccess, QStringLiteral("Im Datenordner kann nicht geschrieben werden (%1): %2")
+                                             .arg(stage.errorString(), QDir::toNativeSeparators(zielordner)));
     austausch.Stagingordner = QFileInfo(stage.path()).fileName();
 
     const QString safetyPath = safetyName(sicherheitsordner);
@@ -646,14 +648,13 @@ void Schreibschutz_pruefen(const QString& zielordner)
         const QByteArray path = QFile::encodeName(zielordner + QLatin1Char('/') + name);
         // By the mode bits, as every save checks: the superuser may write anything.
         if (::stat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0)
-            broken(AppError::PathFileAccess,
-                   QStringLiteral("%1: %2 ist schreibgeschützt und wird nicht überschrieben.")
-                       .arg(AppError::describe(AppError::PathFileAccess), name));
+            broken(AppError::PathFileAccess, QStringLiteral("%1: %2 ist schreibgeschützt und wird nicht überschrieben.")
+                                                 .arg(AppError::describe(AppError::PathFileAccess), name));
     }
 }
 
-QString Sicherung_zuruecklesen(const QString& containerPfad, const QString& zielordner, const QString& sicherheitsordner,
-                               const Fortschritt& schritt, Ausgang ausgang)
+QString Sicherung_zuruecklesen(const QString& containerPfad, const QString& zielordner,
+                               const QString& sicherheitsordner, const Fortschritt& schritt, Ausgang ausgang)
 {
     bool dataTouched = false;
     try {

@@ -97,7 +97,8 @@ enum class Ausgang { Entfernen, Behalten };
 //    is settled by the next start.
 // Returns the safety container's path. Throws AppError with the German reason, which also says
 // whether the data folder is unchanged (always, unless even putting the old files back failed).
-QString Sicherung_zuruecklesen(const QString& containerPfad, const QString& zielordner, const QString& sicherheitsordner,
-                               const Fortschritt& schritt = {}, Ausgang ausgang = Ausgang::Entfernen);
+QString Sicherung_zuruecklesen(const QString& containerPfad, const QString& zielordner,
+                               const QString& sicherheitsordner, const Fortschritt& schritt = {},
+                               Ausgang ausgang = Ausgang::Entfernen);
 
 } // namespace Sicherung

@@ -136,7 +136,8 @@ struct Paths {
 Paths pathsOf(const QString& folder, const Austausch& a, const QString& name)
 {
     const QString stage = folder + QLatin1Char('/') + a.Stagingordner;
-    return {QFile::encodeName(folder + QLatin1Char('/') + name), QFile::encodeName(stage + QStringLiteral("/neu/") + name),
+    return {QFile::encodeName(folder + QLatin1Char('/') + name),
+            QFile::encodeName(stage + QStringLiteral("/neu/") + name),
             QFile::encodeName(stage + QStringLiteral("/alt/") + name)};
 }
 
@@ -165,8 +166,9 @@ Kind kindOf(const QString& path)
 [[noreturn]] void failed(int err, const QString& what, const QByteArray& path)
 {
     const int number = AppError::numberForErrno(err);
-    throw AppError(number, QStringLiteral("%1 (%2): %3")
-                               .arg(what, AppError::describe(number), QDir::toNativeSeparators(QFile::decodeName(path))));
+    throw AppError(number,
+                   QStringLiteral("%1 (%2): %3")
+                       .arg(what, AppError::describe(number), QDir::toNativeSeparators(QFile::decodeName(path))));
 }
 
 // The old file aside: a second name first, so the data file is never missing, then the new one
@@ -227,8 +229,8 @@ bool stagingSound(const QString& folder, const Austausch& a)
 QStringList stagingFolders(const QString& folder)
 {
     QStringList out;
-    const QStringList names = QDir(folder).entryList({QStringLiteral(".ruecksicherung-*")},
-                                                     QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList names = QDir(folder).entryList(
+        {QStringLiteral(".ruecksicherung-*")}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& name : names)
         if (isStagingName(name) && kindOf(folder + QLatin1Char('/') + name) == Kind::Folder)
             out << name;
@@ -299,15 +301,17 @@ QString newestSafetyContainer(const QString& datenordner)
 
 const QString& finishedText()
 {
-    static const QString t = QStringLiteral("Die beim letzten Mal unterbrochene Rücksicherung wurde jetzt abgeschlossen, "
-                                            "Ihre Daten sind nun die der Datensicherung.");
+    static const QString t =
+        QStringLiteral("Die beim letzten Mal unterbrochene Rücksicherung wurde jetzt abgeschlossen, "
+                       "Ihre Daten sind nun die der Datensicherung.");
     return t;
 }
 
 const QString& undoneText()
 {
-    static const QString t = QStringLiteral("Die beim letzten Mal unterbrochene Rücksicherung wurde rückgängig gemacht, "
-                                            "Ihre Daten sind wieder so wie vor der Rücksicherung.");
+    static const QString t =
+        QStringLiteral("Die beim letzten Mal unterbrochene Rücksicherung wurde rückgängig gemacht, "
+                       "Ihre Daten sind wieder so wie vor der Rücksicherung.");
     return t;
 }
 
@@ -328,9 +332,10 @@ QString oldDataIn(const QString& datenordner, const QString& stage)
 // have moved: nothing more is changed, and the user learns where the old data are.
 QString unsettledText(const QString& datenordner, const QString& stage)
 {
-    return QStringLiteral("Eine beim letzten Mal unterbrochene Rücksicherung lässt sich nicht klären, weil ihr Protokoll "
-                          "oder ihr Zwischenordner fehlt oder beschädigt ist. Damit nichts verloren geht, wurde nichts "
-                          "weiter verändert: Ihr Datenordner kann teils alte, teils zurückgesicherte Dateien enthalten. ")
+    return QStringLiteral(
+               "Eine beim letzten Mal unterbrochene Rücksicherung lässt sich nicht klären, weil ihr Protokoll "
+               "oder ihr Zwischenordner fehlt oder beschädigt ist. Damit nichts verloren geht, wurde nichts "
+               "weiter verändert: Ihr Datenordner kann teils alte, teils zurückgesicherte Dateien enthalten. ")
            + oldDataIn(datenordner, stage)
            + QStringLiteral(" Eine Rücksicherung dieser Sicherungsdatei stellt den vorherigen Stand wieder her.");
 }
@@ -591,9 +596,10 @@ QString Ruecksicherung_vollenden(const QString& datenordner)
         Austausch a;
         if (Journal::lesen(datenordner, a)) {
             if (!stagingSound(datenordner, a))
-                return unsettledText(datenordner, kindOf(datenordner + QLatin1Char('/') + a.Stagingordner) == Kind::Folder
-                                                      ? a.Stagingordner
-                                                      : QString());
+                return unsettledText(datenordner,
+                                     kindOf(datenordner + QLatin1Char('/') + a.Stagingordner) == Kind::Folder
+                                         ? a.Stagingordner
+                                         : QString());
             message = settle(datenordner, a);
             settled = a.Stagingordner;
         } else {
@@ -654,7 +660,8 @@ void Ungeklaertes_beiseitelegen(const QString& datenordner)
         aside = datenordner + QStringLiteral("/Ruecksicherung_ungeklaert_%1_%2").arg(stamp).arg(n);
     const QByteArray asideNative = QFile::encodeName(aside);
     if (Datei::ordnerAnlegen(asideNative) != 0)
-        failed(errno, QStringLiteral("Die Reste einer unterbrochenen Rücksicherung konnten nicht beiseitegelegt werden"),
+        failed(errno,
+               QStringLiteral("Die Reste einer unterbrochenen Rücksicherung konnten nicht beiseitegelegt werden"),
                asideNative);
     // The journal first: staging folders without it are kept by every start as well.
     QStringList moves;
@@ -664,7 +671,8 @@ void Ungeklaertes_beiseitelegen(const QString& datenordner)
     for (const QString& name : moves) {
         const QByteArray from = QFile::encodeName(datenordner + QLatin1Char('/') + name);
         if (Datei::umbenennen(from, QFile::encodeName(aside + QLatin1Char('/') + name.mid(1))) != 0)
-            failed(errno, QStringLiteral("Die Reste einer unterbrochenen Rücksicherung konnten nicht beiseitegelegt werden"),
+            failed(errno,
+                   QStringLiteral("Die Reste einer unterbrochenen Rücksicherung konnten nicht beiseitegelegt werden"),
                    from);
     }
     Datei::ordnerSyncen(datenordner);

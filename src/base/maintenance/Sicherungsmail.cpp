@@ -124,8 +124,8 @@ void Sicherung_Mailkonto_speichern(const MakerMailAccount& account)
         if (field->contains(QLatin1Char('\n')) || field->contains(QLatin1Char('\r')))
             throw AppError(AppError::InvalidCall,
                            QStringLiteral("Das Mailkonto für Datensicherungen darf keinen Zeilenumbruch enthalten."));
-    QByteArray plain = (account.host + QLatin1Char('\n') + account.benutzername + QLatin1Char('\n') + account.passwort)
-                           .toUtf8();
+    QByteArray plain =
+        (account.host + QLatin1Char('\n') + account.benutzername + QLatin1Char('\n') + account.passwort).toUtf8();
     QByteArray sealed;
     try {
         sealed = SecretBox().seal(plain);
@@ -174,7 +174,8 @@ QString adressProblem(const QString& address)
     if (labels.size() < 2)
         return form;
     for (const QString& label : labels) {
-        if (label.isEmpty() || label.size() > 63 || label.startsWith(QLatin1Char('-')) || label.endsWith(QLatin1Char('-')))
+        if (label.isEmpty() || label.size() > 63 || label.startsWith(QLatin1Char('-'))
+            || label.endsWith(QLatin1Char('-')))
             return form;
         for (QChar c : label)
             if (!c.isLetterOrNumber() && c != QLatin1Char('-'))

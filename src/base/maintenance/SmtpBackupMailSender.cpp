@@ -129,7 +129,7 @@ void SmtpBackupMailSender::smtpFinished(const SmtpResult& result)
     case SmtpResult::SendFailed:
     case SmtpResult::Cancelled:
         answer.outcome = m_sending || result.outcome == SmtpResult::SendFailed ? BackupMailResult::SendFailed
-                                                                                : BackupMailResult::ConnectFailed;
+                                                                               : BackupMailResult::ConnectFailed;
         break;
     }
     done(answer);

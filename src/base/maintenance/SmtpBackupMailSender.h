@@ -42,7 +42,7 @@ private:
 
     SmtpClient* m_client = nullptr;
     std::function<void(const BackupMailResult&)> m_done; // of the mail on its way
-    bool m_sending = false; // MAIL FROM has gone out
+    bool m_sending = false;                              // MAIL FROM has gone out
     int m_connectTimeout = 30;
     int m_responseTimeout = 60;
 };

@@ -51,22 +51,32 @@ const QStringList& messzeiten()
 QString Beschriftung(int abschnitt)
 {
     switch (abschnitt) {
-    case Patientenblatt: return QStringLiteral("Patientenblatt");
-    case AktuelleMesswerte: return QStringLiteral("Aktuelle Messwerte");
-    case LetzteLaborwerte: return QStringLiteral("Letzte Laborwerte");
-    case Bemerkungen: return QStringLiteral("Zusätzliche Bemerkungen");
-    case Gewichtsliste: return QStringLiteral("Gewichtsliste");
-    case Blutdrucktabelle: return QStringLiteral("Blutdrucktabelle");
-    default: return QString();
+    case Patientenblatt:
+        return QStringLiteral("Patientenblatt");
+    case AktuelleMesswerte:
+        return QStringLiteral("Aktuelle Messwerte");
+    case LetzteLaborwerte:
+        return QStringLiteral("Letzte Laborwerte");
+    case Bemerkungen:
+        return QStringLiteral("Zusätzliche Bemerkungen");
+    case Gewichtsliste:
+        return QStringLiteral("Gewichtsliste");
+    case Blutdrucktabelle:
+        return QStringLiteral("Blutdrucktabelle");
+    default:
+        return QString();
     }
 }
 
 QString Titel(int abschnitt)
 {
     switch (abschnitt) {
-    case Patientenblatt: return QStringLiteral("Patienteninformation");
-    case Gewichtsliste: return QStringLiteral("Gewichtsliste in kg");
-    default: return Beschriftung(abschnitt);
+    case Patientenblatt:
+        return QStringLiteral("Patienteninformation");
+    case Gewichtsliste:
+        return QStringLiteral("Gewichtsliste in kg");
+    default:
+        return Beschriftung(abschnitt);
     }
 }
 
@@ -123,12 +133,24 @@ void drucken(LinePrinter& p, const Auftrag& auftrag, const Quellen& quellen)
                 continue;
             Ueberschrift(p, abschnitt);
             switch (abschnitt) {
-            case Patientenblatt: Patientenblatt_drucken(p, quellen); break;
-            case AktuelleMesswerte: Messwerte_drucken(p, auftrag, quellen); break;
-            case LetzteLaborwerte: Laborwerte_drucken(p, quellen); break;
-            case Gewichtsliste: Gewichtsliste_drucken(p, quellen); break;
-            case Blutdrucktabelle: Blutdruck_drucken(p, quellen); break;
-            case Bemerkungen: Bemerkungen_drucken(p, auftrag); break;
+            case Patientenblatt:
+                Patientenblatt_drucken(p, quellen);
+                break;
+            case AktuelleMesswerte:
+                Messwerte_drucken(p, auftrag, quellen);
+                break;
+            case LetzteLaborwerte:
+                Laborwerte_drucken(p, quellen);
+                break;
+            case Gewichtsliste:
+                Gewichtsliste_drucken(p, quellen);
+                break;
+            case Blutdrucktabelle:
+                Blutdruck_drucken(p, quellen);
+                break;
+            case Bemerkungen:
+                Bemerkungen_drucken(p, auftrag);
+                break;
             }
             // The remarks are always the last section; the document ends after them.
             if (abschnitt != Bemerkungen)
@@ -223,9 +245,7 @@ void Laborwerte_drucken(LinePrinter& p, const Quellen& q)
     p.setFontBold(false);
     leerzeilen(p, 2);
     kopf({at(10, QStringLiteral("Cholesterin")), at(30, QStringLiteral("HDL")), at(40, QStringLiteral("LDL"))});
-    fett([&] {
-        return PrintItems{at(10, wert("labCholesterin")), at(28, wert("labHDL")), at(38, wert("labLDL"))};
-    });
+    fett([&] { return PrintItems{at(10, wert("labCholesterin")), at(28, wert("labHDL")), at(38, wert("labLDL"))}; });
     leerzeilen(p, 2);
     kopf({at(10, QStringLiteral("Tryglyceride")), at(30, QStringLiteral("Serum-Kreatinin"))});
     fett([&] { return PrintItems{at(10, wert("labTryglyceride")), at(28, wert("labKreatinin"))}; });

@@ -51,7 +51,7 @@ QString Dokumenttitel(const Auftrag& auftrag);
 struct Quellen {
     const GridModel* messungen = nullptr; // the diary, newest entry first
     const GridModel* labor = nullptr;     // the lab values, newest set first
-    PersonRecord patient;                  // the personal-data tab as it stands, saved or not
+    PersonRecord patient;                 // the personal-data tab as it stands, saved or not
     DoctorRecord hausarzt;
     EmergencyContactRecord notfall;
     // The medication and weight lists; nullptr (or no function) prints no rows.

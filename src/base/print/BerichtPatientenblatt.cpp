@@ -32,7 +32,9 @@ void Patientenblatt_drucken(LinePrinter& pr, const Quellen& q)
 
     // Addresses: the doctor's entries stand one line lower from the street on.
     pr.setFontUnderline(true);
-    zeile([&] { return PrintItems{at(10, QStringLiteral("Patientendaten:")), at(80, QStringLiteral("Behandelnder Arzt:"))}; });
+    zeile([&] {
+        return PrintItems{at(10, QStringLiteral("Patientendaten:")), at(80, QStringLiteral("Behandelnder Arzt:"))};
+    });
     leer(1);
     pr.setFontUnderline(false);
     auto paar = [&](const QString& links, const QString& wert, const QString& rechts, const QString& arztWert) {
@@ -61,14 +63,14 @@ void Patientenblatt_drucken(LinePrinter& pr, const Quellen& q)
     zeile([&] { return PrintItems{at(10, regel())}; });
     leer(1);
     zeile([&] {
-        return PrintItems{at(10, QStringLiteral("Der/die Patient(in), ") + pat.vorname() + QLatin1Char(' ') + pat.nachname()
-                                     + QStringLiteral(", leidet seit dem ") + pat.seit() + QStringLiteral(" an Diabetes ")
-                                     + pat.art()),
+        return PrintItems{at(10, QStringLiteral("Der/die Patient(in), ") + pat.vorname() + QLatin1Char(' ')
+                                     + pat.nachname() + QStringLiteral(", leidet seit dem ") + pat.seit()
+                                     + QStringLiteral(" an Diabetes ") + pat.art()),
                           PrintItem{QStringLiteral(".")}};
     });
     zeile([&] {
-        return PrintItems{at(10, QStringLiteral("Dies wurde von ") + arzt.anrede() + QLatin1Char(' ') + arzt.vorname() + QLatin1Char(' ')
-                                     + arzt.nachname() + QStringLiteral(" diagnostiziert."))};
+        return PrintItems{at(10, QStringLiteral("Dies wurde von ") + arzt.anrede() + QLatin1Char(' ') + arzt.vorname()
+                                     + QLatin1Char(' ') + arzt.nachname() + QStringLiteral(" diagnostiziert."))};
     });
     zeile([&] {
         return PrintItems{at(10, QStringLiteral("Der/die Patient(in) erhält folgende Medikation: ") + pat.medikament()
@@ -80,7 +82,9 @@ void Patientenblatt_drucken(LinePrinter& pr, const Quellen& q)
     // Further medications.
     pr.setFontBold(true);
     pr.setFontUnderline(true);
-    zeile([&] { return PrintItems{at(10, QStringLiteral("Weiter nimmt der/die Patient(in) folgende Medikation ein:"))}; });
+    zeile([&] {
+        return PrintItems{at(10, QStringLiteral("Weiter nimmt der/die Patient(in) folgende Medikation ein:"))};
+    });
     leer(1);
     pr.setFontBold(false);
     zeile([&] {
@@ -112,7 +116,8 @@ void Patientenblatt_drucken(LinePrinter& pr, const Quellen& q)
     // Accompanying and secondary diseases: the printout's own short names.
     pr.setFontBold(true);
     pr.setFontUnderline(true);
-    zeile([&] { return PrintItems{at(10, QStringLiteral("Bereits vorhandene Begleit- und/oder Folgeerkrankungen:"))}; });
+    zeile(
+        [&] { return PrintItems{at(10, QStringLiteral("Bereits vorhandene Begleit- und/oder Folgeerkrankungen:"))}; });
     pr.setFontBold(false);
     pr.setFontUnderline(false);
     leer(1);
@@ -136,14 +141,18 @@ void Patientenblatt_drucken(LinePrinter& pr, const Quellen& q)
     pr.setFontBold(true);
     pr.setFontUnderline(true);
     zeile([&] {
-        return PrintItems{at(10, QStringLiteral("Bei einem evtl. auftretenden Notfall soll folgende Person informiert werden:"))};
+        return PrintItems{
+            at(10, QStringLiteral("Bei einem evtl. auftretenden Notfall soll folgende Person informiert werden:"))};
     });
     pr.setFontBold(false);
     pr.setFontUnderline(false);
     leer(1);
-    zeile([&] { return PrintItems{at(10, nf.anrede()), at(50, QStringLiteral("Telefon")), at(65, dp + nf.telefon())}; });
     zeile([&] {
-        return PrintItems{at(10, nf.vorname() + QLatin1Char(' ') + nf.nachname()), at(50, QStringLiteral("Arbeit")), at(65, dp + nf.arbeit())};
+        return PrintItems{at(10, nf.anrede()), at(50, QStringLiteral("Telefon")), at(65, dp + nf.telefon())};
+    });
+    zeile([&] {
+        return PrintItems{at(10, nf.vorname() + QLatin1Char(' ') + nf.nachname()), at(50, QStringLiteral("Arbeit")),
+                          at(65, dp + nf.arbeit())};
     });
     zeile([&] { return PrintItems{at(10, nf.strasse()), at(50, QStringLiteral("Mobil")), at(65, dp + nf.mobil())}; });
     zeile([&] { return PrintItems{at(10, nf.plz() + QLatin1Char(' ') + nf.ort())}; });

@@ -17,13 +17,18 @@ constexpr int kDefaultThreshold = 128 * 1024; // glibc's own starting value for 
 
 // Weights per thousand of the letters a to z and the space, as the classic font tables average
 // them; the Windows printer measured its columns with this average.
-constexpr int kWeights[26] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6, 35, 20,
-                              56, 56, 17, 4,  49, 56, 71,  31, 10, 18, 3, 18, 2};
+constexpr int kWeights[26] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3,  6, 35, 20,
+                              56, 56, 17, 4,  49,  56, 71, 31, 10, 18, 3, 18, 2};
 constexpr int kSpaceWeight = 166;
 
 QString fontKey(const LinePrinter::Font& f)
 {
-    return QStringLiteral("%1|%2|%3%4%5").arg(f.name).arg(f.size).arg(int(f.bold)).arg(int(f.italic)).arg(int(f.underline));
+    return QStringLiteral("%1|%2|%3%4%5")
+        .arg(f.name)
+        .arg(f.size)
+        .arg(int(f.bold))
+        .arg(int(f.italic))
+        .arg(int(f.underline));
 }
 
 } // namespace

@@ -87,8 +87,8 @@ QString resolve()
 {
     if (!g_base.isEmpty())
         return g_base;
-    const Choice choice = choose(programFolder(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
-                                 writableFolder);
+    const Choice choice =
+        choose(programFolder(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), writableFolder);
     g_base = choice.base;
     g_readOnly = choice.readOnly;
     if (!g_readOnly)

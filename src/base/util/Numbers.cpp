@@ -327,9 +327,9 @@ qint32 toInt32(const QString& text)
 QString format(double value, const QString& pattern)
 {
     int decimals = 0;
-    bool leadingZero = false;  // "0" before the comma
+    bool leadingZero = false;   // "0" before the comma
     bool fixedDecimals = false; // "0" places after the comma
-    bool comma = false;        // write the decimal comma
+    bool comma = false;         // write the decimal comma
     bool grouping = false;
     if (pattern == QLatin1String("0.00")) {
         decimals = 2, leadingZero = true, fixedDecimals = true, comma = true;

@@ -15,7 +15,7 @@ void Pausemachen(double seconds)
         return;
     // Longer than anyone waits; keeps the milliseconds in range.
     const qint64 ms = std::isfinite(seconds) && seconds < 86400.0 * 24 ? qint64(std::llround(seconds * 1000))
-                                                                        : qint64(86400) * 24 * 1000;
+                                                                       : qint64(86400) * 24 * 1000;
     if (!QCoreApplication::instance()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
         return;

@@ -9,10 +9,7 @@ namespace {
 
 class DesktopShell : public Shell {
 public:
-    bool openUrl(const QUrl& url) override
-    {
-        return isAllowedUrl(url) && QDesktopServices::openUrl(url);
-    }
+    bool openUrl(const QUrl& url) override { return isAllowedUrl(url) && QDesktopServices::openUrl(url); }
     bool openPath(const QString& path) override
     {
         if (path.isEmpty() || !QFileInfo::exists(path) || !isOpenableDocument(path))
@@ -50,12 +47,23 @@ bool Shell::isOpenableDocument(const QString& path)
         return true;
     // Types a desktop may hand to the loader or the shell instead of a viewer.
     static const char* const kRun[] = {
-        "application/x-executable",      "application/x-sharedlib",   "application/x-pie-executable",
-        "application/x-shellscript",     "application/x-desktop",     "application/x-ms-dos-executable",
-        "application/x-msdownload",      "application/x-msi",         "application/x-perl",
-        "text/x-python",                 "text/x-python3",            "application/x-ruby",
-        "application/x-java-archive",    "application/vnd.appimage",  "application/x-csh",
-        "application/x-sh",              "application/x-bat",
+        "application/x-executable",
+        "application/x-sharedlib",
+        "application/x-pie-executable",
+        "application/x-shellscript",
+        "application/x-desktop",
+        "application/x-ms-dos-executable",
+        "application/x-msdownload",
+        "application/x-msi",
+        "application/x-perl",
+        "text/x-python",
+        "text/x-python3",
+        "application/x-ruby",
+        "application/x-java-archive",
+        "application/vnd.appimage",
+        "application/x-csh",
+        "application/x-sh",
+        "application/x-bat",
     };
     const QMimeDatabase db;
     for (const QMimeType& type : {db.mimeTypeForFile(info, QMimeDatabase::MatchDefault),

@@ -295,8 +295,8 @@ QByteArray readBytes(const QString& path)
         const qsizetype at = bytes.size();
         if (direct)
             bytes.resize(bytes.capacity());
-        const ssize_t n = ::read(fd, direct ? bytes.data() + at : chunk,
-                                 direct ? size_t(bytes.size() - at) : sizeof chunk);
+        const ssize_t n =
+            ::read(fd, direct ? bytes.data() + at : chunk, direct ? size_t(bytes.size() - at) : sizeof chunk);
         if (n < 0) {
             if (direct)
                 bytes.resize(at);
@@ -326,8 +326,7 @@ QByteArray readBytes(const QString& path)
     if (err == ENOENT) {
         // Absent: nothing on disk to protect, the first save creates it.
         setReadFailed(key, false);
-        throw AppError::forFile(QFileInfo(path).dir().exists() ? AppError::FileNotFound : AppError::PathNotFound,
-                                path);
+        throw AppError::forFile(QFileInfo(path).dir().exists() ? AppError::FileNotFound : AppError::PathNotFound, path);
     }
     if (err)
         throw AppError::fromErrno(err, QFileInfo(path).fileName());
@@ -594,8 +593,7 @@ void writeLines(const QString& path, const QStringList& lines, FileMode mode)
 
 QString numberText(qint64 n)
 {
-    return n < 0 ? QString::number(n) + QLatin1Char(' ')
-                 : QLatin1Char(' ') + QString::number(n) + QLatin1Char(' ');
+    return n < 0 ? QString::number(n) + QLatin1Char(' ') : QLatin1Char(' ') + QString::number(n) + QLatin1Char(' ');
 }
 
 void setLoadIncomplete(const QString& path, bool incomplete)
@@ -619,11 +617,11 @@ void checkSavable(const QString& path)
     if (m == 0)
         return;
     // The classic number stays for callers that test it; the text says what really happened.
-    const QString why = (m & ReadFailed)
-                            ? QStringLiteral("Die Datei konnte nicht vollständig gelesen werden und wird zu ihrem Schutz "
-                                             "nicht gespeichert")
-                            : QStringLiteral("Die Datei wurde nicht vollständig gelesen und wird zu ihrem Schutz "
-                                             "nicht gespeichert");
+    const QString why =
+        (m & ReadFailed) ? QStringLiteral("Die Datei konnte nicht vollständig gelesen werden und wird zu ihrem Schutz "
+                                          "nicht gespeichert")
+                         : QStringLiteral("Die Datei wurde nicht vollständig gelesen und wird zu ihrem Schutz "
+                                          "nicht gespeichert");
     throw AppError::forFile(AppError::FileAlreadyOpen, path, why);
 }
 

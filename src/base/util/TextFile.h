@@ -156,8 +156,19 @@ void checkSavable(const QString& path);
 //   system without hard links. Reserve: the exclusive create of the reservation used then.
 //   Access: the check that an existing target may be written. MakeFolder: makeTempFolder.
 namespace Testing {
-enum class Step { Read, CreateTemp, Write, Sync, Rename, SyncFolder, RenameNoReplace, Reserve, Link, Access,
-                  MakeFolder };
+enum class Step {
+    Read,
+    CreateTemp,
+    Write,
+    Sync,
+    Rename,
+    SyncFolder,
+    RenameNoReplace,
+    Reserve,
+    Link,
+    Access,
+    MakeFolder
+};
 void failStep(Step step, const QString& path, int err);
 void setStepHook(std::function<void(Step step, const QString& path)> hook);
 void clearFailures();

@@ -159,16 +159,16 @@ void Form1::Form_Load()
         const Settings& settings = m_store->settings();
         // A file from before the update check still holds the placeholder: offer the settings.
         if (settings.olderLayout()) {
-            const QString text = QStringList{
-                QStringLiteral("Sie haben ein Update von \"Glycora 2011\" installiert. "),
-                QStringLiteral("U. a. neu ab der Version 1.7.0 ist die Möglichkeit, dass direkt"),
-                QStringLiteral("nach dem Programmstart nach Updates gesucht werden kann."),
-                QString(),
-                QStringLiteral("Diese Funktion müssen Sie erst in den Einstellungen aktivieren,"),
-                QStringLiteral("wenn die automatische Updateprüfung stattfinden soll."),
-                QString(),
-                QStringLiteral("Klicken Sie auf OK um die Einstellungen zu öffnen.")}
-                                     .join(QLatin1Char('\n'));
+            const QString text =
+                QStringList{QStringLiteral("Sie haben ein Update von \"Glycora 2011\" installiert. "),
+                            QStringLiteral("U. a. neu ab der Version 1.7.0 ist die Möglichkeit, dass direkt"),
+                            QStringLiteral("nach dem Programmstart nach Updates gesucht werden kann."),
+                            QString(),
+                            QStringLiteral("Diese Funktion müssen Sie erst in den Einstellungen aktivieren,"),
+                            QStringLiteral("wenn die automatische Updateprüfung stattfinden soll."),
+                            QString(),
+                            QStringLiteral("Klicken Sie auf OK um die Einstellungen zu öffnen.")}
+                    .join(QLatin1Char('\n'));
             if (Dialogs::instance().message(this, Dialogs::Information, QStringLiteral("Automatische Updateprüfung"),
                                             text, Dialogs::Ok | Dialogs::Cancel, Dialogs::Ok)
                 == Dialogs::Ok)
@@ -182,16 +182,18 @@ void Form1::Form_Load()
 
 void Form1::Einstellungen_anwenden()
 {
-    guarded([this] {
-        const Settings& settings = m_store->settings();
-        if (auto s = settings.tabStyle())
-            tabStyle = *s;
-        if (auto s = settings.menuStyle())
-            menuStyle = *s;
-        if (auto s = settings.toolbarStyle())
-            toolbarStyle = *s;
-        applyStyles();
-    }, ReportKind::Box, this);
+    guarded(
+        [this] {
+            const Settings& settings = m_store->settings();
+            if (auto s = settings.tabStyle())
+                tabStyle = *s;
+            if (auto s = settings.menuStyle())
+                menuStyle = *s;
+            if (auto s = settings.toolbarStyle())
+                toolbarStyle = *s;
+            applyStyles();
+        },
+        ReportKind::Box, this);
 }
 
 void Form1::applyStyles()
@@ -225,27 +227,33 @@ void Form1::wirePersonPage()
 
 void Form1::openDoctor()
 {
-    guarded([this] {
-        hausarzt dialog(m_store->records(), this);
-        Dialogs::instance().exec(&dialog);
-    }, ReportKind::Window, this);
+    guarded(
+        [this] {
+            hausarzt dialog(m_store->records(), this);
+            Dialogs::instance().exec(&dialog);
+        },
+        ReportKind::Window, this);
 }
 
 void Form1::openEmergencyContact()
 {
-    guarded([this] {
-        notfallperson dialog(m_store->records(), this);
-        Dialogs::instance().exec(&dialog);
-    }, ReportKind::Window, this);
+    guarded(
+        [this] {
+            notfallperson dialog(m_store->records(), this);
+            Dialogs::instance().exec(&dialog);
+        },
+        ReportKind::Window, this);
 }
 
 template <class Window>
 void Form1::openList()
 {
-    guarded([this] {
-        Window window(*m_store, this);
-        Dialogs::instance().exec(&window);
-    }, ReportKind::Window, this);
+    guarded(
+        [this] {
+            Window window(*m_store, this);
+            Dialogs::instance().exec(&window);
+        },
+        ReportKind::Window, this);
 }
 
 void Form1::openMedicationList()
@@ -262,18 +270,22 @@ void Form1::openWeightList()
 
 void Form1::openCheckup()
 {
-    guarded([this] {
-        kontrolle1 dialog(m_store->records(), this);
-        Dialogs::instance().exec(&dialog);
-    }, ReportKind::Window, this);
+    guarded(
+        [this] {
+            kontrolle1 dialog(m_store->records(), this);
+            Dialogs::instance().exec(&dialog);
+        },
+        ReportKind::Window, this);
 }
 
 void Form1::openSettings()
 {
-    guarded([this] {
-        einstellungen1 dialog(m_store->settings(), &m_store->messungen(), this);
-        Dialogs::instance().exec(&dialog);
-    }, ReportKind::Window, this);
+    guarded(
+        [this] {
+            einstellungen1 dialog(m_store->settings(), &m_store->messungen(), this);
+            Dialogs::instance().exec(&dialog);
+        },
+        ReportKind::Window, this);
 }
 
 void Form1::Spalten_anpassen()

@@ -32,10 +32,12 @@ namespace {
 template <class Window>
 void modal(QWidget* owner)
 {
-    guarded([owner] {
-        Window window(owner);
-        Dialogs::instance().exec(&window);
-    }, ReportKind::Window, owner);
+    guarded(
+        [owner] {
+            Window window(owner);
+            Dialogs::instance().exec(&window);
+        },
+        ReportKind::Window, owner);
 }
 
 void Supportforum()
@@ -74,11 +76,14 @@ void Form1::bindCommands()
         {"einstellungen_programm", [this] { openSettings(); }},
         {"hilfeeee", [] { Hilfe_Startseite(); }},
         {"suppforum", [] { Supportforum(); }},
-        {"coppy", [this] {
-             guarded([this] {
-                 copyright1 window(m_store->startzaehlerText(), this);
-                 Dialogs::instance().exec(&window);
-             }, ReportKind::Window, this);
+        {"coppy",
+         [this] {
+             guarded(
+                 [this] {
+                     copyright1 window(m_store->startzaehlerText(), this);
+                     Dialogs::instance().exec(&window);
+                 },
+                 ReportKind::Window, this);
          }},
         // toolbar buttons
         {"person_daten", tab(2)},

@@ -329,8 +329,8 @@ const QStringList& MainMenu::toolbarButtonKeys()
 
 const QStringList& MainMenu::toolbarMenuKeys()
 {
-    static const QStringList keys{QStringLiteral("kalbedarf"),  QStringLiteral("be_ermitteln"),
-                                  QStringLiteral("ke_ermitteln"), QStringLiteral("emaileinst"),
+    static const QStringList keys{QStringLiteral("kalbedarf"),       QStringLiteral("be_ermitteln"),
+                                  QStringLiteral("ke_ermitteln"),    QStringLiteral("emaileinst"),
                                   QStringLiteral("bericht_an_arzt"), QStringLiteral("extraupdate")};
     return keys;
 }

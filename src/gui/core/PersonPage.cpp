@@ -106,8 +106,8 @@ PersonPage::PersonPage(RecordSet& records, QWidget* parent) : QWidget(parent), m
     Command6 = button(QStringLiteral("Weitere Medikamente"), "Command6", 3);
     page->addLayout(grid);
 
-    roLabel1 = new SectionBar(QStringLiteral("Bereits vorhandene Begleit- und/oder Folgeerkrankungen"), barFrom,
-                              barTo, this);
+    roLabel1 =
+        new SectionBar(QStringLiteral("Bereits vorhandene Begleit- und/oder Folgeerkrankungen"), barFrom, barTo, this);
     roLabel1->setObjectName(QStringLiteral("roLabel1"));
     roLabel1->setFixedHeight(twips(330));
     page->addWidget(roLabel1);
@@ -262,10 +262,12 @@ bool PersonPage::Person_speichern()
         Dialogs::instance().message(window(), Dialogs::Warning, QStringLiteral("Fehler!"), problem, Dialogs::Ok);
         return false;
     }
-    return guarded([&] {
-        m_records.setPersonDraft(shown);
-        m_records.savePerson();
-    }, ReportKind::Box, window());
+    return guarded(
+        [&] {
+            m_records.setPersonDraft(shown);
+            m_records.savePerson();
+        },
+        ReportKind::Box, window());
 }
 
 void PersonPage::Image2_Click(int index)

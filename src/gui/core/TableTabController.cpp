@@ -45,24 +45,24 @@ void labDialog(DataStore& store, TableTabController::Mode mode, int row, QWidget
 const TableTabController::Kind& TableTabController::diary()
 {
     static const Kind kind{DataStore::Table::Messungen,
-                         QStringLiteral("alle_loeschen"),
-                         QStringLiteral("Wenn Sie jetzt auf \"JA\" klicken, wird die gesamte Liste mit\n"
-                                        "den Messungen unwiderruflich gelöscht."),
-                         Dialogs::No,
-                         1,
-                         dayDialog};
+                           QStringLiteral("alle_loeschen"),
+                           QStringLiteral("Wenn Sie jetzt auf \"JA\" klicken, wird die gesamte Liste mit\n"
+                                          "den Messungen unwiderruflich gelöscht."),
+                           Dialogs::No,
+                           1,
+                           dayDialog};
     return kind;
 }
 
 const TableTabController::Kind& TableTabController::lab()
 {
     static const Kind kind{DataStore::Table::Laborwerte,
-                         QStringLiteral("alle_labor_loeschen"),
-                         QStringLiteral("Wenn Sie jetzt auf \"JA\" klicken, wird die gesamte Liste mit\n"
-                                        "den Laborwerten unwiderruflich gelöscht."),
-                         Dialogs::Yes,
-                         2,
-                         labDialog};
+                           QStringLiteral("alle_labor_loeschen"),
+                           QStringLiteral("Wenn Sie jetzt auf \"JA\" klicken, wird die gesamte Liste mit\n"
+                                          "den Laborwerten unwiderruflich gelöscht."),
+                           Dialogs::Yes,
+                           2,
+                           labDialog};
     return kind;
 }
 
@@ -108,9 +108,9 @@ void TableTabController::menu(const QString& key)
 {
     if (key != m_kind.clearAllKey)
         return;
-    const int answer = Dialogs::instance().message(m_main.window(), Dialogs::Warning,
-                                                   QStringLiteral("Achtung - Please note !!!"), m_kind.clearAllQuestion,
-                                                   Dialogs::Yes | Dialogs::No, m_kind.clearAllDefault);
+    const int answer =
+        Dialogs::instance().message(m_main.window(), Dialogs::Warning, QStringLiteral("Achtung - Please note !!!"),
+                                    m_kind.clearAllQuestion, Dialogs::Yes | Dialogs::No, m_kind.clearAllDefault);
     if (answer != Dialogs::Yes)
         return;
     m_store.model(m_kind.table).clearRows();

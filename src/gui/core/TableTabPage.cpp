@@ -11,29 +11,27 @@
 
 const TableTabPage::Description& TableTabPage::diary()
 {
-    static const Description b{
-        QStringLiteral("tabBlutzucker"),
-        {QStringLiteral("Command7"), QStringLiteral("Neue Messung")},
-        {QStringLiteral("Command10"), QStringLiteral("Messung bearbeiten")},
-        {QStringLiteral("Command8"), QStringLiteral("Messung löschen...")},
-        {QStringLiteral("alle_loeschen"), QStringLiteral("&Alle Messungen löschen...")},
-        {QStringLiteral("Command17"), QStringLiteral("&Drucken")},
-        2020,
-        QStringLiteral("Grid1")};
+    static const Description b{QStringLiteral("tabBlutzucker"),
+                               {QStringLiteral("Command7"), QStringLiteral("Neue Messung")},
+                               {QStringLiteral("Command10"), QStringLiteral("Messung bearbeiten")},
+                               {QStringLiteral("Command8"), QStringLiteral("Messung löschen...")},
+                               {QStringLiteral("alle_loeschen"), QStringLiteral("&Alle Messungen löschen...")},
+                               {QStringLiteral("Command17"), QStringLiteral("&Drucken")},
+                               2020,
+                               QStringLiteral("Grid1")};
     return b;
 }
 
 const TableTabPage::Description& TableTabPage::lab()
 {
-    static const Description b{
-        QStringLiteral("tabLabor"),
-        {QStringLiteral("Command13"), QStringLiteral("Neue Laborwerte")},
-        {QStringLiteral("Command11"), QStringLiteral("Laborwerte bearbeiten")},
-        {QStringLiteral("Command12"), QStringLiteral("Laborwerte löschen...")},
-        {QStringLiteral("alle_labor_loeschen"), QStringLiteral("&Alle Laborwerte löschen...")},
-        {QStringLiteral("Command18"), QStringLiteral("&Drucken")},
-        2025,
-        QStringLiteral("Grid2")};
+    static const Description b{QStringLiteral("tabLabor"),
+                               {QStringLiteral("Command13"), QStringLiteral("Neue Laborwerte")},
+                               {QStringLiteral("Command11"), QStringLiteral("Laborwerte bearbeiten")},
+                               {QStringLiteral("Command12"), QStringLiteral("Laborwerte löschen...")},
+                               {QStringLiteral("alle_labor_loeschen"), QStringLiteral("&Alle Laborwerte löschen...")},
+                               {QStringLiteral("Command18"), QStringLiteral("&Drucken")},
+                               2025,
+                               QStringLiteral("Grid2")};
     return b;
 }
 
@@ -76,7 +74,8 @@ TableTabPage::TableTabPage(const Description& b, GridModel& model, QWidget* pare
     connect(m_edit, &QPushButton::clicked, this, &TableTabPage::editClicked);
     connect(m_grid, &Grid::RowOpened, this, &TableTabPage::editClicked);
     connect(m_remove, &QToolButton::clicked, this, &TableTabPage::removeClicked);
-    connect(m_menu, &QMenu::triggered, this, [this](QAction* action) { emit menuTriggered(action->data().toString()); });
+    connect(m_menu, &QMenu::triggered, this,
+            [this](QAction* action) { emit menuTriggered(action->data().toString()); });
     connect(m_print, &QPushButton::clicked, this, &TableTabPage::printClicked);
 }
 

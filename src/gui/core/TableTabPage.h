@@ -25,7 +25,7 @@ public:
         Button clearAll; // the one entry of the delete button's menu; its name is its key
         Button print;
         int printWidth; // twips
-        QString table; // the table's objectName
+        QString table;  // the table's objectName
     };
     // Tab 3: the glucose diary. Tab 4: the lab values.
     static const Description& diary();

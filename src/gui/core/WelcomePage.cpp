@@ -20,9 +20,11 @@ WelcomePage::WelcomePage(RecordSet& records, QWidget* parent) : QWidget(parent),
     QFont bold = Label4->font();
     bold.setBold(true);
     Label4->setFont(bold);
-    Label6 = placedLabel(Picture1, QStringLiteral("Label6"), QStringLiteral("Nächste Blutabnahme:"), 600, 4200, 2800, 285);
+    Label6 =
+        placedLabel(Picture1, QStringLiteral("Label6"), QStringLiteral("Nächste Blutabnahme:"), 600, 4200, 2800, 285);
     Label7 = placedLabel(Picture1, QStringLiteral("Label7"), QStringLiteral("n/v"), 600, 4500, 2800, 900);
-    Label5 = placedLabel(Picture1, QStringLiteral("Label5"), QStringLiteral("Nächste Besprechung:"), 3600, 4200, 2800, 285);
+    Label5 =
+        placedLabel(Picture1, QStringLiteral("Label5"), QStringLiteral("Nächste Besprechung:"), 3600, 4200, 2800, 285);
     Label8 = placedLabel(Picture1, QStringLiteral("Label8"), QStringLiteral("n/v"), 3600, 4500, 2800, 900);
     for (QLabel* l : {Label6, Label5})
         l->setFont(bold);

@@ -125,8 +125,7 @@ QWidget* copyright1::programmSeite()
     Command4 = linkButton(page, QStringLiteral("Command4"), Settings::Hersteller_Webadresse(),
                           QStringLiteral("Zur Internetseite"));
     connect(Command4, &QPushButton::clicked, this, [] { Web_aufrufen(webAdresse()); });
-    Label11 = new QLabel(QStringLiteral("© 2018 Glycora Software. Alle Rechte vorbehalten."),
-                         page);
+    Label11 = new QLabel(QStringLiteral("© 2018 Glycora Software. Alle Rechte vorbehalten."), page);
     Label11->setObjectName(QStringLiteral("Label11"));
     QFont small(QStringLiteral("Arial"));
     small.setPointSizeF(6.75);
@@ -229,8 +228,7 @@ QWidget* copyright1::infoSeite()
     layout->addLayout(grid);
     layout->addStretch(1);
     // The folders are opened, never started, whatever they hold; the boxes' text is not read back.
-    connect(txtProgPfad, &TextBox::ButtonClick, this,
-            [] { Shell::instance().openPath(AppPaths::programFolder()); });
+    connect(txtProgPfad, &TextBox::ButtonClick, this, [] { Shell::instance().openPath(AppPaths::programFolder()); });
     connect(txtDatenPfad, &TextBox::ButtonClick, this, [] { Shell::instance().openPath(AppPaths::dataFolder()); });
     return page;
 }

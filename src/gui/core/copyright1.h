@@ -33,7 +33,7 @@ public:
 
     // "&Hersteller"
     QLabel* Image2 = nullptr;
-    QList<QLabel*> Label6; // the five contact lines
+    QList<QLabel*> Label6;           // the five contact lines
     QPushButton* Command2 = nullptr; // web site
     QPushButton* Command3 = nullptr; // mail to the support
 

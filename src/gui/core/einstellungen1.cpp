@@ -32,12 +32,23 @@
 
 namespace {
 
-
 // Captions of lines 1 to 16 for the message that names a line that cannot be stored.
-const char16_t* const kLineCaptions[16] = {
-    u"1. Messung", u"2. Messung", u"3. Messung", u"4. Messung", u"5. Messung", u"Nur drei Spalten anzeigen",
-    u"Höchster", u"Niedrigster", u"Farbe (Höchster)", u"Farbe (Niedrigster)", u"Farbe für den Normalwert",
-    u"Style der Reiter/Tab", u"Style des Menüs", u"Style der Iconleiste", u"Einheit", u"Automatische Updateprüfung"};
+const char16_t* const kLineCaptions[16] = {u"1. Messung",
+                                           u"2. Messung",
+                                           u"3. Messung",
+                                           u"4. Messung",
+                                           u"5. Messung",
+                                           u"Nur drei Spalten anzeigen",
+                                           u"Höchster",
+                                           u"Niedrigster",
+                                           u"Farbe (Höchster)",
+                                           u"Farbe (Niedrigster)",
+                                           u"Farbe für den Normalwert",
+                                           u"Style der Reiter/Tab",
+                                           u"Style des Menüs",
+                                           u"Style der Iconleiste",
+                                           u"Einheit",
+                                           u"Automatische Updateprüfung"};
 
 QRect tw(int x, int y, int w, int h)
 {
@@ -153,8 +164,8 @@ einstellungen1::einstellungen1(Settings& settings, GridModel* messungen, QWidget
     setObjectName(QStringLiteral("einstellungen1"));
     setWindowTitle(QStringLiteral("Einstellungen"));
     // A small title bar with the close box only, and no entry in the task bar.
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
     setModal(true);
     setAutoFillBackground(true);
     QPalette white = palette();
@@ -312,10 +323,11 @@ void einstellungen1::buildPages(QWidget* area)
                            "die Messungen an gewissen Uhrzeiten vornehmen, dann ersetzen Sie die jetzige Bezeichnung "
                            "gegen die entsprechenden Uhrzeiten."));
         auto* grid = new QGridLayout;
-        const std::pair<const char16_t*, TextBox**> rows[] = {
-            {u"spalte_Morgens", &spalte_Morgens},     {u"spalte_Vormittags", &spalte_Vormittags},
-            {u"spalte_Mittags", &spalte_Mittags},     {u"spalte_Nachmittags", &spalte_Nachmittags},
-            {u"spalte_Abends", &spalte_Abends}};
+        const std::pair<const char16_t*, TextBox**> rows[] = {{u"spalte_Morgens", &spalte_Morgens},
+                                                              {u"spalte_Vormittags", &spalte_Vormittags},
+                                                              {u"spalte_Mittags", &spalte_Mittags},
+                                                              {u"spalte_Nachmittags", &spalte_Nachmittags},
+                                                              {u"spalte_Abends", &spalte_Abends}};
         int row = 0;
         for (const auto& [name, box] : rows) {
             auto* label = new QLabel(QStringLiteral("%1. Messung:").arg(row + 1), Frames[1]);
@@ -376,9 +388,9 @@ void einstellungen1::buildPages(QWidget* area)
     }
 
     {
-        QVBoxLayout* l = makePage(
-            4, QStringLiteral("SMTP-Konto"), QStringLiteral("SMTP: E-Mail-Konto (Postausgangsserver)"),
-            QStringLiteral("Geben Sie hier alle Daten Ihres SMTP E-Mail-Kontos ein."));
+        QVBoxLayout* l =
+            makePage(4, QStringLiteral("SMTP-Konto"), QStringLiteral("SMTP: E-Mail-Konto (Postausgangsserver)"),
+                     QStringLiteral("Geben Sie hier alle Daten Ihres SMTP E-Mail-Kontos ein."));
         QWidget* page = Frames[3];
         l->setSpacing(twips(45));
         m_mailForm = new MailAccountForm(page, page, 1700, QStringLiteral("Ihr Firmenname:"), this);
@@ -432,11 +444,12 @@ void einstellungen1::buildPages(QWidget* area)
     }
 
     {
-        QVBoxLayout* l = makePage(
-            6, QString(), QStringLiteral("5 oder 3 Messungen anzeigen"),
-            QStringLiteral("Wenn Sie Ihren Blutzuckerwert nur 3x täglich messen, dann können Sie hier die übrigen zwei "
-                           "Spalten aus der Messungen-Tabelle verschwinden lassen. Sollten Sie später die versteckten "
-                           "Spalten wieder benötigen, dann entfernen Sie einfach das Häkchen aus der unteren Checkbix."));
+        QVBoxLayout* l =
+            makePage(6, QString(), QStringLiteral("5 oder 3 Messungen anzeigen"),
+                     QStringLiteral(
+                         "Wenn Sie Ihren Blutzuckerwert nur 3x täglich messen, dann können Sie hier die übrigen zwei "
+                         "Spalten aus der Messungen-Tabelle verschwinden lassen. Sollten Sie später die versteckten "
+                         "Spalten wieder benötigen, dann entfernen Sie einfach das Häkchen aus der unteren Checkbix."));
         Check_Spalten = new QCheckBox(QStringLiteral("Nur drei Spalten anzeigen"), Frames[5]);
         Check_Spalten->setObjectName(QStringLiteral("Check_Spalten"));
         Check_Spalten->setFont(bold);
@@ -448,12 +461,13 @@ void einstellungen1::buildPages(QWidget* area)
     }
 
     {
-        QVBoxLayout* l = makePage(
-            7, QString(), QStringLiteral("Automatische Updateprüfung"),
-            QStringLiteral("Sie können hier festlegen, ob direkt nach dem Programmstart nach vorhandenen Programmupdates "
-                           "geprüft werden soll. Aktivieren Sie dazu die unten aufgeführte Checkbox. Wenn Sie keine "
-                           "automatische Überprüfung wünschen, dann deaktivieren Sie die Checkbox.\n\n"
-                           "Eine Überprüfung kann nur mit bestehender Internetverbindung erfolgen."));
+        QVBoxLayout* l =
+            makePage(7, QString(), QStringLiteral("Automatische Updateprüfung"),
+                     QStringLiteral(
+                         "Sie können hier festlegen, ob direkt nach dem Programmstart nach vorhandenen Programmupdates "
+                         "geprüft werden soll. Aktivieren Sie dazu die unten aufgeführte Checkbox. Wenn Sie keine "
+                         "automatische Überprüfung wünschen, dann deaktivieren Sie die Checkbox.\n\n"
+                         "Eine Überprüfung kann nur mit bestehender Internetverbindung erfolgen."));
         Check_Update = new QCheckBox(QStringLiteral("Beim Programmstart automatische Updateprüfung"), Frames[6]);
         Check_Update->setObjectName(QStringLiteral("Check_Update"));
         Check_Update->setChecked(true);
@@ -482,10 +496,10 @@ void einstellungen1::Form_Load()
 void einstellungen1::Einstellungen_laden()
 {
     const QStringList lines = m_settings.firstLines();
-    TextBox* const boxes[] = {spalte_Morgens,   spalte_Vormittags, spalte_Mittags,   spalte_Nachmittags,
-                              spalte_Abends,    nullptr,           wert_Hoechster,   wert_Niedrigster,
-                              hoechste_Farbe,   niedrigste_Farbe,  normale_Farbe,    Style_Tabs,
-                              Style_Menue,      Style_Leiste,      Mess_Einheit,     nullptr};
+    TextBox* const boxes[] = {spalte_Morgens, spalte_Vormittags, spalte_Mittags, spalte_Nachmittags,
+                              spalte_Abends,  nullptr,           wert_Hoechster, wert_Niedrigster,
+                              hoechste_Farbe, niedrigste_Farbe,  normale_Farbe,  Style_Tabs,
+                              Style_Menue,    Style_Leiste,      Mess_Einheit,   nullptr};
     for (int i = 0; i < 16; ++i)
         if (boxes[i])
             boxes[i]->setText(lines.at(i));
@@ -529,22 +543,14 @@ void einstellungen1::Check_Spalten_Click()
 
 QStringList einstellungen1::einstellungszeilen() const
 {
-    return {spalte_Morgens->Text(),
-            spalte_Vormittags->Text(),
-            spalte_Mittags->Text(),
-            spalte_Nachmittags->Text(),
-            spalte_Abends->Text(),
-            TextFile::numberText(Check_Spalten->isChecked() ? 1 : 0),
-            wert_Hoechster->Text(),
-            wert_Niedrigster->Text(),
-            hoechste_Farbe->Text(),
-            niedrigste_Farbe->Text(),
-            normale_Farbe->Text(),
-            Style_Tabs->Text(),
-            Style_Menue->Text(),
-            Style_Leiste->Text(),
-            Mess_Einheit->Text(),
-            TextFile::numberText(Check_Update->isChecked() ? 1 : 0)};
+    return {spalte_Morgens->Text(), spalte_Vormittags->Text(),
+            spalte_Mittags->Text(), spalte_Nachmittags->Text(),
+            spalte_Abends->Text(),  TextFile::numberText(Check_Spalten->isChecked() ? 1 : 0),
+            wert_Hoechster->Text(), wert_Niedrigster->Text(),
+            hoechste_Farbe->Text(), niedrigste_Farbe->Text(),
+            normale_Farbe->Text(),  Style_Tabs->Text(),
+            Style_Menue->Text(),    Style_Leiste->Text(),
+            Mess_Einheit->Text(),   TextFile::numberText(Check_Update->isChecked() ? 1 : 0)};
 }
 
 MailAccount einstellungen1::mailkonto() const
@@ -558,8 +564,8 @@ bool einstellungen1::Einstellungen_speichern()
         WaitCursor wait;
         const bool written = guarded(
             [this] {
-                EinstellungenDialog::speichern(Settings::path(), einstellungszeilen(),
-                                               MailAccount::defaultPath(), mailkonto());
+                EinstellungenDialog::speichern(Settings::path(), einstellungszeilen(), MailAccount::defaultPath(),
+                                               mailkonto());
             },
             ReportKind::Box, this);
         // The dialog stays open with the user's input; the main window keeps its names and styles.

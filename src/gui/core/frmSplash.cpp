@@ -12,7 +12,10 @@
 
 namespace {
 double g_stepSeconds = 0.7;
-constexpr int tw(int twips) { return twips / 15; }
+constexpr int tw(int twips)
+{
+    return twips / 15;
+}
 } // namespace
 
 void frmSplash::setStepSeconds(double seconds)
@@ -71,9 +74,9 @@ Form1* frmSplash::laden()
         static const struct {
             int add;
             const char16_t* text;
-        } steps[] = {{16, u"Programm startet..."},         {16, u"Einstellungen werden geöffnet..."},
+        } steps[] = {{16, u"Programm startet..."},          {16, u"Einstellungen werden geöffnet..."},
                      {16, u"Datenbestand wird geprüft..."}, {16, u"Daten werden organisiert..."},
-                     {16, u"Termine werden geladen..."},   {20, u"Programm wird geöffnet..."}};
+                     {16, u"Termine werden geladen..."},    {20, u"Programm wird geöffnet..."}};
         for (const auto& s : steps) {
             ProgressBar->setValue(ProgressBar->value() + s.add);
             Label2->setText(QString::fromUtf16(s.text));

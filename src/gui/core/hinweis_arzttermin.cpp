@@ -13,8 +13,8 @@
 
 namespace {
 quint64 g_made = 0;
-constexpr int kGap = 12;        // between reminders side by side
-constexpr int kCascade = 30;    // each further one when they do not fit side by side
+constexpr int kGap = 12;     // between reminders side by side
+constexpr int kCascade = 30; // each further one when they do not fit side by side
 } // namespace
 
 hinweis_arzttermin::hinweis_arzttermin(QWidget* owner) : DialogFrame(owner, true, true), m_order(++g_made)

@@ -7,7 +7,7 @@
 #include <QLabel>
 
 CalculatorWindow::CalculatorWindow(const QString& objectName, const QString& caption, int widthTwips, int heightTwips,
-                               QWidget* parent)
+                                   QWidget* parent)
     : DialogFrame(parent, false, false)
 {
     setObjectName(objectName);

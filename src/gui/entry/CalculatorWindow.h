@@ -12,7 +12,7 @@ class CalculatorWindow : public DialogFrame {
     Q_OBJECT
 public:
     CalculatorWindow(const QString& objectName, const QString& caption, int widthTwips, int heightTwips,
-                   QWidget* parent);
+                     QWidget* parent);
 
 protected:
     SectionBar* ueberschrift(const QString& name, const QString& text);

@@ -78,13 +78,14 @@ QStringList RowDialog::felder() const
 
 void RowDialog::addRow()
 {
-    const bool done = !m_table || guarded(
-                                      [this] {
-                                          m_table->AddRow(m_layout.join(felder()), 1);
-                                          m_table->setCurrentRow(1);
-                                          rowWritten(1);
-                                      },
-                                      ReportKind::Window, this);
+    const bool done = !m_table
+                      || guarded(
+                          [this] {
+                              m_table->AddRow(m_layout.join(felder()), 1);
+                              m_table->setCurrentRow(1);
+                              rowWritten(1);
+                          },
+                          ReportKind::Window, this);
     if (done)
         accept();
 }

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 UnitCalculatorWindow::UnitCalculatorWindow(const QString& objectName, const QString& caption, const QString& heading,
-                                   const Rechner::Einheit& einheit, QWidget* parent)
+                                           const Rechner::Einheit& einheit, QWidget* parent)
     : CalculatorWindow(objectName, caption, 4590, 3495, parent), m_einheit(einheit)
 {
     roLabel1 = ueberschrift(QStringLiteral("roLabel1"), heading);
@@ -85,12 +85,12 @@ void UnitCalculatorWindow::schreiben(TextBox* box, const QString& text)
 
 be_rechner::be_rechner(QWidget* parent)
     : UnitCalculatorWindow(QStringLiteral("be_rechner"), QStringLiteral("Broteinheiten ermitteln"),
-                       QStringLiteral("Broteinheiten (BE) ermitteln"), Rechner::BE, parent)
+                           QStringLiteral("Broteinheiten (BE) ermitteln"), Rechner::BE, parent)
 {
 }
 
 ke_berechnen::ke_berechnen(QWidget* parent)
     : UnitCalculatorWindow(QStringLiteral("ke_berechnen"), QStringLiteral("Kohlenhydrateinheit berechnen"),
-                       QStringLiteral("Kohlenhydrateinheiten (KE / KHE) ermitteln"), Rechner::KE, parent)
+                           QStringLiteral("Kohlenhydrateinheiten (KE / KHE) ermitteln"), Rechner::KE, parent)
 {
 }

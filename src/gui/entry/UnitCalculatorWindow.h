@@ -19,7 +19,7 @@ public:
 
 protected:
     UnitCalculatorWindow(const QString& objectName, const QString& caption, const QString& heading,
-                     const Rechner::Einheit& einheit, QWidget* parent);
+                         const Rechner::Einheit& einheit, QWidget* parent);
 
 private:
     void grammGeaendert();

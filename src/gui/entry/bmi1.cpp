@@ -56,7 +56,8 @@ bmi1::bmi1(RecordSet& records, std::function<QString()> gewicht, QWidget* parent
     Command1->setFont(fett);
     Command1->setAutoDefault(false);
 
-    roLabel4 = new SectionBar(QStringLiteral("Ihr BMI-Wert lautet:"), QColor(129, 169, 226), QColor(221, 236, 254), body());
+    roLabel4 =
+        new SectionBar(QStringLiteral("Ihr BMI-Wert lautet:"), QColor(129, 169, 226), QColor(221, 236, 254), body());
     roLabel4->setObjectName(QStringLiteral("roLabel4"));
     roLabel4->setFixedHeight(twips(300));
 
@@ -94,10 +95,10 @@ bmi1::bmi1(RecordSet& records, std::function<QString()> gewicht, QWidget* parent
     const int textBreite = breite - 2 * twips(120);
     int hoehe = twips(1455);
     for (double bmi : {10.0, 17.0, 18.0, 20.0, 27.0, 32.0, 37.0, 45.0})
-        hoehe = std::max(hoehe, QFontMetrics(Label6->font())
-                                    .boundingRect(QRect(0, 0, textBreite, 10000), Qt::TextWordWrap,
-                                                  zeilen(Bmi::klasse(bmi)))
-                                    .height());
+        hoehe = std::max(hoehe,
+                         QFontMetrics(Label6->font())
+                             .boundingRect(QRect(0, 0, textBreite, 10000), Qt::TextWordWrap, zeilen(Bmi::klasse(bmi)))
+                             .height());
     Label6->setMinimumHeight(hoehe);
     setFixedWidth(breite);
     setFixedHeight(std::max(twips(3780), layout()->totalHeightForWidth(breite)));

@@ -100,7 +100,8 @@ QString gewichtsliste::ersteSpalte() const
 
 void gewichtsliste::bodymass()
 {
-    bmi1 fenster(m_store.records(), [this] { return gewicht->text(); }, this);
+    bmi1 fenster(
+        m_store.records(), [this] { return gewicht->text(); }, this);
     Dialogs::instance().exec(&fenster);
 }
 

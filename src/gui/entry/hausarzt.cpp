@@ -11,8 +11,7 @@ namespace {
 constexpr quint32 kLinkBlue = 0xFF0000; // RGB(0,0,255)
 }
 
-hausarzt::hausarzt(RecordSet& records, QWidget* parent)
-    : LineFileDialog(records, RecordSet::Hausarzt, parent)
+hausarzt::hausarzt(RecordSet& records, QWidget* parent) : LineFileDialog(records, RecordSet::Hausarzt, parent)
 {
     setObjectName(QStringLiteral("hausarzt"));
     setWindowTitle(QStringLiteral("Mein Hausarzt"));
@@ -22,7 +21,7 @@ hausarzt::hausarzt(RecordSet& records, QWidget* parent)
     setFixedSizeTwips(5235, 8355);
     buildBoxes(1935, {8, 11}, {6});
 
-    TextBox** boxes[] = {&docAnrede, &docVorname, &docNachname, &docSchwerpunkt, &docStrasse, &docPLZ,
+    TextBox** boxes[] = {&docAnrede, &docVorname, &docNachname, &docSchwerpunkt, &docStrasse,  &docPLZ,
                          &docOrt,    &docTelefon, &docFax,      &docMobil,       &docInternet, &docEmail};
     for (int line = 1; line <= 12; ++line)
         *boxes[line - 1] = box(line);
@@ -34,8 +33,10 @@ hausarzt::hausarzt(RecordSet& records, QWidget* parent)
     }
     docInternet->setToolTipButton(QStringLiteral("Hier klicken um die Adresse zu öffnen..."));
     docEmail->setToolTipButton(QStringLiteral("eMail öffnen..."));
-    connect(docInternet, &TextBox::ButtonClick, this, [this] { guarded([this] { docInternet_ButtonClick(); }, ReportKind::Box, this); });
-    connect(docEmail, &TextBox::ButtonClick, this, [this] { guarded([this] { docEmail_ButtonClick(); }, ReportKind::Box, this); });
+    connect(docInternet, &TextBox::ButtonClick, this,
+            [this] { guarded([this] { docInternet_ButtonClick(); }, ReportKind::Box, this); });
+    connect(docEmail, &TextBox::ButtonClick, this,
+            [this] { guarded([this] { docEmail_ButtonClick(); }, ReportKind::Box, this); });
 
     // The load step: pick lists, then the file.
     docAnrede->setFloskelTitel(QStringLiteral("Anrede"));

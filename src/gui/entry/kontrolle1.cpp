@@ -23,8 +23,7 @@ SectionBar* abschnitt(const QString& name, const QString& text, QWidget* parent)
 
 } // namespace
 
-kontrolle1::kontrolle1(RecordSet& records, QWidget* parent)
-    : LineFileDialog(records, RecordSet::Termine, parent)
+kontrolle1::kontrolle1(RecordSet& records, QWidget* parent) : LineFileDialog(records, RecordSet::Termine, parent)
 {
     setObjectName(QStringLiteral("kontrolle1"));
     setWindowTitle(QStringLiteral("Nächste Kontrolluntersuchung"));

@@ -31,12 +31,12 @@ QRect bodyRect(int x, int y, int w, int h)
     return QRect(twips(x + kShift), twips(y - kBannerHeight), twips(w), twips(h));
 }
 
-const RowDialog::Layout kLabor{
-    Laborzeile::FieldCount, &Laborzeile::boxText,
-    [](const QString& text, int field) {
-        return Laborzeile::toField(field == Laborzeile::NoteField ? Laborzeile::noteToField(text) : text, field);
-    },
-    &Laborzeile::join};
+const RowDialog::Layout kLabor{Laborzeile::FieldCount, &Laborzeile::boxText,
+                               [](const QString& text, int field) {
+                                   return Laborzeile::toField(
+                                       field == Laborzeile::NoteField ? Laborzeile::noteToField(text) : text, field);
+                               },
+                               &Laborzeile::join};
 
 } // namespace
 
@@ -159,8 +159,7 @@ void labor1::buildFooter()
     // Screen order: date, doctor and its button, then row by row, the note last.
     QList<QWidget*> chain{labor_Datum->editor(), labor_Arzt->editor(), Command4};
     for (TextBox* b : {labor_Gewicht, labor_Groesse, labor_SYS, labor_DIA, labor_Puls, labor_Cholesterin, labor_HDL,
-                       labor_LDL, labor_Tryglyceride, labor_Kreatinin, labor_HbA1c, labor_BZnuechtern,
-                       labor_Sonstiges})
+                       labor_LDL, labor_Tryglyceride, labor_Kreatinin, labor_HbA1c, labor_BZnuechtern, labor_Sonstiges})
         chain << b->editor();
     chain << Command3 << Command1 << Command2;
     for (qsizetype i = 1; i < chain.size(); ++i)

@@ -24,10 +24,10 @@ constexpr int kClientWidth = 10065;
 constexpr int kClientHeight = 8475;
 constexpr int kBannerHeight = 1095; // body coordinates start below the banner
 
-constexpr quint32 kBlue = 0xFF0000;       // RGB(0,0,255)
-constexpr quint32 kDateText = 0x404080;   // RGB(128,64,64)
-constexpr quint32 kNoteText = 0x404040;   // RGB(64,64,64)
-constexpr quint32 kFocusBack = 0x80FFFF;  // RGB(255,255,128)
+constexpr quint32 kBlue = 0xFF0000;      // RGB(0,0,255)
+constexpr quint32 kDateText = 0x404080;  // RGB(128,64,64)
+constexpr quint32 kNoteText = 0x404040;  // RGB(64,64,64)
+constexpr quint32 kFocusBack = 0x80FFFF; // RGB(255,255,128)
 // A style sheet border makes the style ignore the palette's base colour, so the focused
 // background goes into the sheet as well.
 const char* const kBoxBorder = "QLineEdit { border: 1px solid rgb(127,157,185); padding: 0px; }"
@@ -293,14 +293,36 @@ void messung1::buildBody()
     mess_Mittags = glucose[2];
     mess_Nachmittags = glucose[3];
     mess_Abends = glucose[4];
-    messBlut1_sys = sys[0]; messBlut1_dia = dia[0]; messPuls1 = puls[0];
-    messBlut2_sys = sys[1]; messBlut2_dia = dia[1]; messPuls2 = puls[1];
-    messBlut3_sys = sys[2]; messBlut3_dia = dia[2]; messPuls3 = puls[2];
-    messBlut4_sys = sys[3]; messBlut4_dia = dia[3]; messPuls4 = puls[3];
-    messBlut5_sys = sys[4]; messBlut5_dia = dia[4]; messPuls5 = puls[4];
-    messIE1 = ie[0]; messIE2 = ie[1]; messIE3 = ie[2]; messIE4 = ie[3]; messIE5 = ie[4];
-    mess_IT1 = it[0]; mess_IT2 = it[1]; mess_IT3 = it[2]; mess_IT4 = it[3]; mess_IT5 = it[4];
-    messBE1 = be[0]; messBE2 = be[1]; messBE3 = be[2]; messBE4 = be[3]; messBE5 = be[4];
+    messBlut1_sys = sys[0];
+    messBlut1_dia = dia[0];
+    messPuls1 = puls[0];
+    messBlut2_sys = sys[1];
+    messBlut2_dia = dia[1];
+    messPuls2 = puls[1];
+    messBlut3_sys = sys[2];
+    messBlut3_dia = dia[2];
+    messPuls3 = puls[2];
+    messBlut4_sys = sys[3];
+    messBlut4_dia = dia[3];
+    messPuls4 = puls[3];
+    messBlut5_sys = sys[4];
+    messBlut5_dia = dia[4];
+    messPuls5 = puls[4];
+    messIE1 = ie[0];
+    messIE2 = ie[1];
+    messIE3 = ie[2];
+    messIE4 = ie[3];
+    messIE5 = ie[4];
+    mess_IT1 = it[0];
+    mess_IT2 = it[1];
+    mess_IT3 = it[2];
+    mess_IT4 = it[3];
+    mess_IT5 = it[4];
+    messBE1 = be[0];
+    messBE2 = be[1];
+    messBE3 = be[2];
+    messBE4 = be[3];
+    messBE5 = be[4];
 
     QList<TextBox*> boxes{mess_Datum,       mess_Morgens, mess_Vormittags, mess_Mittags,
                           mess_Nachmittags, mess_Abends,  mess_Gewicht,    mess_Sonstiges};
@@ -425,8 +447,7 @@ QString messung1::erklaerungText(int image)
 
 void messung1::erklaerung(int image)
 {
-    Dialogs::instance().message(this, Dialogs::Information, erklaerungTitel(image), erklaerungText(image),
-                                Dialogs::Ok);
+    Dialogs::instance().message(this, Dialogs::Information, erklaerungTitel(image), erklaerungText(image), Dialogs::Ok);
 }
 
 void messung1::showEvent(QShowEvent* event)

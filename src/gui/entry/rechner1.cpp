@@ -27,7 +27,8 @@ QLabel* unterText(QWidget* parent, const QString& text)
 
 } // namespace
 
-rechner1::rechner1(QWidget* parent) : CalculatorWindow(QStringLiteral("rechner1"), QStringLiteral("Umrechner"), 5190, 5040, parent)
+rechner1::rechner1(QWidget* parent)
+    : CalculatorWindow(QStringLiteral("rechner1"), QStringLiteral("Umrechner"), 5190, 5040, parent)
 {
     QWidget* b = body();
     roLabel1 = ueberschrift(QStringLiteral("roLabel1"), QStringLiteral("\"mg/dl\" <-> \"mmol/l\""));
@@ -122,29 +123,35 @@ rechner1::rechner1(QWidget* parent) : CalculatorWindow(QStringLiteral("rechner1"
 
 void rechner1::Command1_Click()
 {
-    guarded([this] {
-        if (Option1_0->isChecked()) {
-            if (const auto mmol = Rechner::mgZuMmol(sevMG->Text()))
-                sevMMOL->setText(*mmol);
-        } else if (Option1_1->isChecked()) {
-            if (const auto mg = Rechner::mmolZuMg(sevMMOL->Text()))
-                sevMG->setText(*mg);
-        }
-    }, ReportKind::Window, this);
+    guarded(
+        [this] {
+            if (Option1_0->isChecked()) {
+                if (const auto mmol = Rechner::mgZuMmol(sevMG->Text()))
+                    sevMMOL->setText(*mmol);
+            } else if (Option1_1->isChecked()) {
+                if (const auto mg = Rechner::mmolZuMg(sevMMOL->Text()))
+                    sevMG->setText(*mg);
+            }
+        },
+        ReportKind::Window, this);
 }
 
 void rechner1::Command2_Click()
 {
-    guarded([this] {
-        if (const auto text = Rechner::hba1cAusMittelwert(sevBlutzucker->Text()))
-            Ergebnis_HbA1c->setText(*text);
-    }, ReportKind::Window, this);
+    guarded(
+        [this] {
+            if (const auto text = Rechner::hba1cAusMittelwert(sevBlutzucker->Text()))
+                Ergebnis_HbA1c->setText(*text);
+        },
+        ReportKind::Window, this);
 }
 
 void rechner1::Command3_Click()
 {
-    guarded([this] {
-        if (const auto text = Rechner::mittlerePlasmaglucose(sevHbA1c->Text()))
-            mittlere->setText(*text);
-    }, ReportKind::Window, this);
+    guarded(
+        [this] {
+            if (const auto text = Rechner::mittlerePlasmaglucose(sevHbA1c->Text()))
+                mittlere->setText(*text);
+        },
+        ReportKind::Window, this);
 }

@@ -20,7 +20,7 @@ public:
     SectionBar* roLabel1 = nullptr;
     SectionBar* roLabel2 = nullptr;
     SectionBar* roLabel3 = nullptr;
-    QLabel* Label1 = nullptr; // "Ergebnis bitte ausgeben in:"
+    QLabel* Label1 = nullptr;          // "Ergebnis bitte ausgeben in:"
     QRadioButton* Option1_1 = nullptr; // "mg/dl"
     QRadioButton* Option1_0 = nullptr; // "mmol/l"
     TextBox* sevMG = nullptr;

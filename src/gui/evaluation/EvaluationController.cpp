@@ -16,7 +16,7 @@
 namespace {
 // The tab of the mail being written.
 constexpr int MailTab = 5;
-}
+} // namespace
 
 EvaluationController::EvaluationController(DataStore& store, MainWindow& main, StatisticsPage& page, QObject* parent)
     : QObject(parent), m_store(store), m_main(main), m_page(page)
@@ -28,18 +28,20 @@ void EvaluationController::Command5_Click()
 {
     QPushButton* button = m_page.evaluateButton();
     button->setEnabled(false);
-    guarded([&] {
-        if (!m_statistik) {
-            m_statistik = new statistik1(&m_store.messungen(), &m_page, m_main.window());
-            connect(m_statistik, &statistik1::finished, button, [button] { button->setEnabled(true); });
-        }
-        m_statistik->show();
-        m_statistik->raise();
-        // The keyboard goes with it, so Esc ends the run at once, without a click into it.
-        m_statistik->activateWindow();
-        m_statistik->setFocus(Qt::ActiveWindowFocusReason);
-        m_statistik->start(m_store.settings().unit());
-    }, ReportKind::Window, m_main.window());
+    guarded(
+        [&] {
+            if (!m_statistik) {
+                m_statistik = new statistik1(&m_store.messungen(), &m_page, m_main.window());
+                connect(m_statistik, &statistik1::finished, button, [button] { button->setEnabled(true); });
+            }
+            m_statistik->show();
+            m_statistik->raise();
+            // The keyboard goes with it, so Esc ends the run at once, without a click into it.
+            m_statistik->activateWindow();
+            m_statistik->setFocus(Qt::ActiveWindowFocusReason);
+            m_statistik->start(m_store.settings().unit());
+        },
+        ReportKind::Window, m_main.window());
     if (!m_statistik)
         button->setEnabled(true);
 }
@@ -47,32 +49,38 @@ void EvaluationController::Command5_Click()
 void EvaluationController::openReport()
 {
     QWidget* owner = m_main.window();
-    guarded([&] {
-        bericht_an_arzt1::Quellen quellen;
-        quellen.daten = [this, owner] {
-            // The doctor and the emergency contact as their files hold them at the run.
-            RecordSet& records = m_store.records();
-            records.load(RecordSet::Hausarzt);
-            records.load(RecordSet::Notfallperson);
-            return Arztbericht::daten(TableFile::sources(m_store, owner), records, m_store.settings().timeNames());
-        };
-        quellen.anhaengen = [this](const QString& path) {
-            m_store.records().addAttachment(path);
-            m_main.showTab(MailTab);
-        };
-        bericht_an_arzt1 dialog(quellen, owner);
-        Dialogs::instance().exec(&dialog);
-    }, ReportKind::Window, owner);
+    guarded(
+        [&] {
+            bericht_an_arzt1::Quellen quellen;
+            quellen.daten = [this, owner] {
+                // The doctor and the emergency contact as their files hold them at the run.
+                RecordSet& records = m_store.records();
+                records.load(RecordSet::Hausarzt);
+                records.load(RecordSet::Notfallperson);
+                return Arztbericht::daten(TableFile::sources(m_store, owner), records, m_store.settings().timeNames());
+            };
+            quellen.anhaengen = [this](const QString& path) {
+                m_store.records().addAttachment(path);
+                m_main.showTab(MailTab);
+            };
+            bericht_an_arzt1 dialog(quellen, owner);
+            Dialogs::instance().exec(&dialog);
+        },
+        ReportKind::Window, owner);
 }
 
 void EvaluationController::openExport()
 {
     QWidget* owner = m_main.window();
-    guarded([&] {
-        export_excel dialog([this, owner](ExcelExport::Art art) {
-            return ExcelExport::blatt(art, m_store.messungen(), TableFile::sources(m_store, owner).gewichte,
-                                      m_store.settings().timeNames());
-        }, owner);
-        Dialogs::instance().exec(&dialog);
-    }, ReportKind::Window, owner);
+    guarded(
+        [&] {
+            export_excel dialog(
+                [this, owner](ExcelExport::Art art) {
+                    return ExcelExport::blatt(art, m_store.messungen(), TableFile::sources(m_store, owner).gewichte,
+                                              m_store.settings().timeNames());
+                },
+                owner);
+            Dialogs::instance().exec(&dialog);
+        },
+        ReportKind::Window, owner);
 }

@@ -35,6 +35,6 @@ private:
     QVector<QLabel*> lblStatistik; // index as on the page, 0..31
     QVector<QFrame*> Shape1;       // 0..4 per measuring time, 5 all values
     QVector<QFrame*> Line1;
-    QFrame* Line2 = nullptr;       // the dashed marker
+    QFrame* Line2 = nullptr; // the dashed marker
     QPushButton* Command5 = nullptr;
 };

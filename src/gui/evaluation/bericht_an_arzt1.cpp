@@ -23,10 +23,11 @@ bericht_an_arzt1::bericht_an_arzt1(Quellen quellen, QWidget* parent)
 {
     setObjectName(QStringLiteral("bericht_an_arzt1"));
     setWindowTitle(QStringLiteral("Bericht per eMail an den Arzt senden..."));
-    setBanner(style()->standardIcon(QStyle::SP_FileDialogInfoView), QStringLiteral("Bericht an meinen Arzt senden"),
-              QStringLiteral("Hier können Sie einen kompletten Bericht für Ihren Arzt erstellen und diesen anschließend "
-                             "per eMail an diesen senden. Aktivieren Sie zum Mailen des Berichts bitte die Checkbox "
-                             "\"Als eMail-Anhang versenden\"."));
+    setBanner(
+        style()->standardIcon(QStyle::SP_FileDialogInfoView), QStringLiteral("Bericht an meinen Arzt senden"),
+        QStringLiteral("Hier können Sie einen kompletten Bericht für Ihren Arzt erstellen und diesen anschließend "
+                       "per eMail an diesen senden. Aktivieren Sie zum Mailen des Berichts bitte die Checkbox "
+                       "\"Als eMail-Anhang versenden\"."));
     auto* layout = new QVBoxLayout(body());
     auto* checks = new QHBoxLayout;
     xpCheck1 = new QCheckBox(QStringLiteral("Im Browser öffnen"), body());

@@ -56,10 +56,9 @@ export_excel::export_excel(Quelle quelle, QWidget* parent)
 
 void export_excel::Export_starten()
 {
-    const std::pair<QRadioButton*, bool (export_excel::*)()> exports[] = {
-        {xpOption1, &export_excel::Export_Blutzucker},
-        {xpOption2, &export_excel::Export_Gewicht},
-        {xpOption3, &export_excel::Export_Blutdruck}};
+    const std::pair<QRadioButton*, bool (export_excel::*)()> exports[] = {{xpOption1, &export_excel::Export_Blutzucker},
+                                                                          {xpOption2, &export_excel::Export_Gewicht},
+                                                                          {xpOption3, &export_excel::Export_Blutdruck}};
     for (const auto& [option, run] : exports) {
         if (!option->isChecked())
             continue;
@@ -147,6 +146,5 @@ bool export_excel::Export_Gewicht()
 
 bool export_excel::Export_Blutdruck()
 {
-    return exportieren(QStringLiteral("Blutdruckwerte.xlsx"),
-                       [this] { return m_quelle(ExcelExport::Art::Blutdruck); });
+    return exportieren(QStringLiteral("Blutdruckwerte.xlsx"), [this] { return m_quelle(ExcelExport::Art::Blutdruck); });
 }

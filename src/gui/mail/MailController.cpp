@@ -32,10 +32,12 @@ void MailController::showComposer()
 void MailController::openAccountWizard()
 {
     QWidget* owner = m_main.window();
-    guarded([owner] {
-        frmSMTP wizard(owner);
-        Dialogs::instance().exec(&wizard);
-    }, ReportKind::Window, owner);
+    guarded(
+        [owner] {
+            frmSMTP wizard(owner);
+            Dialogs::instance().exec(&wizard);
+        },
+        ReportKind::Window, owner);
 }
 
 void MailController::manageAttachments()
@@ -45,10 +47,12 @@ void MailController::manageAttachments()
 
 void MailController::showProtocol()
 {
-    guarded([this] {
-        frmLog window(*m_protocol, m_main.window());
-        Dialogs::instance().exec(&window);
-    }, ReportKind::Window, m_main.window());
+    guarded(
+        [this] {
+            frmLog window(*m_protocol, m_main.window());
+            Dialogs::instance().exec(&window);
+        },
+        ReportKind::Window, m_main.window());
     // Closing the window ends this protocol; the next piece starts a new one.
     m_protocol->clear();
 }
@@ -75,10 +79,12 @@ void MailController::Update_pruefen_automatisch()
 
 void MailController::Update_pruefen()
 {
-    guarded([this] {
-        if (Online_pruefen())
-            updates()->pruefen(true);
-    }, ReportKind::Box, m_main.window());
+    guarded(
+        [this] {
+            if (Online_pruefen())
+                updates()->pruefen(true);
+        },
+        ReportKind::Box, m_main.window());
 }
 
 void MailController::Update_Modul_starten()

@@ -15,9 +15,9 @@ class MailController : public QObject {
 public:
     MailController(MainWindow& main, MailPage& page, QObject* parent = nullptr);
 
-    void showComposer();           // toolbar "mailen": the composer's tab
-    void openAccountWizard();       // toolbar drop-down "emaileinst": the account wizard
-    void manageAttachments();          // menu "&Anlagen verwalten", composer toolbar "anhang_ico"
+    void showComposer();      // toolbar "mailen": the composer's tab
+    void openAccountWizard(); // toolbar drop-down "emaileinst": the account wizard
+    void manageAttachments(); // menu "&Anlagen verwalten", composer toolbar "anhang_ico"
     // Menu "E-Mail-&Logbuch ansehen...": the protocol window, modal; closing it drops the
     // protocol gathered so far, and the next piece starts a new one.
     void showProtocol();

@@ -147,7 +147,8 @@ MailPage::MailPage(RecordSet& records, QWidget* parent) : QWidget(parent), m_rec
             [this](QAction* a) { Command14_ButtonMenuClick(a->data().toString()); });
     connect(m_recipientMenu15, &QMenu::triggered, this,
             [this](QAction* a) { Command15_ButtonMenuClick(a->data().toString()); });
-    connect(Command16, &QPushButton::clicked, this, [this] { guarded([this] { Command16_Click(); }, ReportKind::Window, this); });
+    connect(Command16, &QPushButton::clicked, this,
+            [this] { guarded([this] { Command16_Click(); }, ReportKind::Window, this); });
 }
 
 MailPage::~MailPage() = default;
@@ -341,7 +342,8 @@ void MailPage::sevSMTP1_Finished(const SmtpResult& result)
                 break;
             case SmtpResult::ConnectFailed:
                 Dialogs::instance().message(window(), Dialogs::NoIcon, programTitle(),
-                                            QStringLiteral("Fehler beim Verbinden mit dem Mailserver\n") + result.error);
+                                            QStringLiteral("Fehler beim Verbinden mit dem Mailserver\n")
+                                                + result.error);
                 break;
             case SmtpResult::SendFailed:
                 Dialogs::instance().message(window(), Dialogs::NoIcon, programTitle(),

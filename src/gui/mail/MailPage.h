@@ -84,7 +84,7 @@ private:
     TextBox* sevEmail = nullptr;
     QToolButton* Command15 = nullptr; // "CC:"
     TextBox* sevEmailCC = nullptr;
-    QLabel* Label2_15 = nullptr;      // "Betreff:"
+    QLabel* Label2_15 = nullptr; // "Betreff:"
     TextBox* sevEmailBetreff = nullptr;
     QToolBar* Coolbar2 = nullptr;
     QToolButton* Einfuegen = nullptr; // the toolbar's insert menu

@@ -104,7 +104,8 @@ void MailPage::buildToolbar()
     QFont small = Coolbar2->font();
     small.setPointSizeF(small.pointSizeF() * 0.9);
     Coolbar2->setFont(small);
-    Coolbar2->setStyleSheet(QStringLiteral("QToolBar { spacing: 0px; padding: 0px; } QToolButton { padding: 1px; margin: 0px; }"));
+    Coolbar2->setStyleSheet(
+        QStringLiteral("QToolBar { spacing: 0px; padding: 0px; } QToolButton { padding: 1px; margin: 0px; }"));
 
     auto add = [this](const QString& key, const QString& tip, bool checkable, bool iconOnly = true) {
         QAction* a = iconOnly ? Coolbar2->addAction(Artwork::mailTool(key), tip) : Coolbar2->addAction(tip);
@@ -141,9 +142,9 @@ void MailPage::buildToolbar()
     Einfuegen->setToolButtonStyle(Qt::ToolButtonTextOnly);
     auto* menu = new QMenu(Einfuegen);
     menu->setObjectName(QStringLiteral("mnuEinfuegen"));
-    for (const auto& [key, text] : {std::pair{u"datumkurz", u"Aktuelles Datum &kurz"},
-                                    std::pair{u"datumlang", u"Aktuelles Datum &lang"}, std::pair{u"", u"-"},
-                                    std::pair{u"anrede", u"&Anrede"}}) {
+    for (const auto& [key, text] :
+         {std::pair{u"datumkurz", u"Aktuelles Datum &kurz"}, std::pair{u"datumlang", u"Aktuelles Datum &lang"},
+          std::pair{u"", u"-"}, std::pair{u"anrede", u"&Anrede"}}) {
         if (QStringView(key).isEmpty()) {
             menu->addSeparator();
             continue;

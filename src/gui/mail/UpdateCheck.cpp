@@ -106,15 +106,17 @@ void UpdateCheck::auswerten(const DownloadResult& result)
                 break;
             case UpdateAnswer::NotAVersion:
                 if (m_manual)
-                    Dialogs::instance().message(m_owner, Dialogs::Information, title,
-                                                QStringLiteral("Die Versionsdatei des Update-Servers enthält keine "
-                                                               "gültige Versionsnummer. Es wird kein Update angeboten."));
+                    Dialogs::instance().message(
+                        m_owner, Dialogs::Information, title,
+                        QStringLiteral("Die Versionsdatei des Update-Servers enthält keine "
+                                       "gültige Versionsnummer. Es wird kein Update angeboten."));
                 break;
             case UpdateAnswer::TooLarge:
                 if (m_manual)
-                    Dialogs::instance().message(m_owner, Dialogs::Information, title,
-                                                QStringLiteral("Die Versionsdatei des Update-Servers ist viel zu groß "
-                                                               "und wurde nicht gelesen. Es wird kein Update angeboten."));
+                    Dialogs::instance().message(
+                        m_owner, Dialogs::Information, title,
+                        QStringLiteral("Die Versionsdatei des Update-Servers ist viel zu groß "
+                                       "und wurde nicht gelesen. Es wird kein Update angeboten."));
                 break;
             case UpdateAnswer::DownloadFailed:
                 Dialogs::instance().message(m_owner, Dialogs::Critical, title,

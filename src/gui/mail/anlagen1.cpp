@@ -14,9 +14,10 @@ anlagen1::anlagen1(const QStringList& attachments, QWidget* parent) : DialogFram
     setObjectName(QStringLiteral("anlagen1"));
     setWindowTitle(QStringLiteral("E-Mail-Anlagen"));
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setBanner(QIcon(Artwork::envelope(64)), QStringLiteral("E-Mail Anlagen verwalten, hinzufügen und entfernen"),
-              QStringLiteral("Wenn Sie Dateianlagen an Ihre E-Mail hängen möchten, dann können Sie dies hier erledigen. "
-                             "Zum Hinzufügen von Anlagen klicken Sie auf den Button \"Anlage hinzufügen\"."));
+    setBanner(
+        QIcon(Artwork::envelope(64)), QStringLiteral("E-Mail Anlagen verwalten, hinzufügen und entfernen"),
+        QStringLiteral("Wenn Sie Dateianlagen an Ihre E-Mail hängen möchten, dann können Sie dies hier erledigen. "
+                       "Zum Hinzufügen von Anlagen klicken Sie auf den Button \"Anlage hinzufügen\"."));
 
     auto* layout = new QVBoxLayout(body());
     layout->setContentsMargins(twips(120), twips(90), twips(120), twips(90));

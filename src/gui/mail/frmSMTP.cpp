@@ -100,7 +100,8 @@ frmSMTP::frmSMTP(QWidget* parent)
                                                 "zuerst Ihr E-Mail Konto einrichten. "),
                                  page));
         texts->addSpacing(twips(120));
-        texts->addWidget(wrapped(QStringLiteral("Dieser Assistent begleitet Sie beim Einrichten des E-Mail Kontos."), page));
+        texts->addWidget(
+            wrapped(QStringLiteral("Dieser Assistent begleitet Sie beim Einrichten des E-Mail Kontos."), page));
         texts->addStretch(1);
         row->addLayout(texts, 1);
         sevWizard1->addWidget(page);
@@ -118,21 +119,24 @@ frmSMTP::frmSMTP(QWidget* parent)
         QWidget* page = senderPage;
         auto* l = new QVBoxLayout(page);
         l->setContentsMargins(0, 0, 0, 0);
-        l->addWidget(pageHeader(QStringLiteral("Einrichten Ihres E-Mail Kontos"), QStringLiteral("Schritt 1 von 2"), page));
+        l->addWidget(
+            pageHeader(QStringLiteral("Einrichten Ihres E-Mail Kontos"), QStringLiteral("Schritt 1 von 2"), page));
         l->addWidget(hLine(page));
         auto* c = new QVBoxLayout;
         c->setContentsMargins(twips(240), twips(120), twips(240), twips(60));
         c->setSpacing(twips(60));
-        c->addWidget(wrapped(QStringLiteral("Geben Sie hier Ihren Namen und ggf. Ihren Firmennamen ein, welcher bei dem "
-                                            "Empfänger Ihrer E-Mails erscheinen soll."),
-                             page));
+        c->addWidget(
+            wrapped(QStringLiteral("Geben Sie hier Ihren Namen und ggf. Ihren Firmennamen ein, welcher bei dem "
+                                   "Empfänger Ihrer E-Mails erscheinen soll."),
+                    page));
         c->addWidget(m_account->assiName());
         c->addWidget(m_account->assiFirma());
         c->addSpacing(twips(60));
-        c->addWidget(wrapped(QStringLiteral("Geben Sie nun Ihre E-Mail Adresse ein. Bitte beachten Sie, dass alle Antworten "
-                                            "vom Empfänger Ihrer E-Mails auch an diese E-Mail Adresse gesendet werden. Z. B. "
-                                            "für Empfangsbestätigungen."),
-                             page));
+        c->addWidget(
+            wrapped(QStringLiteral("Geben Sie nun Ihre E-Mail Adresse ein. Bitte beachten Sie, dass alle Antworten "
+                                   "vom Empfänger Ihrer E-Mails auch an diese E-Mail Adresse gesendet werden. Z. B. "
+                                   "für Empfangsbestätigungen."),
+                    page));
         c->addWidget(m_account->assiEMail());
         c->addStretch(1);
         l->addLayout(c, 1);
@@ -150,15 +154,16 @@ frmSMTP::frmSMTP(QWidget* parent)
         auto* c = new QVBoxLayout;
         c->setContentsMargins(twips(240), twips(120), twips(240), twips(60));
         c->setSpacing(twips(60));
-        c->addWidget(wrapped(QStringLiteral("Geben Sie nun die Zugangsdaten Ihres SMTP-Servers ( Postausgangsserver ) ein."),
-                             page));
+        c->addWidget(wrapped(
+            QStringLiteral("Geben Sie nun die Zugangsdaten Ihres SMTP-Servers ( Postausgangsserver ) ein."), page));
         c->addWidget(m_account->assiSMTP());
         c->addWidget(m_account->lblSMTPHinweis());
         c->addSpacing(twips(60));
-        c->addWidget(wrapped(QStringLiteral("Wenn Ihr Server Authentifizierung verlangt, dann markieren Sie bitte das Feld "
-                                            "\"Server erfordert Authentifizierung\" und geben Sie die entsprechenden "
-                                            "Zugangsdaten in die Felder ein."),
-                             page));
+        c->addWidget(
+            wrapped(QStringLiteral("Wenn Ihr Server Authentifizierung verlangt, dann markieren Sie bitte das Feld "
+                                   "\"Server erfordert Authentifizierung\" und geben Sie die entsprechenden "
+                                   "Zugangsdaten in die Felder ein."),
+                    page));
         c->addWidget(m_account->chkAUTH());
         c->addWidget(m_account->assiBenutzername());
         c->addWidget(m_account->assiPasswort());

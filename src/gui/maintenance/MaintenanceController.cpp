@@ -17,11 +17,13 @@ MaintenanceController::MaintenanceController(DataStore& store, MainWindow& main,
 
 void MaintenanceController::openBackup()
 {
-    guarded([this] {
-        datensicherung1 dialog(m_main.window());
-        connect(&dialog, &datensicherung1::datenZurueckgesichert, this, &MaintenanceController::reloadAll);
-        Dialogs::instance().exec(&dialog);
-    }, ReportKind::Window, m_main.window());
+    guarded(
+        [this] {
+            datensicherung1 dialog(m_main.window());
+            connect(&dialog, &datensicherung1::datenZurueckgesichert, this, &MaintenanceController::reloadAll);
+            Dialogs::instance().exec(&dialog);
+        },
+        ReportKind::Window, m_main.window());
 }
 
 void MaintenanceController::openImport()

@@ -72,12 +72,13 @@ ReorgWindow::ReorgWindow(Teil teil, const QStringList& zeitNamen, QWidget* paren
     // Modal to the main window only: the help page beside it stays usable.
     setWindowModality(Qt::WindowModal);
     setEscapeCloses(false);
-    setBanner(QIcon(),
-              part1 ? QStringLiteral("Teil 1 von 2: Reorganisation der Datenbank  -> Messungen")
-                    : QStringLiteral("Teil 2 von 2: Reorganisation der Datenbank  -> Labor"),
-              QStringLiteral("Wenn Sie Ihre Daten aus der Version 2.x (2012) in die neue Version 3.x (2013)  übernehmen "
-                             "wollen, dann muss der Datenbestand an das neue Format angepasst werden. Klicken Sie dazu "
-                             "unten auf die Schaltfläche \"Reorganisieren\"."));
+    setBanner(
+        QIcon(),
+        part1 ? QStringLiteral("Teil 1 von 2: Reorganisation der Datenbank  -> Messungen")
+              : QStringLiteral("Teil 2 von 2: Reorganisation der Datenbank  -> Labor"),
+        QStringLiteral("Wenn Sie Ihre Daten aus der Version 2.x (2012) in die neue Version 3.x (2013)  übernehmen "
+                       "wollen, dann muss der Datenbestand an das neue Format angepasst werden. Klicken Sie dazu "
+                       "unten auf die Schaltfläche \"Reorganisieren\"."));
     banner()->setFixedHeight(twips(kBannerHeight));
     setFixedSizeTwips(kClientWidth, kClientHeight);
     // Laid out for an 8-point font; a larger desktop font would cut the texts.
@@ -87,7 +88,8 @@ ReorgWindow::ReorgWindow(Teil teil, const QStringList& zeitNamen, QWidget* paren
     setFont(small);
 
     QWidget* b = body();
-    Label2 = new QLabel(QStringLiteral("Datenreorganisation aus Version 2.x (2012) in die neue Version 3.x (2013)."), b);
+    Label2 =
+        new QLabel(QStringLiteral("Datenreorganisation aus Version 2.x (2012) in die neue Version 3.x (2013)."), b);
     Label2->setObjectName(QStringLiteral("Label2"));
     QFont bold = Label2->font();
     bold.setBold(true);
@@ -170,12 +172,13 @@ void ReorgWindow::altes_Format_laden()
     try {
         m_alt = TextFile::readBytes(path);
     } catch (const AppError& e) {
-        const QString ladeFehler = e.number() == AppError::FileNotFound
-                           ? QStringLiteral("Die Datei %1 wurde nicht gefunden. Es gibt keine Daten, die umgewandelt "
-                                            "werden müssten.")
-                                 .arg(name)
-                           : QStringLiteral("Die Datei %1 kann nicht gelesen werden (%2). Es wird nichts umgewandelt.")
-                                 .arg(name, e.description());
+        const QString ladeFehler =
+            e.number() == AppError::FileNotFound
+                ? QStringLiteral("Die Datei %1 wurde nicht gefunden. Es gibt keine Daten, die umgewandelt "
+                                 "werden müssten.")
+                      .arg(name)
+                : QStringLiteral("Die Datei %1 kann nicht gelesen werden (%2). Es wird nichts umgewandelt.")
+                      .arg(name, e.description());
         Label1->setText(ladeFehler);
         setColour(Label1, QColor(192, 0, 0));
         Label1->show();
@@ -236,10 +239,11 @@ void ReorgWindow::Reorganisieren()
         }
     } catch (const AppError& e) {
         m_running = false;
-        Fehlerbox_anzeigen(e.number(),
-                           e.description()
-                               + QStringLiteral("\nDie Datei %1 wurde nicht verändert.").arg(Datenreorg::dateiname(m_teil)),
-                           this);
+        Fehlerbox_anzeigen(
+            e.number(),
+            e.description()
+                + QStringLiteral("\nDie Datei %1 wurde nicht verändert.").arg(Datenreorg::dateiname(m_teil)),
+            this);
     } catch (...) {
         m_running = false;
         reportException(std::current_exception(), ReportKind::Box, this);
@@ -274,15 +278,19 @@ void ReorgWindow::abschlussmeldung()
 {
     const bool part1 = m_teil == Teil::Messungen;
     const QStringList lines =
-        part1 ? QStringList{QStringLiteral("Der erste Teil Ihrer Datenbank wurde erfolgreich reorganisiert."), QString(),
+        part1 ? QStringList{QStringLiteral("Der erste Teil Ihrer Datenbank wurde erfolgreich reorganisiert."),
+                            QString(),
                             QStringLiteral("Als Nächstes wird der zweite und letzte Teil reorganisiert. Bitte"),
                             QStringLiteral("klicken Sie in dem folgendem Fenster ebenfalls auf die Schaltfläche"),
-                            QStringLiteral("<Reorganisieren> um den Vorgang zu starten."), QString(),
+                            QStringLiteral("<Reorganisieren> um den Vorgang zu starten."),
+                            QString(),
                             QStringLiteral("Anschließend wird das Programm komplett beendet. Sie müssen es"),
                             QStringLiteral("erneut aufrufen, damit der neue Datenbestand eingelesen und"),
                             QStringLiteral("bearbeitet werden kann.")}
-              : QStringList{QStringLiteral("Der zweite Teil Ihrer Datenbank wurde erfolgreich reorganisiert."), QString(),
-                            QStringLiteral("Der Datenbestand wurde komplett in die neue Struktur übernommen."), QString(),
+              : QStringList{QStringLiteral("Der zweite Teil Ihrer Datenbank wurde erfolgreich reorganisiert."),
+                            QString(),
+                            QStringLiteral("Der Datenbestand wurde komplett in die neue Struktur übernommen."),
+                            QString(),
                             QStringLiteral("Das Programm wird jetzt komplett beendet. Sie müssen es erneut "),
                             QStringLiteral("aufrufen, damit der neue Datenbestand eingelesen und bearbeitet "),
                             QStringLiteral("werden kann.")};

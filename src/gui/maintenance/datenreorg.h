@@ -20,8 +20,8 @@ public:
     // zeitNamen: the captions of the diary's glucose columns (the names of the measuring times).
     ReorgWindow(Datenreorg::Teil teil, const QStringList& zeitNamen, QWidget* parent = nullptr);
 
-    Grid* Grid1 = nullptr; // old layout
-    Grid* Grid2 = nullptr; // current layout
+    Grid* Grid1 = nullptr;    // old layout
+    Grid* Grid2 = nullptr;    // current layout
     QLabel* Label1 = nullptr; // status
     QLabel* Label2 = nullptr;
     QProgressBar* ProgressBar1a = nullptr;

@@ -104,7 +104,7 @@ bool FolderList::setPath(const QString& folder)
     const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
     // The chain from the root down to the folder.
     QStringList chain;
-    for (QDir up(path);; ) {
+    for (QDir up(path);;) {
         chain.prepend(up.absolutePath());
         if (up.isRoot() || !up.cdUp())
             break;
@@ -261,10 +261,11 @@ void datensicherung1::fitTexts()
         r.setWidth(std::min(wanted, right - r.left()));
         box->setGeometry(r);
     }
-    Label1->setGeometry(QRect(QPoint(twips(120), Label1->y()),
-                              QPoint(ds_EMAIL->x() - twips(120), Label1->geometry().bottom())));
+    Label1->setGeometry(
+        QRect(QPoint(twips(120), Label1->y()), QPoint(ds_EMAIL->x() - twips(120), Label1->geometry().bottom())));
     const QMargins m = banner()->layout()->contentsMargins();
-    const int hintWidth = twips(kClientWidth) - bannerIcon()->width() - banner()->layout()->spacing() - m.left() - m.right();
+    const int hintWidth =
+        twips(kClientWidth) - bannerIcon()->width() - banner()->layout()->spacing() - m.left() - m.right();
     const int needed = m.top() + m.bottom() + bannerTitle()->sizeHint().height() + twips(60) * 2 + 1
                        + bannerHint()->heightForWidth(hintWidth);
     const int grow = std::max(0, needed - twips(kBannerHeight));
@@ -345,8 +346,8 @@ void datensicherung1::updateButtons()
 
 QString datensicherung1::containerPfad() const
 {
-    const QString name = xpCheck1->isChecked() ? QStringLiteral("GLY_") + Datumsstempel + QStringLiteral("_Sicherung.dsi")
-                                               : kPlainName;
+    const QString name =
+        xpCheck1->isChecked() ? QStringLiteral("GLY_") + Datumsstempel + QStringLiteral("_Sicherung.dsi") : kPlainName;
     return joined(Dir1->path(), name);
 }
 
@@ -393,10 +394,12 @@ void datensicherung1::Datensicherung_anlegen()
     bool ok = false;
     {
         WaitCursor wait;
-        ok = guarded([&] {
-            Sicherung::Sicherung_schreiben(Sicherung::Pfade(Zielordner), path,
-                                           [this](int done, int total) { progress(done, total); });
-        }, ReportKind::Box, this);
+        ok = guarded(
+            [&] {
+                Sicherung::Sicherung_schreiben(Sicherung::Pfade(Zielordner), path,
+                                               [this](int done, int total) { progress(done, total); });
+            },
+            ReportKind::Box, this);
     }
     xpProgress1->hide();
     xpProgress1->setValue(0);
@@ -406,7 +409,8 @@ void datensicherung1::Datensicherung_anlegen()
     }
     Dialogs::instance().message(this, Dialogs::Information, QStringLiteral("Datensicherung"),
                                 QStringList{QStringLiteral("Die Datensicherung wurde unter:"), QString(), native(path),
-                                            QString(), QStringLiteral("angelegt. Aus diesem Verzeichnis können Sie später die"),
+                                            QString(),
+                                            QStringLiteral("angelegt. Aus diesem Verzeichnis können Sie später die"),
                                             QStringLiteral("Rücksicherung vornehmen.")}
                                     .join(QLatin1Char('\n')));
     dateienAktualisieren();
@@ -426,16 +430,16 @@ void datensicherung1::backupFertig()
 void datensicherung1::Sicherung_senden()
 {
     Dialogs& d = Dialogs::instance();
-    const int answer = d.message(
-        this, Dialogs::Question, QStringLiteral("Datensicherung senden"),
-        QStringList{QStringLiteral("Ihre Datensicherung wurde angelegt."), QString(),
-                    QStringLiteral("Wenn Sie nun auf <OK> klicken, dann wird Ihre Datensicherung per"),
-                    QStringLiteral("E-Mail an uns gesendet. Achten Sie bitte unbedingt auf die richtige"),
-                    QStringLiteral("Schreibweise Ihrer E-Mail-Adresse."), QString(),
-                    QStringLiteral("Sollten Sie die Datensicherung nicht senden wollen, dann klicken Sie"),
-                    QStringLiteral("bitte auf die Schaltfläche <Abbrechen>.")}
-            .join(QLatin1Char('\n')),
-        Dialogs::Ok | Dialogs::Cancel, Dialogs::Ok);
+    const int answer =
+        d.message(this, Dialogs::Question, QStringLiteral("Datensicherung senden"),
+                  QStringList{QStringLiteral("Ihre Datensicherung wurde angelegt."), QString(),
+                              QStringLiteral("Wenn Sie nun auf <OK> klicken, dann wird Ihre Datensicherung per"),
+                              QStringLiteral("E-Mail an uns gesendet. Achten Sie bitte unbedingt auf die richtige"),
+                              QStringLiteral("Schreibweise Ihrer E-Mail-Adresse."), QString(),
+                              QStringLiteral("Sollten Sie die Datensicherung nicht senden wollen, dann klicken Sie"),
+                              QStringLiteral("bitte auf die Schaltfläche <Abbrechen>.")}
+                      .join(QLatin1Char('\n')),
+                  Dialogs::Ok | Dialogs::Cancel, Dialogs::Ok);
     if (answer != Dialogs::Ok) {
         backupFertig();
         return;
@@ -475,13 +479,15 @@ void datensicherung1::Sicherung_senden()
     QPointer<datensicherung1> self(this);
     // The backup's state (buttons disabled, no closing) lasts until the sender has answered.
     QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-    const bool started = guarded([&] {
-        sender->send(mail, [self](const BackupMailResult& result) {
-            QGuiApplication::restoreOverrideCursor();
-            if (self)
-                self->sendeErgebnis(result);
-        });
-    }, ReportKind::Box, this);
+    const bool started = guarded(
+        [&] {
+            sender->send(mail, [self](const BackupMailResult& result) {
+                QGuiApplication::restoreOverrideCursor();
+                if (self)
+                    self->sendeErgebnis(result);
+            });
+        },
+        ReportKind::Box, this);
     if (!started) {
         QGuiApplication::restoreOverrideCursor();
         backupFertig();
@@ -490,26 +496,28 @@ void datensicherung1::Sicherung_senden()
 
 void datensicherung1::sendeErgebnis(const BackupMailResult& result)
 {
-    guarded([&] {
-        Dialogs& d = Dialogs::instance();
-        switch (result.outcome) {
-        case BackupMailResult::ConnectFailed:
-            d.message(this, Dialogs::NoIcon, kTitle,
-                      QStringLiteral("Fehler beim Verbinden mit dem Mailserver\n") + result.errorText);
-            break;
-        case BackupMailResult::SendFailed:
-            d.message(this, Dialogs::NoIcon, kTitle,
-                      QStringLiteral("Fehler beim Versenden der Nachricht\n") + result.errorText);
-            break;
-        case BackupMailResult::Sent:
-            d.message(this, Dialogs::Information, QStringLiteral("E-Mail gesendet"),
-                      QStringList{QStringLiteral("Vielen Dank!"), QString(),
-                                  QStringLiteral("Wir haben Ihre Datensicherung per E-Mail erhalten und werden "),
-                                  QStringLiteral("diese schnellstens bearbeiten.")}
-                          .join(QLatin1Char('\n')));
-            break;
-        }
-    }, ReportKind::Box, this);
+    guarded(
+        [&] {
+            Dialogs& d = Dialogs::instance();
+            switch (result.outcome) {
+            case BackupMailResult::ConnectFailed:
+                d.message(this, Dialogs::NoIcon, kTitle,
+                          QStringLiteral("Fehler beim Verbinden mit dem Mailserver\n") + result.errorText);
+                break;
+            case BackupMailResult::SendFailed:
+                d.message(this, Dialogs::NoIcon, kTitle,
+                          QStringLiteral("Fehler beim Versenden der Nachricht\n") + result.errorText);
+                break;
+            case BackupMailResult::Sent:
+                d.message(this, Dialogs::Information, QStringLiteral("E-Mail gesendet"),
+                          QStringList{QStringLiteral("Vielen Dank!"), QString(),
+                                      QStringLiteral("Wir haben Ihre Datensicherung per E-Mail erhalten und werden "),
+                                      QStringLiteral("diese schnellstens bearbeiten.")}
+                              .join(QLatin1Char('\n')));
+                break;
+            }
+        },
+        ReportKind::Box, this);
     backupFertig();
 }
 
@@ -566,11 +574,13 @@ void datensicherung1::Ruecksicherung_starten()
     bool ok = false;
     {
         WaitCursor wait;
-        ok = guarded([&] {
-            safetyPath = Sicherung::Sicherung_zuruecklesen(
-                path, Zielordner, safetyFolder, [this](int done, int total) { progress(done, total); },
-                Sicherung::Ausgang::Behalten);
-        }, ReportKind::Box, this);
+        ok = guarded(
+            [&] {
+                safetyPath = Sicherung::Sicherung_zuruecklesen(
+                    path, Zielordner, safetyFolder, [this](int done, int total) { progress(done, total); },
+                    Sicherung::Ausgang::Behalten);
+            },
+            ReportKind::Box, this);
     }
     xpProgress1->hide();
     xpProgress1->setValue(0);
@@ -598,12 +608,12 @@ void datensicherung1::Sicherung_loeschen()
     const QString path = gewaehlterContainer();
     if (path.isEmpty())
         return;
-    const int answer = Dialogs::instance().message(
-        this, Dialogs::Question, QStringLiteral("Sicherungsdatei löschen"),
-        QStringList{QStringLiteral("Sind Sie sicher, dass Sie die Datei:"), QString(), native(path), QString(),
-                    QStringLiteral("von Ihrem Datenträger löschen wollen?")}
-            .join(QLatin1Char('\n')),
-        Dialogs::Yes | Dialogs::No, Dialogs::No);
+    const int answer = Dialogs::instance().message(this, Dialogs::Question, QStringLiteral("Sicherungsdatei löschen"),
+                                                   QStringList{QStringLiteral("Sind Sie sicher, dass Sie die Datei:"),
+                                                               QString(), native(path), QString(),
+                                                               QStringLiteral("von Ihrem Datenträger löschen wollen?")}
+                                                       .join(QLatin1Char('\n')),
+                                                   Dialogs::Yes | Dialogs::No, Dialogs::No);
     if (answer != Dialogs::Yes)
         return;
     QFile file(path);

@@ -48,7 +48,7 @@ public:
     // Places (the Glycora folder, the home folder, mounted volumes, the file system root).
     QComboBox* Drive1 = nullptr;
     FolderList* Dir1 = nullptr;
-    QListWidget* File1 = nullptr; // the containers (*.dsi) of the folder of Dir1
+    QListWidget* File1 = nullptr;    // the containers (*.dsi) of the folder of Dir1
     QPushButton* Command1 = nullptr; // "&Datensicherung"
     QCheckBox* xpCheck1 = nullptr;   // "Datum zur Sicherung hinzufügen"
     QPushButton* Command2 = nullptr; // "&Rücksicherung"

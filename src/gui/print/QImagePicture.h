@@ -11,8 +11,7 @@
 class clsPDF;
 
 // Bridges Qt to the standalone PDF writer: pictures from QImage, texts to Windows-1252.
-class QImagePicture : public PictureSource
-{
+class QImagePicture : public PictureSource {
 public:
     // Transparent areas are laid over white, as they would look on paper.
     explicit QImagePicture(const QImage& image);

@@ -250,12 +250,14 @@ Bericht::Auftrag druckmenu1::auftrag() const
 
 void druckmenu1::Command1_Click()
 {
-    guarded([this] {
-        if (xpOption1[0]->isChecked())
-            Bericht_drucken();
-        else if (xpOption1[1]->isChecked())
-            PDF_erzeugen();
-    }, ReportKind::Box, this);
+    guarded(
+        [this] {
+            if (xpOption1[0]->isChecked())
+                Bericht_drucken();
+            else if (xpOption1[1]->isChecked())
+                PDF_erzeugen();
+        },
+        ReportKind::Box, this);
 }
 
 bool druckmenu1::tageGeprueft()
@@ -299,8 +301,8 @@ void druckmenu1::PDF_erzeugen()
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QDir::homePath();
-    const QString vorschlag =
-        folder + QStringLiteral("/Glycora-Bericht_") + Clock::today().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".pdf");
+    const QString vorschlag = folder + QStringLiteral("/Glycora-Bericht_")
+                              + Clock::today().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".pdf");
     QString path = Dialogs::instance().saveFileName(this, QStringLiteral("PDF-Datei speichern"), vorschlag,
                                                     QStringLiteral("PDF-Dokumente (*.pdf)"));
     if (path.isEmpty())

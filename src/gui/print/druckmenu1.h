@@ -32,7 +32,7 @@ public:
     QPushButton* Command1 = nullptr;  // "&Drucken"
     QPushButton* Command2 = nullptr;  // "&Abbrechen"
     QLabel* Label2 = nullptr;
-    QVector<QCheckBox*> xpCheck1;     // the six sections, by section number
+    QVector<QCheckBox*> xpCheck1; // the six sections, by section number
     QRadioButton* optAlle = nullptr;
     QRadioButton* optTage = nullptr;
     TextBox* txtTage = nullptr;

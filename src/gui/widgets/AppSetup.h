@@ -31,5 +31,4 @@ void applyProgramFont(QApplication& app);
 // goes, and a mail password kept in clear is sealed (a failure is reported once). `settle`
 // runs once the folder is ours and writable, before anything else touches it (a restore cut
 // off by a crash is settled there).
-bool openDataFolder(DataFolderLock& lock,
-                    const std::function<void(const QString& folder)>& settle = {});
+bool openDataFolder(DataFolderLock& lock, const std::function<void(const QString& folder)>& settle = {});

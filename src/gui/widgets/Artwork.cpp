@@ -55,8 +55,8 @@ void drawDrop(QPainter& p, const QRectF& box, const QColor& colour)
     p.setBrush(colour);
     p.drawPath(drop);
     p.setBrush(QColor(255, 255, 255, 120));
-    p.drawEllipse(QRectF(box.left() + box.width() * 0.3, box.top() + box.height() * 0.5, box.width() * 0.15,
-                         box.height() * 0.2));
+    p.drawEllipse(
+        QRectF(box.left() + box.width() * 0.3, box.top() + box.height() * 0.5, box.width() * 0.15, box.height() * 0.2));
 }
 
 QPixmap banner(const QSize& size, bool large)
@@ -138,7 +138,8 @@ QPixmap product(int size)
     const QPointF tip(s * 0.66, s * 0.34);
     const QRectF bulb(s * 0.5, s * 0.52, s * 0.32, s * 0.32);
     drop.moveTo(tip);
-    drop.cubicTo(QPointF(s * 0.72, s * 0.44), QPointF(bulb.right(), s * 0.54), QPointF(bulb.right(), bulb.center().y()));
+    drop.cubicTo(QPointF(s * 0.72, s * 0.44), QPointF(bulb.right(), s * 0.54),
+                 QPointF(bulb.right(), bulb.center().y()));
     drop.arcTo(bulb, 0, -180);
     drop.cubicTo(QPointF(bulb.left(), s * 0.54), QPointF(s * 0.6, s * 0.44), tip);
     QLinearGradient red(QPointF(0, tip.y()), QPointF(0, bulb.bottom()));

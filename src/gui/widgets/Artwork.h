@@ -28,8 +28,27 @@ QIcon doctor();
 
 // The pictures of the main menu's entries and toolbar buttons, drawn on a 32 x 32 grid.
 enum class MenuPicture {
-    Keins, Person, Tabelle, Labor, Statistik, Rechner, Drucker, Post, Update, Hilfe, Ende,
-    Import, Export, Sicherung, Anlage, Logbuch, Waage, Termin, Einstellungen, Forum, Info,
+    Keins,
+    Person,
+    Tabelle,
+    Labor,
+    Statistik,
+    Rechner,
+    Drucker,
+    Post,
+    Update,
+    Hilfe,
+    Ende,
+    Import,
+    Export,
+    Sicherung,
+    Anlage,
+    Logbuch,
+    Waage,
+    Termin,
+    Einstellungen,
+    Forum,
+    Info,
 };
 // At 16, 24 and 32 pixels; Keins gives no icon.
 QIcon menuIcon(MenuPicture picture);

@@ -15,11 +15,16 @@ namespace {
 const char* fileName(Face face)
 {
     switch (face) {
-    case Face::Sans: return "LiberationSans-Regular.ttf";
-    case Face::SansBold: return "LiberationSans-Bold.ttf";
-    case Face::Serif: return "LiberationSerif-Regular.ttf";
-    case Face::SerifBold: return "LiberationSerif-Bold.ttf";
-    case Face::SerifItalic: return "LiberationSerif-Italic.ttf";
+    case Face::Sans:
+        return "LiberationSans-Regular.ttf";
+    case Face::SansBold:
+        return "LiberationSans-Bold.ttf";
+    case Face::Serif:
+        return "LiberationSerif-Regular.ttf";
+    case Face::SerifBold:
+        return "LiberationSerif-Bold.ttf";
+    case Face::SerifItalic:
+        return "LiberationSerif-Italic.ttf";
     }
     return "";
 }
@@ -31,9 +36,9 @@ const QByteArray& fontFile(Face face)
     const auto found = files.constFind(int(face));
     if (found != files.constEnd())
         return *found;
-    const QString path = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
-                                                QStringLiteral("fonts/truetype/liberation2/")
-                                                    + QLatin1String(fileName(face)));
+    const QString path =
+        QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+                               QStringLiteral("fonts/truetype/liberation2/") + QLatin1String(fileName(face)));
     QFile file(path);
     QByteArray bytes;
     if (!path.isEmpty() && file.open(QIODevice::ReadOnly))

@@ -20,7 +20,10 @@ namespace {
 // before it reaches the screen.
 class PlaceOnShow : public QObject {
 public:
-    PlaceOnShow(QWidget* dialog, QWidget* owner) : m_dialog(dialog), m_owner(owner) { dialog->installEventFilter(this); }
+    PlaceOnShow(QWidget* dialog, QWidget* owner) : m_dialog(dialog), m_owner(owner)
+    {
+        dialog->installEventFilter(this);
+    }
     ~PlaceOnShow() override
     {
         if (m_dialog) // a dialog closed with WA_DeleteOnClose is gone already
@@ -53,8 +56,8 @@ public:
                 int defaultButton) override
     {
         static const QPair<int, QMessageBox::StandardButton> map[] = {
-            {Ok, QMessageBox::Ok},       {Cancel, QMessageBox::Cancel}, {Yes, QMessageBox::Yes},
-            {No, QMessageBox::No},       {Retry, QMessageBox::Retry},   {Abort, QMessageBox::Abort},
+            {Ok, QMessageBox::Ok},        {Cancel, QMessageBox::Cancel}, {Yes, QMessageBox::Yes},
+            {No, QMessageBox::No},        {Retry, QMessageBox::Retry},   {Abort, QMessageBox::Abort},
             {Ignore, QMessageBox::Ignore}};
         const NormalPointer pointer;
         QMessageBox box(parent);
@@ -62,11 +65,20 @@ public:
         box.setWindowTitle(title);
         box.setText(text);
         switch (icon) {
-        case Information: box.setIcon(QMessageBox::Information); break;
-        case Question: box.setIcon(QMessageBox::Question); break;
-        case Warning: box.setIcon(QMessageBox::Warning); break;
-        case Critical: box.setIcon(QMessageBox::Critical); break;
-        default: break;
+        case Information:
+            box.setIcon(QMessageBox::Information);
+            break;
+        case Question:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case Warning:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case Critical:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        default:
+            break;
         }
         QMessageBox::StandardButtons std;
         for (const auto& [ours, qt] : map)

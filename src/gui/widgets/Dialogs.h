@@ -21,13 +21,22 @@ class QPrinter;
 class Dialogs {
 public:
     enum Icon { NoIcon, Information, Question, Warning, Critical };
-    enum Button { NoButton = 0, Ok = 0x1, Cancel = 0x2, Yes = 0x4, No = 0x8, Retry = 0x10, Abort = 0x20, Ignore = 0x40 };
+    enum Button {
+        NoButton = 0,
+        Ok = 0x1,
+        Cancel = 0x2,
+        Yes = 0x4,
+        No = 0x8,
+        Retry = 0x10,
+        Abort = 0x20,
+        Ignore = 0x40
+    };
 
     virtual ~Dialogs() = default;
 
     // A message box; returns the button pressed (Cancel/No when closed by Esc).
-    virtual int message(QWidget* parent, Icon icon, const QString& title, const QString& text,
-                        int buttons = Ok, int defaultButton = NoButton) = 0;
+    virtual int message(QWidget* parent, Icon icon, const QString& title, const QString& text, int buttons = Ok,
+                        int defaultButton = NoButton) = 0;
     virtual QString openFileName(QWidget* parent, const QString& caption, const QString& dir,
                                  const QString& filter) = 0;
     virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& dir,

@@ -120,8 +120,13 @@ Fehler::Fehler(QWidget* parent) : DialogFrame(parent, false, true)
 
 QString Fehlerbox_text(int number, const QString& description)
 {
-    return QStringList{QStringLiteral("Es ist folgender Fehler aufgetreten:"), QString(), QStringLiteral("Fehler-Nr.:"),
-                       QString::number(number), QString(), QStringLiteral("Beschreibung:"), description}
+    return QStringList{QStringLiteral("Es ist folgender Fehler aufgetreten:"),
+                       QString(),
+                       QStringLiteral("Fehler-Nr.:"),
+                       QString::number(number),
+                       QString(),
+                       QStringLiteral("Beschreibung:"),
+                       description}
         .join(QLatin1Char('\n'));
 }
 

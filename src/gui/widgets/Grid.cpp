@@ -96,7 +96,8 @@ protected:
         // low value shows its colour in the current row too.
         const QVariant own = index.data(Qt::ForegroundRole);
         for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-            const QColor text = own.canConvert<QColor>() ? own.value<QColor>() : option->palette.color(group, QPalette::Text);
+            const QColor text =
+                own.canConvert<QColor>() ? own.value<QColor>() : option->palette.color(group, QPalette::Text);
             option->palette.setColor(group, QPalette::Highlight, selectionTint(option->palette, group));
             option->palette.setColor(group, QPalette::HighlightedText, text);
         }

@@ -35,8 +35,8 @@ public:
     void LockRedraw(bool lock);
     void RefreshGrid();
 
-    void AddColumn(const QString& key, const QString& caption, int widthTwips, int align = 2,
-                   bool visible = true, int type = 1);
+    void AddColumn(const QString& key, const QString& caption, int widthTwips, int align = 2, bool visible = true,
+                   int type = 1);
     int ColumnCount() const { return m_model->ColumnCount(); }
     int AddRow(const QString& tabText, int position = 0) { return m_model->AddRow(tabText, position); }
     int RowCount() const { return m_model->RowCount(); }

@@ -25,9 +25,9 @@ void Hilfe_Startseite();
 class HelpWindow : public QWidget {
     Q_OBJECT
 public:
-    static HelpWindow* instance();   // creates it when needed
-    static HelpWindow* existing();   // nullptr while none was made
-    static void destroyInstance();   // tests
+    static HelpWindow* instance(); // creates it when needed
+    static HelpWindow* existing(); // nullptr while none was made
+    static void destroyInstance(); // tests
 
     // Shows the window on a page (a resource path such as ":/help/index.html").
     void showPage(const QString& resourcePath);

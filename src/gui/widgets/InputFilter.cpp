@@ -101,15 +101,13 @@ void InputFilter::showHint(QWidget* at, const QString& character)
     QToolTip::showText(at->mapToGlobal(QPoint(0, at->height())), hint(character), at);
 }
 
-RefusingValidator::RefusingValidator(const InputFilter& filter, QObject* parent)
-    : RefusingValidator(nullptr, parent)
+RefusingValidator::RefusingValidator(const InputFilter& filter, QObject* parent) : RefusingValidator(nullptr, parent)
 {
     m_own = filter;
     m_filter = &*m_own;
 }
 
-RefusingValidator::RefusingValidator(const InputFilter* filter, QObject* parent)
-    : QValidator(parent), m_filter(filter)
+RefusingValidator::RefusingValidator(const InputFilter* filter, QObject* parent) : QValidator(parent), m_filter(filter)
 {
     if (auto* line = qobject_cast<QLineEdit*>(parent)) {
         m_held = line->text();

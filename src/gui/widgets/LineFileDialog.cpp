@@ -20,7 +20,8 @@ LineFileDialog::LineFileDialog(RecordSet& records, RecordSet::File file, QWidget
     bold.setBold(true);
     Command1->setFont(bold);
     Command1->setFixedSize(twips(1575), twips(495));
-    connect(Command1, &QPushButton::clicked, this, [this] { guarded([this] { dateiSpeichern(); }, ReportKind::Box, this); });
+    connect(Command1, &QPushButton::clicked, this,
+            [this] { guarded([this] { dateiSpeichern(); }, ReportKind::Box, this); });
 }
 
 void LineFileDialog::buildBoxes(int labelWidthTwips, const QList<int>& separatorsBefore, const QList<int>& narrow)

@@ -24,7 +24,8 @@ ListWindow::ListWindow(DataStore& store, DataStore::Table table, QWidget* parent
     Coolbar1->setFixedHeight(twips(420));
     Coolbar1->setIconSize(QSize(twips(300), twips(300)));
     QStyle* s = style();
-    addKey(QStringLiteral("save_grid"), QStringLiteral("Datensatz speichern"), s->standardIcon(QStyle::SP_DialogSaveButton));
+    addKey(QStringLiteral("save_grid"), QStringLiteral("Datensatz speichern"),
+           s->standardIcon(QStyle::SP_DialogSaveButton));
     Coolbar1->addSeparator();
     addKey(QStringLiteral("neu_grid"), QStringLiteral("Datensatz hinzufügen"), s->standardIcon(QStyle::SP_FileIcon));
     addKey(QStringLiteral("grid_edit"), QStringLiteral("Datensatz bearbeiten"),
@@ -68,10 +69,9 @@ ListWindow::ListWindow(DataStore& store, DataStore::Table table, QWidget* parent
     connect(Grid1, &Grid::RowsDeleted, this, [this] { listeSpeichern(); });
     const auto failed = [this](const QString& first) {
         return [this, first](int number, const QString& description) {
-            Dialogs::instance().message(this, Dialogs::Critical, QStringLiteral("Fehler!"),
-                                        first + QStringLiteral("\n") + QString::number(number) + QLatin1Char(' ')
-                                            + description,
-                                        Dialogs::Ok);
+            Dialogs::instance().message(
+                this, Dialogs::Critical, QStringLiteral("Fehler!"),
+                first + QStringLiteral("\n") + QString::number(number) + QLatin1Char(' ') + description, Dialogs::Ok);
         };
     };
     connect(Grid1, &Grid::AddRowFailed, this, failed(QStringLiteral("Fehler beim Hinzufügen der neuen Datenzeile")));

@@ -46,9 +46,8 @@ void placeSideBySide(const QList<QWidget*>& windows, const QWidget* owner)
         return;
     // A window not shown yet has no frame yet: it is given the frame its owner's window has.
     const QWidget* ownerWindow = owner ? owner->window() : nullptr;
-    const QSize frame = ownerWindow && ownerWindow->isVisible()
-                            ? ownerWindow->frameGeometry().size() - ownerWindow->size()
-                            : QSize();
+    const QSize frame =
+        ownerWindow && ownerWindow->isVisible() ? ownerWindow->frameGeometry().size() - ownerWindow->size() : QSize();
     const auto sizeOf = [&frame](QWidget* w) {
         if (!w->isVisible() && !w->testAttribute(Qt::WA_Resized))
             w->adjustSize();

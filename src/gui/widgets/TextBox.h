@@ -63,7 +63,6 @@ public:
     // Inserts at the caret; the caret then stands after the inserted text.
     void InsertText(const QString& text);
 
-
     // Whole text from or into a Windows-1252 file; throws AppError. SaveFile replaces the
     // file atomically.
     void LoadFile(const QString& path);

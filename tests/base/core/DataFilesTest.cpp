@@ -341,9 +341,10 @@ private slots:
         QStringList first16;
         for (int i = 1; i <= 16; ++i)
             first16 << QStringLiteral("Wert %1").arg(i);
-        QByteArray bytes = TextFile::encode(Einstellungen::fileLines(first16, Settings::Hersteller_Webadresse())
-                                                .join(QString::fromLatin1(lineEnd)))
-                           + lineEnd;
+        QByteArray bytes =
+            TextFile::encode(
+                Einstellungen::fileLines(first16, Settings::Hersteller_Webadresse()).join(QString::fromLatin1(lineEnd)))
+            + lineEnd;
         TestFiles::writeFile(Einstellungen::path(), bytes);
 
         const QStringList whole = TextFile::splitLines(TextFile::readText(Einstellungen::path()));

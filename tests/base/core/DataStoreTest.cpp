@@ -38,8 +38,10 @@ QString fileName(Table table)
 // Two days of the diary, 38 fields each, as the Windows edition writes them.
 QByteArray diaryDays()
 {
-    return "03.02.2025;200;;140;;98;81,5;Notiz" + QByteArray(30, ';') + "\r\n"
-           "02.02.2025;;50;;;;;" + QByteArray(30, ';') + "\r\n";
+    return "03.02.2025;200;;140;;98;81,5;Notiz" + QByteArray(30, ';')
+           + "\r\n"
+             "02.02.2025;;50;;;;;"
+           + QByteArray(30, ';') + "\r\n";
 }
 
 const QByteArray kWeights("14.02.2025;81,5\r\n01.02.2025;82,0\r\n03.01.2025;83\r\n");

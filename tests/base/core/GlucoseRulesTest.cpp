@@ -19,15 +19,33 @@ private slots:
         QTest::addColumn<int>("inclusive");
         const int keine = int(Einstufung::Keine), hoch = int(Einstufung::Hoch), niedrig = int(Einstufung::Niedrig),
                   normal = int(Einstufung::Normal);
-        QTest::newRow("in range") << "100" << "180" << "70" << normal << normal;
-        QTest::newRow("on the upper limit") << "180" << "180" << "70" << normal << hoch;
-        QTest::newRow("on the lower limit") << "70" << "180" << "70" << normal << niedrig;
-        QTest::newRow("just above, unrounded") << "180,04" << "180" << "70" << hoch << hoch;
-        QTest::newRow("just below, unrounded") << "69,96" << "180" << "70" << niedrig << niedrig;
-        QTest::newRow("empty") << "" << "180" << "70" << keine << keine;
-        QTest::newRow("not a number") << "hoch" << "180" << "70" << keine << keine;
-        QTest::newRow("upper limit not a number") << "300" << "viel" << "70" << keine << keine;
-        QTest::newRow("lower limit empty") << "30" << "180" << "" << keine << keine;
+        QTest::newRow("in range") << "100"
+                                  << "180"
+                                  << "70" << normal << normal;
+        QTest::newRow("on the upper limit") << "180"
+                                            << "180"
+                                            << "70" << normal << hoch;
+        QTest::newRow("on the lower limit") << "70"
+                                            << "180"
+                                            << "70" << normal << niedrig;
+        QTest::newRow("just above, unrounded") << "180,04"
+                                               << "180"
+                                               << "70" << hoch << hoch;
+        QTest::newRow("just below, unrounded") << "69,96"
+                                               << "180"
+                                               << "70" << niedrig << niedrig;
+        QTest::newRow("empty") << ""
+                               << "180"
+                               << "70" << keine << keine;
+        QTest::newRow("not a number") << "hoch"
+                                      << "180"
+                                      << "70" << keine << keine;
+        QTest::newRow("upper limit not a number") << "300"
+                                                  << "viel"
+                                                  << "70" << keine << keine;
+        QTest::newRow("lower limit empty") << "30"
+                                           << "180"
+                                           << "" << keine << keine;
     }
     void einstufen()
     {
@@ -48,8 +66,8 @@ private slots:
 
     void farbeOfEachClass()
     {
-        const Grenzwertfarben f = Grenzwertfarben::fromWords(QStringLiteral("rot"), QStringLiteral("blau"),
-                                                             QStringLiteral("kein Wort"));
+        const Grenzwertfarben f =
+            Grenzwertfarben::fromWords(QStringLiteral("rot"), QStringLiteral("blau"), QStringLiteral("kein Wort"));
         QCOMPARE(farbe(Einstufung::Hoch, f), std::optional<quint32>(0x0000FF));
         QCOMPARE(farbe(Einstufung::Niedrig, f), std::optional<quint32>(0xFF0000));
         QCOMPARE(farbe(Einstufung::Normal, f), std::optional<quint32>(0)); // unknown word: black

@@ -54,7 +54,8 @@ void GridModelTest::addRowCells_data()
     QTest::newRow("exact") << "x\ty\tz" << QStringList{"x", "y", "z"} << "x\ty\tz";
     QTest::newRow("fewer fields padded") << "x" << QStringList{"x", "", ""} << "x\t\t";
     QTest::newRow("empty line") << "" << QStringList{"", "", ""} << "\t\t";
-    QTest::newRow("surplus kept in last cell") << "x\ty\tz\tu\tv" << QStringList{"x", "y", "z\tu\tv"} << "x\ty\tz\tu\tv";
+    QTest::newRow("surplus kept in last cell")
+        << "x\ty\tz\tu\tv" << QStringList{"x", "y", "z\tu\tv"} << "x\ty\tz\tu\tv";
     QTest::newRow("empty cells between") << "\t\tz" << QStringList{"", "", "z"} << "\t\tz";
 }
 
@@ -194,7 +195,8 @@ void GridModelTest::removeSeveralRows_data()
     QTest::addColumn<int>("current");
     QTest::addColumn<QStringList>("left");
     QTest::addColumn<QString>("currentCell");
-    QTest::newRow("current among them: the row after the first") << QList<int>{2, 4} << 4 << QStringList{"1", "3", "5"} << "3";
+    QTest::newRow("current among them: the row after the first")
+        << QList<int>{2, 4} << 4 << QStringList{"1", "3", "5"} << "3";
     QTest::newRow("current stays, number shifts") << QList<int>{1, 2} << 4 << QStringList{"3", "4", "5"} << "4";
     QTest::newRow("tail: the new last row") << QList<int>{4, 5} << 5 << QStringList{"1", "2", "3"} << "3";
     QTest::newRow("duplicates and order ignored") << QList<int>{5, 1, 5} << 3 << QStringList{"2", "3", "4"} << "3";
@@ -312,7 +314,8 @@ void GridModelTest::resort_data()
     QTest::newRow("descending keeps empty cells last")
         << mixed << int(Qt::DescendingOrder)
         << QStringList{"15.03.2013", "1.2.2013", "01.02.2013", "31.12.2012 23:59", "abc", ""};
-    QTest::newRow("year before month") << QStringList{"01.01.2014", "31.12.2013", "02.01.2013"} << int(Qt::AscendingOrder)
+    QTest::newRow("year before month") << QStringList{"01.01.2014", "31.12.2013", "02.01.2013"}
+                                       << int(Qt::AscendingOrder)
                                        << QStringList{"02.01.2013", "31.12.2013", "01.01.2014"};
     QTest::newRow("empty table") << QStringList{} << int(Qt::AscendingOrder) << QStringList{};
 }
@@ -418,8 +421,14 @@ void GridModelTest::loadedDiaryCostsLittleMoreThanItsText()
     QStringList lines;
     const QString rest = QString(";").repeated(Messungen::FieldCount - 7);
     for (int i = 0; i < rows; ++i)
-        lines << QDate(2000, 1, 1).addDays(i).toString("dd.MM.yyyy") + QString(";%1;%2;%3;%4;%5")
-                     .arg(60 + i % 200).arg(70 + i % 150).arg(80 + i % 130).arg(90 + i % 120).arg(100 + i % 110) + rest;
+        lines << QDate(2000, 1, 1).addDays(i).toString("dd.MM.yyyy")
+                     + QString(";%1;%2;%3;%4;%5")
+                           .arg(60 + i % 200)
+                           .arg(70 + i % 150)
+                           .arg(80 + i % 130)
+                           .arg(90 + i % 120)
+                           .arg(100 + i % 110)
+                     + rest;
     const QByteArray bytes = Fixtures::crlf(lines);
     QTemporaryDir dir;
     const QString path = dir.filePath("messungen.dat");
@@ -484,8 +493,8 @@ void GridModelTest::editsKeepEveryRow()
     for (int r = 0; r < cells.size(); ++r) {
         QCOMPARE(m.RowText(r + 1), cells.at(r).join('\t'));
         for (int c = 1; c <= 3; ++c) {
-            const auto expected = colours.at(r).contains(c) ? std::optional<quint32>(colours.at(r).value(c))
-                                                            : std::nullopt;
+            const auto expected =
+                colours.at(r).contains(c) ? std::optional<quint32>(colours.at(r).value(c)) : std::nullopt;
             QCOMPARE(m.cellColor(r + 1, c), expected);
         }
     }

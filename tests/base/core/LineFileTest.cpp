@@ -63,15 +63,17 @@ private slots:
         QTest::addColumn<int>("linesRead");
         QTest::addColumn<int>("error");
 
-        QTest::newRow("exact record") << QByteArray("a\r\nb\r\n 1 \r\nc\r\n") << QStringList{"a", "b", " 1 ", "c"} << 4 << 0;
+        QTest::newRow("exact record") << QByteArray("a\r\nb\r\n 1 \r\nc\r\n") << QStringList{"a", "b", " 1 ", "c"} << 4
+                                      << 0;
         QTest::newRow("LF line ends") << QByteArray("a\nb\n0\nc\n") << QStringList{"a", "b", "0", "c"} << 4 << 0;
-        QTest::newRow("no final line end") << QByteArray("a\r\nb\r\n1\r\nc") << QStringList{"a", "b", "1", "c"} << 4 << 0;
+        QTest::newRow("no final line end")
+            << QByteArray("a\r\nb\r\n1\r\nc") << QStringList{"a", "b", "1", "c"} << 4 << 0;
         QTest::newRow("empty file: no record, no failure") << QByteArray() << QStringList{"", "", "", ""} << 0 << 0;
         QTest::newRow("short: what is there, then 62")
             << QByteArray("a\r\nb\r\n 0 \r\n") << QStringList{"a", "b", " 0 ", ""} << 3 << 62;
         QTest::newRow("one empty line is short") << QByteArray("\r\n") << QStringList{"", "", "", ""} << 1 << 62;
-        QTest::newRow("record twice: the first only")
-            << QByteArray("a\r\nb\r\n 1 \r\nc\r\nx\r\ny\r\n 0 \r\nz\r\n") << QStringList{"a", "b", " 1 ", "c"} << 4 << 0;
+        QTest::newRow("record twice: the first only") << QByteArray("a\r\nb\r\n 1 \r\nc\r\nx\r\ny\r\n 0 \r\nz\r\n")
+                                                      << QStringList{"a", "b", " 1 ", "c"} << 4 << 0;
         QTest::newRow("extra empty line at the end")
             << QByteArray("a\r\nb\r\n 1 \r\nc\r\n\r\n") << QStringList{"a", "b", " 1 ", "c"} << 4 << 0;
         QTest::newRow("flag that is no number: 13, later lines still read")
@@ -80,10 +82,10 @@ private slots:
             << QByteArray("a\r\nb\r\n\r\nc\r\n") << QStringList{"a", "b", "", "c"} << 4 << 13;
         QTest::newRow("lone CR inside a line becomes a blank")
             << QByteArray("a\rb\r\nb\r\n1\r\nc\r\n") << QStringList{"a b", "b", "1", "c"} << 4 << 0;
-        QTest::newRow("Windows-1252 bytes") << QByteArray("M\xfcller\r\n\x80\r\n1\r\nStra\xdf" "e\r\n")
-                                            << QStringList{QStringLiteral("Müller"), QStringLiteral("€"), "1",
-                                                           QStringLiteral("Straße")}
-                                            << 4 << 0;
+        QTest::newRow("Windows-1252 bytes")
+            << QByteArray("M\xfcller\r\n\x80\r\n1\r\nStra\xdf"
+                          "e\r\n")
+            << QStringList{QStringLiteral("Müller"), QStringLiteral("€"), "1", QStringLiteral("Straße")} << 4 << 0;
     }
 
     void readsTheFirstRecord()
@@ -100,7 +102,8 @@ private slots:
         QCOMPARE(r.error ? r.error->number() : 0, error);
         // Every problem says which file it is about.
         if (r.error)
-            QCOMPARE(r.error->description(), AppError::describe(error) + QStringLiteral(": ") + QFileInfo(file()).fileName());
+            QCOMPARE(r.error->description(),
+                     AppError::describe(error) + QStringLiteral(": ") + QFileInfo(file()).fileName());
         QVERIFY(!r.readFailed);
     }
 
@@ -170,11 +173,12 @@ private slots:
             << QStringList{"a", QStringLiteral("Łódź"), " 1 ", "c"}
             << QStringLiteral("Das Feld „Zweites“ enthält das Zeichen „Ł“, das nicht gespeichert werden kann. "
                               "Bitte ersetzen Sie es.");
-        QTest::newRow("emoji as one character") << QStringList{"a", "b", " 1 ", QStringLiteral("ok 😀")}
-                                                << QStringLiteral("Das Feld „Letztes“ enthält das Zeichen „😀“, das "
-                                                                  "nicht gespeichert werden kann. Bitte ersetzen Sie es.");
-        QTest::newRow("flag that is no number") << QStringList{"a", "b", "ja", "c"}
-                                                << QStringLiteral("Das Feld „Haken“ enthält keine Zahl.");
+        QTest::newRow("emoji as one character")
+            << QStringList{"a", "b", " 1 ", QStringLiteral("ok 😀")}
+            << QStringLiteral("Das Feld „Letztes“ enthält das Zeichen „😀“, das "
+                              "nicht gespeichert werden kann. Bitte ersetzen Sie es.");
+        QTest::newRow("flag that is no number")
+            << QStringList{"a", "b", "ja", "c"} << QStringLiteral("Das Feld „Haken“ enthält keine Zahl.");
     }
 
     void refusesBeforeWritingAnything()

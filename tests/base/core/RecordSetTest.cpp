@@ -15,7 +15,6 @@
 using TestFiles::readFile;
 using TestFiles::writeFile;
 
-
 namespace {
 
 QString windowsFile(const QString& name)
@@ -51,8 +50,8 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("person.dat") << RecordSet::Person << readFile(windowsFile(QStringLiteral("person.dat")));
         QTest::newRow("hausarzt.dat") << RecordSet::Hausarzt << readFile(windowsFile(QStringLiteral("hausarzt.dat")));
-        QTest::newRow("notfallperson.dat") << RecordSet::Notfallperson
-                                           << readFile(windowsFile(QStringLiteral("notfallperson.dat")));
+        QTest::newRow("notfallperson.dat")
+            << RecordSet::Notfallperson << readFile(windowsFile(QStringLiteral("notfallperson.dat")));
         QTest::newRow("termine.dat") << RecordSet::Termine << kTermine;
     }
     void roundTripKeepsTheBytes()
@@ -77,7 +76,8 @@ private slots:
     void accessorsFollowTheLayout()
     {
         for (RecordSet::File d : RecordSet::files)
-            writeFile(path(d), d == RecordSet::Termine ? kTermine : readFile(windowsFile(RecordSet::layout(d).fileName)));
+            writeFile(path(d),
+                      d == RecordSet::Termine ? kTermine : readFile(windowsFile(RecordSet::layout(d).fileName)));
         RecordSet records;
         records.loadAll();
         const PersonRecord p = records.person();
@@ -118,7 +118,8 @@ private slots:
     void remindersReadTheRecord()
     {
         const AppointmentRecord t(QStringList{QStringLiteral("12.03.2026"), QStringLiteral("08:15"),
-                                        QStringLiteral("12.03.2026"), QStringLiteral("10:30"), QStringLiteral(" 0 ")});
+                                              QStringLiteral("12.03.2026"), QStringLiteral("10:30"),
+                                              QStringLiteral(" 0 ")});
         const auto due = Termine::faellig(t, QDate(2026, 3, 12));
         QCOMPARE(due.size(), 2);
         QCOMPARE(due.at(0).text, QStringLiteral("Sie haben heute um 08:15 Uhr einen Termin zur Blutabnahme."));
@@ -169,7 +170,8 @@ private slots:
         records.setPersonDraft(QStringList{QStringLiteral("Herr"), QStringLiteral("Getippt")});
 
         for (RecordSet::File d : RecordSet::files)
-            writeFile(path(d), d == RecordSet::Termine ? kTermine : readFile(windowsFile(RecordSet::layout(d).fileName)));
+            writeFile(path(d),
+                      d == RecordSet::Termine ? kTermine : readFile(windowsFile(RecordSet::layout(d).fileName)));
         QSignalSpy read(&records, &RecordSet::loaded);
         records.loadAll();
         QCOMPARE(read.size(), int(RecordSet::files.size()));
@@ -196,8 +198,8 @@ private slots:
         QFETCH(RecordSet::File, file);
         const LineFile::Layout& layout = RecordSet::layout(file);
         const QStringList tricky{QStringLiteral("Anna\r\nMaria"),    QStringLiteral("Zeile\nzwei"),
-                                 QStringLiteral("alt\rMac"),          QString::fromUtf16(u"Absatz\u2029und\u2028Zeile"),
-                                 QStringLiteral("a\r\n\r\nb\n"),      QStringLiteral(" Blanks ; und\tTab "),
+                                 QStringLiteral("alt\rMac"),         QString::fromUtf16(u"Absatz\u2029und\u2028Zeile"),
+                                 QStringLiteral("a\r\n\r\nb\n"),     QStringLiteral(" Blanks ; und\tTab "),
                                  QStringLiteral("Grüße € „so“ – ja")};
         QStringList values;
         for (int i = 0; i < layout.lines(); ++i)
@@ -241,7 +243,8 @@ private slots:
             QTest::addRow("%s ends inside the record", qPrintable(RecordSet::layout(f).fileName))
                 << f << QByteArray("Herr\r\n") << 62 << QStringLiteral("Herr");
         QTest::newRow("termine.dat flag no number")
-            << RecordSet::Termine << QByteArray("01.01.2026\r\n\r\n\r\n\r\nja\r\n") << 13 << QStringLiteral("01.01.2026");
+            << RecordSet::Termine << QByteArray("01.01.2026\r\n\r\n\r\n\r\nja\r\n") << 13
+            << QStringLiteral("01.01.2026");
         QByteArray person;
         for (int i = 0; i < RecordSet::layout(RecordSet::Person).lines(); ++i)
             person += i == 20 ? "ja\r\n" : "1\r\n";
@@ -258,7 +261,8 @@ private slots:
         const std::optional<AppError> error = records.load(file);
         QVERIFY(error);
         QCOMPARE(error->number(), number);
-        QCOMPARE(error->description(), AppError::describe(number) + QStringLiteral(": ") + RecordSet::layout(file).fileName);
+        QCOMPARE(error->description(),
+                 AppError::describe(number) + QStringLiteral(": ") + RecordSet::layout(file).fileName);
         QCOMPARE(records.values(file).first(), first);
     }
 
@@ -302,9 +306,10 @@ private slots:
         QSignalSpy changed(&records, &RecordSet::attachmentsChanged);
         records.addAttachment(QStringLiteral("/a/bericht.html"));
         records.addAttachment(QStringLiteral("/a/bericht.html"));
-        records.setAttachments({QStringLiteral("/b/x.pdf"), QStringLiteral("/a/bericht.html"), QStringLiteral("/a/bericht.html")});
+        records.setAttachments(
+            {QStringLiteral("/b/x.pdf"), QStringLiteral("/a/bericht.html"), QStringLiteral("/a/bericht.html")});
         QCOMPARE(records.attachments(), (QStringList{QStringLiteral("/b/x.pdf"), QStringLiteral("/a/bericht.html"),
-                                                 QStringLiteral("/a/bericht.html")}));
+                                                     QStringLiteral("/a/bericht.html")}));
         QCOMPARE(changed.size(), 3);
         records.setAttachments(records.attachments());
         QCOMPARE(changed.size(), 3);

@@ -120,9 +120,9 @@ private slots:
         QTest::newRow("unreadable") << QByteArray("Morgens\r\n") << EIO << 57;
         QTest::newRow("line 6 no number") << QByteArray("A\r\nB\r\nC\r\nD\r\nE\r\ndrei\r\n") << 0 << 13;
         QTest::newRow("short file") << QByteArray("A\r\nB\r\n") << 0 << 13;
-        QTest::newRow("placeholder of the older layout")
-            << QByteArray("A\r\nB\r\nC\r\nD\r\nE\r\n 0 \r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n13\r\n14\r\n15\r\n<Zeile 16>\r\n")
-            << 0 << 0;
+        QTest::newRow("placeholder of the older layout") << QByteArray(
+            "A\r\nB\r\nC\r\nD\r\nE\r\n 0 \r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n13\r\n14\r\n15\r\n<Zeile 16>\r\n")
+                                                         << 0 << 0;
     }
     void whatCannotBeRead()
     {
@@ -170,9 +170,9 @@ private slots:
         QVERIFY(!daten.load(DataStore::Table::Messungen));
         GridModel& diary = daten.messungen();
         QCOMPARE(diary.ColumnCaption(2), QStringLiteral("Morgens"));
-        QCOMPARE(diary.cellColor(1, 2), std::optional<quint32>(255u));     // 200 above 180: red
-        QCOMPARE(diary.cellColor(1, 4), std::optional<quint32>(0u));       // 140 within: black
-        QCOMPARE(diary.cellColor(1, 6), std::optional<quint32>(0u));       // 98 within: black
+        QCOMPARE(diary.cellColor(1, 2), std::optional<quint32>(255u)); // 200 above 180: red
+        QCOMPARE(diary.cellColor(1, 4), std::optional<quint32>(0u));   // 140 within: black
+        QCOMPARE(diary.cellColor(1, 6), std::optional<quint32>(0u));   // 98 within: black
 
         QStringList lines = Fixtures::defaultSettings();
         lines[0] = QStringLiteral("06:00");

@@ -63,8 +63,9 @@ private slots:
                                                 .arg(now.size())));
             ++seen[which];
             // A killed save may leave its temporary file, but they do not pile up.
-            const QStringList others = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System)
-                                       .filter(QRegularExpression(QStringLiteral("^(?!messungen\\.dat$)")));
+            const QStringList others = QDir(dir.path())
+                                           .entryList(QDir::Files | QDir::Hidden | QDir::System)
+                                           .filter(QRegularExpression(QStringLiteral("^(?!messungen\\.dat$)")));
             QVERIFY2(others.size() <= 1, qPrintable(others.join(QStringLiteral(", "))));
         }
         qInfo("%d kills, %d completed saves, old diary %d times, new %d times", kTrials, saves, seen[0], seen[1]);

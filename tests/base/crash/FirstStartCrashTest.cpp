@@ -94,7 +94,8 @@ private slots:
             QVERIFY(QDir(base()).removeRecursively());
             QProcess child;
             const QByteArray o = run(k, child);
-            QVERIFY2(o.contains("halt " + QByteArray::number(k)), qPrintable(trial + QLatin1Char(' ') + QString::fromLatin1(o)));
+            QVERIFY2(o.contains("halt " + QByteArray::number(k)),
+                     qPrintable(trial + QLatin1Char(' ') + QString::fromLatin1(o)));
             child.kill(); // SIGKILL
             QVERIFY(child.waitForFinished(5000));
 
@@ -111,10 +112,12 @@ private slots:
 
             QProcess next;
             const QByteArray o2 = run(0, next);
-            QVERIFY2(o2.contains("done "), qPrintable(trial + QStringLiteral(", next start: ") + QString::fromLatin1(o2)));
+            QVERIFY2(o2.contains("done "),
+                     qPrintable(trial + QStringLiteral(", next start: ") + QString::fromLatin1(o2)));
             QVERIFY(next.waitForFinished(5000));
             const QMap<QString, QByteArray> now = TestFiles::filesBelow(daten());
-            QVERIFY2(now == complete(), qPrintable(trial + QStringLiteral(": ") + QStringList(now.keys()).join(QLatin1Char(' '))));
+            QVERIFY2(now == complete(),
+                     qPrintable(trial + QStringLiteral(": ") + QStringList(now.keys()).join(QLatin1Char(' '))));
         }
     }
 };

@@ -123,7 +123,8 @@ class RestoreCrashTest : public QObject {
     {
         if (dataFiles() != m_old)
             return true;
-        for (const QString& stage : QDir(daten()).entryList({QStringLiteral(".ruecksicherung-*")}, QDir::Dirs | QDir::Hidden))
+        for (const QString& stage :
+             QDir(daten()).entryList({QStringLiteral(".ruecksicherung-*")}, QDir::Dirs | QDir::Hidden))
             if (!QDir(daten() + QLatin1Char('/') + stage + QStringLiteral("/alt")).isEmpty())
                 return true;
         return false;
@@ -167,13 +168,14 @@ class RestoreCrashTest : public QObject {
         const auto now = folderSnapshot(daten());
         const bool isOld = now == m_old, isNew = now == m_new;
         QVERIFY2(isOld || isNew, qPrintable(trial + QStringLiteral(": a mixed folder: ")
-                                             + QStringList(now.keys()).join(QLatin1Char(' '))));
+                                            + QStringList(now.keys()).join(QLatin1Char(' '))));
         if (expected != Set::Either)
             QVERIFY2(isNew == (expected == Set::New),
-                     qPrintable(trial + (hasJournal ? QStringLiteral(": the journal (%1) called for the %2 set")
-                                                          .arg(m_seenState, expected == Set::New ? "new" : "old")
-                                                    : QStringLiteral(": the restore ended without a journal left to "
-                                                                     "tell the next start"))));
+                     qPrintable(trial
+                                + (hasJournal ? QStringLiteral(": the journal (%1) called for the %2 set")
+                                                    .arg(m_seenState, expected == Set::New ? "new" : "old")
+                                              : QStringLiteral(": the restore ended without a journal left to "
+                                                               "tell the next start"))));
         if (hasJournal || mustTell)
             QVERIFY2(!message.isEmpty(), qPrintable(trial + QStringLiteral(": the start said nothing")));
         if (message.contains(QStringLiteral("abgeschlossen")))
@@ -186,9 +188,10 @@ class RestoreCrashTest : public QObject {
         QCOMPARE(folderSnapshot(daten()), now);
         // Only whole safety containers under their own names: the start removed what a kill
         // while one was written left.
-        for (const QString& name : QDir(safety()).entryList({QStringLiteral("*GLY_vor_*")},
-                                                            QDir::Files | QDir::Hidden | QDir::System)) {
-            QVERIFY2(name.startsWith(QStringLiteral("GLY_vor_Ruecksicherung_")), qPrintable(trial + QLatin1Char(' ') + name));
+        for (const QString& name :
+             QDir(safety()).entryList({QStringLiteral("*GLY_vor_*")}, QDir::Files | QDir::Hidden | QDir::System)) {
+            QVERIFY2(name.startsWith(QStringLiteral("GLY_vor_Ruecksicherung_")),
+                     qPrintable(trial + QLatin1Char(' ') + name));
             qsizetype entries = -1;
             try {
                 entries = Sicherung::Sicherung_pruefen(m_dir.filePath(name)).size();
@@ -216,9 +219,9 @@ private slots:
         Sicherung::Sicherungsdatei neu;
         for (const QString& name : Sicherung::Sicherungsliste())
             if (name != QLatin1String("zaehler.dat"))
-                neu.Eintraege.append({QStringLiteral("C:\\Glycora\\daten\\") + name,
-                                      name == QLatin1String("messungen.dat") ? newDiary
-                                                                               : "neu " + name.toLatin1() + "\r\n"});
+                neu.Eintraege.append(
+                    {QStringLiteral("C:\\Glycora\\daten\\") + name,
+                     name == QLatin1String("messungen.dat") ? newDiary : "neu " + name.toLatin1() + "\r\n"});
         neu.Obergrenze = qint32(neu.Eintraege.size()) - 1;
         TestFiles::writeFile(container(), Sicherung::packen(neu));
         qInfo("container of %lld bytes", QFileInfo(container()).size());
@@ -245,8 +248,8 @@ private slots:
         QFETCH(bool, withoutLinks);
         QFETCH(bool, failing);
         m_withoutLinks = withoutLinks;
-        const QStringList options = failing ? QStringList{QStringLiteral("eio=") + daten() + QStringLiteral("/termine.dat")}
-                                            : QStringList();
+        const QStringList options =
+            failing ? QStringList{QStringLiteral("eio=") + daten() + QStringLiteral("/termine.dat")} : QStringList();
         // One run to the end gives the new set (or the old one back) and the number of steps.
         resetFolders();
         QElapsedTimer fullTime;
@@ -354,8 +357,9 @@ private slots:
             QVERIFY2(k < 200, "no kill left that state");
         }
         const QStringList options{QStringLiteral("start")};
-        const QStringList failing = finishFails ? QStringList{QStringLiteral("eio=") + daten() + QStringLiteral("/termine.dat")}
-                                                : QStringList();
+        const QStringList failing = finishFails
+                                        ? QStringList{QStringLiteral("eio=") + daten() + QStringLiteral("/termine.dat")}
+                                        : QStringList();
         auto layOut = [&] {
             QDir(daten()).removeRecursively();
             layOutSnapshot(daten(), left);

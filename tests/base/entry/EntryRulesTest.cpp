@@ -37,18 +37,30 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("url"); // empty: not opened
-        QTest::newRow("no scheme gets http") << "www.praxis-weiss.de" << "http://www.praxis-weiss.de";
-        QTest::newRow("blanks around") << "  www.praxis.de/team " << "http://www.praxis.de/team";
-        QTest::newRow("https stays") << "https://praxis.de/a?b=c" << "https://praxis.de/a?b=c";
-        QTest::newRow("HTTP upper case") << "HTTP://Praxis.de" << "http://praxis.de";
-        QTest::newRow("host with port") << "praxis.de:8080/x" << "http://praxis.de:8080/x";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("file") << "file:///etc/passwd" << "";
-        QTest::newRow("javascript") << "javascript:alert(1)" << "";
-        QTest::newRow("ftp") << "ftp://praxis.de" << "";
-        QTest::newRow("mailto is not a web page") << "mailto:a@b.de" << "";
-        QTest::newRow("program path") << "/usr/bin/xterm" << "";
-        QTest::newRow("localhost with port") << "localhost:8080" << "http://localhost:8080";
+        QTest::newRow("no scheme gets http") << "www.praxis-weiss.de"
+                                             << "http://www.praxis-weiss.de";
+        QTest::newRow("blanks around") << "  www.praxis.de/team "
+                                       << "http://www.praxis.de/team";
+        QTest::newRow("https stays") << "https://praxis.de/a?b=c"
+                                     << "https://praxis.de/a?b=c";
+        QTest::newRow("HTTP upper case") << "HTTP://Praxis.de"
+                                         << "http://praxis.de";
+        QTest::newRow("host with port") << "praxis.de:8080/x"
+                                        << "http://praxis.de:8080/x";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("file") << "file:///etc/passwd"
+                              << "";
+        QTest::newRow("javascript") << "javascript:alert(1)"
+                                    << "";
+        QTest::newRow("ftp") << "ftp://praxis.de"
+                             << "";
+        QTest::newRow("mailto is not a web page") << "mailto:a@b.de"
+                                                  << "";
+        QTest::newRow("program path") << "/usr/bin/xterm"
+                                      << "";
+        QTest::newRow("localhost with port") << "localhost:8080"
+                                             << "http://localhost:8080";
     }
 
     void webAddressOpensOnlyAsHttp()
@@ -67,10 +79,9 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("encoded");
         QTest::newRow("plain") << "praxis@weiss.de" << QByteArray("mailto:praxis@weiss.de");
-        QTest::newRow("query cannot add a body") << "a@b.de?body=x&cc=c@d.de"
-                                                 << QByteArray("mailto:a@b.de%3Fbody%3Dx%26cc%3Dc@d.de");
-        QTest::newRow("umlaut") << QStringLiteral("jürgen@weiß.de")
-                                << QByteArray("mailto:j%C3%BCrgen@wei%C3%9F.de");
+        QTest::newRow("query cannot add a body")
+            << "a@b.de?body=x&cc=c@d.de" << QByteArray("mailto:a@b.de%3Fbody%3Dx%26cc%3Dc@d.de");
+        QTest::newRow("umlaut") << QStringLiteral("jürgen@weiß.de") << QByteArray("mailto:j%C3%BCrgen@wei%C3%9F.de");
         QTest::newRow("second address") << "a@b.de,c@d.de" << QByteArray("mailto:a@b.de%2Cc@d.de");
         QTest::newRow("empty") << "" << QByteArray("mailto:");
     }
@@ -142,11 +153,21 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("cell");      // LineFile::oneCell, every field but the last
         QTest::addColumn<QString>("lastField"); // the last field keeps ";" (surplus fields)
-        QTest::newRow("plain") << "Dr. A" << "Dr. A" << "Dr. A";
-        QTest::newRow("semicolon") << "Dr. A; Innere" << "Dr. A, Innere" << "Dr. A; Innere";
-        QTest::newRow("tab") << "A\tB" << "A B" << "A B";
-        QTest::newRow("line breaks") << "a\r\nb\rc\nd\u2028e" << "a b c d e" << "a b c d e";
-        QTest::newRow("all") << ";\t\n" << ",  " << ";  ";
+        QTest::newRow("plain") << "Dr. A"
+                               << "Dr. A"
+                               << "Dr. A";
+        QTest::newRow("semicolon") << "Dr. A; Innere"
+                                   << "Dr. A, Innere"
+                                   << "Dr. A; Innere";
+        QTest::newRow("tab") << "A\tB"
+                             << "A B"
+                             << "A B";
+        QTest::newRow("line breaks") << "a\r\nb\rc\nd\u2028e"
+                                     << "a b c d e"
+                                     << "a b c d e";
+        QTest::newRow("all") << ";\t\n"
+                             << ",  "
+                             << ";  ";
     }
     void separatorsBecomeBlanksOrCommas()
     {
@@ -187,16 +208,16 @@ private slots:
         QTest::newRow("empty file") << QByteArray() << 0 << QByteArray();
         QTest::newRow("full rows") << QByteArray("Ramipril;Tablette(n);1;0;0\r\nX;;;;1\r\n") << 2
                                    << QByteArray("Ramipril;Tablette(n);1;0;0\r\nX;;;;1\r\n");
-        QTest::newRow("fewer fields are padded") << QByteArray("Aspirin;Tablette(n)\r\n") << 1
-                                                 << QByteArray("Aspirin;Tablette(n);;;\r\n");
-        QTest::newRow("blank line is a row of empty cells") << QByteArray("a;b;c;d;e\r\n\r\n") << 2
-                                                            << QByteArray("a;b;c;d;e\r\n;;;;\r\n");
-        QTest::newRow("surplus fields stay in the last cell") << QByteArray("a;b;c;d;e;f\r\n") << 1
-                                                              << QByteArray("a;b;c;d;e;f\r\n");
-        QTest::newRow("LF and no final line end") << QByteArray("a;b;c;d;e\nf;g;h;i;j") << 2
-                                                  << QByteArray("a;b;c;d;e\r\nf;g;h;i;j\r\n");
-        QTest::newRow("Windows-1252 kept") << QByteArray("Z\xe4pfchen;\x80;;;\r\n") << 1
-                                           << QByteArray("Z\xe4pfchen;\x80;;;\r\n");
+        QTest::newRow("fewer fields are padded")
+            << QByteArray("Aspirin;Tablette(n)\r\n") << 1 << QByteArray("Aspirin;Tablette(n);;;\r\n");
+        QTest::newRow("blank line is a row of empty cells")
+            << QByteArray("a;b;c;d;e\r\n\r\n") << 2 << QByteArray("a;b;c;d;e\r\n;;;;\r\n");
+        QTest::newRow("surplus fields stay in the last cell")
+            << QByteArray("a;b;c;d;e;f\r\n") << 1 << QByteArray("a;b;c;d;e;f\r\n");
+        QTest::newRow("LF and no final line end")
+            << QByteArray("a;b;c;d;e\nf;g;h;i;j") << 2 << QByteArray("a;b;c;d;e\r\nf;g;h;i;j\r\n");
+        QTest::newRow("Windows-1252 kept")
+            << QByteArray("Z\xe4pfchen;\x80;;;\r\n") << 1 << QByteArray("Z\xe4pfchen;\x80;;;\r\n");
     }
 
     void medicationListLoadsAndSaves()

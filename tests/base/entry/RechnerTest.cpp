@@ -5,7 +5,6 @@
 
 #include <QTest>
 
-
 namespace {
 
 // One calculation by name, its output as the window shows it; "-" when nothing changes.
@@ -57,71 +56,191 @@ private slots:
         QTest::addColumn<QString>("eingabe");
         QTest::addColumn<QString>("ergebnis");
         // daily calories
-        QTest::newRow("kcal at opening") << "kcal w" << "0" << " kcal";
-        QTest::newRow("kcal 70 female") << "kcal w" << "70" << "1.512 kcal";
-        QTest::newRow("kcal 70 male") << "kcal m" << "70" << "1.680 kcal";
-        QTest::newRow("kcal 55,5 female") << "kcal w" << "55,5" << "1.199 kcal";
-        QTest::newRow("kcal empty") << "kcal w" << "" << "-";
-        QTest::newRow("kcal junk") << "kcal m" << "siebzig" << "-";
+        QTest::newRow("kcal at opening") << "kcal w"
+                                         << "0"
+                                         << " kcal";
+        QTest::newRow("kcal 70 female") << "kcal w"
+                                        << "70"
+                                        << "1.512 kcal";
+        QTest::newRow("kcal 70 male") << "kcal m"
+                                      << "70"
+                                      << "1.680 kcal";
+        QTest::newRow("kcal 55,5 female") << "kcal w"
+                                          << "55,5"
+                                          << "1.199 kcal";
+        QTest::newRow("kcal empty") << "kcal w"
+                                    << ""
+                                    << "-";
+        QTest::newRow("kcal junk") << "kcal m"
+                                   << "siebzig"
+                                   << "-";
         // Read whole, as typed: "55.5" is 55,5 kg, never 55 or 555; what is not wholly a
         // number computes nothing.
-        QTest::newRow("kcal 55.5 typed with a dot") << "kcal w" << "55.5" << "1.199 kcal";
-        QTest::newRow("kcal grouped") << "kcal m" << "1.000,5" << "24.012 kcal";
-        QTest::newRow("kcal two dots") << "kcal w" << "55.5.5" << "-";
-        QTest::newRow("kcal dot after comma") << "kcal w" << "55,5.5" << "-";
-        QTest::newRow("kcal number then junk") << "kcal w" << "55kg" << "-";
-        QTest::newRow("BE grams typed with a dot") << "BE g" << "2.5" << "10|0,2 BE";
-        QTest::newRow("KE kcal typed with a dot") << "KE kcal" << "10.5" << "2,625|0,3 KE/KHE";
-        QTest::newRow("mg/dl typed with a dot") << "mg->mmol" << "100.5" << "5,58";
-        QTest::newRow("mmol/l typed with a dot") << "mmol->mg" << "5.5" << "99";
-        QTest::newRow("HbA1c mean typed with a dot") << "HbA1c" << "100.5" << "5,59% HbA1c";
-        QTest::newRow("HbA1c typed with a dot") << "Mittelwert" << "6.5" << "154,1 mg/dl";
+        QTest::newRow("kcal 55.5 typed with a dot") << "kcal w"
+                                                    << "55.5"
+                                                    << "1.199 kcal";
+        QTest::newRow("kcal grouped") << "kcal m"
+                                      << "1.000,5"
+                                      << "24.012 kcal";
+        QTest::newRow("kcal two dots") << "kcal w"
+                                       << "55.5.5"
+                                       << "-";
+        QTest::newRow("kcal dot after comma") << "kcal w"
+                                              << "55,5.5"
+                                              << "-";
+        QTest::newRow("kcal number then junk") << "kcal w"
+                                               << "55kg"
+                                               << "-";
+        QTest::newRow("BE grams typed with a dot") << "BE g"
+                                                   << "2.5"
+                                                   << "10|0,2 BE";
+        QTest::newRow("KE kcal typed with a dot") << "KE kcal"
+                                                  << "10.5"
+                                                  << "2,625|0,3 KE/KHE";
+        QTest::newRow("mg/dl typed with a dot") << "mg->mmol"
+                                                << "100.5"
+                                                << "5,58";
+        QTest::newRow("mmol/l typed with a dot") << "mmol->mg"
+                                                 << "5.5"
+                                                 << "99";
+        QTest::newRow("HbA1c mean typed with a dot") << "HbA1c"
+                                                     << "100.5"
+                                                     << "5,59% HbA1c";
+        QTest::newRow("HbA1c typed with a dot") << "Mittelwert"
+                                                << "6.5"
+                                                << "154,1 mg/dl";
         // bread and carbohydrate units
-        QTest::newRow("BE at opening") << "BE g" << "0" << "0|0,0 BE";
-        QTest::newRow("BE 100 kcal") << "BE kcal" << "100" << "25|2,1 BE";
-        QTest::newRow("BE 24 g") << "BE g" << "24" << "96|2,0 BE";
-        QTest::newRow("KE 100 kcal") << "KE kcal" << "100" << "25|2,5 KE/KHE";
-        QTest::newRow("KE 12 g") << "KE g" << "12" << "48|1,2 KE/KHE";
-        QTest::newRow("BE 33 kcal") << "BE kcal" << "33" << "8,25|0,7 BE";
-        QTest::newRow("BE 10 kcal") << "BE kcal" << "10" << "2,5|0,2 BE";
-        QTest::newRow("BE decimal typed") << "BE g" << "2,5" << "10|0,2 BE";
-        QTest::newRow("BE typed 0100") << "BE kcal" << "0100" << "25|2,1 BE";
-        QTest::newRow("BE kcal cleared") << "BE kcal" << "" << "-";
-        QTest::newRow("KE grams junk") << "KE g" << "12g" << "-";
-        QTest::newRow("BE half a comma") << "BE g" << "," << "-";
+        QTest::newRow("BE at opening") << "BE g"
+                                       << "0"
+                                       << "0|0,0 BE";
+        QTest::newRow("BE 100 kcal") << "BE kcal"
+                                     << "100"
+                                     << "25|2,1 BE";
+        QTest::newRow("BE 24 g") << "BE g"
+                                 << "24"
+                                 << "96|2,0 BE";
+        QTest::newRow("KE 100 kcal") << "KE kcal"
+                                     << "100"
+                                     << "25|2,5 KE/KHE";
+        QTest::newRow("KE 12 g") << "KE g"
+                                 << "12"
+                                 << "48|1,2 KE/KHE";
+        QTest::newRow("BE 33 kcal") << "BE kcal"
+                                    << "33"
+                                    << "8,25|0,7 BE";
+        QTest::newRow("BE 10 kcal") << "BE kcal"
+                                    << "10"
+                                    << "2,5|0,2 BE";
+        QTest::newRow("BE decimal typed") << "BE g"
+                                          << "2,5"
+                                          << "10|0,2 BE";
+        QTest::newRow("BE typed 0100") << "BE kcal"
+                                       << "0100"
+                                       << "25|2,1 BE";
+        QTest::newRow("BE kcal cleared") << "BE kcal"
+                                         << ""
+                                         << "-";
+        QTest::newRow("KE grams junk") << "KE g"
+                                       << "12g"
+                                       << "-";
+        QTest::newRow("BE half a comma") << "BE g"
+                                         << ","
+                                         << "-";
         // converter
-        QTest::newRow("100 mg/dl") << "mg->mmol" << "100" << "5,55";
-        QTest::newRow("180 mg/dl") << "mg->mmol" << "180" << "9,99";
-        QTest::newRow("5,5 mmol/l") << "mmol->mg" << "5,5" << "99";
-        QTest::newRow("0 mmol/l writes nothing") << "mmol->mg" << "0" << "";
-        QTest::newRow("mg/dl empty") << "mg->mmol" << "" << "-";
-        QTest::newRow("HbA1c 150") << "HbA1c" << "150" << "7,09% HbA1c";
-        QTest::newRow("HbA1c 247") << "HbA1c" << "247" << "10,% HbA1c";
-        QTest::newRow("HbA1c 100,5 half to even down") << "HbA1c" << "100,5" << "5,59% HbA1c";
-        QTest::newRow("HbA1c 101,5 half to even up") << "HbA1c" << "101,5" << "5,65% HbA1c";
-        QTest::newRow("HbA1c junk") << "HbA1c" << "viel" << "-";
-        QTest::newRow("mean from HbA1c 6") << "Mittelwert" << "6" << "136,3 mg/dl";
-        QTest::newRow("mean from HbA1c 8") << "Mittelwert" << "8" << "207,5 mg/dl";
-        QTest::newRow("mean from empty") << "Mittelwert" << " " << "-";
+        QTest::newRow("100 mg/dl") << "mg->mmol"
+                                   << "100"
+                                   << "5,55";
+        QTest::newRow("180 mg/dl") << "mg->mmol"
+                                   << "180"
+                                   << "9,99";
+        QTest::newRow("5,5 mmol/l") << "mmol->mg"
+                                    << "5,5"
+                                    << "99";
+        QTest::newRow("0 mmol/l writes nothing") << "mmol->mg"
+                                                 << "0"
+                                                 << "";
+        QTest::newRow("mg/dl empty") << "mg->mmol"
+                                     << ""
+                                     << "-";
+        QTest::newRow("HbA1c 150") << "HbA1c"
+                                   << "150"
+                                   << "7,09% HbA1c";
+        QTest::newRow("HbA1c 247") << "HbA1c"
+                                   << "247"
+                                   << "10,% HbA1c";
+        QTest::newRow("HbA1c 100,5 half to even down") << "HbA1c"
+                                                       << "100,5"
+                                                       << "5,59% HbA1c";
+        QTest::newRow("HbA1c 101,5 half to even up") << "HbA1c"
+                                                     << "101,5"
+                                                     << "5,65% HbA1c";
+        QTest::newRow("HbA1c junk") << "HbA1c"
+                                    << "viel"
+                                    << "-";
+        QTest::newRow("mean from HbA1c 6") << "Mittelwert"
+                                           << "6"
+                                           << "136,3 mg/dl";
+        QTest::newRow("mean from HbA1c 8") << "Mittelwert"
+                                           << "8"
+                                           << "207,5 mg/dl";
+        QTest::newRow("mean from empty") << "Mittelwert"
+                                         << " "
+                                         << "-";
         // the number patterns and the plain text as the calculators write them
-        QTest::newRow("#.## 10") << "format #.##" << "10" << "10,";
-        QTest::newRow("#.## 11,1") << "format #.##" << "11,1" << "11,1";
-        QTest::newRow("#.## 0,5") << "format #.##" << "0,5" << ",5";
-        QTest::newRow("# 0") << "format #" << "0" << "";
-        QTest::newRow("0.0 2,0833") << "format 0.0" << "2,0833" << "2,1";
-        QTest::newRow("###,## 1512") << "format ###,##" << "1512" << "1.512";
-        QTest::newRow("###,## 0") << "format ###,##" << "0" << "";
-        QTest::newRow("plain 25") << "Zahltext" << "25" << "25";
-        QTest::newRow("plain 2,5") << "Zahltext" << "2,5" << "2,5";
-        QTest::newRow("plain 8,25") << "Zahltext" << "8,25" << "8,25";
-        QTest::newRow("plain no grouping") << "Zahltext" << "1.234.567,5" << "1234567,5";
-        QTest::newRow("plain negative") << "Zahltext" << "-0,25" << "-0,25";
-        QTest::newRow("plain 15 digits") << "Zahltext" << "0,1234567890123456" << "0,123456789012346";
-        QTest::newRow("plain small") << "Zahltext" << "0,0001" << "0,0001";
-        QTest::newRow("plain smaller") << "Zahltext" << "0,00001" << "1E-05";
-        QTest::newRow("plain large") << "Zahltext" << "999999999999999" << "999999999999999";
-        QTest::newRow("plain larger") << "Zahltext" << "1000000000000000" << "1E+15";
-        QTest::newRow("plain larger still") << "Zahltext" << "2500000000000000" << "2,5E+15";
+        QTest::newRow("#.## 10") << "format #.##"
+                                 << "10"
+                                 << "10,";
+        QTest::newRow("#.## 11,1") << "format #.##"
+                                   << "11,1"
+                                   << "11,1";
+        QTest::newRow("#.## 0,5") << "format #.##"
+                                  << "0,5"
+                                  << ",5";
+        QTest::newRow("# 0") << "format #"
+                             << "0"
+                             << "";
+        QTest::newRow("0.0 2,0833") << "format 0.0"
+                                    << "2,0833"
+                                    << "2,1";
+        QTest::newRow("###,## 1512") << "format ###,##"
+                                     << "1512"
+                                     << "1.512";
+        QTest::newRow("###,## 0") << "format ###,##"
+                                  << "0"
+                                  << "";
+        QTest::newRow("plain 25") << "Zahltext"
+                                  << "25"
+                                  << "25";
+        QTest::newRow("plain 2,5") << "Zahltext"
+                                   << "2,5"
+                                   << "2,5";
+        QTest::newRow("plain 8,25") << "Zahltext"
+                                    << "8,25"
+                                    << "8,25";
+        QTest::newRow("plain no grouping") << "Zahltext"
+                                           << "1.234.567,5"
+                                           << "1234567,5";
+        QTest::newRow("plain negative") << "Zahltext"
+                                        << "-0,25"
+                                        << "-0,25";
+        QTest::newRow("plain 15 digits") << "Zahltext"
+                                         << "0,1234567890123456"
+                                         << "0,123456789012346";
+        QTest::newRow("plain small") << "Zahltext"
+                                     << "0,0001"
+                                     << "0,0001";
+        QTest::newRow("plain smaller") << "Zahltext"
+                                       << "0,00001"
+                                       << "1E-05";
+        QTest::newRow("plain large") << "Zahltext"
+                                     << "999999999999999"
+                                     << "999999999999999";
+        QTest::newRow("plain larger") << "Zahltext"
+                                      << "1000000000000000"
+                                      << "1E+15";
+        QTest::newRow("plain larger still") << "Zahltext"
+                                            << "2500000000000000"
+                                            << "2,5E+15";
     }
     void beispiele()
     {

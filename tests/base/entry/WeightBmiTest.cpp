@@ -47,18 +47,15 @@ private slots:
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<QByteArray>("saved");
-        QTest::newRow("dates out of order")
-            << QByteArray("03.01.2025;83\r\n14.02.2025;81,5\r\n01.02.2025;82,0\r\n")
-            << QStringList{"14.02.2025;81,5", "01.02.2025;82,0", "03.01.2025;83"}
-            << QByteArray("14.02.2025;81,5\r\n01.02.2025;82,0\r\n03.01.2025;83\r\n");
+        QTest::newRow("dates out of order") << QByteArray("03.01.2025;83\r\n14.02.2025;81,5\r\n01.02.2025;82,0\r\n")
+                                            << QStringList{"14.02.2025;81,5", "01.02.2025;82,0", "03.01.2025;83"}
+                                            << QByteArray("14.02.2025;81,5\r\n01.02.2025;82,0\r\n03.01.2025;83\r\n");
         // By the day, not the text: 01.12.2024 is older than 02.01.2025 though its text sorts after.
-        QTest::newRow("by the day, across years")
-            << QByteArray("01.12.2024;80\r\n02.01.2025;79\r\n31.12.2024;81\r\n")
-            << QStringList{"02.01.2025;79", "31.12.2024;81", "01.12.2024;80"}
-            << QByteArray("02.01.2025;79\r\n31.12.2024;81\r\n01.12.2024;80\r\n");
+        QTest::newRow("by the day, across years") << QByteArray("01.12.2024;80\r\n02.01.2025;79\r\n31.12.2024;81\r\n")
+                                                  << QStringList{"02.01.2025;79", "31.12.2024;81", "01.12.2024;80"}
+                                                  << QByteArray("02.01.2025;79\r\n31.12.2024;81\r\n01.12.2024;80\r\n");
         QTest::newRow("dates re-formatted as read")
-            << QByteArray("25.11.2012 14:33:12;90\r\n1.2.2013;88\r\n")
-            << QStringList{"01.02.2013;88", "25.11.2012;90"}
+            << QByteArray("25.11.2012 14:33:12;90\r\n1.2.2013;88\r\n") << QStringList{"01.02.2013;88", "25.11.2012;90"}
             << QByteArray("01.02.2013;88\r\n25.11.2012;90\r\n");
         // Nothing is dropped: a date that is none keeps its row, after the dated ones, and an
         // empty date comes last.
@@ -71,8 +68,7 @@ private slots:
             << QStringList{"06.05.2020;2", "05.05.2020;1", "05.05.2020;3"}
             << QByteArray("06.05.2020;2\r\n05.05.2020;1\r\n05.05.2020;3\r\n");
         QTest::newRow("weight as typed, a lone date, LF only")
-            << QByteArray("01.01.2020;ca. 80\n02.01.2020\n")
-            << QStringList{"02.01.2020;", "01.01.2020;ca. 80"}
+            << QByteArray("01.01.2020;ca. 80\n02.01.2020\n") << QStringList{"02.01.2020;", "01.01.2020;ca. 80"}
             << QByteArray("02.01.2020;\r\n01.01.2020;ca. 80\r\n");
         QTest::newRow("empty file") << QByteArray() << QStringList{} << QByteArray();
     }
@@ -140,28 +136,65 @@ private slots:
     {
         QTest::addColumn<QString>("groesse");
         QTest::addColumn<QString>("gewicht");
-        QTest::addColumn<QString>("wert");  // "" when it fails
-        QTest::addColumn<int>("fehler");    // 0 when it does not
-        QTest::newRow("worked example") << "175" << "72,5" << "23,67" << 0;
-        QTest::newRow("blanks around") << " 180 " << " 81 " << "25,00" << 0;
-        QTest::newRow("decimal height") << "162,5" << "58" << "21,96" << 0;
-        QTest::newRow("weight 0") << "175" << "0" << "0,00" << 0;
-        QTest::newRow("negative weight") << "175" << "-70" << "-22,86" << 0;
+        QTest::addColumn<QString>("wert"); // "" when it fails
+        QTest::addColumn<int>("fehler");   // 0 when it does not
+        QTest::newRow("worked example") << "175"
+                                        << "72,5"
+                                        << "23,67" << 0;
+        QTest::newRow("blanks around") << " 180 "
+                                       << " 81 "
+                                       << "25,00" << 0;
+        QTest::newRow("decimal height") << "162,5"
+                                        << "58"
+                                        << "21,96" << 0;
+        QTest::newRow("weight 0") << "175"
+                                  << "0"
+                                  << "0,00" << 0;
+        QTest::newRow("negative weight") << "175"
+                                         << "-70"
+                                         << "-22,86" << 0;
         // Read whole, as typed: a single "." is the decimal point; never a part of the text.
-        QTest::newRow("weight typed with a dot") << "175" << "90.1" << "29,42" << 0;
-        QTest::newRow("height typed with a dot") << "162.5" << "58" << "21,96" << 0;
-        QTest::newRow("grouped weight") << "175" << "1.090,5" << "356,08" << 0;
-        QTest::newRow("weight with two dots") << "175" << "90.1.5" << "" << 13;
-        QTest::newRow("weight with a dot after the comma") << "175" << "90,1.5" << "" << 13;
-        QTest::newRow("weight not chosen") << "175" << "n/v" << "" << 13;
-        QTest::newRow("weight in words") << "175" << "ca. 80" << "" << 13;
-        QTest::newRow("empty weight") << "175" << "" << "" << 13;
-        QTest::newRow("empty height") << "" << "72,5" << "" << 13;
-        QTest::newRow("height in words") << "groß" << "72,5" << "" << 13;
-        QTest::newRow("height 0") << "0" << "72,5" << "" << 11;
-        QTest::newRow("height 0,0 and weight 0") << "0,0" << "0" << "" << 11;
-        QTest::newRow("height too small to square") << "0," + QString(200, QLatin1Char('0')) + "1" << "72,5" << "" << 11;
-        QTest::newRow("index beyond the range") << "0,00001" << "1" + QString(300, QLatin1Char('0')) << "" << 6;
+        QTest::newRow("weight typed with a dot") << "175"
+                                                 << "90.1"
+                                                 << "29,42" << 0;
+        QTest::newRow("height typed with a dot") << "162.5"
+                                                 << "58"
+                                                 << "21,96" << 0;
+        QTest::newRow("grouped weight") << "175"
+                                        << "1.090,5"
+                                        << "356,08" << 0;
+        QTest::newRow("weight with two dots") << "175"
+                                              << "90.1.5"
+                                              << "" << 13;
+        QTest::newRow("weight with a dot after the comma") << "175"
+                                                           << "90,1.5"
+                                                           << "" << 13;
+        QTest::newRow("weight not chosen") << "175"
+                                           << "n/v"
+                                           << "" << 13;
+        QTest::newRow("weight in words") << "175"
+                                         << "ca. 80"
+                                         << "" << 13;
+        QTest::newRow("empty weight") << "175"
+                                      << ""
+                                      << "" << 13;
+        QTest::newRow("empty height") << ""
+                                      << "72,5"
+                                      << "" << 13;
+        QTest::newRow("height in words") << "groß"
+                                         << "72,5"
+                                         << "" << 13;
+        QTest::newRow("height 0") << "0"
+                                  << "72,5"
+                                  << "" << 11;
+        QTest::newRow("height 0,0 and weight 0") << "0,0"
+                                                 << "0"
+                                                 << "" << 11;
+        QTest::newRow("height too small to square") << "0," + QString(200, QLatin1Char('0')) + "1"
+                                                    << "72,5"
+                                                    << "" << 11;
+        QTest::newRow("index beyond the range") << "0,00001"
+                                                << "1" + QString(300, QLatin1Char('0')) << "" << 6;
     }
     void index()
     {

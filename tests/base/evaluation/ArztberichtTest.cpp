@@ -46,8 +46,9 @@ QString lines(const QStringList& l)
     return l.join(QStringLiteral("\r\n"));
 }
 
-const QString kTable = QStringLiteral("<table border=\"1\" cellpadding=\"0\" cellspacing=\"0\" style=\"border-collapse: "
-                                      "collapse\" bordercolor=\"#111111\" width=\"100%\">");
+const QString kTable =
+    QStringLiteral("<table border=\"1\" cellpadding=\"0\" cellspacing=\"0\" style=\"border-collapse: "
+                   "collapse\" bordercolor=\"#111111\" width=\"100%\">");
 
 // A few days with every kind of cell: empty, hostile, non-ASCII; the lists beside them.
 struct GoldenDiary {
@@ -130,8 +131,9 @@ private slots:
         const TempDataFolder dir;
         QVERIFY2(dir.valid(), dir.why());
         for (const char* name : {"person.dat", "hausarzt.dat", "notfallperson.dat"})
-            TestFiles::writeFile(AppPaths::dataFile(QLatin1String(name)),
-                                 TestFiles::readFile(QStringLiteral(TESTS_DATA_DIR "/windows/daten/") + QLatin1String(name)));
+            TestFiles::writeFile(
+                AppPaths::dataFile(QLatin1String(name)),
+                TestFiles::readFile(QStringLiteral(TESTS_DATA_DIR "/windows/daten/") + QLatin1String(name)));
         RecordSet records;
         records.loadAll();
         QStringList typed = records.values(RecordSet::Person);
@@ -209,28 +211,30 @@ private slots:
         grid.AddRow(day.join(QLatin1Char('\t')));
         const QString bp = Arztbericht::tabelleBlutdruck(grid, kNames);
         const QString row =
-            lines({"<tr>", " <td width=\"16%\" align=\"center\"><font face=\"Arial\">17.12.2026<br>", "Puls:</font></td>",
-                   " <td width=\"16%\" align=\"center\"><font face=\"Arial\">120 / 80<br>", "70</font></td>",
-                   " <td width=\"17%\" align=\"center\"><font face=\"Arial\"> / <br>", "</font></td>",
+            lines({"<tr>", " <td width=\"16%\" align=\"center\"><font face=\"Arial\">17.12.2026<br>",
+                   "Puls:</font></td>", " <td width=\"16%\" align=\"center\"><font face=\"Arial\">120 / 80<br>",
+                   "70</font></td>", " <td width=\"17%\" align=\"center\"><font face=\"Arial\"> / <br>", "</font></td>",
                    " <td width=\"17%\" align=\"center\"><font face=\"Arial\"> / <br>", "</font></td>",
                    "<td width=\"17%\" align=\"center\"><font face=\"Arial\"> / <br>", "</font></td>",
                    " <td width=\"17%\" align=\"center\"><font face=\"Arial\"> / <br>", "</font></td>", "</tr>"});
         QVERIFY(bp.startsWith(lines({kTable, "<tr>"})));
-        QVERIFY(bp.contains(QStringLiteral(" <td width=\"16%\" align=\"center\"><b><font face=\"Arial\">Früh</font></b></td>")));
+        QVERIFY(bp.contains(
+            QStringLiteral(" <td width=\"16%\" align=\"center\"><b><font face=\"Arial\">Früh</font></b></td>")));
         QVERIFY(bp.endsWith(QStringLiteral("</tr>") + row + QStringLiteral("</table>")));
 
         GridModel weights;
         weights.AddColumn(QStringLiteral("kgDatum"), QStringLiteral("Datum"), 1000);
         weights.AddColumn(QStringLiteral("kgGewicht"), QStringLiteral("kg"), 1000);
         weights.AddRow(QStringLiteral("01.02.2026\t80,2"));
-        QCOMPARE(Arztbericht::tabelleGewicht(weights),
-                 lines({QString(kTable).replace(QStringLiteral("100%"), QStringLiteral("50%")), "<tr>",
-                        " <td width=\"50%\" align=\"center\"><b><font face=\"Arial\">Datum</font></b></td>",
-                        " <td width=\"50%\" align=\"center\"><b><font face=\"Arial\">Gewicht in kg</font></b></td>",
-                        "</tr>"})
-                     + lines({"<tr>", "  <td width=\"50%\" align=\"center\"><font face=\"Arial\">01.02.2026</font></td>",
-                              " <td width=\"50%\" align=\"center\"><font face=\"Arial\">80,2</font></td>", "</tr>"})
-                     + QStringLiteral("</table>"));
+        QCOMPARE(
+            Arztbericht::tabelleGewicht(weights),
+            lines({QString(kTable).replace(QStringLiteral("100%"), QStringLiteral("50%")), "<tr>",
+                   " <td width=\"50%\" align=\"center\"><b><font face=\"Arial\">Datum</font></b></td>",
+                   " <td width=\"50%\" align=\"center\"><b><font face=\"Arial\">Gewicht in kg</font></b></td>",
+                   "</tr>"})
+                + lines({"<tr>", "  <td width=\"50%\" align=\"center\"><font face=\"Arial\">01.02.2026</font></td>",
+                         " <td width=\"50%\" align=\"center\"><font face=\"Arial\">80,2</font></td>", "</tr>"})
+                + QStringLiteral("</table>"));
     }
 
     void medicationTable()
@@ -253,9 +257,10 @@ private slots:
 
     void fillInOnePass()
     {
-        const QString tpl = QStringLiteral("<p>&lt;Patient_Vorname&gt; &lt;Patient_Vorname&gt; &lt;patient_vorname&gt; "
-                                           "&lt;Arzt_eMail&gt;/&lt;Arzt_Internet&gt; &lt;B11&gt;&lt;B0&gt; &lt;&lt;B12&gt; "
-                                           "&lt;Unbekannt&gt; &lt;MESSWERTE&gt;</p>");
+        const QString tpl =
+            QStringLiteral("<p>&lt;Patient_Vorname&gt; &lt;Patient_Vorname&gt; &lt;patient_vorname&gt; "
+                           "&lt;Arzt_eMail&gt;/&lt;Arzt_Internet&gt; &lt;B11&gt;&lt;B0&gt; &lt;&lt;B12&gt; "
+                           "&lt;Unbekannt&gt; &lt;MESSWERTE&gt;</p>");
         Arztbericht::Daten d;
         QStringList boxes(15);
         boxes[1] = QStringLiteral("Eva &lt;Arzt_eMail&gt; <i>");
@@ -270,9 +275,10 @@ private slots:
         auto values = Arztbericht::werte(d);
         values.append({QStringLiteral("MESSWERTE"), QStringLiteral("<table></table>")});
         const QString out = Arztbericht::ausfuellen(tpl, values);
-        QCOMPARE(out, QStringLiteral("<p>Eva &amp;lt;Arzt_eMail&amp;gt; &lt;i&gt; Eva &amp;lt;Arzt_eMail&amp;gt; &lt;i&gt; "
-                                     "&lt;patient_vorname&gt; praxis@example.de/www.praxis.de 10 &lt;1 "
-                                     "&lt;Unbekannt&gt; <table></table></p>"));
+        QCOMPARE(out,
+                 QStringLiteral("<p>Eva &amp;lt;Arzt_eMail&amp;gt; &lt;i&gt; Eva &amp;lt;Arzt_eMail&amp;gt; &lt;i&gt; "
+                                "&lt;patient_vorname&gt; praxis@example.de/www.praxis.de 10 &lt;1 "
+                                "&lt;Unbekannt&gt; <table></table></p>"));
         QCOMPARE(Arztbericht::werte(d).size(), 50);
     }
 
@@ -291,7 +297,7 @@ private slots:
         d.blutdruck = Arztbericht::tabelle(Arztbericht::Art::Blutdruck, grid, kNames);
         QList<int> steps;
         const QString report = Arztbericht::erstellen(d, tpl, anlagen, QDateTime(QDate(2013, 3, 5), QTime(14, 7, 9)),
-                                                  [&](int p) { steps << p; });
+                                                      [&](int p) { steps << p; });
         // 25 after the template, then with the rows up to 100, never back.
         QCOMPARE(steps.first(), 25);
         QCOMPARE(steps.last(), 100);
@@ -303,7 +309,8 @@ private slots:
         QVERIFY2(!text.contains(QStringLiteral("&lt;Patient_")) && !text.contains(QStringLiteral("&lt;B"))
                      && !text.contains(QStringLiteral("&lt;Arzt_")) && !text.contains(QStringLiteral("&lt;MEDIS")),
                  "every placeholder of the shipped template is filled");
-        QCOMPARE(TestFiles::readFile(anlagen + QStringLiteral("/werte_.html")), Arztbericht::tabelleHtml(d.messwerte).toUtf8());
+        QCOMPARE(TestFiles::readFile(anlagen + QStringLiteral("/werte_.html")),
+                 Arztbericht::tabelleHtml(d.messwerte).toUtf8());
         QCOMPARE(TestFiles::readFile(anlagen + QStringLiteral("/medis_.html")), QByteArray());
 
         // Well-formed: every table, row, cell and block element that opens also closes, in order.
@@ -332,8 +339,8 @@ assert not p.stack, p.stack
         const QString old = Arztbericht::erstellen(d, tpl, anlagen, QDateTime(QDate(2013, 3, 5), QTime(14, 7, 10)));
         QCOMPARE(TestFiles::readFile(old), TextFile::encode(QStringLiteral("<p>Jürgen &lt;&amp;&gt; Größe</p>")));
 
-        QVERIFY_THROWS_EXCEPTION(AppError, Arztbericht::erstellen(d, dir.filePath(QStringLiteral("fehlt.html")), anlagen,
-                                                              QDateTime::currentDateTime()));
+        QVERIFY_THROWS_EXCEPTION(AppError, Arztbericht::erstellen(d, dir.filePath(QStringLiteral("fehlt.html")),
+                                                                  anlagen, QDateTime::currentDateTime()));
     }
 
     // The report and its tables keep their bytes, in either template encoding.
@@ -341,10 +348,10 @@ assert not p.stack, p.stack
     {
         QTest::addColumn<QString>("vorlage");
         QTest::addColumn<QString>("report");
-        QTest::newRow("shipped template") << QStringLiteral(":/defaults/vorlagen/patienteninformation.html")
-                                          << QStringLiteral("bericht_utf8.html");
-        QTest::newRow("Windows-1252 template") << QString(kGolden + QStringLiteral("vorlage_1252.html"))
-                                               << QStringLiteral("bericht_1252.html");
+        QTest::newRow("shipped template")
+            << QStringLiteral(":/defaults/vorlagen/patienteninformation.html") << QStringLiteral("bericht_utf8.html");
+        QTest::newRow("Windows-1252 template")
+            << QString(kGolden + QStringLiteral("vorlage_1252.html")) << QStringLiteral("bericht_1252.html");
     }
     void runKeepsItsBytes()
     {
@@ -386,7 +393,7 @@ assert not p.stack, p.stack
         Messungen::addColumns(mess, kNames);
         QStringList day(38, QStringLiteral("1"));
         day[0] = QStringLiteral("17.12.2026");
-        day[6] = text; // the weight, in the glucose table
+        day[6] = text;  // the weight, in the glucose table
         day[10] = text; // the first pulse, in the blood-pressure table
         mess.AddRow(day.join(QLatin1Char('\t')));
         GridModel medis;
@@ -405,20 +412,24 @@ assert not p.stack, p.stack
         d.blutdruck = Arztbericht::tabelle(Art::Blutdruck, mess, kNames);
         d.gewicht = Arztbericht::tabelle(Art::Gewicht, gewichte);
         const Arztbericht::Tabelle* tables[4] = {&d.messwerte, &d.medis, &d.blutdruck, &d.gewicht};
-        QVERIFY2(Arztbericht::tabelleHtml(*tables[table]).contains(text), qPrintable(Arztbericht::tabelleHtml(*tables[table])));
+        QVERIFY2(Arztbericht::tabelleHtml(*tables[table]).contains(text),
+                 qPrintable(Arztbericht::tabelleHtml(*tables[table])));
 
         // A template of the one table; "Größe" in Windows-1252 is no UTF-8, which makes it that kind.
-        const QString tpl = QStringLiteral("<p>Größe</p>") + Arztbericht::platzhalter(
-                                QString::fromLatin1(Arztbericht::TabellenPlatzhalter[table]));
+        const QString tpl = QStringLiteral("<p>Größe</p>")
+                            + Arztbericht::platzhalter(QString::fromLatin1(Arztbericht::TabellenPlatzhalter[table]));
         QTemporaryDir dir;
         const QString tplPath = dir.filePath(QStringLiteral("vorlage.html"));
         TestFiles::writeFile(tplPath, utf8 ? tpl.toUtf8() : TextFile::encode(tpl));
         const QString anlagen = dir.filePath(QStringLiteral("anlagen"));
-        const QString report = Arztbericht::erstellen(d, tplPath, anlagen, QDateTime(QDate(2013, 3, 5), QTime(14, 7, 9)));
+        const QString report =
+            Arztbericht::erstellen(d, tplPath, anlagen, QDateTime(QDate(2013, 3, 5), QTime(14, 7, 9)));
         const QByteArray expected = utf8 ? text.toUtf8() : TextFile::encode(text);
-        for (const QString& file : {report, QDir(anlagen).filePath(QString::fromLatin1(Arztbericht::TabellenDateien[table]))}) {
+        for (const QString& file :
+             {report, QDir(anlagen).filePath(QString::fromLatin1(Arztbericht::TabellenDateien[table]))}) {
             const QByteArray written = TestFiles::readFile(file);
-            QVERIFY2(written.contains(expected), qPrintable(file + QLatin1Char(' ') + QString::fromLatin1(written.toHex())));
+            QVERIFY2(written.contains(expected),
+                     qPrintable(file + QLatin1Char(' ') + QString::fromLatin1(written.toHex())));
         }
     }
 
@@ -481,8 +492,8 @@ assert not p.stack, p.stack
         put(boxes, QStringLiteral("patient"));
         put(arzt, QStringLiteral("arzt"));
         put(notfall, QStringLiteral("notfall"));
-        d.patient = patient(boxes, QList<bool>(13, true),
-                            where == QLatin1String("sonstige") ? hostile : QStringLiteral("s"));
+        d.patient =
+            patient(boxes, QList<bool>(13, true), where == QLatin1String("sonstige") ? hostile : QStringLiteral("s"));
         d.arzt = DoctorRecord(arzt);
         d.notfall = EmergencyContactRecord(notfall);
         using Arztbericht::Art;
@@ -501,7 +512,8 @@ assert not p.stack, p.stack
         const QString tplPath = dir.filePath(QStringLiteral("vorlage.html"));
         TestFiles::writeFile(tplPath, tpl.join(QStringLiteral("\r\n")).toUtf8());
         const QString anlagen = dir.filePath(QStringLiteral("anlagen"));
-        const QString report = Arztbericht::erstellen(d, tplPath, anlagen, QDateTime(QDate(2013, 3, 5), QTime(14, 7, 9)));
+        const QString report =
+            Arztbericht::erstellen(d, tplPath, anlagen, QDateTime(QDate(2013, 3, 5), QTime(14, 7, 9)));
         QByteArray all = TestFiles::readFile(report);
         for (const char* table : Arztbericht::TabellenDateien)
             all += TestFiles::readFile(QDir(anlagen).filePath(QString::fromLatin1(table)));
@@ -552,7 +564,8 @@ assert not p.stack, p.stack
 
     void stamp()
     {
-        QCOMPARE(Arztbericht::stempel(QDateTime(QDate(2013, 3, 5), QTime(14, 7, 9))), QStringLiteral("05032013_140709"));
+        QCOMPARE(Arztbericht::stempel(QDateTime(QDate(2013, 3, 5), QTime(14, 7, 9))),
+                 QStringLiteral("05032013_140709"));
     }
 };
 

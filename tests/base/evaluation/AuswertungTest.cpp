@@ -13,8 +13,8 @@ namespace {
 // A diary table from rows of five glucose texts, newest first.
 void fill(GridModel& grid, const QList<QStringList>& rows)
 {
-    Messungen::addColumns(grid, {QStringLiteral("M"), QStringLiteral("V"), QStringLiteral("Mi"),
-                                 QStringLiteral("N"), QStringLiteral("A")});
+    Messungen::addColumns(grid, {QStringLiteral("M"), QStringLiteral("V"), QStringLiteral("Mi"), QStringLiteral("N"),
+                                 QStringLiteral("A")});
     for (const QStringList& g : rows)
         grid.AddRow(QStringLiteral("01.01.2026\t") + g.join(QLatin1Char('\t')));
 }
@@ -63,11 +63,16 @@ private slots:
         QTest::addColumn<double>("mean");
         QTest::addColumn<QString>("unit");
         QTest::addColumn<QString>("text");
-        QTest::newRow("120.5 to the even 206") << 120.5 << "mg/dl" << "6,19%";
-        QTest::newRow("whole number keeps the comma") << 247.0 << "mg/dl" << "10,%";
-        QTest::newRow("mmol converted first") << 7.5 << "mmol/dl" << "6,64%"; // 7.5*18.0182+86 = 221.1 -> 221
-        QTest::newRow("shipped mmol/l too") << 7.5 << "mmol/l" << "6,64%";
-        QTest::newRow("other unit as mg/dl") << 120.5 << "MG/DL" << "6,19%";
+        QTest::newRow("120.5 to the even 206") << 120.5 << "mg/dl"
+                                               << "6,19%";
+        QTest::newRow("whole number keeps the comma") << 247.0 << "mg/dl"
+                                                      << "10,%";
+        QTest::newRow("mmol converted first") << 7.5 << "mmol/dl"
+                                              << "6,64%"; // 7.5*18.0182+86 = 221.1 -> 221
+        QTest::newRow("shipped mmol/l too") << 7.5 << "mmol/l"
+                                            << "6,64%";
+        QTest::newRow("other unit as mg/dl") << 120.5 << "MG/DL"
+                                             << "6,19%";
     }
     void hba1c()
     {
@@ -130,8 +135,10 @@ private slots:
         QTest::addColumn<int>("column");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("where");
-        QTest::newRow("point as decimal") << 2 << 1 << QStringLiteral("112.5") << QStringLiteral("vom 02.01.2026 in der Spalte \"V\"");
-        QTest::newRow("word") << 3 << 4 << QStringLiteral("hoch") << QStringLiteral("vom 03.01.2026 in der Spalte \"A\"");
+        QTest::newRow("point as decimal")
+            << 2 << 1 << QStringLiteral("112.5") << QStringLiteral("vom 02.01.2026 in der Spalte \"V\"");
+        QTest::newRow("word") << 3 << 4 << QStringLiteral("hoch")
+                              << QStringLiteral("vom 03.01.2026 in der Spalte \"A\"");
         QTest::newRow("blank") << 1 << 0 << QStringLiteral(" ") << QStringLiteral("vom 01.01.2026 in der Spalte \"M\"");
     }
     void notANumberNamesDayAndColumn()

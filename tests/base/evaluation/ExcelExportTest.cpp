@@ -125,7 +125,10 @@ private slots:
         const ExcelExport::Blatt kg = ExcelExport::blatt(Art::Gewicht, grid, gewichte, kNames);
         QCOMPARE(asked, 1);
         QCOMPARE(kg.zeile(1), (QStringList{QStringLiteral("17.12.2026"), QStringLiteral("80,5")}));
-        QCOMPARE(ExcelExport::blatt(Art::Gewicht, grid, [] { return nullptr; }, kNames).anzahl(), 0);
+        QCOMPARE(ExcelExport::blatt(
+                     Art::Gewicht, grid, [] { return nullptr; }, kNames)
+                     .anzahl(),
+                 0);
     }
 
     // The choice for each cell, made before the library sees it: an empty cell is left empty,
@@ -141,8 +144,9 @@ private slots:
         QTest::newRow("number") << QByteArray("75,5") << int(A::Zahl) << "75,5";
         QTest::newRow("blank") << QByteArray(" ") << int(A::Text) << " ";
         QTest::newRow("formula is text") << QByteArray("=SUMME(A1)") << int(A::Text) << "=SUMME(A1)";
-        QTest::newRow("Windows-1252 text") << QByteArray("5 \x80 \x84gut\x93 \x96 Gr\xf6\xdf" "e") << int(A::Text)
-                                           << QStringLiteral("5 € „gut“ – Größe");
+        QTest::newRow("Windows-1252 text") << QByteArray("5 \x80 \x84gut\x93 \x96 Gr\xf6\xdf"
+                                                         "e")
+                                           << int(A::Text) << QStringLiteral("5 € „gut“ – Größe");
     }
     void cellChoice()
     {
@@ -257,8 +261,8 @@ private slots:
             };
         else
             TextFile::Testing::failStep(TextFile::Testing::Step::Write, QString(), ENOSPC);
-        expectStopOrDiskFull(cancel,
-                             [&] { ExcelExport::schreiben(file, tables.blatt(QStringLiteral("blutzucker")), progress); });
+        expectStopOrDiskFull(
+            cancel, [&] { ExcelExport::schreiben(file, tables.blatt(QStringLiteral("blutzucker")), progress); });
         TextFile::Testing::clearFailures();
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }

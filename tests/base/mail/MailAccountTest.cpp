@@ -63,8 +63,8 @@ void replaceLine7(const QString& path, const QByteArray& line7)
     putBytes(path, pieces.join('\n'));
 }
 
-const QString kLostHint = QStringLiteral(
-    "Das gespeicherte Passwort konnte nicht entschlüsselt werden. Bitte geben Sie es neu ein.");
+const QString kLostHint =
+    QStringLiteral("Das gespeicherte Passwort konnte nicht entschlüsselt werden. Bitte geben Sie es neu ein.");
 
 } // namespace
 
@@ -107,8 +107,7 @@ void TestMailAccount::roundTrip_data()
 
     MailAccount wide = sample();
     wide.passwort = QStringLiteral("пароль✓€");
-    QTest::newRow("password outside the code page") << wide << QByteArray("J\xFCrgen M\xFC\xDFig")
-                                                    << QByteArray(" 1 ");
+    QTest::newRow("password outside the code page") << wide << QByteArray("J\xFCrgen M\xFC\xDFig") << QByteArray(" 1 ");
 }
 
 void TestMailAccount::roundTrip()
@@ -205,8 +204,8 @@ void TestMailAccount::windowsEditionPasswordIsSealedAtLoad_data()
     QTest::newRow("clear password") << head + "S\xfc\xdf;123\r\n" << QString::fromUtf8("Süß;123");
     QTest::newRow("no password") << head + "\r\n" << QString();
     // A field the dialogs could not save is sealed around, not rewritten.
-    QTest::newRow("line break in a field") << QByteArray("Anna\rM\r\n\r\n\r\n\r\n 0 \r\n\r\ngeheim\r\n")
-                                           << QStringLiteral("geheim");
+    QTest::newRow("line break in a field")
+        << QByteArray("Anna\rM\r\n\r\n\r\n\r\n 0 \r\n\r\ngeheim\r\n") << QStringLiteral("geheim");
     QTest::newRow("more lines, line feeds only")
         << QByteArray("Anna\nPraxis\nanna@example.de\nmail.example.de\n1\nanna\ngeheim\nZeile 8\nZeile 9")
         << QStringLiteral("geheim");
@@ -249,7 +248,7 @@ void TestMailAccount::windowsEditionPasswordIsSealedAtLoad()
 
 void TestMailAccount::unreadablePassword_data()
 {
-    QTest::addColumn<int>("change"); // what happens to the key after saving
+    QTest::addColumn<int>("change");       // what happens to the key after saving
     QTest::addColumn<QByteArray>("line7"); // replaces line 7 when not empty
 
     enum { Keep, OtherKey, NoKey, KeyOpenToOthers, Tamper };
@@ -259,8 +258,7 @@ void TestMailAccount::unreadablePassword_data()
     QTest::newRow("tampered ciphertext") << int(Tamper) << QByteArray();
     QTest::newRow("not Base64") << int(Keep) << QByteArray("enc1:@@kein Base64@@");
     QTest::newRow("too short") << int(Keep) << QByteArray("enc1:AAAA");
-    QTest::newRow("Windows edition") << int(Keep)
-                                     << QByteArray("AQAAANCMnd8BFdERjHoAwE/Cl+sBAAAAqJ1bRTcS0Uq0YzQ=");
+    QTest::newRow("Windows edition") << int(Keep) << QByteArray("AQAAANCMnd8BFdERjHoAwE/Cl+sBAAAAqJ1bRTcS0Uq0YzQ=");
 }
 
 void TestMailAccount::unreadablePassword()
@@ -334,8 +332,7 @@ void TestMailAccount::recordOfSevenLines_data()
     three.firma = QStringLiteral("Firma");
     three.email = QStringLiteral("anna@example.de");
     QTest::newRow("three lines") << QByteArray("Anna\r\nFirma\r\nanna@example.de\r\n") << three << 62;
-    QTest::newRow("three lines, no final line end") << QByteArray("Anna\r\nFirma\r\nanna@example.de")
-                                                    << three << 62;
+    QTest::newRow("three lines, no final line end") << QByteArray("Anna\r\nFirma\r\nanna@example.de") << three << 62;
 
     MailAccount first;
     first.name = QStringLiteral("A1");
@@ -346,8 +343,8 @@ void TestMailAccount::recordOfSevenLines_data()
     first.benutzername = QStringLiteral("A6");
     first.passwort = QStringLiteral("A7");
     QTest::newRow("two records: the first wins")
-        << QByteArray("A1\r\nA2\r\nA3\r\nA4\r\n 1 \r\nA6\r\nA7\r\nB1\r\nB2\r\nB3\r\nB4\r\n 0 \r\nB6\r\nB7\r\n")
-        << first << 0;
+        << QByteArray("A1\r\nA2\r\nA3\r\nA4\r\n 1 \r\nA6\r\nA7\r\nB1\r\nB2\r\nB3\r\nB4\r\n 0 \r\nB6\r\nB7\r\n") << first
+        << 0;
     QTest::newRow("LF line ends") << QByteArray("A1\nA2\nA3\nA4\n 1 \nA6\nA7\n") << first << 0;
     MailAccount six = first;
     six.passwort.clear();

@@ -15,10 +15,7 @@ class MimeAttachmentTest : public FolderTest {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        QVERIFY2(newFolder(), m_dir->why());
-    }
+    void init() { QVERIFY2(newFolder(), m_dir->why()); }
     void cleanup() { m_dir.reset(); }
 
     void fileNames_data()
@@ -30,9 +27,8 @@ private slots:
         QTest::newRow("umlaut") << QStringLiteral("Bericht für Dr. Weiß.pdf")
                                 << QByteArray(";\r\n filename*=UTF-8''Bericht%20f%C3%BCr%20Dr.%20Wei%C3%9F.pdf");
         QTest::newRow("quote") << QStringLiteral("a\"b.txt") << QByteArray(";\r\n filename*=UTF-8''a%22b.txt");
-        QTest::newRow("60 ASCII characters stay quoted")
-            << QString(56, QLatin1Char('a')) + QStringLiteral(".pdf")
-            << ";\r\n filename=\"" + QByteArray(56, 'a') + ".pdf\"";
+        QTest::newRow("60 ASCII characters stay quoted") << QString(56, QLatin1Char('a')) + QStringLiteral(".pdf")
+                                                         << ";\r\n filename=\"" + QByteArray(56, 'a') + ".pdf\"";
         QTest::newRow("61 ASCII characters are split")
             << QString(57, QLatin1Char('a')) + QStringLiteral(".pdf")
             << ";\r\n filename*0*=UTF-8''" + QByteArray(48, 'a') + ";\r\n filename*1*=aaaaaaaaa.pdf";
@@ -86,20 +82,23 @@ private slots:
         QTest::newRow("html in UTF-8") << "bericht.html" << QString::fromUtf8("<p>Grüße</p>").toUtf8()
                                        << QByteArray("text/html; charset=utf-8") << QByteArray("base64")
                                        << QString::fromUtf8("<p>Grüße</p>").toUtf8();
-        QTest::newRow("text in windows-1252") << "werte.txt" << QByteArray("Gr\xfc\xdf" "e\r\n")
+        QTest::newRow("text in windows-1252") << "werte.txt"
+                                              << QByteArray("Gr\xfc\xdf"
+                                                            "e\r\n")
                                               << QByteArray("text/plain; charset=windows-1252") << QByteArray("base64")
-                                              << QByteArray("Gr\xfc\xdf" "e\r\n");
-        QTest::newRow("plain ASCII text") << "werte.txt" << QByteArray("120;130\r\n")
-                                          << QByteArray("text/plain; charset=utf-8") << QByteArray("base64")
-                                          << QByteArray("120;130\r\n");
-        QTest::newRow("overlong UTF-8 is no UTF-8") << "werte.txt" << QByteArray("a\xc0\xaf")
-                                                    << QByteArray("text/plain; charset=windows-1252")
-                                                    << QByteArray("base64") << QByteArray("a\xc0\xaf");
-        QTest::newRow("UTF-8 cut off at the end") << "werte.txt" << QByteArray("Gr\xc3")
-                                                  << QByteArray("text/plain; charset=windows-1252")
-                                                  << QByteArray("base64") << QByteArray("Gr\xc3");
-        QTest::newRow("stored mail, CR LF") << "kopie.eml" << mail << QByteArray("message/rfc822")
-                                            << QByteArray("7bit") << mail;
+                                              << QByteArray("Gr\xfc\xdf"
+                                                            "e\r\n");
+        QTest::newRow("plain ASCII text")
+            << "werte.txt" << QByteArray("120;130\r\n") << QByteArray("text/plain; charset=utf-8")
+            << QByteArray("base64") << QByteArray("120;130\r\n");
+        QTest::newRow("overlong UTF-8 is no UTF-8")
+            << "werte.txt" << QByteArray("a\xc0\xaf") << QByteArray("text/plain; charset=windows-1252")
+            << QByteArray("base64") << QByteArray("a\xc0\xaf");
+        QTest::newRow("UTF-8 cut off at the end")
+            << "werte.txt" << QByteArray("Gr\xc3") << QByteArray("text/plain; charset=windows-1252")
+            << QByteArray("base64") << QByteArray("Gr\xc3");
+        QTest::newRow("stored mail, CR LF")
+            << "kopie.eml" << mail << QByteArray("message/rfc822") << QByteArray("7bit") << mail;
         QTest::newRow("stored mail, LF and lone CR made CR LF")
             << "kopie.eml" << QByteArray("Subject: Werte\n\nText\rEnde") << QByteArray("message/rfc822")
             << QByteArray("7bit") << QByteArray("Subject: Werte\r\n\r\nText\r\nEnde");
@@ -108,14 +107,17 @@ private slots:
             << QByteArray("application/octet-stream") << QByteArray("base64")
             << QString::fromUtf8("Subject: Grüße\r\n\r\nÄ\r\n").toUtf8();
         QTest::newRow("stored mail with a line of 999 bytes")
-            << "kopie.eml" << "Subject: x\r\n\r\n" + QByteArray(999, 'a') + "\r\n" << QByteArray("application/octet-stream")
-            << QByteArray("base64") << "Subject: x\r\n\r\n" + QByteArray(999, 'a') + "\r\n";
-        QTest::newRow("stored mail with a line of 998 bytes")
-            << "kopie.eml" << "Subject: x\r\n\r\n" + QByteArray(998, 'a') + "\r\n" << QByteArray("message/rfc822")
-            << QByteArray("7bit") << "Subject: x\r\n\r\n" + QByteArray(998, 'a') + "\r\n";
-        QTest::newRow("stored mail with NUL") << "kopie.eml" << QByteArray("Subject: x\r\n\r\na\0b", 16)
-                                              << QByteArray("application/octet-stream") << QByteArray("base64")
-                                              << QByteArray("Subject: x\r\n\r\na\0b", 16);
+            << "kopie.eml"
+            << "Subject: x\r\n\r\n" + QByteArray(999, 'a') + "\r\n"
+            << QByteArray("application/octet-stream") << QByteArray("base64")
+            << "Subject: x\r\n\r\n" + QByteArray(999, 'a') + "\r\n";
+        QTest::newRow("stored mail with a line of 998 bytes") << "kopie.eml"
+                                                              << "Subject: x\r\n\r\n" + QByteArray(998, 'a') + "\r\n"
+                                                              << QByteArray("message/rfc822") << QByteArray("7bit")
+                                                              << "Subject: x\r\n\r\n" + QByteArray(998, 'a') + "\r\n";
+        QTest::newRow("stored mail with NUL")
+            << "kopie.eml" << QByteArray("Subject: x\r\n\r\na\0b", 16) << QByteArray("application/octet-stream")
+            << QByteArray("base64") << QByteArray("Subject: x\r\n\r\na\0b", 16);
         QTest::newRow("picture") << "kurve.png" << QByteArray("\x89PNG\r\n\x1a\n\0\0", 10) << QByteArray("image/png")
                                  << QByteArray("base64") << QByteArray("\x89PNG\r\n\x1a\n\0\0", 10);
     }
@@ -144,19 +146,20 @@ private slots:
     {
         MailMessage m = sampleMessage();
         m.html.clear();
-        m.attachments = {writeFile(QStringLiteral("kopie.eml"),
-                                   "From: a@example.de\nSubject: Blutzucker im Mai\n\nMorgens 120\n"),
-                         writeFile(QStringLiteral("werte.txt"), "Gr\xfc\xdf" "e aus K\xf6ln\r\n"),
-                         writeFile(QStringLiteral("bericht.html"), QString::fromUtf8("<p>Größe 1,80 m</p>").toUtf8())};
-        const QString script = QStringLiteral(
-            "import sys, email, email.policy\n"
-            "msg = email.message_from_binary_file(sys.stdin.buffer, policy=email.policy.default)\n"
-            "for part in msg.iter_attachments():\n"
-            "    if part.get_content_type() == 'message/rfc822':\n"
-            "        inner = part.get_content()\n"
-            "        print('mail|' + str(inner['Subject']) + '|' + inner.get_content().strip())\n"
-            "    else:\n"
-            "        print('text|' + part.get_content().strip())\n");
+        m.attachments = {
+            writeFile(QStringLiteral("kopie.eml"), "From: a@example.de\nSubject: Blutzucker im Mai\n\nMorgens 120\n"),
+            writeFile(QStringLiteral("werte.txt"), "Gr\xfc\xdf"
+                                                   "e aus K\xf6ln\r\n"),
+            writeFile(QStringLiteral("bericht.html"), QString::fromUtf8("<p>Größe 1,80 m</p>").toUtf8())};
+        const QString script =
+            QStringLiteral("import sys, email, email.policy\n"
+                           "msg = email.message_from_binary_file(sys.stdin.buffer, policy=email.policy.default)\n"
+                           "for part in msg.iter_attachments():\n"
+                           "    if part.get_content_type() == 'message/rfc822':\n"
+                           "        inner = part.get_content()\n"
+                           "        print('mail|' + str(inner['Subject']) + '|' + inner.get_content().strip())\n"
+                           "    else:\n"
+                           "        print('text|' + part.get_content().strip())\n");
         QProcess python;
         python.start(TestPeers::python(), {QStringLiteral("-c"), script});
         QVERIFY(python.waitForStarted(10000));

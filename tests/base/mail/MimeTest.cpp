@@ -29,10 +29,7 @@ class MimeTest : public FolderTest {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        QVERIFY2(newFolder(TempDataFolder::EmptyData), m_dir->why());
-    }
+    void init() { QVERIFY2(newFolder(TempDataFolder::EmptyData), m_dir->why()); }
     void cleanup() { m_dir.reset(); }
 
     void encodedWordsKeepCharactersWhole_data()
@@ -94,9 +91,10 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("expected");
         QTest::newRow("atoms") << QStringLiteral("Anna Weiss") << QByteArray("Anna Weiss");
-        QTest::newRow("specials are quoted") << QStringLiteral("Weiss, Anna (Praxis)")
-                                             << QByteArray("\"Weiss, Anna (Praxis)\"");
-        QTest::newRow("quote and backslash escaped") << QStringLiteral("A \"B\" \\C") << QByteArray("\"A \\\"B\\\" \\\\C\"");
+        QTest::newRow("specials are quoted")
+            << QStringLiteral("Weiss, Anna (Praxis)") << QByteArray("\"Weiss, Anna (Praxis)\"");
+        QTest::newRow("quote and backslash escaped")
+            << QStringLiteral("A \"B\" \\C") << QByteArray("\"A \\\"B\\\" \\\\C\"");
         QTest::newRow("umlauts encoded") << QStringLiteral("Jürgen") << QByteArray("=?UTF-8?B?SsO8cmdlbg==?=");
     }
     void displayNames()
@@ -175,8 +173,9 @@ private slots:
         QTest::newRow("Newfoundland, half hours west")
             << QDateTime(QDate(2026, 7, 1), QTime(0, 0), QTimeZone("America/St_Johns"))
             << QByteArray("Wed, 01 Jul 2026 00:00:00 -0230");
-        QTest::newRow("Kolkata, half hours east") << QDateTime(QDate(2026, 12, 31), QTime(18, 30), QTimeZone("Asia/Kolkata"))
-                                                  << QByteArray("Thu, 31 Dec 2026 18:30:00 +0530");
+        QTest::newRow("Kolkata, half hours east")
+            << QDateTime(QDate(2026, 12, 31), QTime(18, 30), QTimeZone("Asia/Kolkata"))
+            << QByteArray("Thu, 31 Dec 2026 18:30:00 +0530");
         QTest::newRow("UTC") << QDateTime(QDate(2026, 3, 1), QTime(12, 0), QTimeZone::utc())
                              << QByteArray("Sun, 01 Mar 2026 12:00:00 +0000");
     }
@@ -238,14 +237,16 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("valid");
         QTest::addColumn<QStringList>("addresses");
-        QTest::newRow("bare") << QStringLiteral(" anna@example.de ") << true << QStringList{QStringLiteral("anna@example.de")};
+        QTest::newRow("bare") << QStringLiteral(" anna@example.de ") << true
+                              << QStringList{QStringLiteral("anna@example.de")};
         QTest::newRow("name and brackets") << QStringLiteral("Dr. Anna Weiß <anna@example.de>") << true
                                            << QStringList{QStringLiteral("anna@example.de")};
         QTest::newRow("two, comma and semicolon")
             << QStringLiteral("a@example.de; \"Weiß, Anna\" <b@example.de>, c@example.de;") << true
-            << QStringList{QStringLiteral("a@example.de"), QStringLiteral("b@example.de"), QStringLiteral("c@example.de")};
-        QTest::newRow("umlaut domain as punycode") << QStringLiteral("info@müller.de") << true
-                                                  << QStringList{QStringLiteral("info@xn--mller-kva.de")};
+            << QStringList{QStringLiteral("a@example.de"), QStringLiteral("b@example.de"),
+                           QStringLiteral("c@example.de")};
+        QTest::newRow("umlaut domain as punycode")
+            << QStringLiteral("info@müller.de") << true << QStringList{QStringLiteral("info@xn--mller-kva.de")};
         QTest::newRow("empty") << QStringLiteral("  ") << true << QStringList{};
         QTest::newRow("no at sign") << QStringLiteral("anna.example.de") << false << QStringList{};
         QTest::newRow("blank inside") << QStringLiteral("an na@example.de") << false << QStringList{};
@@ -274,17 +275,39 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("named");
-        QTest::newRow("LF in the subject") << "subject" << "Werte\nBcc: x@example.de" << "„Betreff:“";
-        QTest::newRow("CR in the subject") << "subject" << "Werte\rX" << "„Betreff:“";
-        QTest::newRow("CR LF in the recipient") << "to" << "a@example.de\r\nBcc: b@example.de" << "„An:“";
-        QTest::newRow("LF in the copy") << "cc" << "a@example.de\n" << "„CC:“";
-        QTest::newRow("CR in the sender name") << "name" << "Anna\rBcc: x@example.de" << "„Ihr Name (E-Mail-Konto)“";
-        QTest::newRow("empty recipient") << "to" << "  " << "„An:“";
-        QTest::newRow("recipient no address") << "to" << "Dr. Weiß" << "„An:“";
-        QTest::newRow("copy no address") << "cc" << "kopie" << "„CC:“";
-        QTest::newRow("no sender address") << "from" << "" << "E-Mail-Adresse";
-        QTest::newRow("missing attachment") << "attachment" << "fehlt.pdf" << "fehlt.pdf“ wurde nicht gefunden";
-        QTest::newRow("folder as attachment") << "attachment" << "" << "ist keine Datei";
+        QTest::newRow("LF in the subject") << "subject"
+                                           << "Werte\nBcc: x@example.de"
+                                           << "„Betreff:“";
+        QTest::newRow("CR in the subject") << "subject"
+                                           << "Werte\rX"
+                                           << "„Betreff:“";
+        QTest::newRow("CR LF in the recipient") << "to"
+                                                << "a@example.de\r\nBcc: b@example.de"
+                                                << "„An:“";
+        QTest::newRow("LF in the copy") << "cc"
+                                        << "a@example.de\n"
+                                        << "„CC:“";
+        QTest::newRow("CR in the sender name") << "name"
+                                               << "Anna\rBcc: x@example.de"
+                                               << "„Ihr Name (E-Mail-Konto)“";
+        QTest::newRow("empty recipient") << "to"
+                                         << "  "
+                                         << "„An:“";
+        QTest::newRow("recipient no address") << "to"
+                                              << "Dr. Weiß"
+                                              << "„An:“";
+        QTest::newRow("copy no address") << "cc"
+                                         << "kopie"
+                                         << "„CC:“";
+        QTest::newRow("no sender address") << "from"
+                                           << ""
+                                           << "E-Mail-Adresse";
+        QTest::newRow("missing attachment") << "attachment"
+                                            << "fehlt.pdf"
+                                            << "fehlt.pdf“ wurde nicht gefunden";
+        QTest::newRow("folder as attachment") << "attachment"
+                                              << ""
+                                              << "ist keine Datei";
     }
     void badInputIsRefusedBeforeSending()
     {

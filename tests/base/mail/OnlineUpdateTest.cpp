@@ -34,13 +34,16 @@ class OnlineUpdateTest : public QObject {
     Q_OBJECT
 
     TestPeers::Server m_http;
-    QString url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(m_http.port()).arg(path); }
+    QString url(const QString& path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_http.port()).arg(path);
+    }
 
 private slots:
     void initTestCase()
     {
-        QVERIFY2(m_http.start(QStringLiteral(SCRIPTS_DIR "/http-test-server"), {QStringLiteral("--lifetime"),
-                                                                                 QStringLiteral("300")}),
+        QVERIFY2(m_http.start(QStringLiteral(SCRIPTS_DIR "/http-test-server"),
+                              {QStringLiteral("--lifetime"), QStringLiteral("300")}),
                  "HTTP peer did not start");
     }
 
@@ -52,19 +55,32 @@ private slots:
         const int newer = UpdateAnswer::NewVersion;
         const int current = UpdateAnswer::Current;
         const int none = UpdateAnswer::NotAVersion;
-        QTest::newRow("4.0.10 after 4.0.9") << "4.0.10" << "4.0.9" << newer;
-        QTest::newRow("10.0.0 after 4.0.0") << "10.0.0" << "4.0.0" << newer;
-        QTest::newRow("4.1.0 after 4.0.0") << "4.1.0" << "4.0.0" << newer;
-        QTest::newRow("the same") << "4.0.0" << "4.0.0" << current;
-        QTest::newRow("the same with a trailing blank") << "4.0.0 " << "4.0.0" << current;
-        QTest::newRow("older") << "3.9.99" << "4.0.0" << current;
-        QTest::newRow("two parts") << "4.1" << "4.0.0" << none;
-        QTest::newRow("four parts") << "4.1.0.1" << "4.0.0" << none;
-        QTest::newRow("prefix") << "v4.1.0" << "4.0.0" << none;
-        QTest::newRow("sign") << "4.+1.0" << "4.0.0" << none;
-        QTest::newRow("html") << "<!DOCTYPE html>" << "4.0.0" << none;
-        QTest::newRow("too many digits") << "4.0.1234567890" << "4.0.0" << none;
-        QTest::newRow("empty") << "" << "4.0.0" << none;
+        QTest::newRow("4.0.10 after 4.0.9") << "4.0.10"
+                                            << "4.0.9" << newer;
+        QTest::newRow("10.0.0 after 4.0.0") << "10.0.0"
+                                            << "4.0.0" << newer;
+        QTest::newRow("4.1.0 after 4.0.0") << "4.1.0"
+                                           << "4.0.0" << newer;
+        QTest::newRow("the same") << "4.0.0"
+                                  << "4.0.0" << current;
+        QTest::newRow("the same with a trailing blank") << "4.0.0 "
+                                                        << "4.0.0" << current;
+        QTest::newRow("older") << "3.9.99"
+                               << "4.0.0" << current;
+        QTest::newRow("two parts") << "4.1"
+                                   << "4.0.0" << none;
+        QTest::newRow("four parts") << "4.1.0.1"
+                                    << "4.0.0" << none;
+        QTest::newRow("prefix") << "v4.1.0"
+                                << "4.0.0" << none;
+        QTest::newRow("sign") << "4.+1.0"
+                              << "4.0.0" << none;
+        QTest::newRow("html") << "<!DOCTYPE html>"
+                              << "4.0.0" << none;
+        QTest::newRow("too many digits") << "4.0.1234567890"
+                                         << "4.0.0" << none;
+        QTest::newRow("empty") << ""
+                               << "4.0.0" << none;
     }
     void versionsCompareAsNumbers()
     {
@@ -86,7 +102,9 @@ private slots:
         QTest::newRow("CR LF") << QByteArray("4.1.0\r\nx\r\n") << "4.1.0";
         QTest::newRow("LF only") << QByteArray("4.1.0\nx\n") << "4.1.0";
         QTest::newRow("no line end") << QByteArray("4.1.0") << "4.1.0";
-        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF" "4.1.0\r\n") << "4.1.0";
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF"
+                                                       "4.1.0\r\n")
+                                         << "4.1.0";
         QTest::newRow("code page") << QByteArray("\xC4nderung\r\n") << "Änderung";
         QTest::newRow("empty") << QByteArray() << "";
     }
@@ -115,16 +133,21 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("version");
-        QTest::newRow("200, newer") << "/v/4.1.0%0D%0A" << int(DownloadResult::Ok) << int(UpdateAnswer::NewVersion) << "4.1.0";
-        QTest::newRow("200, current") << "/v/4.0.0%0D%0A" << int(DownloadResult::Ok) << int(UpdateAnswer::Current) << "4.0.0";
-        QTest::newRow("200, LF only") << "/v/4.0.10%0Aweiter" << int(DownloadResult::Ok) << int(UpdateAnswer::NewVersion) << "4.0.10";
+        QTest::newRow("200, newer") << "/v/4.1.0%0D%0A" << int(DownloadResult::Ok) << int(UpdateAnswer::NewVersion)
+                                    << "4.1.0";
+        QTest::newRow("200, current") << "/v/4.0.0%0D%0A" << int(DownloadResult::Ok) << int(UpdateAnswer::Current)
+                                      << "4.0.0";
+        QTest::newRow("200, LF only") << "/v/4.0.10%0Aweiter" << int(DownloadResult::Ok)
+                                      << int(UpdateAnswer::NewVersion) << "4.0.10";
         QTest::newRow("404") << "/missing" << int(DownloadResult::HttpError) << int(UpdateAnswer::DownloadFailed) << "";
         QTest::newRow("html error page") << "/html" << int(DownloadResult::Ok) << int(UpdateAnswer::NotAVersion) << "";
-        QTest::newRow("redirect") << "/redirect/v/4.2.0" << int(DownloadResult::Ok) << int(UpdateAnswer::NewVersion) << "4.2.0";
-        QTest::newRow("redirect to a file") << "/redirect-file" << int(DownloadResult::NetworkError)
-                                            << int(UpdateAnswer::DownloadFailed) << "";
+        QTest::newRow("redirect") << "/redirect/v/4.2.0" << int(DownloadResult::Ok) << int(UpdateAnswer::NewVersion)
+                                  << "4.2.0";
+        QTest::newRow("redirect to a file")
+            << "/redirect-file" << int(DownloadResult::NetworkError) << int(UpdateAnswer::DownloadFailed) << "";
         QTest::newRow("oversize") << "/big" << int(DownloadResult::TooLarge) << int(UpdateAnswer::TooLarge) << "";
-        QTest::newRow("oversize, no length") << "/big-chunked" << int(DownloadResult::TooLarge) << int(UpdateAnswer::TooLarge) << "";
+        QTest::newRow("oversize, no length")
+            << "/big-chunked" << int(DownloadResult::TooLarge) << int(UpdateAnswer::TooLarge) << "";
         QTest::newRow("slow") << "/slow" << int(DownloadResult::TimedOut) << int(UpdateAnswer::DownloadFailed) << "";
     }
     void downloadsFromThePeer()

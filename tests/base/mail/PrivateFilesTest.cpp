@@ -45,10 +45,10 @@ QStringList entries(const QString& folder)
 
 const LineFile::Layout& privateLayout()
 {
-    static const LineFile::Layout l{QStringLiteral("privat.dat"),
-                                    {{QStringLiteral("boxA"), QStringLiteral("Name:")},
-                                     {QStringLiteral("boxB"), QStringLiteral("Passwort:")}},
-                                    true};
+    static const LineFile::Layout l{
+        QStringLiteral("privat.dat"),
+        {{QStringLiteral("boxA"), QStringLiteral("Name:")}, {QStringLiteral("boxB"), QStringLiteral("Passwort:")}},
+        true};
     return l;
 }
 
@@ -151,7 +151,9 @@ private slots:
         case OwnerOnlyLineFile:
             target = file(QStringLiteral("privat.dat"));
             old = "Anna\r\nalt\r\n";
-            write = [&] { LineFile::speichern(target, privateLayout(), {QStringLiteral("Anna"), QStringLiteral("neu")}); };
+            write = [&] {
+                LineFile::speichern(target, privateLayout(), {QStringLiteral("Anna"), QStringLiteral("neu")});
+            };
             break;
         }
         if (!old.isEmpty()) {

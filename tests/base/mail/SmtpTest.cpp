@@ -130,7 +130,8 @@ private slots:
         QCOMPARE(p.outgoing("EHLO host\r\n"), QStringLiteral("EHLO host\n"));
         QVERIFY(!p.sending());
         QCOMPARE(p.outgoing("AUTH PLAIN AHVzZXIAc2VjcmV0\r\n"), QStringLiteral("AUTH PLAIN ****\n"));
-        QCOMPARE(p.incoming("535 5.7.8 Authentication failed\r\n"), QStringLiteral("535 5.7.8 Authentication failed\n"));
+        QCOMPARE(p.incoming("535 5.7.8 Authentication failed\r\n"),
+                 QStringLiteral("535 5.7.8 Authentication failed\n"));
         QCOMPARE(p.outgoing("AUTH LOGIN\r\n"), QStringLiteral("AUTH LOGIN\n"));
         QCOMPARE(p.incoming("334 VXNlcm5hbWU6\r\n"), QStringLiteral("334 VXNlcm5hbWU6\n"));
         QCOMPARE(p.outgoing("dXNlcg==\r\n"), QStringLiteral("****\n"));
@@ -163,14 +164,18 @@ private slots:
         QTest::addColumn<int>("curlCode");
         QTest::addColumn<QString>("text");
         const QString later = QStringLiteral(" Bitte versuchen Sie es später noch einmal.");
-        const QString large = QStringLiteral("Die Nachricht ist zu groß für den Mailserver. Bitte senden Sie weniger oder "
-                                             "kleinere Anlagen.");
+        const QString large =
+            QStringLiteral("Die Nachricht ist zu groß für den Mailserver. Bitte senden Sie weniger oder "
+                           "kleinere Anlagen.");
         const QString answer = QStringLiteral("\nAntwort des Servers: ");
-        const QStringList toData{"< 220 mx", "> EHLO h", "< 250 mx", "> MAIL FROM:<a@example.de>", "< 250 OK",
-                                 "> RCPT TO:<b@example.de>", "< 250 OK", "> DATA", "< 354 go ahead", "data"};
+        const QStringList toData{"< 220 mx",       "> EHLO h",
+                                 "< 250 mx",       "> MAIL FROM:<a@example.de>",
+                                 "< 250 OK",       "> RCPT TO:<b@example.de>",
+                                 "< 250 OK",       "> DATA",
+                                 "< 354 go ahead", "data"};
         QTest::newRow("552 at MAIL FROM: too large")
-            << QStringList{"< 220 mx", "> MAIL FROM:<a@example.de> SIZE=900000", "< 552 5.3.4 Message size exceeds fixed limit",
-                           "> QUIT", "< 221 Bye"}
+            << QStringList{"< 220 mx", "> MAIL FROM:<a@example.de> SIZE=900000",
+                           "< 552 5.3.4 Message size exceeds fixed limit", "> QUIT", "< 221 Bye"}
             << int(CURLE_SEND_ERROR) << large + answer + "552 5.3.4 Message size exceeds fixed limit";
         QTest::newRow("554 5.3.4 after the data: too large")
             << toData + QStringList{"< 554 5.3.4 Message too big for system"} << int(CURLE_WEIRD_SERVER_REPLY)
@@ -178,12 +183,13 @@ private slots:
         QTest::newRow("552 at RCPT: too many recipients")
             << QStringList{"> RCPT TO:<b@example.de>", "< 552 Too many recipients"} << int(CURLE_SEND_ERROR)
             << "Der Mailserver nimmt nicht so viele Empfänger an." + answer + "552 Too many recipients";
-        QTest::newRow("mailbox full")
-            << QStringList{"> RCPT TO:<b@example.de>", "< 552 5.2.2 Mailbox full"} << int(CURLE_SEND_ERROR)
-            << "Das Postfach eines Empfängers ist voll." + answer + "552 5.2.2 Mailbox full";
-        QTest::newRow("452 at RCPT")
-            << QStringList{"> RCPT TO:<b@example.de>", "< 452 4.5.3 Too many recipients"} << int(CURLE_SEND_ERROR)
-            << "Der Mailserver nimmt zur Zeit nicht so viele Empfänger an." + later + answer + "452 4.5.3 Too many recipients";
+        QTest::newRow("mailbox full") << QStringList{"> RCPT TO:<b@example.de>", "< 552 5.2.2 Mailbox full"}
+                                      << int(CURLE_SEND_ERROR)
+                                      << "Das Postfach eines Empfängers ist voll." + answer + "552 5.2.2 Mailbox full";
+        QTest::newRow("452 at RCPT") << QStringList{"> RCPT TO:<b@example.de>", "< 452 4.5.3 Too many recipients"}
+                                     << int(CURLE_SEND_ERROR)
+                                     << "Der Mailserver nimmt zur Zeit nicht so viele Empfänger an." + later + answer
+                                            + "452 4.5.3 Too many recipients";
         QTest::newRow("421 on connecting")
             << QStringList{"< 421 4.3.2 Service shutting down"} << int(CURLE_WEIRD_SERVER_REPLY)
             << QStringLiteral("Der Mailserver „smtp.example.de“ hat die Verbindung beendet, weil er zur Zeit nicht zur "
@@ -197,8 +203,8 @@ private slots:
             << toData + QStringList{"< 451 4.7.1 Greylisted"} << int(CURLE_WEIRD_SERVER_REPLY)
             << "Der Mailserver kann den Auftrag zur Zeit nicht ausführen." + later + answer + "451 4.7.1 Greylisted";
         QTest::newRow("550 at RCPT, multi-line, QUIT after it")
-            << QStringList{"> RCPT TO:<b@example.de>", "< 550-5.1.1 The account does not exist.", "< 550 5.1.1 Check it.",
-                           "> QUIT", "< 221 2.0.0 Bye"}
+            << QStringList{"> RCPT TO:<b@example.de>", "< 550-5.1.1 The account does not exist.",
+                           "< 550 5.1.1 Check it.", "> QUIT", "< 221 2.0.0 Bye"}
             << int(CURLE_SEND_ERROR)
             << "Der Mailserver hat einen Empfänger abgelehnt." + answer
                    + "550-5.1.1 The account does not exist. 550 5.1.1 Check it.";
@@ -211,8 +217,9 @@ private slots:
                    + "535 5.7.8 Authentication failed";
         QTest::newRow("reset while sending")
             << toData << int(CURLE_RECV_ERROR)
-            << QStringLiteral("Die Verbindung zum Mailserver „smtp.example.de“ ist während des Versands abgebrochen. Die "
-                              "Nachricht wurde nicht gesendet.");
+            << QStringLiteral(
+                   "Die Verbindung zum Mailserver „smtp.example.de“ ist während des Versands abgebrochen. Die "
+                   "Nachricht wurde nicht gesendet.");
         QTest::newRow("reset before sending")
             << QStringList{"< 220 mx", "> EHLO h"} << int(CURLE_GOT_NOTHING)
             << QStringLiteral("Die Verbindung zum Mailserver „smtp.example.de“ ist abgebrochen.");
@@ -246,10 +253,14 @@ private slots:
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("mechanisms");
         QTest::addColumn<bool>("auth");
-        QTest::newRow("STARTTLS, AUTH PLAIN") << "starttls" << "PLAIN" << true;
-        QTest::newRow("STARTTLS, AUTH LOGIN") << "starttls" << "LOGIN" << true;
-        QTest::newRow("STARTTLS, no login") << "starttls" << "PLAIN,LOGIN" << false;
-        QTest::newRow("implicit TLS, AUTH PLAIN") << "implicit" << "PLAIN" << true;
+        QTest::newRow("STARTTLS, AUTH PLAIN") << "starttls"
+                                              << "PLAIN" << true;
+        QTest::newRow("STARTTLS, AUTH LOGIN") << "starttls"
+                                              << "LOGIN" << true;
+        QTest::newRow("STARTTLS, no login") << "starttls"
+                                            << "PLAIN,LOGIN" << false;
+        QTest::newRow("implicit TLS, AUTH PLAIN") << "implicit"
+                                                  << "PLAIN" << true;
     }
     void sendsOverTls()
     {
@@ -291,13 +302,14 @@ private slots:
             QVERIFY(protocol.contains(QStringLiteral("AUTH ") + mechanisms));
         QVERIFY(protocol.contains(QStringLiteral("MAIL FROM:<anna@example.de>")));
         // Neither the login nor the message shows.
-        const QStringList secrets{user,
-                                  password,
-                                  QString::fromLatin1(user.toUtf8().toBase64()),
-                                  QString::fromLatin1(password.toUtf8().toBase64()),
-                                  QString::fromLatin1(QByteArray('\0' + user.toUtf8() + '\0' + password.toUtf8()).toBase64()),
-                                  marker,
-                                  QStringLiteral("Subject:")};
+        const QStringList secrets{
+            user,
+            password,
+            QString::fromLatin1(user.toUtf8().toBase64()),
+            QString::fromLatin1(password.toUtf8().toBase64()),
+            QString::fromLatin1(QByteArray('\0' + user.toUtf8() + '\0' + password.toUtf8()).toBase64()),
+            marker,
+            QStringLiteral("Subject:")};
         for (const QString& secret : secrets)
             QVERIFY2(!protocol.contains(secret), qPrintable(secret));
 
@@ -311,7 +323,7 @@ private slots:
 
     void failuresByStage_data()
     {
-        QTest::addColumn<QString>("peerMode");   // "" = no server at all
+        QTest::addColumn<QString>("peerMode"); // "" = no server at all
         QTest::addColumn<QStringList>("peerArgs");
         QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("trustPeer");
@@ -325,22 +337,27 @@ private slots:
                                         << int(SmtpResult::ConnectFailed) << "Anmeldung abgelehnt"
                                         << "535 5.7.8 Authentication credentials invalid";
         QTest::newRow("no server") << "" << QStringList() << "" << true << "praxis@example.de"
-                                   << int(SmtpResult::ConnectFailed) << "nicht erreichbar" << "";
+                                   << int(SmtpResult::ConnectFailed) << "nicht erreichbar"
+                                   << "";
         QTest::newRow("no TLS offered") << "plain" << QStringList() << "" << true << "praxis@example.de"
-                                        << int(SmtpResult::ConnectFailed) << "keine verschlüsselte Verbindung" << "";
+                                        << int(SmtpResult::ConnectFailed) << "keine verschlüsselte Verbindung"
+                                        << "";
         QTest::newRow("certificate not trusted") << "starttls" << QStringList() << "" << false << "praxis@example.de"
-                                                 << int(SmtpResult::ConnectFailed) << "Zertifikat" << "";
+                                                 << int(SmtpResult::ConnectFailed) << "Zertifikat"
+                                                 << "";
         QTest::newRow("recipient refused")
             << "starttls" << QStringList{QStringLiteral("--refuse-rcpt"), QStringLiteral("abgelehnt")} << "" << true
             << "abgelehnt@example.de" << int(SmtpResult::SendFailed) << "Empfänger abgelehnt"
             << "550 5.1.1 Recipient refused";
-        QTest::newRow("message refused")
-            << "starttls" << QStringList{QStringLiteral("--refuse-data"), QStringLiteral("INHALT")} << "" << true
-            << "praxis@example.de" << int(SmtpResult::SendFailed) << "Nachricht abgelehnt"
-            << "554 5.6.0 Message refused";
+        QTest::newRow("message refused") << "starttls"
+                                         << QStringList{QStringLiteral("--refuse-data"), QStringLiteral("INHALT")} << ""
+                                         << true << "praxis@example.de" << int(SmtpResult::SendFailed)
+                                         << "Nachricht abgelehnt"
+                                         << "554 5.6.0 Message refused";
         QTest::newRow("login required, none given")
             << "starttls" << login << "" << true << "praxis@example.de" << int(SmtpResult::SendFailed)
-            << "Der Mailserver verlangt eine Anmeldung." << "530 5.7.0 Authentication required";
+            << "Der Mailserver verlangt eine Anmeldung."
+            << "530 5.7.0 Authentication required";
         QTest::newRow("message too large")
             << "starttls" << QStringList{QStringLiteral("--size-limit"), QStringLiteral("200")} << "" << true
             << "praxis@example.de" << int(SmtpResult::SendFailed) << "Die Nachricht ist zu groß für den Mailserver."
@@ -348,7 +365,8 @@ private slots:
         QTest::newRow("connection reset while sending")
             << "starttls" << QStringList{QStringLiteral("--reset-data"), QStringLiteral("INHALT")} << "" << true
             << "praxis@example.de" << int(SmtpResult::SendFailed)
-            << "ist während des Versands abgebrochen. Die Nachricht wurde nicht gesendet." << "";
+            << "ist während des Versands abgebrochen. Die Nachricht wurde nicht gesendet."
+            << "";
     }
     void failuresByStage()
     {

@@ -138,8 +138,9 @@ struct SmtpPeer {
     {
         outDir = out;
         QDir().mkpath(out);
-        QStringList args{QStringLiteral("--cert"), certDir + QStringLiteral("/cert.pem"), QStringLiteral("--key"),
-                         certDir + QStringLiteral("/key.pem"), QStringLiteral("--out"), out,
+        QStringList args{QStringLiteral("--cert"),     certDir + QStringLiteral("/cert.pem"),
+                         QStringLiteral("--key"),      certDir + QStringLiteral("/key.pem"),
+                         QStringLiteral("--out"),      out,
                          QStringLiteral("--lifetime"), QStringLiteral("300")};
         return server.start(scriptsDir + QStringLiteral("/smtp-test-server"), args + extra);
     }
@@ -156,10 +157,7 @@ struct SmtpPeer {
         QFile f(outDir + QStringLiteral("/%1.json").arg(n));
         return f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object() : QJsonObject();
     }
-    int stored() const
-    {
-        return int(QDir(outDir).entryList({QStringLiteral("*.json")}, QDir::Files).size());
-    }
+    int stored() const { return int(QDir(outDir).entryList({QStringLiteral("*.json")}, QDir::Files).size()); }
 };
 
 } // namespace TestPeers

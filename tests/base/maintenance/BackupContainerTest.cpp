@@ -39,8 +39,7 @@ struct RawEntry {
 };
 
 // A classic container written by hand, independent of the code under test.
-QByteArray classic(const QList<RawEntry>& entries, qint32 upper, quint16 dims = 1, qint32 lowest = 0,
-                   qint64 count = -1)
+QByteArray classic(const QList<RawEntry>& entries, qint32 upper, quint16 dims = 1, qint32 lowest = 0, qint64 count = -1)
 {
     QByteArray out;
     le16(out, dims);
@@ -118,7 +117,10 @@ class BackupContainerTest : public QObject {
     QString journal() const { return Sicherung::Journal::journalPfad(daten()); }
     static QString stagingName() { return QStringLiteral(".ruecksicherung-abc123"); }
     // The safety container of a restore, beside the data folder as the program puts it.
-    QString besideSafety() const { return m_dir->filePath(QStringLiteral("GLY_vor_Ruecksicherung_05_03_2026_14_30_00.dsi")); }
+    QString besideSafety() const
+    {
+        return m_dir->filePath(QStringLiteral("GLY_vor_Ruecksicherung_05_03_2026_14_30_00.dsi"));
+    }
 
     // A restore that a kill stopped after `moved` of its files had moved (0: all staged, none
     // moved yet): the old set had no gewicht.dat (added) and the container holds no
@@ -168,7 +170,8 @@ class BackupContainerTest : public QObject {
     static QMap<QString, QByteArray> dataFiles(QMap<QString, QByteArray> snapshot)
     {
         snapshot.removeIf([](const auto& it) {
-            return it.key().startsWith(QLatin1Char('.')) || it.key().startsWith(QLatin1String("Ruecksicherung_ungeklaert_"));
+            return it.key().startsWith(QLatin1Char('.'))
+                   || it.key().startsWith(QLatin1String("Ruecksicherung_ungeklaert_"));
         });
         return snapshot;
     }
@@ -192,11 +195,16 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("name");
-        QTest::newRow("windows") << "C:\\Programme\\Glycora\\daten\\messungen.dat" << "messungen.dat";
-        QTest::newRow("no backslash") << "messungen.dat" << "messungen.dat";
-        QTest::newRow("trailing backslash") << "C:\\daten\\" << "";
-        QTest::newRow("slashes stay") << "/home/a/daten/messungen.dat" << "/home/a/daten/messungen.dat";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("windows") << "C:\\Programme\\Glycora\\daten\\messungen.dat"
+                                 << "messungen.dat";
+        QTest::newRow("no backslash") << "messungen.dat"
+                                      << "messungen.dat";
+        QTest::newRow("trailing backslash") << "C:\\daten\\"
+                                            << "";
+        QTest::newRow("slashes stay") << "/home/a/daten/messungen.dat"
+                                      << "/home/a/daten/messungen.dat";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void fileNameOfPath()
     {
@@ -357,7 +365,8 @@ private slots:
         QTest::newRow("lowest index 1") << classic(good, 11, 1, 1) << QStringLiteral("erster Eintrag hat die Nummer 1");
         QTest::newRow("upper 11 of 11") << classic(good.mid(0, 11), 11)
                                         << QStringLiteral("höchste Nummer 11 passt nicht zu 11 Einträgen");
-        QTest::newRow("upper 5 of 12") << classic(good, 5) << QStringLiteral("höchste Nummer 5 passt nicht zu 12 Einträgen");
+        QTest::newRow("upper 5 of 12") << classic(good, 5)
+                                       << QStringLiteral("höchste Nummer 5 passt nicht zu 12 Einträgen");
         QTest::newRow("upper negative") << classic(good, -1) << QStringLiteral("höchste Nummer -1 passt nicht");
         QTest::newRow("count too large") << classic(good, 11, 1, 0, 0x7fffffff)
                                          << QStringLiteral("2147483647 Einträge passen nicht");
@@ -370,7 +379,8 @@ private slots:
         QTest::newRow("truncated") << truncated.left(truncated.size() - 9) + truncated.right(4)
                                    << QStringLiteral("Eintrag 11 ") + tooLong;
         QTest::newRow("extended length past end")
-            << QByteArray::fromHex("ffff0100000000000000") + QByteArray::fromHex("ffffffffffffffffffff") + QByteArray(8, 0)
+            << QByteArray::fromHex("ffff0100000000000000") + QByteArray::fromHex("ffffffffffffffffffff")
+                   + QByteArray(8, 0)
             << QStringLiteral("Eintrag 0 ") + tooLong;
         // The marker of an 8-byte length with fewer than 8 bytes left before the highest index.
         QTest::newRow("extended length cut")
@@ -394,7 +404,8 @@ private slots:
         // A listed name behind a folder with a NUL in it: only the check of the whole path sees it.
         const QByteArray nulInFolder("C:\\da\0ten\\messungen.dat", 23);
         QVERIFY(nulInFolder.endsWith("\\messungen.dat"));
-        QTest::newRow("nul in folder") << withName(nulInFolder) << QStringLiteral("„messungen.dat“ (Nullzeichen im Pfad)");
+        QTest::newRow("nul in folder") << withName(nulInFolder)
+                                       << QStringLiteral("„messungen.dat“ (Nullzeichen im Pfad)");
         QTest::newRow("control") << withName("C:\\daten\\messungen.dat\n") << QStringLiteral("(Steuerzeichen)");
         QTest::newRow("not listed") << withName("C:\\daten\\.bashrc")
                                     << QStringLiteral("„.bashrc“, die nicht zu den Daten von Glycora gehört");
@@ -405,9 +416,8 @@ private slots:
         const QList<std::pair<char, const char*>> hidden{{'\x1b', "1B"}, {'\x7f', "7F"}, {'\x81', "81"}, {'\x8d', "8D"},
                                                          {'\x9d', "9D"}, {'\xa0', "A0"}, {'\xad', "AD"}};
         for (const auto& [byte, hex] : hidden)
-            QTest::addRow("hidden byte %s", hex)
-                << withName("C:\\daten\\messungen" + QByteArray(1, byte) + ".dat")
-                << QStringLiteral("„messungen\\x%1.dat“").arg(QLatin1String(hex));
+            QTest::addRow("hidden byte %s", hex) << withName("C:\\daten\\messungen" + QByteArray(1, byte) + ".dat")
+                                                 << QStringLiteral("„messungen\\x%1.dat“").arg(QLatin1String(hex));
         QTest::newRow("typographic characters show")
             << withName("C:\\daten\\\x84messungen\x93.dat") << QStringLiteral("„„messungen“.dat“, die nicht");
     }
@@ -546,7 +556,8 @@ private slots:
             QFAIL("a write-protected file was replaced");
         } catch (const AppError& e) {
             QCOMPARE(e.number(), int(AppError::PathFileAccess));
-            QVERIFY2(e.description().contains(name + QStringLiteral(" ist schreibgeschützt")), qPrintable(e.description()));
+            QVERIFY2(e.description().contains(name + QStringLiteral(" ist schreibgeschützt")),
+                     qPrintable(e.description()));
             QVERIFY(e.description().endsWith(QStringLiteral("Ihre Daten wurden nicht verändert.")));
         }
         QCOMPARE(folderSnapshot(m_dir->path()), before);
@@ -644,7 +655,8 @@ private slots:
         QVERIFY(whole.size() > 100);
         for (const int moved : {1, 5, 12}) {
             for (qsizetype cut = 0; cut < whole.size(); ++cut)
-                QTest::addRow("%d moved, cut to %lld bytes", moved, qlonglong(cut)) << moved << whole.left(cut) << false;
+                QTest::addRow("%d moved, cut to %lld bytes", moved, qlonglong(cut))
+                    << moved << whole.left(cut) << false;
             // Each byte changed once: in the middle of the moves.
             for (qsizetype at = 0; moved == 5 && at < whole.size(); ++at) {
                 QByteArray changed = whole;
@@ -727,8 +739,8 @@ private slots:
     {
         fillData();
         writeFile(container(), classic(fullEntries(), 11));
-        const QString safetyPath = Sicherung::Sicherung_zuruecklesen(container(), daten(), m_dir->path(), {},
-                                                                     Sicherung::Ausgang::Behalten);
+        const QString safetyPath =
+            Sicherung::Sicherung_zuruecklesen(container(), daten(), m_dir->path(), {}, Sicherung::Ausgang::Behalten);
         const auto restored = dataFiles(folderSnapshot(daten()));
         const QByteArray record = readFile(journal());
         writeFile(journal(), record.left(record.size() - 3));
@@ -825,7 +837,8 @@ private slots:
         QTest::addColumn<int>("failAt");
         QTest::addColumn<QString>("told");
         QTest::newRow("finished") << 0 << QStringLiteral("abgeschlossen, Ihre Daten sind nun die der Datensicherung.");
-        QTest::newRow("failed, put back") << 20 << QStringLiteral("rückgängig gemacht, Ihre Daten sind wieder so wie vor");
+        QTest::newRow("failed, put back")
+            << 20 << QStringLiteral("rückgängig gemacht, Ihre Daten sind wieder so wie vor");
     }
     void howARestoreEndedIsToldUntilTheUserKnows()
     {
@@ -835,10 +848,13 @@ private slots:
         writeFile(container(), classic(fullEntries().mid(0, 11), 10));
         const auto old = folderSnapshot(daten());
         try {
-            Sicherung::Sicherung_zuruecklesen(container(), daten(), safety(), [&](int done, int) {
-                if (done == failAt)
-                    throw AppError(AppError::DeviceIO);
-            }, Sicherung::Ausgang::Behalten);
+            Sicherung::Sicherung_zuruecklesen(
+                container(), daten(), safety(),
+                [&](int done, int) {
+                    if (done == failAt)
+                        throw AppError(AppError::DeviceIO);
+                },
+                Sicherung::Ausgang::Behalten);
             QVERIFY(failAt == 0);
         } catch (const AppError& e) {
             QVERIFY2(failAt != 0, qPrintable(e.description()));
@@ -860,15 +876,17 @@ private slots:
     void safetyContainerLeftoversGoAtTheStart()
     {
         fillData();
-        const QStringList ours{m_dir->filePath(QStringLiteral(".GLY_vor_Ruecksicherung_05_03_2026_14_30_00.dsi.glycora-tmp")),
-                               data(QStringLiteral(".GLY_vor_Ruecksicherung_05_03_2026_14_30_00_2.dsi.glycora-tmp"))};
-        const QStringList others{m_dir->filePath(QStringLiteral(".GLY_vor_Ruecksicherung_Notizen.dsi.glycora-tmp")),
-                                 m_dir->filePath(QStringLiteral("GLY_vor_Ruecksicherung_05_03_2026_14_30_00.dsi")),
-                                 m_dir->filePath(QStringLiteral(".GLY_vor_Ruecksicherung_05_03_2026_14_30_00.dsi")),
-                                 m_dir->filePath(QStringLiteral(".GLY_vor_Ruecksicherung_05_03_2026_14_30_00.dsi.glycora-tmp.txt")),
-                                 m_dir->filePath(QStringLiteral(".GLY_Datensicherung.dsi.glycora-tmp")),
-                                 m_dir->filePath(QStringLiteral("unten/.GLY_vor_Ruecksicherung_05_03_2026_14_30_00.dsi.glycora-tmp")),
-                                 m_dir->filePath(QStringLiteral("ziel.txt"))};
+        const QStringList ours{
+            m_dir->filePath(QStringLiteral(".GLY_vor_Ruecksicherung_05_03_2026_14_30_00.dsi.glycora-tmp")),
+            data(QStringLiteral(".GLY_vor_Ruecksicherung_05_03_2026_14_30_00_2.dsi.glycora-tmp"))};
+        const QStringList others{
+            m_dir->filePath(QStringLiteral(".GLY_vor_Ruecksicherung_Notizen.dsi.glycora-tmp")),
+            m_dir->filePath(QStringLiteral("GLY_vor_Ruecksicherung_05_03_2026_14_30_00.dsi")),
+            m_dir->filePath(QStringLiteral(".GLY_vor_Ruecksicherung_05_03_2026_14_30_00.dsi")),
+            m_dir->filePath(QStringLiteral(".GLY_vor_Ruecksicherung_05_03_2026_14_30_00.dsi.glycora-tmp.txt")),
+            m_dir->filePath(QStringLiteral(".GLY_Datensicherung.dsi.glycora-tmp")),
+            m_dir->filePath(QStringLiteral("unten/.GLY_vor_Ruecksicherung_05_03_2026_14_30_00.dsi.glycora-tmp")),
+            m_dir->filePath(QStringLiteral("ziel.txt"))};
         for (const QString& path : ours + others) {
             QDir().mkpath(QFileInfo(path).absolutePath());
             writeFile(path, "halb");
@@ -876,7 +894,8 @@ private slots:
         // Named like ours, but a link and a folder: not files we wrote.
         QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("ziel.txt")),
                             data(QStringLiteral(".GLY_vor_Ruecksicherung_05_03_2026_14_30_01.dsi.glycora-tmp"))));
-        QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral(".GLY_vor_Ruecksicherung_05_03_2026_14_30_02.dsi.glycora-tmp"))));
+        QVERIFY(QDir().mkpath(
+            m_dir->filePath(QStringLiteral(".GLY_vor_Ruecksicherung_05_03_2026_14_30_02.dsi.glycora-tmp"))));
         auto before = folderSnapshot(m_dir->path());
         for (const QString& path : ours)
             before.remove(QDir(m_dir->path()).relativeFilePath(path));

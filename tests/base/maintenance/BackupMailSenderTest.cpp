@@ -15,7 +15,6 @@
 
 #include <memory>
 
-
 namespace {
 
 const QString kUser = QStringLiteral("sicherung-konto");
@@ -101,7 +100,8 @@ class BackupMailSenderTest : public QObject {
     bool startPeer(TestPeers::SmtpPeer& peer, const QStringList& extra = {})
     {
         return peer.start(QStringLiteral(SCRIPTS_DIR), m_certDir, nextOut(),
-                          QStringList{QStringLiteral("--user"), kUser, QStringLiteral("--password"), kPassword} + extra);
+                          QStringList{QStringLiteral("--user"), kUser, QStringLiteral("--password"), kPassword}
+                              + extra);
     }
 
 private slots:
@@ -158,9 +158,9 @@ private slots:
         const BackupMail mail = mailTo(peer.address());
         for (const QByteArray& line :
              {QByteArray("From: anna@example.de\r\n"),
-              "To: " + Settings::Hersteller_Supportadresse().toLatin1() + "\r\n",
-              QByteArray("Cc: anna@example.de\r\n"), QByteArray("X-Priority: 1 (Highest)\r\n"),
-              "X-Mailer: " + mail.mailer.toLatin1() + "\r\n", "Subject: " + mail.betreff.toLatin1() + "\r\n"})
+              "To: " + Settings::Hersteller_Supportadresse().toLatin1() + "\r\n", QByteArray("Cc: anna@example.de\r\n"),
+              QByteArray("X-Priority: 1 (Highest)\r\n"), "X-Mailer: " + mail.mailer.toLatin1() + "\r\n",
+              "Subject: " + mail.betreff.toLatin1() + "\r\n"})
             QVERIFY2(headers.contains(line), line.constData());
         QVERIFY(eml.contains("Es wurde eine Datensicherung an diese E-Mail"));
 
@@ -170,9 +170,10 @@ private slots:
         QVERIFY(protocol.contains(QStringLiteral("MAIL FROM:<anna@example.de>")));
         const QByteArray plainLogin = QByteArray('\0' + kUser.toUtf8() + '\0' + kPassword.toUtf8());
         for (const QString& secret :
-             {kPassword, kUser, QString::fromLatin1(plainLogin.toBase64()), QString::fromLatin1(kUser.toUtf8().toBase64()),
-              QString::fromLatin1(kPassword.toUtf8().toBase64()), QStringLiteral("Datensicherung von"),
-              QStringLiteral("GLY_Datensicherung"), QString::fromLatin1(m_containerBytes.mid(1000, 300).toBase64().mid(4, 40))})
+             {kPassword, kUser, QString::fromLatin1(plainLogin.toBase64()),
+              QString::fromLatin1(kUser.toUtf8().toBase64()), QString::fromLatin1(kPassword.toUtf8().toBase64()),
+              QStringLiteral("Datensicherung von"), QStringLiteral("GLY_Datensicherung"),
+              QString::fromLatin1(m_containerBytes.mid(1000, 300).toBase64().mid(4, 40))})
             QVERIFY2(!protocol.contains(secret), qPrintable(secret));
     }
 
@@ -192,9 +193,12 @@ private slots:
                                         << "Anmeldung abgelehnt";
         QTest::newRow("no server") << "" << QStringList() << pw << false << connect << "nicht erreichbar";
         QTest::newRow("no TLS offered") << "plain" << QStringList() << pw << false << connect << "STARTTLS";
-        QTest::newRow("support refused") << "starttls" << QStringList{QStringLiteral("--refuse-rcpt"), QStringLiteral("support")}
+        QTest::newRow("support refused") << "starttls"
+                                         << QStringList{QStringLiteral("--refuse-rcpt"), QStringLiteral("support")}
                                          << pw << false << sending << "Empfänger abgelehnt";
-        QTest::newRow("message refused") << "starttls" << QStringList{QStringLiteral("--refuse-data"), QStringLiteral("Datensicherung")}
+        QTest::newRow("message refused") << "starttls"
+                                         << QStringList{QStringLiteral("--refuse-data"),
+                                                        QStringLiteral("Datensicherung")}
                                          << pw << false << sending << "Nachricht abgelehnt";
         QTest::newRow("container gone") << "starttls" << QStringList() << pw << true << sending << "nicht gefunden";
     }
@@ -215,7 +219,8 @@ private slots:
             address = probe.address();
             probe.close();
         } else {
-            QVERIFY2(startPeer(peer, QStringList{QStringLiteral("--mode"), mode} + extra), qPrintable(peer.server.errors()));
+            QVERIFY2(startPeer(peer, QStringList{QStringLiteral("--mode"), mode} + extra),
+                     qPrintable(peer.server.errors()));
             address = peer.address();
         }
         BackupMail mail = mailTo(address, password);

@@ -60,30 +60,38 @@ private slots:
         QTest::addColumn<QByteArray>("expected");
         const QByteArray m23 = fields(23);
         QTest::newRow("old day") << Teil::Messungen << m23 << m23 + QByteArray(15, ';');
-        QTest::newRow("date with time")
-            << Teil::Messungen << fields(23, "12.03.2012 14:33:10") << fields(23, "12.03.2012") + QByteArray(15, ';');
-        QTest::newRow("short date") << Teil::Messungen << fields(23, "1.2.12") << fields(23, "01.02.2012") + QByteArray(15, ';');
+        QTest::newRow("date with time") << Teil::Messungen << fields(23, "12.03.2012 14:33:10")
+                                        << fields(23, "12.03.2012") + QByteArray(15, ';');
+        QTest::newRow("short date") << Teil::Messungen << fields(23, "1.2.12")
+                                    << fields(23, "01.02.2012") + QByteArray(15, ';');
         QTest::newRow("empty date") << Teil::Messungen << fields(23, "") << fields(23, "") + QByteArray(15, ';');
-        QTest::newRow("no date") << Teil::Messungen << fields(23, "gestern") << fields(23, "gestern") + QByteArray(15, ';');
-        QTest::newRow("line break mark")
-            << Teil::Messungen << QByteArray("01.01.2012;;;;;;;a<ZEILENUMBRUCH>b;;;;;;;;;;;;;;;")
-            << QByteArray("01.01.2012;;;;;;;a<ZEILENUMBRUCH>b;;;;;;;;;;;;;;;") + QByteArray(15, ';');
+        QTest::newRow("no date") << Teil::Messungen << fields(23, "gestern")
+                                 << fields(23, "gestern") + QByteArray(15, ';');
+        QTest::newRow("line break mark") << Teil::Messungen
+                                         << QByteArray("01.01.2012;;;;;;;a<ZEILENUMBRUCH>b;;;;;;;;;;;;;;;")
+                                         << QByteArray("01.01.2012;;;;;;;a<ZEILENUMBRUCH>b;;;;;;;;;;;;;;;")
+                                                + QByteArray(15, ';');
         // The loader ends a field at TAB as well: counted alike, the line loads as exactly 38 fields.
         const QByteArray withTab = fields(23).replace(";8;", ";a\tb;");
         QTest::newRow("TAB in a field") << Teil::Messungen << withTab << withTab + QByteArray(14, ';');
-        QTest::newRow("TAB after the date") << Teil::Messungen << fields(23, "12.03.2012\tx")
-                                            << fields(23, "12.03.2012\tx") + QByteArray(14, ';');
-        QTest::newRow("TAB makes it current") << Teil::Laborwerte << fields(14, "01.01.2012\tx") << fields(14, "01.01.2012\tx");
+        QTest::newRow("TAB after the date")
+            << Teil::Messungen << fields(23, "12.03.2012\tx") << fields(23, "12.03.2012\tx") + QByteArray(14, ';');
+        QTest::newRow("TAB makes it current")
+            << Teil::Laborwerte << fields(14, "01.01.2012\tx") << fields(14, "01.01.2012\tx");
         QTest::newRow("current stays") << Teil::Messungen << fields(38, "1.2.12") << fields(38, "1.2.12");
         QTest::newRow("longer stays") << Teil::Messungen << fields(41) << fields(41);
         QTest::newRow("between is padded") << Teil::Messungen << fields(30) << fields(30) + QByteArray(8, ';');
         QTest::newRow("shorter is padded") << Teil::Messungen << fields(5) << fields(5) + QByteArray(33, ';');
         QTest::newRow("empty line") << Teil::Messungen << QByteArray() << QByteArray(37, ';');
         QTest::newRow("old lab") << Teil::Laborwerte << fields(14) << fields(14) + ";";
-        QTest::newRow("lab with time") << Teil::Laborwerte << fields(14, "03.04.2011 08:00") << fields(14, "03.04.2011") + ";";
+        QTest::newRow("lab with time") << Teil::Laborwerte << fields(14, "03.04.2011 08:00")
+                                       << fields(14, "03.04.2011") + ";";
         QTest::newRow("current lab") << Teil::Laborwerte << fields(15) << fields(15);
-        QTest::newRow("lab cp1252") << Teil::Laborwerte << QByteArray("01.01.2012;Dr. M\xfcller;;;;;;;;;;;;Gr\xf6\xdf" "e")
-                                    << QByteArray("01.01.2012;Dr. M\xfcller;;;;;;;;;;;;Gr\xf6\xdf" "e;");
+        QTest::newRow("lab cp1252") << Teil::Laborwerte
+                                    << QByteArray("01.01.2012;Dr. M\xfcller;;;;;;;;;;;;Gr\xf6\xdf"
+                                                  "e")
+                                    << QByteArray("01.01.2012;Dr. M\xfcller;;;;;;;;;;;;Gr\xf6\xdf"
+                                                  "e;");
     }
     void line()
     {
@@ -132,7 +140,8 @@ private slots:
 
     void labFileLoadsInTheLabTable()
     {
-        writeFile(file(QStringLiteral("laborwerte.dat")), fields(14, "05.06.2011 10:00") + "\r\n" + fields(14) + "\r\n");
+        writeFile(file(QStringLiteral("laborwerte.dat")),
+                  fields(14, "05.06.2011 10:00") + "\r\n" + fields(14) + "\r\n");
         QVERIFY(Datenreorg::Datei_umwandeln(file(QStringLiteral("laborwerte.dat")), Teil::Laborwerte));
         GridModel grid;
         Laborwerte::addColumns(grid);

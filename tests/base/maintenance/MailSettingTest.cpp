@@ -23,7 +23,8 @@ class MailSettingTest : public QObject {
 
     static MakerMailAccount sample()
     {
-        return {QStringLiteral("smtp.hersteller.example"), QStringLiteral("sicherung-konto"), QStringLiteral("Gehe1m!x")};
+        return {QStringLiteral("smtp.hersteller.example"), QStringLiteral("sicherung-konto"),
+                QStringLiteral("Gehe1m!x")};
     }
 
 private slots:
@@ -47,7 +48,8 @@ private slots:
         Sicherungsmail::Sicherung_Mailkonto_speichern(sample());
         const QByteArray bytes = readFile(setting());
         QVERIFY(bytes.startsWith("enc1:"));
-        for (const QByteArray& secret : {QByteArray("smtp.hersteller"), QByteArray("sicherung-konto"), QByteArray("Gehe1m")})
+        for (const QByteArray& secret :
+             {QByteArray("smtp.hersteller"), QByteArray("sicherung-konto"), QByteArray("Gehe1m")})
             QVERIFY2(!bytes.contains(secret), secret.constData());
         struct stat st {};
         QCOMPARE(::stat(QFile::encodeName(setting()).constData(), &st), 0);
@@ -140,7 +142,9 @@ private slots:
         QCOMPARE(mail.kopie, QStringLiteral("anna@example.de"));
         QCOMPARE(mail.empfaenger, Settings::Hersteller_Supportadresse());
         QCOMPARE(mail.prioritaet, 1);
-        QVERIFY(QRegularExpression(QStringLiteral("^Glycora 2018 V\\d+\\.\\d+\\.\\d+  \\(.+\\)$")).match(mail.mailer).hasMatch());
+        QVERIFY(QRegularExpression(QStringLiteral("^Glycora 2018 V\\d+\\.\\d+\\.\\d+  \\(.+\\)$"))
+                    .match(mail.mailer)
+                    .hasMatch());
         QVERIFY(mail.betreff.startsWith(QStringLiteral("Datensicherung von: Glycora 2018 V")));
         QVERIFY(mail.text.startsWith(QStringLiteral("Es wurde eine Datensicherung an diese E-Mail angehängt.")));
         QCOMPARE(mail.anlage, QStringLiteral("/home/anna/GLY_Datensicherung.dsi"));

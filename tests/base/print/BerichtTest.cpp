@@ -86,7 +86,8 @@ class BerichtTest : public QObject {
             return &m_weights;
         };
         q.hausarzt = DoctorRecord(LineFile::laden(file(QStringLiteral("hausarzt.dat")), Hausarzt::layout()).values);
-        q.notfall = EmergencyContactRecord(LineFile::laden(file(QStringLiteral("notfallperson.dat")), Notfallperson::layout()).values);
+        q.notfall = EmergencyContactRecord(
+            LineFile::laden(file(QStringLiteral("notfallperson.dat")), Notfallperson::layout()).values);
         q.einstellung = [](int n) { return n >= 1 && n <= 5 ? kZeiten.at(n - 1) : QString(); };
         return q;
     }
@@ -130,9 +131,10 @@ private slots:
     {
         m_mess->AddRow(tag(QStringLiteral("02.01.2025")));
         const RecordingPrinter p = print(nur({0, 1, 2, 3, 4, 5}));
-        QCOMPARE(titles(p), (QStringList{QStringLiteral("Patienteninformation"), QStringLiteral("Aktuelle Messwerte"),
-                                         QStringLiteral("Letzte Laborwerte"), QStringLiteral("Gewichtsliste in kg"),
-                                         QStringLiteral("Blutdrucktabelle"), QStringLiteral("Zusätzliche Bemerkungen")}));
+        QCOMPARE(titles(p),
+                 (QStringList{QStringLiteral("Patienteninformation"), QStringLiteral("Aktuelle Messwerte"),
+                              QStringLiteral("Letzte Laborwerte"), QStringLiteral("Gewichtsliste in kg"),
+                              QStringLiteral("Blutdrucktabelle"), QStringLiteral("Zusätzliche Bemerkungen")}));
         int page = 0;
         for (qsizetype i = 0; i < p.lines.size(); ++i) {
             const auto& l = p.lines.at(i);
@@ -168,16 +170,15 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<int>("breaks");
         QTest::addColumn<int>("pages");
-        QTest::newRow("remarks alone: one page, no break") << QList<int>{0, 0, 0, 1, 0, 0}
-                                                           << QStringList{QStringLiteral("Zusätzliche Bemerkungen")} << 0 << 1;
-        QTest::newRow("sheet and remarks") << QList<int>{1, 0, 0, 1, 0, 0}
-                                           << QStringList{QStringLiteral("Patienteninformation"),
-                                                          QStringLiteral("Zusätzliche Bemerkungen")}
-                                           << 1 << 2;
-        QTest::newRow("preset by a caller (-1)") << QList<int>{0, -1, 0, 0, 0, 0}
-                                                 << QStringList{QStringLiteral("Aktuelle Messwerte")} << 1 << 1;
-        QTest::newRow("blood-pressure table alone") << QList<int>{0, 0, 0, 0, 0, 1}
-                                                         << QStringList{QStringLiteral("Blutdrucktabelle")} << 1 << 1;
+        QTest::newRow("remarks alone: one page, no break")
+            << QList<int>{0, 0, 0, 1, 0, 0} << QStringList{QStringLiteral("Zusätzliche Bemerkungen")} << 0 << 1;
+        QTest::newRow("sheet and remarks")
+            << QList<int>{1, 0, 0, 1, 0, 0}
+            << QStringList{QStringLiteral("Patienteninformation"), QStringLiteral("Zusätzliche Bemerkungen")} << 1 << 2;
+        QTest::newRow("preset by a caller (-1)")
+            << QList<int>{0, -1, 0, 0, 0, 0} << QStringList{QStringLiteral("Aktuelle Messwerte")} << 1 << 1;
+        QTest::newRow("blood-pressure table alone")
+            << QList<int>{0, 0, 0, 0, 0, 1} << QStringList{QStringLiteral("Blutdrucktabelle")} << 1 << 1;
         QTest::newRow("weights before blood pressure, remarks last")
             << QList<int>{0, 0, 0, 7, 1, 1}
             << QStringList{QStringLiteral("Gewichtsliste in kg"), QStringLiteral("Blutdrucktabelle"),
@@ -259,11 +260,12 @@ private slots:
         a.tageText = days;
         const RecordingPrinter p = print(a);
         const QStringList lines = body(p);
-        QStringList expected{QStringLiteral("10:Datum|30:Früh|45:Vormittag|63:Mittag|75:Nachmittag|93:Abend|105:Gewicht"),
-                             QStringLiteral("10:05.01.2025|30:101|45:|63:|75:|93:|105:81,5"),
-                             QStringLiteral("10:05.01.2025|30:|45:102|63:|75:|93:abc|105:"),
-                             QStringLiteral("10:01.12.2024|30:|45:|63:103,4|75:|93:|105:"),
-                             QStringLiteral("10:30.11.2024|30:|45:|63:|75:104|93:|105:")};
+        QStringList expected{
+            QStringLiteral("10:Datum|30:Früh|45:Vormittag|63:Mittag|75:Nachmittag|93:Abend|105:Gewicht"),
+            QStringLiteral("10:05.01.2025|30:101|45:|63:|75:|93:|105:81,5"),
+            QStringLiteral("10:05.01.2025|30:|45:102|63:|75:|93:abc|105:"),
+            QStringLiteral("10:01.12.2024|30:|45:|63:103,4|75:|93:|105:"),
+            QStringLiteral("10:30.11.2024|30:|45:|63:|75:104|93:|105:")};
         QCOMPARE(lines, expected.mid(0, 1 + rows));
         const qsizetype head = p.find(QStringLiteral("Datum"));
         QCOMPARE(RecordingPrinter::style(p.lines.at(head)), QStringLiteral("underline"));
@@ -283,23 +285,44 @@ private slots:
     void labValuesPrintTheNewestSetAsAForm()
     {
         m_lab->AddRow(QStringList{"12.11.2024", "Frau Dr. Schneider", "84,5", "178", "135", "85", "72", "210", "48",
-                                 "130", "160", "0,9", "6,8", "nicht gedruckt", "118"}
-                         .join(QLatin1Char('\t')));
-        m_lab->AddRow(QStringList{"01.06.2020", "Dr. Alt", "99", "", "", "", "", "", "", "", "", "", "", "", ""}
-                         .join(QLatin1Char('\t')));
+                                  "130", "160", "0,9", "6,8", "nicht gedruckt", "118"}
+                          .join(QLatin1Char('\t')));
+        m_lab->AddRow(QStringList{"01.06.2020", "Dr. Alt", "99", "", "", "", "", "", "", "", "", "", "", "", ""}.join(
+            QLatin1Char('\t')));
         const RecordingPrinter p = print(nur({2}));
-        const QStringList expected{
-            "10:Datum|25:: 12.11.2024", "", "10:Behandelnder Arzt / behandelnde Ärztin:", "10:Frau Dr. Schneider", "",
-            "10:Gewicht in kg|30:Größe in cm", "10:84,5|28:178", "", "10:Blutdruck|30:Puls", "10:135|14: Systole",
-            "10:-----|28:72", "10:85|14: Diastole", "", "", "10:Cholesterin|30:HDL|40:LDL", "10:210|28:48|38:130", "",
-            "", "10:Tryglyceride|30:Serum-Kreatinin", "10:160|28:0,9", "", "", "10:HbA1c", "10:6,8", "", "",
-            "10:Blutzucker nüchtern:", "10:118"};
+        const QStringList expected{"10:Datum|25:: 12.11.2024",
+                                   "",
+                                   "10:Behandelnder Arzt / behandelnde Ärztin:",
+                                   "10:Frau Dr. Schneider",
+                                   "",
+                                   "10:Gewicht in kg|30:Größe in cm",
+                                   "10:84,5|28:178",
+                                   "",
+                                   "10:Blutdruck|30:Puls",
+                                   "10:135|14: Systole",
+                                   "10:-----|28:72",
+                                   "10:85|14: Diastole",
+                                   "",
+                                   "",
+                                   "10:Cholesterin|30:HDL|40:LDL",
+                                   "10:210|28:48|38:130",
+                                   "",
+                                   "",
+                                   "10:Tryglyceride|30:Serum-Kreatinin",
+                                   "10:160|28:0,9",
+                                   "",
+                                   "",
+                                   "10:HbA1c",
+                                   "10:6,8",
+                                   "",
+                                   "",
+                                   "10:Blutzucker nüchtern:",
+                                   "10:118"};
         QCOMPARE(body(p), expected);
-        const QStringList styles{"regular", "regular", "underline", "bold", "regular", "underline", "bold",
-                                 "regular", "underline", "bold", "bold", "bold", "regular", "regular",
-                                 "underline", "bold", "regular", "regular", "underline", "bold",
-                                 "regular", "regular", "underline", "bold", "regular", "regular",
-                                 "underline", "bold"};
+        const QStringList styles{"regular",   "regular",   "underline", "bold",    "regular",   "underline", "bold",
+                                 "regular",   "underline", "bold",      "bold",    "bold",      "regular",   "regular",
+                                 "underline", "bold",      "regular",   "regular", "underline", "bold",      "regular",
+                                 "regular",   "underline", "bold",      "regular", "regular",   "underline", "bold"};
         const qsizetype first = p.find(QStringLiteral("Datum"));
         for (int i = 0; i < styles.size(); ++i)
             QCOMPARE(RecordingPrinter::style(p.lines.at(first + i)), styles.at(i));
@@ -340,9 +363,9 @@ private slots:
         writeLines(QStringLiteral("gewicht.dat"), {QStringLiteral("14.02.2025;81,5"), QStringLiteral("3.1.2025;83"),
                                                    QStringLiteral("01.02.2025;82,0")});
         const RecordingPrinter p = print(nur({4}));
-        QCOMPARE(body(p), (QStringList{QStringLiteral("10:Datum|30:Gewicht"), QStringLiteral("10:14.02.2025|30:81,5 kg"),
-                                       QStringLiteral("10:01.02.2025|30:82,0 kg"),
-                                       QStringLiteral("10:03.01.2025|30:83 kg")}));
+        QCOMPARE(body(p),
+                 (QStringList{QStringLiteral("10:Datum|30:Gewicht"), QStringLiteral("10:14.02.2025|30:81,5 kg"),
+                              QStringLiteral("10:01.02.2025|30:82,0 kg"), QStringLiteral("10:03.01.2025|30:83 kg")}));
         const qsizetype head = p.find(QStringLiteral("Datum"));
         QCOMPARE(RecordingPrinter::style(p.lines.at(head)), QStringLiteral("underline"));
         QCOMPARE(RecordingPrinter::style(p.lines.at(head + 3)), QStringLiteral("italic"));
@@ -382,9 +405,12 @@ private slots:
 
     void bloodPressurePrintsEveryRowInThreeLines()
     {
-        m_mess->AddRow(tag(QStringLiteral("05.01.2025"), {{9, QStringLiteral("135")}, {10, QStringLiteral("85")},
-                                                        {11, QStringLiteral("72")}, {21, QStringLiteral("150")},
-                                                        {22, QStringLiteral("95")}, {23, QStringLiteral("80")}}));
+        m_mess->AddRow(tag(QStringLiteral("05.01.2025"), {{9, QStringLiteral("135")},
+                                                          {10, QStringLiteral("85")},
+                                                          {11, QStringLiteral("72")},
+                                                          {21, QStringLiteral("150")},
+                                                          {22, QStringLiteral("95")},
+                                                          {23, QStringLiteral("80")}}));
         m_mess->AddRow(tag(QStringLiteral("04.01.2025")));
         Auftrag a = nur({5});
         a.alleTage = false;
@@ -428,8 +454,8 @@ private slots:
 
     void patientReadFromPersonDat()
     {
-        QStringList person{"Herr", "Hans", "Muster", "Weg 1", "12345", "Ort", "01", "02", "03", "h@x.de",
-                           "14.03.2009", "Typ 2", "02.07.1958", "Metformin", "2 x 500"};
+        QStringList person{"Herr", "Hans",   "Muster",     "Weg 1", "12345",      "Ort",       "01",     "02",
+                           "03",   "h@x.de", "14.03.2009", "Typ 2", "02.07.1958", "Metformin", "2 x 500"};
         for (int i = 0; i < 13; ++i)
             person << (i == 0 || i == 12 ? QStringLiteral(" 1 ") : QStringLiteral(" 0 "));
         person << QStringLiteral("Gicht");
@@ -451,46 +477,62 @@ private slots:
 
     void patientSheet()
     {
-        QStringList person{"Herr", "Hans", "Muster", "Weg 1", "12345", "Köln", "0221 1", "0221 2", "0171 3", "h@x.de",
-                           "14.03.2009", "Typ 2", "02.07.1958", "Metformin", "2 x 500"};
+        QStringList person{"Herr",   "Hans",   "Muster",     "Weg 1", "12345",      "Köln",      "0221 1", "0221 2",
+                           "0171 3", "h@x.de", "14.03.2009", "Typ 2", "02.07.1958", "Metformin", "2 x 500"};
         for (int i = 0; i < 13; ++i)
             person << (i == 0 || i == 10 ? QStringLiteral(" 1 ") : QStringLiteral(" 0 "));
         person << QStringLiteral("Gicht");
         writeLines(QStringLiteral("person.dat"), person);
         writeLines(QStringLiteral("hausarzt.dat"), {"Frau Dr.", "Anna", "Arzt", "Innere", "Domweg 5", "50668", "Köln",
                                                     "T8", "F9", "M10", "www.w11.de", "e12@x.de"});
-        writeLines(QStringLiteral("notfallperson.dat"), {"Frau", "Maria", "Muster", "Weg 1", "12345", "Köln", "N7", "", "N9"});
+        writeLines(QStringLiteral("notfallperson.dat"),
+                   {"Frau", "Maria", "Muster", "Weg 1", "12345", "Köln", "N7", "", "N9"});
         writeLines(QStringLiteral("weitere_medis.dat"), {"Ramipril;Tablette(n);1;0;0", "ASS 100;Tablette(n);0;1;0"});
         const RecordingPrinter p = print(nur({0}));
         const QStringList expected{
-            "10:Patientendaten:|80:Behandelnder Arzt:", "",
+            "10:Patientendaten:|80:Behandelnder Arzt:",
+            "",
             "10:Anrede|25:: Herr|80:Anrede|95:: Frau Dr.",
             "10:Vorname|25:: Hans|80:Vorname|95:: Anna",
             "10:Nachname|25:: Muster|80:Nachname|95:: Arzt",
             "10:Straße|25:: Weg 1|80:Facharzt|95:: Innere",
             "10:PLZ|25:: 12345|80:Straße|95:: Domweg 5",
             "10:Wohnort|25:: Köln|80:PLZ|95:: 50668",
-            "80:Ort|95:: Köln", "",
+            "80:Ort|95:: Köln",
+            "",
             "10:Telefon|25:: 0221 1|80:Telefon|95:: T8",
             "10:Fax|25:: 0221 2|80:Fax|95:: F9",
-            "10:Mobil|25:: 0171 3|80:Mobil|95:: M10", "",
+            "10:Mobil|25:: 0171 3|80:Mobil|95:: M10",
+            "",
             "10:eMail|25:: h@x.de|80:eMail|95:: e12@x.de",
-            "10:Geburtstag|25:: 02.07.1958|80:Internet|95:: www.w11.de", "",
-            "10:" + QString(90, QLatin1Char('_')), "",
+            "10:Geburtstag|25:: 02.07.1958|80:Internet|95:: www.w11.de",
+            "",
+            "10:" + QString(90, QLatin1Char('_')),
+            "",
             "10:Der/die Patient(in), Hans Muster, leidet seit dem 14.03.2009 an Diabetes Typ 2|0:.",
             "10:Dies wurde von Frau Dr. Anna Arzt diagnostiziert.",
             "10:Der/die Patient(in) erhält folgende Medikation: Metformin in der Dosierung: 2 x 500.",
-            "10:" + QString(90, QLatin1Char('_')), "",
-            "10:Weiter nimmt der/die Patient(in) folgende Medikation ein:", "",
+            "10:" + QString(90, QLatin1Char('_')),
+            "",
+            "10:Weiter nimmt der/die Patient(in) folgende Medikation ein:",
+            "",
             "10:Medikament|40:Arzneiform|70:Dosis Morgens|90:Dosis Mittags|110:Dosis Abends",
             "10:Ramipril|40:Tablette(n)|70:1|90:0|110:0",
-            "10:ASS 100|40:Tablette(n)|70:0|90:1|110:0", "", "",
-            "10:Bereits vorhandene Begleit- und/oder Folgeerkrankungen:", "",
+            "10:ASS 100|40:Tablette(n)|70:0|90:1|110:0",
+            "",
+            "",
+            "10:Bereits vorhandene Begleit- und/oder Folgeerkrankungen:",
+            "",
             "10:[ 1 ] Bluthochdruck|40:[ 0 ] Herzinfarkt|80:[ 0 ] Nephropathie|110:[ 0 ] Erblindung",
-            "10:[ 0 ] Diab. Retinpathie|40:[ 0 ] Art. Verschlusskrankheit|80:[ 0 ] Diab. Fußsyndrom|110:[ 1 ] Mund-/Zahn",
-            "10:[ 0 ] Neuropathie|40:[ 0 ] Schlaganfall|80:[ 0 ] Amputation|110:[ 0 ] Pilzbefall", "",
-            "10:Sonstiges: Gicht", "", "",
-            "10:Bei einem evtl. auftretenden Notfall soll folgende Person informiert werden:", "",
+            "10:[ 0 ] Diab. Retinpathie|40:[ 0 ] Art. Verschlusskrankheit|80:[ 0 ] Diab. Fußsyndrom|110:[ 1 ] "
+            "Mund-/Zahn",
+            "10:[ 0 ] Neuropathie|40:[ 0 ] Schlaganfall|80:[ 0 ] Amputation|110:[ 0 ] Pilzbefall",
+            "",
+            "10:Sonstiges: Gicht",
+            "",
+            "",
+            "10:Bei einem evtl. auftretenden Notfall soll folgende Person informiert werden:",
+            "",
             "10:Frau|50:Telefon|65:: N7",
             "10:Maria Muster|50:Arbeit|65:: ",
             "10:Weg 1|50:Mobil|65:: N9",
@@ -519,8 +561,8 @@ private slots:
     {
         const QString web = QStringLiteral("https://www.praxis-dr-anna-schneider-innere-medizin.example/"
                                            "sprechzeiten/termine-und-vertretung.html");
-        writeLines(QStringLiteral("person.dat"), {"Herr", "Hans", "Muster", "Weg 1", "12345", "Köln", "", "", "", "",
-                                                  "", "", "02.07.1958"});
+        writeLines(QStringLiteral("person.dat"),
+                   {"Herr", "Hans", "Muster", "Weg 1", "12345", "Köln", "", "", "", "", "", "", "02.07.1958"});
         writeLines(QStringLiteral("hausarzt.dat"), {"Frau Dr.", "Anna", "Schneider", "Innere", "Domweg 5", "50668",
                                                     "Köln", "", "", "", web, "praxis@example.de"});
         const QString path = file(QStringLiteral("patient.pdf"));
@@ -577,9 +619,12 @@ private slots:
             QStringLiteral("10:Medikament|40:Arzneiform|70:Dosis Morgens|90:Dosis Mittags|110:Dosis Abends"));
         QVERIFY(heads > 0);
         QCOMPARE(lines.mid(heads + 1, 3),
-                 (QStringList{QString(), QString(), QStringLiteral("10:Bereits vorhandene Begleit- und/oder Folgeerkrankungen:")}));
+                 (QStringList{QString(), QString(),
+                              QStringLiteral("10:Bereits vorhandene Begleit- und/oder Folgeerkrankungen:")}));
         QCOMPARE(lines.at(lines.indexOf(QStringLiteral("10:Sonstiges: "))), QStringLiteral("10:Sonstiges: "));
-        QCOMPARE(lines.at(heads + 5), QStringLiteral("10:[ 0 ] Bluthochdruck|40:[ 0 ] Herzinfarkt|80:[ 0 ] Nephropathie|110:[ 0 ] Erblindung"));
+        QCOMPARE(
+            lines.at(heads + 5),
+            QStringLiteral("10:[ 0 ] Bluthochdruck|40:[ 0 ] Herzinfarkt|80:[ 0 ] Nephropathie|110:[ 0 ] Erblindung"));
     }
 
     void printerFailureEndsThePrintoutOnce()

@@ -81,14 +81,14 @@ private slots:
         QFETCH(QString, family);
         QFETCH(double, size);
         QFETCH(double, expected);
-        QVERIFY2(std::abs(average(family, size) - expected) < 0.02,
-                 qPrintable(QString::number(average(family, size))));
+        QVERIFY2(std::abs(average(family, size) - expected) < 0.02, qPrintable(QString::number(average(family, size))));
     }
 
     void itemsStandAtTheirColumns()
     {
         Printout p(file(QStringLiteral("columns.pdf")));
-        p->Zeile_drucken({at(10, QStringLiteral("Datum")), at(30, QStringLiteral("Wert")), PrintItem{QStringLiteral("kg")}});
+        p->Zeile_drucken(
+            {at(10, QStringLiteral("Datum")), at(30, QStringLiteral("Wert")), PrintItem{QStringLiteral("kg")}});
         p->Zeile_drucken({at(1, QStringLiteral("Links")), at(105, QStringLiteral("Gewicht"))});
         p.end();
         const auto pages = PdfReadBack::pages(p.path);
@@ -190,9 +190,9 @@ private slots:
         QTest::newRow("words") << QStringLiteral("eins zwei drei vier fuenf sechs sieben acht neun zehn elf zwoelf")
                                << QStringList{};
         QTest::newRow("line break") << QStringLiteral("oben\r\nunten") << QStringList{"oben", "unten"};
-        QTest::newRow("one long word")
-            << QStringLiteral("https://www.example-praxis.example/sprechzeiten/montags-bis-freitags/vormittags.html")
-            << QStringList{};
+        QTest::newRow("one long word") << QStringLiteral(
+            "https://www.example-praxis.example/sprechzeiten/montags-bis-freitags/vormittags.html")
+                                       << QStringList{};
     }
     void aHangingItemStaysUnderItsColumn()
     {
@@ -264,7 +264,8 @@ private slots:
         QCOMPARE(read.size(), n);
         QCOMPARE(read.first(), QStringLiteral("Zeile1"));
         QCOMPARE(read.last(), QStringLiteral("Zeile%1").arg(n));
-        QCOMPARE(PdfReadBack::lineText(PdfReadBack::lines(pages[1]).first()), QStringLiteral("Zeile%1").arg(perPage + 1));
+        QCOMPARE(PdfReadBack::lineText(PdfReadBack::lines(pages[1]).first()),
+                 QStringLiteral("Zeile%1").arg(perPage + 1));
         QVERIFY(PdfReadBack::lines(pages[1]).first().first().yMin < kLeft + lineHeight);
     }
 
@@ -280,7 +281,8 @@ private slots:
         };
         auto print = [&](int lines) {
             for (int i = 0; i < lines; ++i)
-                p->Zeile_drucken({at(1, QStringLiteral("Zeile %1 mit etwas Text").arg(i)), at(40, QStringLiteral("120 / 80"))});
+                p->Zeile_drucken(
+                    {at(1, QStringLiteral("Zeile %1 mit etwas Text").arg(i)), at(40, QStringLiteral("120 / 80"))});
         };
         print(2000); // the fonts and the first pages
         const int pagesBefore = p->pageCount();
@@ -290,7 +292,8 @@ private slots:
         const int pages = p->pageCount() - pagesBefore;
         p.end();
         QVERIFY(pages > 100);
-        QVERIFY2(faulted < 4 * pages, qPrintable(QStringLiteral("%1 page faults for %2 pages").arg(faulted).arg(pages)));
+        QVERIFY2(faulted < 4 * pages,
+                 qPrintable(QStringLiteral("%1 page faults for %2 pages").arg(faulted).arg(pages)));
     }
 
     void aPageBreakStartsTheNextLineAtTheTop()
@@ -345,9 +348,10 @@ private slots:
         // Underline: a dark row under the underlined word, none under the plain one.
         const QString png = file(QStringLiteral("styles"));
         bool ok = false;
-        PdfReadBack::run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("288"), QStringLiteral("-f"),
-                                                      QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
-                                                      QStringLiteral("-png"), QStringLiteral("-singlefile"), p.path, png},
+        PdfReadBack::run(QStringLiteral("pdftoppm"),
+                         {QStringLiteral("-r"), QStringLiteral("288"), QStringLiteral("-f"), QStringLiteral("1"),
+                          QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-png"),
+                          QStringLiteral("-singlefile"), p.path, png},
                          &ok);
         QVERIFY(ok);
         const QImage image(png + QStringLiteral(".png"));

@@ -46,7 +46,8 @@ inline QList<Page> pages(const QString& pdf)
             continue;
         const auto a = xml.attributes();
         if (xml.name() == QLatin1String("page")) {
-            out.append(Page{a.value(QLatin1String("width")).toDouble(), a.value(QLatin1String("height")).toDouble(), {}});
+            out.append(
+                Page{a.value(QLatin1String("width")).toDouble(), a.value(QLatin1String("height")).toDouble(), {}});
         } else if (xml.name() == QLatin1String("word") && !out.isEmpty()) {
             Word w;
             w.xMin = a.value(QLatin1String("xMin")).toDouble();
@@ -90,8 +91,8 @@ inline QString lineText(const QList<Word>& line)
 inline int pageCount(const QString& pdf)
 {
     const QString info = QString::fromUtf8(run(QStringLiteral("pdfinfo"), {pdf}));
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"),
-                                                         QRegularExpression::MultilineOption).match(info);
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption).match(info);
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
@@ -102,9 +103,9 @@ inline QString fonts(const QString& pdf)
 
 inline QString layoutText(const QString& pdf, int page)
 {
-    return QString::fromUtf8(run(QStringLiteral("pdftotext"),
-                                 {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
-                                  QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")}));
+    return QString::fromUtf8(
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
+                                          QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")}));
 }
 
 // The first word with this text on the page, or nullptr.

@@ -55,8 +55,9 @@ private slots:
         m_dir = std::make_unique<TempDataFolder>();
         QVERIFY2(m_dir->valid(), m_dir->why());
         for (const char* name : {"person.dat", "hausarzt.dat", "notfallperson.dat"})
-            TestFiles::writeFile(AppPaths::dataFile(QLatin1String(name)),
-                                 TestFiles::readFile(QStringLiteral(TESTS_DATA_DIR "/windows/daten/") + QLatin1String(name)));
+            TestFiles::writeFile(
+                AppPaths::dataFile(QLatin1String(name)),
+                TestFiles::readFile(QStringLiteral(TESTS_DATA_DIR "/windows/daten/") + QLatin1String(name)));
         m_records = std::make_unique<RecordSet>();
         m_records->loadAll();
         if (m_mess.ColumnCount() == 0) {

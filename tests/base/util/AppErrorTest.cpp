@@ -50,14 +50,16 @@ private slots:
         QTest::addColumn<QString>("detail");
         QTest::addColumn<int>("expectedNumber");
         QTest::addColumn<QString>("description");
-        QTest::newRow("invalid picture") << 481 << 0 << "bild.png" << 481 << QStringLiteral("Ungültiges Bild: bild.png");
+        QTest::newRow("invalid picture") << 481 << 0 << "bild.png" << 481
+                                         << QStringLiteral("Ungültiges Bild: bild.png");
         QTest::newRow("overflow") << 6 << 0 << "Zahl" << 6 << QStringLiteral("Überlauf: Zahl");
         QTest::newRow("no detail") << 75 << 0 << "" << 75 << QStringLiteral("Fehler beim Zugriff auf Pfad/Datei");
-        QTest::newRow("disk full by errno") << 0 << ENOSPC << "/tmp/a.pdf" << 61
-                                            << QStringLiteral("Datenträger voll: /tmp/a.pdf");
-        QTest::newRow("I/O error by errno") << 0 << EIO << "a.pdf" << 57
-                                            << QStringLiteral("Fehler beim Lesen von/Schreiben auf Gerät: a.pdf");
-        QTest::newRow("UTF-8 detail") << 53 << 0 << "Größe.txt" << 53 << QStringLiteral("Datei nicht gefunden: Größe.txt");
+        QTest::newRow("disk full by errno")
+            << 0 << ENOSPC << "/tmp/a.pdf" << 61 << QStringLiteral("Datenträger voll: /tmp/a.pdf");
+        QTest::newRow("I/O error by errno")
+            << 0 << EIO << "a.pdf" << 57 << QStringLiteral("Fehler beim Lesen von/Schreiben auf Gerät: a.pdf");
+        QTest::newRow("UTF-8 detail") << 53 << 0 << "Größe.txt" << 53
+                                      << QStringLiteral("Datei nicht gefunden: Größe.txt");
         QTest::newRow("unknown number") << 1004 << 0 << "" << 1004
                                         << QStringLiteral("Anwendungs- oder objektdefinierter Fehler");
     }

@@ -9,7 +9,6 @@
 #include <QMap>
 #include <QTest>
 
-
 // The start path main() takes before the first load, on a temporary base folder.
 class AppPathsTest : public QObject {
     Q_OBJECT
@@ -193,7 +192,7 @@ private slots:
     // written; writability comes from the probe, since tests run as a user who may write anywhere.
     void choiceOfFolder_data()
     {
-        QTest::addColumn<QString>("beside");  // "": no daten; "empty"; "lock": only a run's claim; "probe"; "data"
+        QTest::addColumn<QString>("beside"); // "": no daten; "empty"; "lock": only a run's claim; "probe"; "data"
         QTest::addColumn<bool>("writable");
         QTest::addColumn<bool>("programFolder");
         QTest::addColumn<bool>("readOnly");

@@ -196,7 +196,8 @@ private slots:
         TextFile::setLoadIncomplete(path, false);
         QCOMPARE(error.number(), 55);
         QVERIFY2(!error.description().startsWith(AppError::describe(55)), qPrintable(error.description()));
-        QVERIFY2(error.description().contains(QStringLiteral("nicht vollständig gelesen")), qPrintable(error.description()));
+        QVERIFY2(error.description().contains(QStringLiteral("nicht vollständig gelesen")),
+                 qPrintable(error.description()));
         QVERIFY2(error.description().contains(QStringLiteral("zu ihrem Schutz nicht gespeichert")),
                  qPrintable(error.description()));
         QVERIFY2(error.description().contains(QStringLiteral("messungen.dat")), qPrintable(error.description()));
@@ -235,9 +236,8 @@ private slots:
                 if (step == Step::RenameNoReplace || step == Step::Link || step == Step::Reserve)
                     writeFile(path, "fremd\r\n");
             });
-        const AppError error = errorOf([&] {
-            TextFile::writeAtomic(path, "erste\r\n", TextFile::FileMode::Keep, TextFile::Replace::Never);
-        });
+        const AppError error = errorOf(
+            [&] { TextFile::writeAtomic(path, "erste\r\n", TextFile::FileMode::Keep, TextFile::Replace::Never); });
         TextFile::Testing::setStepHook(nullptr);
         ::umask(oldMask);
         if (takenMeanwhile) {
@@ -251,9 +251,8 @@ private slots:
         QCOMPARE(modeOf(path), 0644);
 
         // Now taken: refused before anything is written, the old file untouched.
-        const AppError again = errorOf([&] {
-            TextFile::writeAtomic(path, "zweite\r\n", TextFile::FileMode::Keep, TextFile::Replace::Never);
-        });
+        const AppError again = errorOf(
+            [&] { TextFile::writeAtomic(path, "zweite\r\n", TextFile::FileMode::Keep, TextFile::Replace::Never); });
         QCOMPARE(again.number(), 58);
         QVERIFY2(again.description().contains(QFileInfo(path).fileName()), qPrintable(again.description()));
         QCOMPARE(readFile(path), QByteArray("erste\r\n"));

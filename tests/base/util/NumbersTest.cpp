@@ -97,44 +97,82 @@ private slots:
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("expected");
         // Halfway cases that binary doubles hold just below the half: printf rounds them down.
-        QTest::newRow("2.675") << 2.675 << "0.00" << "2,68";
-        QTest::newRow("1.005") << 1.005 << "0.00" << "1,01";
-        QTest::newRow("0.35 one place") << 0.35 << "0.0" << "0,4";
-        QTest::newRow("1.45 one place") << 1.45 << "0.0" << "1,5";
-        QTest::newRow("0.125 #.##") << 0.125 << "#.##" << ",13";
-        QTest::newRow("0.995 #.##") << 0.995 << "#.##" << "1,";
-        QTest::newRow("half away, not even") << 2.5 << "#" << "3";
-        QTest::newRow("3.5") << 3.5 << "#" << "4";
-        QTest::newRow("-2.5") << -2.5 << "#" << "-3";
-        QTest::newRow("0.25 one place") << 0.25 << "0.0" << "0,3";
-        QTest::newRow("carry") << 99.995 << "0.00" << "100,00";
-        QTest::newRow("zero 0.00") << 0.0 << "0.00" << "0,00";
-        QTest::newRow("zero #.##") << 0.0 << "#.##" << ",";
-        QTest::newRow("zero #") << 0.0 << "#" << "";
-        QTest::newRow("below half #") << 0.4 << "#" << "";
-        QTest::newRow("zero 0") << 0.0 << "0" << "0";
-        QTest::newRow("below half 0") << 0.4 << "0" << "0";
-        QTest::newRow("half away 0") << 122.5 << "0" << "123";
-        QTest::newRow("zero ###,##") << 0.0 << "###,##" << "";
-        QTest::newRow("10 #.##") << 10.0 << "#.##" << "10,";
-        QTest::newRow("11.1 #.##") << 11.1 << "#.##" << "11,1";
-        QTest::newRow("0.5 #.##") << 0.5 << "#.##" << ",5";
-        QTest::newRow("-0.5 #.##") << -0.5 << "#.##" << "-,5";
-        QTest::newRow("rounds to zero has no sign") << -0.004 << "0.00" << "0,00";
-        QTest::newRow("2.0833 0.0") << 100.0 / 4 / 12 << "0.0" << "2,1";
-        QTest::newRow("1512 grouped") << 24 * (70 * 0.9) << "###,##" << "1.512";
-        QTest::newRow("1198.8 grouped") << 24 * (55.5 * 0.9) << "###,##" << "1.199";
-        QTest::newRow("999.5 grouped") << 999.5 << "###,##" << "1.000";
-        QTest::newRow("millions grouped") << 1234567.5 << "###,##" << "1.234.568";
-        QTest::newRow("negative grouped") << -1234.0 << "###,##" << "-1.234";
-        QTest::newRow("bmi") << 72.5 / (175.0 * 175.0 / 10000) << "0.00" << "23,67";
-        QTest::newRow("mg/dl to mmol/l") << 100 * 0.0555 << "#.##" << "5,55";
-        QTest::newRow("180 mg/dl") << 180 * 0.0555 << "#.##" << "9,99";
-        QTest::newRow("mmol/l to mg/dl") << 5.5 * 18.0182 << "#" << "99";
-        QTest::newRow("HbA1c 10,") << 333 / 33.3 << "#.##" << "10,";
-        QTest::newRow("HbA1c 186") << 186 / 33.3 << "#.##" << "5,59";
-        QTest::newRow("mean glucose") << 6 * 35.6 - 77.3 << "#.##" << "136,3";
-        QTest::newRow("large whole") << 1e20 << "#" << "100000000000000000000";
+        QTest::newRow("2.675") << 2.675 << "0.00"
+                               << "2,68";
+        QTest::newRow("1.005") << 1.005 << "0.00"
+                               << "1,01";
+        QTest::newRow("0.35 one place") << 0.35 << "0.0"
+                                        << "0,4";
+        QTest::newRow("1.45 one place") << 1.45 << "0.0"
+                                        << "1,5";
+        QTest::newRow("0.125 #.##") << 0.125 << "#.##"
+                                    << ",13";
+        QTest::newRow("0.995 #.##") << 0.995 << "#.##"
+                                    << "1,";
+        QTest::newRow("half away, not even") << 2.5 << "#"
+                                             << "3";
+        QTest::newRow("3.5") << 3.5 << "#"
+                             << "4";
+        QTest::newRow("-2.5") << -2.5 << "#"
+                              << "-3";
+        QTest::newRow("0.25 one place") << 0.25 << "0.0"
+                                        << "0,3";
+        QTest::newRow("carry") << 99.995 << "0.00"
+                               << "100,00";
+        QTest::newRow("zero 0.00") << 0.0 << "0.00"
+                                   << "0,00";
+        QTest::newRow("zero #.##") << 0.0 << "#.##"
+                                   << ",";
+        QTest::newRow("zero #") << 0.0 << "#"
+                                << "";
+        QTest::newRow("below half #") << 0.4 << "#"
+                                      << "";
+        QTest::newRow("zero 0") << 0.0 << "0"
+                                << "0";
+        QTest::newRow("below half 0") << 0.4 << "0"
+                                      << "0";
+        QTest::newRow("half away 0") << 122.5 << "0"
+                                     << "123";
+        QTest::newRow("zero ###,##") << 0.0 << "###,##"
+                                     << "";
+        QTest::newRow("10 #.##") << 10.0 << "#.##"
+                                 << "10,";
+        QTest::newRow("11.1 #.##") << 11.1 << "#.##"
+                                   << "11,1";
+        QTest::newRow("0.5 #.##") << 0.5 << "#.##"
+                                  << ",5";
+        QTest::newRow("-0.5 #.##") << -0.5 << "#.##"
+                                   << "-,5";
+        QTest::newRow("rounds to zero has no sign") << -0.004 << "0.00"
+                                                    << "0,00";
+        QTest::newRow("2.0833 0.0") << 100.0 / 4 / 12 << "0.0"
+                                    << "2,1";
+        QTest::newRow("1512 grouped") << 24 * (70 * 0.9) << "###,##"
+                                      << "1.512";
+        QTest::newRow("1198.8 grouped") << 24 * (55.5 * 0.9) << "###,##"
+                                        << "1.199";
+        QTest::newRow("999.5 grouped") << 999.5 << "###,##"
+                                       << "1.000";
+        QTest::newRow("millions grouped") << 1234567.5 << "###,##"
+                                          << "1.234.568";
+        QTest::newRow("negative grouped") << -1234.0 << "###,##"
+                                          << "-1.234";
+        QTest::newRow("bmi") << 72.5 / (175.0 * 175.0 / 10000) << "0.00"
+                             << "23,67";
+        QTest::newRow("mg/dl to mmol/l") << 100 * 0.0555 << "#.##"
+                                         << "5,55";
+        QTest::newRow("180 mg/dl") << 180 * 0.0555 << "#.##"
+                                   << "9,99";
+        QTest::newRow("mmol/l to mg/dl") << 5.5 * 18.0182 << "#"
+                                         << "99";
+        QTest::newRow("HbA1c 10,") << 333 / 33.3 << "#.##"
+                                   << "10,";
+        QTest::newRow("HbA1c 186") << 186 / 33.3 << "#.##"
+                                   << "5,59";
+        QTest::newRow("mean glucose") << 6 * 35.6 - 77.3 << "#.##"
+                                      << "136,3";
+        QTest::newRow("large whole") << 1e20 << "#"
+                                     << "100000000000000000000";
     }
     void format()
     {
@@ -276,12 +314,18 @@ private slots:
     {
         QTest::addColumn<QString>("cell");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("short form") << "1.2.2013" << "01.02.2013";
-        QTest::newRow("time dropped") << "25.11.2012 14:33:12" << "25.11.2012";
-        QTest::newRow("two-digit year") << "5.6.98" << "05.06.1998";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("no date") << "kein Datum" << "kein Datum";
-        QTest::newRow("impossible date kept") << "31.02.2014" << "31.02.2014";
+        QTest::newRow("short form") << "1.2.2013"
+                                    << "01.02.2013";
+        QTest::newRow("time dropped") << "25.11.2012 14:33:12"
+                                      << "25.11.2012";
+        QTest::newRow("two-digit year") << "5.6.98"
+                                        << "05.06.1998";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("no date") << "kein Datum"
+                                 << "kein Datum";
+        QTest::newRow("impossible date kept") << "31.02.2014"
+                                              << "31.02.2014";
     }
     void reformatDate()
     {

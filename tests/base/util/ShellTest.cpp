@@ -79,13 +79,14 @@ private slots:
         QTest::addColumn<bool>("executable");
         QTest::addColumn<bool>("openable");
         QTest::newRow("text, execute bit") << "notizen.txt" << QByteArray("Blutzucker 120\r\n") << true << true;
-        QTest::newRow("html, execute bit") << "bericht.html" << QByteArray("<!DOCTYPE html><html></html>") << true << true;
+        QTest::newRow("html, execute bit")
+            << "bericht.html" << QByteArray("<!DOCTYPE html><html></html>") << true << true;
         QTest::newRow("workbook") << "auswertung.xlsx" << QByteArray("PK\x03\x04", 4) << false << true;
         QTest::newRow("pdf, execute bit") << "brief.pdf" << QByteArray("%PDF-1.4\n") << true << true;
         QTest::newRow("shell script") << "update" << QByteArray("#!/bin/sh\necho\n") << true << false;
         QTest::newRow("shell script by name") << "update.sh" << QByteArray("echo\n") << false << false;
-        QTest::newRow("launcher") << "bericht.desktop"
-                                  << QByteArray("[Desktop Entry]\nType=Application\nExec=sh\n") << false << false;
+        QTest::newRow("launcher") << "bericht.desktop" << QByteArray("[Desktop Entry]\nType=Application\nExec=sh\n")
+                                  << false << false;
         QTest::newRow("Windows program") << "setup.exe" << QByteArray("MZ\x90\0", 4) << false << false;
     }
     void openableDocument()

@@ -125,7 +125,9 @@ private slots:
         QTest::newRow("lone CR stays") << QByteArray("a\rb\r\nc") << 1 << "a\rb";
         QTest::newRow("CR before CR LF stays") << QByteArray("a\r\r\nb") << 1 << "a\r";
         QTest::newRow("number text keeps blanks") << QByteArray(" 1 \r\n") << 1 << " 1 ";
-        QTest::newRow("Windows-1252") << QByteArray("Gr\xF6\xDF" "e \x80\r\n") << 1 << QString::fromUtf8("Größe €");
+        QTest::newRow("Windows-1252") << QByteArray("Gr\xF6\xDF"
+                                                    "e \x80\r\n")
+                                      << 1 << QString::fromUtf8("Größe €");
         QTest::newRow("empty file") << QByteArray() << 1 << "";
         QTest::newRow("empty file, -1") << QByteArray() << -1 << "";
         QTest::newRow("missing file") << QByteArray("<missing>") << 1 << "";
@@ -137,7 +139,7 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(int, n);
         QFETCH(QString, expected);
-        
+
         QString path = file(QStringLiteral("zeilen.dat"));
         QFile::remove(path);
         if (content == "<missing>") {
@@ -223,7 +225,8 @@ private slots:
         } catch (const AppError& e) {
             QVERIFY2(e.description().contains(QStringLiteral("hausarzt.dat")), qPrintable(e.description()));
             // Says why the file is kept; "already open" would send the user looking for another program.
-            QVERIFY2(e.description().contains(QStringLiteral("nicht vollständig gelesen")), qPrintable(e.description()));
+            QVERIFY2(e.description().contains(QStringLiteral("nicht vollständig gelesen")),
+                     qPrintable(e.description()));
             QVERIFY2(e.description().contains(QStringLiteral("zu ihrem Schutz nicht gespeichert")),
                      qPrintable(e.description()));
             QVERIFY2(!e.description().startsWith(AppError::describe(55)), qPrintable(e.description()));
@@ -449,8 +452,8 @@ private slots:
         TextFile::writeLines(path, {QStringLiteral("05.03.2024")});
         TextFile::readText(path);
         TextFile::Testing::clearFailures();
-        QCOMPARE(steps, (QList<Step>{Step::CreateTemp, Step::Write, Step::Sync, Step::Rename, Step::SyncFolder,
-                                     Step::Read}));
+        QCOMPARE(steps,
+                 (QList<Step>{Step::CreateTemp, Step::Write, Step::Sync, Step::Rename, Step::SyncFolder, Step::Read}));
         const QString temp = TextFile::leftoverPath(path);
         QCOMPARE(where, (QStringList{temp, temp, temp, temp, QFileInfo(path).absolutePath(), path}));
     }
@@ -527,7 +530,8 @@ private slots:
     {
         const QString path = file(QStringLiteral("zeilen2.dat"));
         TextFile::writeLines(path, {QString::fromUtf8("Größe"), QString(), QStringLiteral(" 1 ")});
-        QCOMPARE(readRaw(path), QByteArray("Gr\xF6\xDF" "e\r\n\r\n 1 \r\n"));
+        QCOMPARE(readRaw(path), QByteArray("Gr\xF6\xDF"
+                                           "e\r\n\r\n 1 \r\n"));
         QCOMPARE(Zeile_lesen(path, 3), QStringLiteral(" 1 "));
     }
 

@@ -27,10 +27,7 @@ private slots:
         m_dir = std::make_unique<TempDataFolder>();
         QVERIFY2(m_dir->valid(), m_dir->why());
     }
-    void cleanup()
-    {
-        m_dir.reset();
-    }
+    void cleanup() { m_dir.reset(); }
 
     void showsVersionFoldersAndRuns_data()
     {

@@ -107,8 +107,9 @@ private slots:
         QCOMPARE(line63, QLatin1Char('#') + QString(28, QLatin1Char(' ')) + QStringLiteral("www.abcdef.de1")
                              + QString(29, QLatin1Char(' ')) + QLatin1Char('#'));
         const QString line62 = Einstellungen::fixedLine(62, QString());
-        QCOMPARE(line62, QLatin1Char('#') + QString(15, QLatin1Char(' ')) + QStringLiteral("Einstellungen von Glycora 2013")
-                             + QString(26, QLatin1Char(' ')) + QLatin1Char('#'));
+        QCOMPARE(line62, QLatin1Char('#') + QString(15, QLatin1Char(' '))
+                             + QStringLiteral("Einstellungen von Glycora 2013") + QString(26, QLatin1Char(' '))
+                             + QLatin1Char('#'));
         QCOMPARE(Einstellungen::fixedLine(17, QString()), QStringLiteral("<Zeile 17>"));
         QCOMPARE(Einstellungen::fixedLine(60, QString()), QStringLiteral("<Zeile 60>"));
     }
@@ -188,10 +189,10 @@ private slots:
         QTest::newRow("both today") << QByteArray("17.12.2026\r\n08:15\r\n17.12.2026\r\n11:00\r\n")
                                     << QStringList{QStringLiteral("Termin zur Blutabnahme"),
                                                    QStringLiteral("Termin zur Besprechung")};
-        QTest::newRow("invalid first, discussion today")
-            << QByteArray("31.02.2026\r\n08:15\r\n17.12.2026\r\n\r\n")
-            << QStringList{QStringLiteral("Termin zur Besprechung")};
-        QTest::newRow("past and future") << QByteArray("16.12.2026\r\n08:15\r\n18.12.2026\r\n11:00\r\n") << QStringList{};
+        QTest::newRow("invalid first, discussion today") << QByteArray("31.02.2026\r\n08:15\r\n17.12.2026\r\n\r\n")
+                                                         << QStringList{QStringLiteral("Termin zur Besprechung")};
+        QTest::newRow("past and future") << QByteArray("16.12.2026\r\n08:15\r\n18.12.2026\r\n11:00\r\n")
+                                         << QStringList{};
         QTest::newRow("no file") << QByteArray() << QStringList{};
     }
     void appointments()
@@ -224,9 +225,11 @@ private slots:
         const QString path = data(QStringLiteral("messungen.dat"));
         QByteArray file;
         file += TextFile::encode(row38(QStringLiteral("17.12.2026"), {QStringLiteral("190"), QStringLiteral("69,9")},
-                                       QStringLiteral("Grippe<ZEILENUMBRUCH>müde")) + QStringLiteral("\r\n"));
-        file += TextFile::encode(row38(QStringLiteral("16.12.2026"), {QStringLiteral("70"), QString(), QStringLiteral("180")})
+                                       QStringLiteral("Grippe<ZEILENUMBRUCH>müde"))
                                  + QStringLiteral("\r\n"));
+        file += TextFile::encode(
+            row38(QStringLiteral("16.12.2026"), {QStringLiteral("70"), QString(), QStringLiteral("180")})
+            + QStringLiteral("\r\n"));
         writeFile(path, file);
         GridModel grid;
         Messungen::addColumns(grid, kDefaults.mid(0, 5));
@@ -254,11 +257,11 @@ private slots:
         // and bytes that Windows-1252 leaves undefined.
         const QString path = data(QStringLiteral("messungen.dat"));
         QByteArray file;
-        file += "25.11.2012 14:33:12;abc;250\r\n";                                     // short, time of day
+        file += "25.11.2012 14:33:12;abc;250\r\n"; // short, time of day
         file += row38(QStringLiteral("1.2.2014"), {QStringLiteral("65")}).toLatin1() + ";extra;more\r\n"; // long
-        file += "\r\n";                                                                  // blank
-        file += "kein Datum;100\n";                                                      // LF only
-        file += "03.03.2014;\x81\x8d\xfc;;;;;;\x80";                                     // no final CR LF
+        file += "\r\n";                                                                                   // blank
+        file += "kein Datum;100\n";                                                                       // LF only
+        file += "03.03.2014;\x81\x8d\xfc;;;;;;\x80"; // no final CR LF
         writeFile(path, file);
         GridModel grid;
         Messungen::addColumns(grid, kDefaults.mid(0, 5));
@@ -287,7 +290,8 @@ private slots:
     void limitsThatAreNoNumbersColourNothing()
     {
         const QString path = data(QStringLiteral("messungen.dat"));
-        writeFile(path, row38(QStringLiteral("17.12.2026"), {QStringLiteral("3,6"), QStringLiteral("12")}).toLatin1() + "\r\n");
+        writeFile(path, row38(QStringLiteral("17.12.2026"), {QStringLiteral("3,6"), QStringLiteral("12")}).toLatin1()
+                            + "\r\n");
         GridModel grid;
         Messungen::addColumns(grid, kDefaults.mid(0, 5));
         Messungen::load(grid, path, {std::nullopt, 70.0}, {255u, 16711680u, 0u});
@@ -322,9 +326,8 @@ private slots:
         writeFile(path, "17.12.2026;100\r\n");
         GridModel grid; // a load that breaks off half way
         Messungen::addColumns(grid, kDefaults.mid(0, 5));
-        QVERIFY_THROWS_EXCEPTION(AppError, RecordFile::load(grid, path, QString(), [](int) {
-            throw AppError(AppError::TypeMismatch);
-        }));
+        QVERIFY_THROWS_EXCEPTION(
+            AppError, RecordFile::load(grid, path, QString(), [](int) { throw AppError(AppError::TypeMismatch); }));
         QVERIFY_THROWS_EXCEPTION(AppError, Messungen::save(grid, path));
         QCOMPARE(readFile(path), QByteArray("17.12.2026;100\r\n"));
         // A load that completes makes the file savable again.
@@ -340,7 +343,8 @@ private slots:
         writeFile(data(QStringLiteral("zaehler.dat")), " 50 \r\n");
         writeFile(data(QStringLiteral("termine.dat")), "17.12.2026\r\n08:15\r\n20.12.2026\r\n10:30\r\n");
         writeFile(data(QStringLiteral("messungen.dat")),
-                  row38(QStringLiteral("17.12.2026"), {QStringLiteral("190"), QStringLiteral("60")}).toLatin1() + "\r\n");
+                  row38(QStringLiteral("17.12.2026"), {QStringLiteral("190"), QStringLiteral("60")}).toLatin1()
+                      + "\r\n");
         TestDialogs dialogs;
         frmSplash splash;
         Form1* main = splash.laden();
@@ -357,11 +361,13 @@ private slots:
         QCOMPARE(StatisticsTab::label(*main, 3)->text(), QStringLiteral("Morgens"));
         QCOMPARE(StatisticsTab::label(*main, 26)->text(), QStringLiteral("n/v"));
         QVERIFY(!StatisticsTab::marker(*main)->isVisible());
-        QVERIFY(!child<MailPage>(*main, "tabMail")->findChild<QProgressBar*>(QStringLiteral("xpProgress1"))->isVisible());
+        QVERIFY(
+            !child<MailPage>(*main, "tabMail")->findChild<QProgressBar*>(QStringLiteral("xpProgress1"))->isVisible());
         QVERIFY(!child<MailPage>(*main, "tabMail")->findChild<QLabel*>(QStringLiteral("lblStatus"))->isVisible());
         QCOMPARE(child<Grid>(*main, "Grid1")->RowCount(), 1);
         QCOMPARE(child<Grid>(*main, "Grid1")->CurrentRow(), 1);
-        QVERIFY(child<Grid>(*main, "Grid1")->ColumnVisible(7) && !child<Grid>(*main, "Grid1")->ColumnVisible(8) && !child<Grid>(*main, "Grid1")->ColumnVisible(38));
+        QVERIFY(child<Grid>(*main, "Grid1")->ColumnVisible(7) && !child<Grid>(*main, "Grid1")->ColumnVisible(8)
+                && !child<Grid>(*main, "Grid1")->ColumnVisible(38));
         QCOMPARE(child<Grid>(*main, "Grid1")->ColumnCaption(2), QStringLiteral("Morgens"));
         QCOMPARE(child<Grid>(*main, "Grid1")->model()->cellColor(1, 2).value_or(99), 255u);
         QCOMPARE(child<Grid>(*main, "Grid1")->model()->cellColor(1, 3).value_or(99), 16711680u);
@@ -416,7 +422,8 @@ private slots:
         QVERIFY(!child<Grid>(main, "Grid1")->ColumnVisible(8));
         QCOMPARE(dialogs.messages.size(), 1);
         QCOMPARE(dialogs.messages[0].title, QStringLiteral("Automatische Updateprüfung"));
-        QVERIFY(dialogs.messages[0].text.startsWith(QStringLiteral("Sie haben ein Update von \"Glycora 2011\" installiert. \n")));
+        QVERIFY(dialogs.messages[0].text.startsWith(
+            QStringLiteral("Sie haben ein Update von \"Glycora 2011\" installiert. \n")));
         QCOMPARE(dialogs.messages[0].text.count(QLatin1Char('\n')), 7);
         // OK on the offer opens the settings dialog.
         QVERIFY(dialogs.execs.contains(QStringLiteral("einstellungen1")));
@@ -523,7 +530,8 @@ private slots:
     {
         const QString file = data(QStringLiteral("laborwerte.dat"));
         // An older 14-field line, a short date, a blank line, a date with a time, no final line end.
-        writeFile(file, "1.2.2014;Praxis;82;178;130;85;72;210;55;130;150;0,9;6,8;n\xfc" "chtern<ZEILENUMBRUCH>Kontrolle\r\n"
+        writeFile(file, "1.2.2014;Praxis;82;178;130;85;72;210;55;130;150;0,9;6,8;n\xfc"
+                        "chtern<ZEILENUMBRUCH>Kontrolle\r\n"
                         "\r\n"
                         "25.11.2012 14:33:12;Dr. \xdc;;;;;;;;;;;;;110");
         GridModel grid;

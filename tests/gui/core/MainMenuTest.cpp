@@ -154,7 +154,8 @@ private slots:
             if (QMenu* menu = button->menu()) {
                 QStringList entries;
                 for (QAction* e : menu->actions())
-                    entries << (e->isSeparator() ? QStringLiteral("-") : e->objectName() + QLatin1Char('=') + e->text());
+                    entries << (e->isSeparator() ? QStringLiteral("-")
+                                                 : e->objectName() + QLatin1Char('=') + e->text());
                 line += QStringLiteral(" [") + entries.join(QStringLiteral(", ")) + QLatin1Char(']');
             }
             places << line;
@@ -192,7 +193,7 @@ private slots:
     void dispatch_data()
     {
         QTest::addColumn<QString>("key");
-        QTest::addColumn<QString>("via");    // menu, button, dropdown, entry
+        QTest::addColumn<QString>("via"); // menu, button, dropdown, entry
         // window, helpwindow, modeless, tab, help, url, quit (answered No), question (its title,
         // answered No), enabled (not run), disabled
         QTest::addColumn<QString>("result");
@@ -364,10 +365,10 @@ private slots:
     void toolbarKeysStayApart()
     {
         MainMenu* menu = child<MainMenu>(*m_main, "mainMenu");
-        menu->Coolbar1_ButtonClick(QStringLiteral("umre"));          // a menu entry, not a button
-        menu->Coolbar1_ButtonClick(QStringLiteral("kalbedarf"));     // a drop-down entry
-        menu->Coolbar1_ButtonClick(QStringLiteral("Person_daten"));  // case matters
-        menu->Coolbar1_ButtonMenuClick(QStringLiteral("rechner"));   // a button, not a drop-down entry
+        menu->Coolbar1_ButtonClick(QStringLiteral("umre"));         // a menu entry, not a button
+        menu->Coolbar1_ButtonClick(QStringLiteral("kalbedarf"));    // a drop-down entry
+        menu->Coolbar1_ButtonClick(QStringLiteral("Person_daten")); // case matters
+        menu->Coolbar1_ButtonMenuClick(QStringLiteral("rechner"));  // a button, not a drop-down entry
         menu->Coolbar1_ButtonMenuClick(QString());
         QVERIFY(m_dialogs->execs.isEmpty());
         QCOMPARE(child<QTabWidget>(*m_main, "sevTabStrip1")->currentIndex(), 0);

@@ -61,7 +61,8 @@ QByteArray golden(const QString& name)
     return readFile(QStringLiteral(TESTS_DATA_DIR "/windows/daten/") + name);
 }
 
-const QByteArray kLab = "12.03.2014;Hausarztpraxis;82;178;130;85;72;210;55;130;150;0,9;6,8;n\xfc" "chtern<ZEILENUMBRUCH>"
+const QByteArray kLab = "12.03.2014;Hausarztpraxis;82;178;130;85;72;210;55;130;150;0,9;6,8;n\xfc"
+                        "chtern<ZEILENUMBRUCH>"
                         "Kontrolle;110\r\n"
                         "05.12.2013;Dr. Wei\xdf;83,5;178;;;;;;;;;7,1;;\r\n";
 
@@ -182,8 +183,8 @@ private slots:
         QTest::newRow("28 lines: 62, no free text") << 28 << QByteArray() << QStringList{"62"} << QString();
         QTest::newRow("record twice: the first") << 29 << QByteArray("X\r\n").repeated(29) << QStringList{}
                                                  << QStringLiteral("Schilddrüse; Heuschnupfen € 50");
-        QTest::newRow("extra empty line: no failure") << 29 << QByteArray("\r\n") << QStringList{}
-                                                      << QStringLiteral("Schilddrüse; Heuschnupfen € 50");
+        QTest::newRow("extra empty line: no failure")
+            << 29 << QByteArray("\r\n") << QStringList{} << QStringLiteral("Schilddrüse; Heuschnupfen € 50");
     }
 
     void damagedPersonFiles()
@@ -208,9 +209,9 @@ private slots:
     void checkLinesThatAreNoNumber()
     {
         QList<QByteArray> all = golden(QStringLiteral("person.dat")).split('\n');
-        all[15] = "1\r";     // line 16 without blanks ticks
-        all[16] = "\r";      // line 17 empty: failure 13, the box stays unticked
-        all[17] = "ja\r";    // line 18: also no number, reported once
+        all[15] = "1\r";  // line 16 without blanks ticks
+        all[16] = "\r";   // line 17 empty: failure 13, the box stays unticked
+        all[17] = "ja\r"; // line 18: also no number, reported once
         writeFile(data(QStringLiteral("person.dat")), all.join('\n'));
         captureErrors();
         auto main = loaded();
@@ -257,8 +258,10 @@ private slots:
         QTest::addColumn<int>("image");
         QTest::addColumn<QString>("first");
         QTest::addColumn<int>("lines");
-        QTest::newRow("0 Nephropathie") << 0 << "Hierbei handelt es sich um eine diabetesbedingte Nierenschädigung." << 3;
-        QTest::newRow("2 Retinopathie") << 2 << "Hierbei handelt es sich um eine Schädigung der Netzhaut des Auges." << 3;
+        QTest::newRow("0 Nephropathie") << 0 << "Hierbei handelt es sich um eine diabetesbedingte Nierenschädigung."
+                                        << 3;
+        QTest::newRow("2 Retinopathie") << 2 << "Hierbei handelt es sich um eine Schädigung der Netzhaut des Auges."
+                                        << 3;
         QTest::newRow("3 Neuropathie") << 3 << "Hierbei handelt es sich um Nervenschäden. Man unterscheidet " << 15;
     }
 
@@ -456,7 +459,8 @@ private slots:
                                         "den Laborwerten unwiderruflich gelöscht."));
         QCOMPARE(readFile(data(QStringLiteral("laborwerte.dat"))), kLab.mid(kLab.indexOf('\n') + 1));
 
-        emit child<TableTabPage>(*main, "tabLabor")->menuTriggered(QStringLiteral("anderes")); // another key does nothing
+        emit child<TableTabPage>(*main, "tabLabor")
+            ->menuTriggered(QStringLiteral("anderes")); // another key does nothing
         QCOMPARE(m_dialogs->messages.size(), 1);
 
         m_dialogs->queueAnswer(Dialogs::Yes);
@@ -491,7 +495,8 @@ private slots:
         writeFile(data(QStringLiteral("notfallperson.dat")), golden(QStringLiteral("notfallperson.dat")) + "x\r\n");
         button(child<PersonPage>(*main, "tabPersoenlich"), "Command1")->click();
         button(child<PersonPage>(*main, "tabPersoenlich"), "Command2")->click();
-        writeFile(data(QStringLiteral("weitere_medis.dat")), golden(QStringLiteral("weitere_medis.dat")).replace("\r\n", "\n"));
+        writeFile(data(QStringLiteral("weitere_medis.dat")),
+                  golden(QStringLiteral("weitere_medis.dat")).replace("\r\n", "\n"));
         m_dialogs->onExec(QStringLiteral("weitere_medis1"), [](QDialog* d) {
             static_cast<weitere_medis1*>(d)->Coolbar1_ButtonClick(QStringLiteral("schlie_bar"));
             return 0;

@@ -195,9 +195,8 @@ class SameOutputTest : public QObject {
         const auto expected = workbookMembers(goldenPath(name));
         QCOMPARE(actual.keys(), expected.keys());
         for (auto [member, bytes] : expected.asKeyValueRange())
-            QVERIFY2(actual.value(member) == bytes,
-                     qPrintable(name + QLatin1Char(':') + member + QLatin1Char(' ')
-                                + firstDifference(actual.value(member), bytes)));
+            QVERIFY2(actual.value(member) == bytes, qPrintable(name + QLatin1Char(':') + member + QLatin1Char(' ')
+                                                               + firstDifference(actual.value(member), bytes)));
     }
 
 private slots:
@@ -333,9 +332,10 @@ private slots:
             if (!before.contains(name) || before.value(name) != bytes)
                 written << name;
         // The report and the four pages it links to.
-        QCOMPARE(written, (QStringList{QStringLiteral("anlagen/17032014_102030.html"), QStringLiteral("anlagen/blutdruck_.html"),
-                                       QStringLiteral("anlagen/gewicht_.html"), QStringLiteral("anlagen/medis_.html"),
-                                       QStringLiteral("anlagen/werte_.html")}));
+        QCOMPARE(written,
+                 (QStringList{QStringLiteral("anlagen/17032014_102030.html"), QStringLiteral("anlagen/blutdruck_.html"),
+                              QStringLiteral("anlagen/gewicht_.html"), QStringLiteral("anlagen/medis_.html"),
+                              QStringLiteral("anlagen/werte_.html")}));
         QCOMPARE(m_shell->paths, QStringList{AppPaths::dataFile(written.first())});
         for (const QString& name : std::as_const(written))
             same(QStringLiteral("bericht/") + name, after.value(name));
@@ -375,17 +375,50 @@ private slots:
         QTest::addColumn<QString>("opener"); // that button, or the menu key
         QTest::addColumn<QString>("window"); // the window run modal; empty: the page saves itself
         QTest::addColumn<QString>("save");   // its button or toolbar key that saves
-        QTest::newRow("diary, day edited") << "messungen.dat" << "tabBlutzucker" << "Command10" << "messung1" << "Command3";
-        QTest::newRow("lab values edited") << "laborwerte.dat" << "tabLabor" << "Command11" << "labor1" << "Command3";
-        QTest::newRow("weight list") << "gewicht.dat" << "" << "gewich" << "gewichtsliste" << "save_grid";
-        QTest::newRow("medication list") << "weitere_medis.dat" << "tabPersoenlich" << "Command6" << "weitere_medis1"
+        QTest::newRow("diary, day edited") << "messungen.dat"
+                                           << "tabBlutzucker"
+                                           << "Command10"
+                                           << "messung1"
+                                           << "Command3";
+        QTest::newRow("lab values edited") << "laborwerte.dat"
+                                           << "tabLabor"
+                                           << "Command11"
+                                           << "labor1"
+                                           << "Command3";
+        QTest::newRow("weight list") << "gewicht.dat"
+                                     << ""
+                                     << "gewich"
+                                     << "gewichtsliste"
+                                     << "save_grid";
+        QTest::newRow("medication list") << "weitere_medis.dat"
+                                         << "tabPersoenlich"
+                                         << "Command6"
+                                         << "weitere_medis1"
                                          << "save_grid";
-        QTest::newRow("personal data") << "person.dat" << "tabPersoenlich" << "Command4" << "" << "";
-        QTest::newRow("doctor") << "hausarzt.dat" << "tabPersoenlich" << "Command1" << "hausarzt" << "Command1";
-        QTest::newRow("emergency contact") << "notfallperson.dat" << "tabPersoenlich" << "Command2" << "notfallperson"
+        QTest::newRow("personal data") << "person.dat"
+                                       << "tabPersoenlich"
+                                       << "Command4"
+                                       << ""
+                                       << "";
+        QTest::newRow("doctor") << "hausarzt.dat"
+                                << "tabPersoenlich"
+                                << "Command1"
+                                << "hausarzt"
+                                << "Command1";
+        QTest::newRow("emergency contact") << "notfallperson.dat"
+                                           << "tabPersoenlich"
+                                           << "Command2"
+                                           << "notfallperson"
                                            << "Command1";
-        QTest::newRow("check-up dates") << "termine.dat" << "" << "koun" << "kontrolle1" << "Command1";
-        QTest::newRow("settings") << "einstellungen.dat" << "" << "einstellungen_programm" << "einstellungen1"
+        QTest::newRow("check-up dates") << "termine.dat"
+                                        << ""
+                                        << "koun"
+                                        << "kontrolle1"
+                                        << "Command1";
+        QTest::newRow("settings") << "einstellungen.dat"
+                                  << ""
+                                  << "einstellungen_programm"
+                                  << "einstellungen1"
                                   << "Command1";
     }
     void windowsFileSavedUnchanged()

@@ -48,10 +48,10 @@ using Fixtures::crlf;
 using Fixtures::settingsBytes;
 using Fixtures::snapshot;
 
-const QStringList kSettings{QStringLiteral("Früh"),      QStringLiteral("Vormittag"),   QStringLiteral("Mittag"),
-                            QStringLiteral("Nachmittag"), QStringLiteral("Abend"),      QStringLiteral(" 1 "),
-                            QStringLiteral("180,5"),     QStringLiteral("70"),          QStringLiteral("rot"),
-                            QStringLiteral("blau"),      QStringLiteral("grün"),        QStringLiteral("XP-Style"),
+const QStringList kSettings{QStringLiteral("Früh"),        QStringLiteral("Vormittag"),  QStringLiteral("Mittag"),
+                            QStringLiteral("Nachmittag"),  QStringLiteral("Abend"),      QStringLiteral(" 1 "),
+                            QStringLiteral("180,5"),       QStringLiteral("70"),         QStringLiteral("rot"),
+                            QStringLiteral("blau"),        QStringLiteral("grün"),       QStringLiteral("XP-Style"),
                             QStringLiteral("Office 2007"), QStringLiteral("Flat-Style"), QStringLiteral("mmol/dl"),
                             QStringLiteral(" 0 ")};
 
@@ -59,10 +59,10 @@ using Fixtures::sampleAccount;
 
 QStringList boxTexts(const einstellungen1& d)
 {
-    const QList<TextBox*> boxes{d.spalte_Morgens, d.spalte_Vormittags, d.spalte_Mittags, d.spalte_Nachmittags,
-                                d.spalte_Abends,  d.wert_Hoechster,    d.wert_Niedrigster, d.hoechste_Farbe,
-                                d.niedrigste_Farbe, d.normale_Farbe,   d.Style_Tabs,     d.Style_Menue,
-                                d.Style_Leiste,   d.Mess_Einheit};
+    const QList<TextBox*> boxes{d.spalte_Morgens,   d.spalte_Vormittags, d.spalte_Mittags,   d.spalte_Nachmittags,
+                                d.spalte_Abends,    d.wert_Hoechster,    d.wert_Niedrigster, d.hoechste_Farbe,
+                                d.niedrigste_Farbe, d.normale_Farbe,     d.Style_Tabs,       d.Style_Menue,
+                                d.Style_Leiste,     d.Mess_Einheit};
     QStringList texts;
     for (TextBox* b : boxes)
         texts << b->Text();
@@ -146,8 +146,8 @@ private slots:
         QCOMPARE(d.Command2->text(), QStringLiteral("&Abbrechen"));
 
         QCOMPARE(d.OutBar1_offeneGruppe(), 1);
-        const QStringList groups{QStringLiteral("Tabelle: Messungen"), QStringLiteral("E-Mail"), QStringLiteral("Styles"),
-                                 QStringLiteral("Sonstiges")};
+        const QStringList groups{QStringLiteral("Tabelle: Messungen"), QStringLiteral("E-Mail"),
+                                 QStringLiteral("Styles"), QStringLiteral("Sonstiges")};
         QCOMPARE(d.OutBar1_Gruppen.size(), 4);
         for (int g = 0; g < 4; ++g) {
             QCOMPARE(d.OutBar1_Gruppen[g]->text(), groups[g]);
@@ -161,16 +161,17 @@ private slots:
         QVERIFY(!d.findChild<QToolButton*>(QStringLiteral("OutBar1_1_1"))->isVisibleTo(&d));
         QCOMPARE(d.findChild<QToolButton*>(QStringLiteral("OutBar1_1_3"))->property("key").toString(),
                  QStringLiteral("anzahlspalten"));
-        QCOMPARE(d.findChild<QToolButton*>(QStringLiteral("OutBar1_4_1"))->text(), QStringLiteral("&Auto. Updateprüfung"));
+        QCOMPARE(d.findChild<QToolButton*>(QStringLiteral("OutBar1_4_1"))->text(),
+                 QStringLiteral("&Auto. Updateprüfung"));
 
         // The page texts as the user knows them, slips included.
         QStringList labels;
         for (QLabel* l : d.findChildren<QLabel*>())
             labels << l->text();
-        for (const QString& text : {QStringLiteral("Tabellenüberschrift änern"),
-                                    QStringLiteral("SMTP: E-Mail-Konto (Postausgangsserver)"),
-                                    QStringLiteral("5 oder 3 Messungen anzeigen"), QStringLiteral("Style der Iconleiste"),
-                                    QStringLiteral("Farbe für den Normalwert:"), QStringLiteral("Postausgangsserver:")})
+        for (const QString& text :
+             {QStringLiteral("Tabellenüberschrift änern"), QStringLiteral("SMTP: E-Mail-Konto (Postausgangsserver)"),
+              QStringLiteral("5 oder 3 Messungen anzeigen"), QStringLiteral("Style der Iconleiste"),
+              QStringLiteral("Farbe für den Normalwert:"), QStringLiteral("Postausgangsserver:")})
             QVERIFY2(labels.contains(text), qPrintable(text));
         QVERIFY(labels.join(QLatin1Char('|')).contains(QStringLiteral("aus der unteren Checkbix.")));
         QCOMPARE(static_cast<QGroupBox*>(d.Frames[3])->title(), QStringLiteral("SMTP-Konto"));
@@ -213,13 +214,20 @@ private slots:
         QTest::addColumn<QString>("line16");
         QTest::addColumn<bool>("spalten");
         QTest::addColumn<bool>("update");
-        QTest::newRow("number text") << " 1 " << " 0 " << true << false;
-        QTest::newRow("without blanks") << "1" << "1" << true << true;
-        QTest::newRow("older layout") << " 0 " << "<Zeile 16>" << false << true;
-        QTest::newRow("empty") << "" << "" << false << true;
-        QTest::newRow("junk") << "ja" << "x1" << false << true;
-        QTest::newRow("other numbers") << " 2 " << "-1" << false << true;
-        QTest::newRow("decimal") << "1,0" << "1,0" << false << true;
+        QTest::newRow("number text") << " 1 "
+                                     << " 0 " << true << false;
+        QTest::newRow("without blanks") << "1"
+                                        << "1" << true << true;
+        QTest::newRow("older layout") << " 0 "
+                                      << "<Zeile 16>" << false << true;
+        QTest::newRow("empty") << ""
+                               << "" << false << true;
+        QTest::newRow("junk") << "ja"
+                              << "x1" << false << true;
+        QTest::newRow("other numbers") << " 2 "
+                                       << "-1" << false << true;
+        QTest::newRow("decimal") << "1,0"
+                                 << "1,0" << false << true;
     }
 
     void flagLines()
@@ -261,7 +269,7 @@ private slots:
         }
         // Two mail records: the first one wins, nothing is run together.
         TestFiles::writeFile(MailAccount::defaultPath(), "N1\r\nF1\r\nE1\r\nS1\r\n 0 \r\nB1\r\nP1\r\n"
-                                              "N2\r\nF2\r\nE2\r\nS2\r\n 1 \r\nB2\r\nP2\r\n");
+                                                         "N2\r\nF2\r\nE2\r\nS2\r\n 1 \r\nB2\r\nP2\r\n");
         einstellungen1 d(settingsNow(), nullptr);
         MailAccount first;
         first.name = QStringLiteral("N1");
@@ -526,7 +534,7 @@ private slots:
         Form1 main;
         main.Form_Load();
         Grid* diary = child<Grid>(main, "Grid1");
-        QCOMPARE(diary->model()->cellColor(1, 2), std::optional<quint32>(255u)); // 200: "rot"
+        QCOMPARE(diary->model()->cellColor(1, 2), std::optional<quint32>(255u));      // 200: "rot"
         QCOMPARE(diary->model()->cellColor(1, 6), std::optional<quint32>(16711680u)); // 60: "blau"
 
         dialogs.onExec(QStringLiteral("einstellungen1"), [](QDialog* d) {
@@ -552,7 +560,8 @@ private slots:
             auto* day = static_cast<messung1*>(d);
             seen << day->Label2_1->text();
             day->Werte_einfaerben();
-            seen << QString::number(day->mess_Morgens->DisplayColor()) << QString::number(day->mess_Abends->DisplayColor());
+            seen << QString::number(day->mess_Morgens->DisplayColor())
+                 << QString::number(day->mess_Abends->DisplayColor());
             return int(QDialog::Rejected);
         });
         child<QPushButton>(main, "Command10")->click();
@@ -624,8 +633,9 @@ private slots:
         QCOMPARE(child<Grid>(*main, "Grid1")->ColumnCaption(QStringLiteral("messMorgens")), captionBefore);
         QCOMPARE(main->tabStyle, tabStyleBefore);
         // No temporary files are left behind.
-        QCOMPARE(QDir(AppPaths::dataFolder()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("einstellungen")),
-                 fault == 0 || fault == 2 ? QStringList() : QStringList{QStringLiteral("einstellungen.dat")});
+        QCOMPARE(
+            QDir(AppPaths::dataFolder()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("einstellungen")),
+            fault == 0 || fault == 2 ? QStringList() : QStringList{QStringLiteral("einstellungen.dat")});
     }
 
     void pureSaveRestoresSettingsWhenMailFails()

@@ -24,7 +24,6 @@
 
 #include <memory>
 
-
 // What happens from the program's start to its main window: the data folder is chosen and
 // claimed, and the windows of the start stand where the user sees them.
 class StartTest : public QObject {
@@ -120,7 +119,8 @@ private slots:
         QVERIFY(AppPaths::installDefaults());
         TestFiles::writeFile(data(QStringLiteral("zaehler.dat")), " 7 \r\n");
         // Not even a password kept in clear is sealed there: that would write the folder.
-        TestFiles::writeFile(data(QStringLiteral("mail.dat")), "A\r\n\r\na@example.de\r\nsmtp.example.de\r\n 1 \r\na\r\ngeheim\r\n");
+        TestFiles::writeFile(data(QStringLiteral("mail.dat")),
+                             "A\r\n\r\na@example.de\r\nsmtp.example.de\r\n 1 \r\na\r\ngeheim\r\n");
         SecretBox::setDefaultKeyFile(m_dir->filePath(QStringLiteral("config/glycora/mail.key")));
         AppPaths::setBaseFolder(m_dir->path(), true);
         const auto before = TestFiles::filesBelow(m_dir->path(), true);
@@ -145,11 +145,13 @@ private slots:
         const QString keyFolder = m_dir->filePath(QStringLiteral("config/glycora"));
         SecretBox::setDefaultKeyFile(keyFolder + QStringLiteral("/mail.key"));
         QVERIFY(QDir().mkpath(keyFolder));
-        const QStringList leftovers{QStringLiteral(".mail.key.Ab12Cd.glycora-tmp"), QStringLiteral(".mail.key.glycora-tmp")};
+        const QStringList leftovers{QStringLiteral(".mail.key.Ab12Cd.glycora-tmp"),
+                                    QStringLiteral(".mail.key.glycora-tmp")};
         for (const QString& name : leftovers)
             TestFiles::writeFile(keyFolder + QLatin1Char('/') + name, "halb");
         const QByteArray before = TestFiles::readFile(data(QStringLiteral("mail.dat")));
-        QVERIFY(before.contains("\r\nSonnenbl\xfcme\xa7" "7\r\n"));
+        QVERIFY(before.contains("\r\nSonnenbl\xfcme\xa7"
+                                "7\r\n"));
         ErrorWindowCapture errors(*m_dialogs);
 
         DataFolderLock lock;

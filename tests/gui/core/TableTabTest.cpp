@@ -41,10 +41,10 @@ public:
 
 enum class Tab { Tagebuch, Labor };
 
-const QByteArray kDiary = "02.03.2025;101" + QByteArray(36, ';') + "\r\n" + "01.03.2025;102" + QByteArray(36, ';')
-                          + "\r\n";
-const QByteArray kLab = "02.03.2025;Praxis" + QByteArray(13, ';') + "\r\n" + "01.03.2025;Klinik" + QByteArray(13, ';')
-                        + "\r\n";
+const QByteArray kDiary =
+    "02.03.2025;101" + QByteArray(36, ';') + "\r\n" + "01.03.2025;102" + QByteArray(36, ';') + "\r\n";
+const QByteArray kLab =
+    "02.03.2025;Praxis" + QByteArray(13, ';') + "\r\n" + "01.03.2025;Klinik" + QByteArray(13, ';') + "\r\n";
 
 } // namespace
 
@@ -67,9 +67,9 @@ class TableTabTest : public QObject {
         writeFile(diary ? AppPaths::dataFile(QStringLiteral("messungen.dat"))
                         : AppPaths::dataFile(QStringLiteral("laborwerte.dat")),
                   diary ? kDiary : kLab);
-        m_page = std::make_unique<TableTabPage>(diary ? TableTabPage::diary() : TableTabPage::lab(),
-                                                m_store->model(diary ? DataStore::Table::Messungen
-                                                                     : DataStore::Table::Laborwerte));
+        m_page = std::make_unique<TableTabPage>(
+            diary ? TableTabPage::diary() : TableTabPage::lab(),
+            m_store->model(diary ? DataStore::Table::Messungen : DataStore::Table::Laborwerte));
         m_controller = std::make_unique<TableTabController>(
             diary ? TableTabController::diary() : TableTabController::lab(), *m_store, *m_main, *m_page);
         m_controller->load();

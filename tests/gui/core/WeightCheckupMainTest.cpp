@@ -224,7 +224,8 @@ private slots:
         });
         main->findChild<QAction*>(QStringLiteral("bericht_an_arzt"))->trigger();
         const QByteArray html = readFile(m_dir->filePath(QStringLiteral("daten/anlagen/05032013_140709.html")));
-        const qsizetype h1 = html.indexOf("14.02.2025"), h2 = html.indexOf("01.02.2025"), h3 = html.indexOf("03.01.2025");
+        const qsizetype h1 = html.indexOf("14.02.2025"), h2 = html.indexOf("01.02.2025"),
+                        h3 = html.indexOf("03.01.2025");
         QVERIFY2(h1 >= 0 && h1 < h2 && h2 < h3, html.constData());
         QVERIFY(!html.contains("01.01.2030"));
 

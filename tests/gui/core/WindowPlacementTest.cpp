@@ -168,7 +168,8 @@ private slots:
                 clipped = TextFit::clipped(modal);
                 TextFit::screenshot(modal, QStringLiteral("Fehler"));
             });
-            Fehler_anzeigen(AppError(76, QStringLiteral("Pfad nicht gefunden: /home/anna/Glycora/daten/messungen.dat")));
+            Fehler_anzeigen(
+                AppError(76, QStringLiteral("Pfad nicht gefunden: /home/anna/Glycora/daten/messungen.dat")));
             QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
         }
     }

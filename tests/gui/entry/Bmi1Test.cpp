@@ -123,7 +123,8 @@ private slots:
         QCOMPARE(again->bmi_groesse->Text(), QStringLiteral("175"));
         QVERIFY(again->xpCheck1->isChecked());
         QCOMPARE(again->Label4->text(), QStringLiteral("29,39"));
-        QVERIFY(again->Label6->text().startsWith(QStringLiteral("Sie haben leichtes Übergewicht (Präadipositas).\n\n")));
+        QVERIFY(
+            again->Label6->text().startsWith(QStringLiteral("Sie haben leichtes Übergewicht (Präadipositas).\n\n")));
         QVERIFY(m_dialogs->messages.isEmpty());
     }
 
@@ -146,11 +147,16 @@ private slots:
         QTest::addColumn<QString>("groesse");
         QTest::addColumn<QString>("gewicht");
         QTest::addColumn<int>("number");
-        QTest::newRow("no row chosen") << "175" << "n/v" << 13;
-        QTest::newRow("weight in words") << "175" << "ca. 80" << 13;
-        QTest::newRow("empty height") << "" << "72,5" << 13;
-        QTest::newRow("height in words") << "groß" << "72,5" << 13;
-        QTest::newRow("height 0") << "0" << "72,5" << 11;
+        QTest::newRow("no row chosen") << "175"
+                                       << "n/v" << 13;
+        QTest::newRow("weight in words") << "175"
+                                         << "ca. 80" << 13;
+        QTest::newRow("empty height") << ""
+                                      << "72,5" << 13;
+        QTest::newRow("height in words") << "groß"
+                                         << "72,5" << 13;
+        QTest::newRow("height 0") << "0"
+                                  << "72,5" << 11;
     }
     void failuresKeepTheResults()
     {
@@ -211,9 +217,12 @@ private slots:
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("groesse");
         QTest::addColumn<bool>("behalten");
-        QTest::newRow("ends inside the record") << QByteArray("175\r\n") << "62" << "175" << false;
-        QTest::newRow("flag line no number") << QByteArray("175\r\nja\r\n") << "13" << "175" << false;
-        QTest::newRow("record twice") << QByteArray("175\r\n 0\r\n180\r\n 1 \r\n") << "" << "175" << false;
+        QTest::newRow("ends inside the record") << QByteArray("175\r\n") << "62"
+                                                << "175" << false;
+        QTest::newRow("flag line no number") << QByteArray("175\r\nja\r\n") << "13"
+                                             << "175" << false;
+        QTest::newRow("record twice") << QByteArray("175\r\n 0\r\n180\r\n 1 \r\n") << ""
+                                      << "175" << false;
     }
     void damagedHeightFile()
     {

@@ -78,8 +78,13 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("heading");
         QTest::addColumn<QString>("result");
-        QTest::newRow("BE") << "BE" << "Broteinheiten ermitteln" << "Broteinheiten (BE) ermitteln" << "0,0 BE";
-        QTest::newRow("KE") << "KE" << "Kohlenhydrateinheit berechnen" << "Kohlenhydrateinheiten (KE / KHE) ermitteln"
+        QTest::newRow("BE") << "BE"
+                            << "Broteinheiten ermitteln"
+                            << "Broteinheiten (BE) ermitteln"
+                            << "0,0 BE";
+        QTest::newRow("KE") << "KE"
+                            << "Kohlenhydrateinheit berechnen"
+                            << "Kohlenhydrateinheiten (KE / KHE) ermitteln"
                             << "0,0 KE/KHE";
     }
     void unitsAtOpening()
@@ -100,21 +105,51 @@ private slots:
     void linkedBoxes_data()
     {
         QTest::addColumn<QString>("which");
-        QTest::addColumn<QString>("box");     // "g" or "kcal": the box typed in
+        QTest::addColumn<QString>("box");       // "g" or "kcal": the box typed in
         QTest::addColumn<QStringList>("typed"); // one entry per typing, in order
         QTest::addColumn<QString>("grams");
         QTest::addColumn<QString>("kcal");
         QTest::addColumn<QString>("result");
-        QTest::newRow("BE 100 kcal") << "BE" << "kcal" << QStringList{"100"} << "25" << "100" << "2,1 BE";
-        QTest::newRow("BE 24 g") << "BE" << "g" << QStringList{"24"} << "24" << "96" << "2,0 BE";
-        QTest::newRow("KE 100 kcal") << "KE" << "kcal" << QStringList{"100"} << "25" << "100" << "2,5 KE/KHE";
-        QTest::newRow("KE 12 g") << "KE" << "g" << QStringList{"12"} << "12" << "48" << "1,2 KE/KHE";
-        QTest::newRow("BE decimal grams") << "BE" << "g" << QStringList{"2,5"} << "2,5" << "10" << "0,2 BE";
-        QTest::newRow("KE decimal kcal") << "KE" << "kcal" << QStringList{"10,5"} << "2,625" << "10,5" << "0,3 KE/KHE";
-        QTest::newRow("BE leading zero stays") << "BE" << "kcal" << QStringList{"0100"} << "25" << "0100" << "2,1 BE";
-        QTest::newRow("BE kcal cleared") << "BE" << "kcal" << QStringList{"100", ""} << "25" << "" << "2,1 BE";
-        QTest::newRow("KE grams junk") << "KE" << "g" << QStringList{"12", "12g"} << "12g" << "48" << "1,2 KE/KHE";
-        QTest::newRow("BE back and forth") << "BE" << "g" << QStringList{"24", "kcal:48"} << "12" << "48" << "1,0 BE";
+        QTest::newRow("BE 100 kcal") << "BE"
+                                     << "kcal" << QStringList{"100"} << "25"
+                                     << "100"
+                                     << "2,1 BE";
+        QTest::newRow("BE 24 g") << "BE"
+                                 << "g" << QStringList{"24"} << "24"
+                                 << "96"
+                                 << "2,0 BE";
+        QTest::newRow("KE 100 kcal") << "KE"
+                                     << "kcal" << QStringList{"100"} << "25"
+                                     << "100"
+                                     << "2,5 KE/KHE";
+        QTest::newRow("KE 12 g") << "KE"
+                                 << "g" << QStringList{"12"} << "12"
+                                 << "48"
+                                 << "1,2 KE/KHE";
+        QTest::newRow("BE decimal grams") << "BE"
+                                          << "g" << QStringList{"2,5"} << "2,5"
+                                          << "10"
+                                          << "0,2 BE";
+        QTest::newRow("KE decimal kcal") << "KE"
+                                         << "kcal" << QStringList{"10,5"} << "2,625"
+                                         << "10,5"
+                                         << "0,3 KE/KHE";
+        QTest::newRow("BE leading zero stays") << "BE"
+                                               << "kcal" << QStringList{"0100"} << "25"
+                                               << "0100"
+                                               << "2,1 BE";
+        QTest::newRow("BE kcal cleared") << "BE"
+                                         << "kcal" << QStringList{"100", ""} << "25"
+                                         << ""
+                                         << "2,1 BE";
+        QTest::newRow("KE grams junk") << "KE"
+                                       << "g" << QStringList{"12", "12g"} << "12g"
+                                       << "48"
+                                       << "1,2 KE/KHE";
+        QTest::newRow("BE back and forth") << "BE"
+                                           << "g" << QStringList{"24", "kcal:48"} << "12"
+                                           << "48"
+                                           << "1,0 BE";
     }
     void linkedBoxes()
     {
@@ -161,23 +196,84 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("output"); // box or label name
         QTest::addColumn<QString>("expected");
-        QTest::newRow("100 mg/dl") << "Command1" << "Option1_0" << "sevMG" << "100" << "sevMMOL" << "5,55";
-        QTest::newRow("180 mg/dl") << "Command1" << "Option1_0" << "sevMG" << "180" << "sevMMOL" << "9,99";
-        QTest::newRow("5,5 mmol/l") << "Command1" << "Option1_1" << "sevMMOL" << "5,5" << "sevMG" << "99";
-        QTest::newRow("mg/dl junk") << "Command1" << "Option1_0" << "sevMG" << "abc" << "sevMMOL" << "vorher";
-        QTest::newRow("mmol/l empty") << "Command1" << "Option1_1" << "sevMMOL" << "" << "sevMG" << "vorher";
-        QTest::newRow("HbA1c 150") << "Command2" << "" << "sevBlutzucker" << "150" << "Ergebnis_HbA1c"
+        QTest::newRow("100 mg/dl") << "Command1"
+                                   << "Option1_0"
+                                   << "sevMG"
+                                   << "100"
+                                   << "sevMMOL"
+                                   << "5,55";
+        QTest::newRow("180 mg/dl") << "Command1"
+                                   << "Option1_0"
+                                   << "sevMG"
+                                   << "180"
+                                   << "sevMMOL"
+                                   << "9,99";
+        QTest::newRow("5,5 mmol/l") << "Command1"
+                                    << "Option1_1"
+                                    << "sevMMOL"
+                                    << "5,5"
+                                    << "sevMG"
+                                    << "99";
+        QTest::newRow("mg/dl junk") << "Command1"
+                                    << "Option1_0"
+                                    << "sevMG"
+                                    << "abc"
+                                    << "sevMMOL"
+                                    << "vorher";
+        QTest::newRow("mmol/l empty") << "Command1"
+                                      << "Option1_1"
+                                      << "sevMMOL"
+                                      << ""
+                                      << "sevMG"
+                                      << "vorher";
+        QTest::newRow("HbA1c 150") << "Command2"
+                                   << ""
+                                   << "sevBlutzucker"
+                                   << "150"
+                                   << "Ergebnis_HbA1c"
                                    << "7,09% HbA1c";
-        QTest::newRow("HbA1c 247") << "Command2" << "" << "sevBlutzucker" << "247" << "Ergebnis_HbA1c"
+        QTest::newRow("HbA1c 247") << "Command2"
+                                   << ""
+                                   << "sevBlutzucker"
+                                   << "247"
+                                   << "Ergebnis_HbA1c"
                                    << "10,% HbA1c";
-        QTest::newRow("HbA1c 100,5") << "Command2" << "" << "sevBlutzucker" << "100,5" << "Ergebnis_HbA1c"
+        QTest::newRow("HbA1c 100,5") << "Command2"
+                                     << ""
+                                     << "sevBlutzucker"
+                                     << "100,5"
+                                     << "Ergebnis_HbA1c"
                                      << "5,59% HbA1c";
-        QTest::newRow("HbA1c 101,5") << "Command2" << "" << "sevBlutzucker" << "101,5" << "Ergebnis_HbA1c"
+        QTest::newRow("HbA1c 101,5") << "Command2"
+                                     << ""
+                                     << "sevBlutzucker"
+                                     << "101,5"
+                                     << "Ergebnis_HbA1c"
                                      << "5,65% HbA1c";
-        QTest::newRow("HbA1c empty") << "Command2" << "" << "sevBlutzucker" << "" << "Ergebnis_HbA1c" << "vorher";
-        QTest::newRow("mean 6") << "Command3" << "" << "sevHbA1c" << "6" << "mittlere" << "136,3 mg/dl";
-        QTest::newRow("mean 8") << "Command3" << "" << "sevHbA1c" << "8" << "mittlere" << "207,5 mg/dl";
-        QTest::newRow("mean junk") << "Command3" << "" << "sevHbA1c" << "6%" << "mittlere" << "vorher";
+        QTest::newRow("HbA1c empty") << "Command2"
+                                     << ""
+                                     << "sevBlutzucker"
+                                     << ""
+                                     << "Ergebnis_HbA1c"
+                                     << "vorher";
+        QTest::newRow("mean 6") << "Command3"
+                                << ""
+                                << "sevHbA1c"
+                                << "6"
+                                << "mittlere"
+                                << "136,3 mg/dl";
+        QTest::newRow("mean 8") << "Command3"
+                                << ""
+                                << "sevHbA1c"
+                                << "8"
+                                << "mittlere"
+                                << "207,5 mg/dl";
+        QTest::newRow("mean junk") << "Command3"
+                                   << ""
+                                   << "sevHbA1c"
+                                   << "6%"
+                                   << "mittlere"
+                                   << "vorher";
     }
     void converter()
     {
@@ -221,15 +317,53 @@ private slots:
         QTest::addColumn<QString>("button"); // to press after typing, or none
         QTest::addColumn<QString>("output"); // box or label name
         QTest::addColumn<QString>("expected");
-        QTest::newRow("kcal typed") << "kalorien1" << "" << "sevGewicht" << false << "55.5" << "" << "Label3" << "1.199 kcal";
-        QTest::newRow("kcal pasted") << "kalorien1" << "" << "sevGewicht" << true << "55.5" << "" << "Label3" << "1.199 kcal";
-        QTest::newRow("BE grams") << "be_rechner" << "" << "sevKCAL" << false << "2.5" << "" << "sevKalorien" << "10";
-        QTest::newRow("KE kcal") << "ke_berechnen" << "" << "sevKalorien" << false << "10.5" << "" << "sevKCAL" << "2,625";
-        QTest::newRow("mg/dl") << "rechner1" << "Option1_0" << "sevMG" << false << "100.5" << "Command1" << "sevMMOL" << "5,58";
-        QTest::newRow("mmol/l") << "rechner1" << "Option1_1" << "sevMMOL" << true << "5.5" << "Command1" << "sevMG" << "99";
-        QTest::newRow("HbA1c") << "rechner1" << "" << "sevBlutzucker" << false << "100.5" << "Command2" << "Ergebnis_HbA1c"
+        QTest::newRow("kcal typed") << "kalorien1"
+                                    << ""
+                                    << "sevGewicht" << false << "55.5"
+                                    << ""
+                                    << "Label3"
+                                    << "1.199 kcal";
+        QTest::newRow("kcal pasted") << "kalorien1"
+                                     << ""
+                                     << "sevGewicht" << true << "55.5"
+                                     << ""
+                                     << "Label3"
+                                     << "1.199 kcal";
+        QTest::newRow("BE grams") << "be_rechner"
+                                  << ""
+                                  << "sevKCAL" << false << "2.5"
+                                  << ""
+                                  << "sevKalorien"
+                                  << "10";
+        QTest::newRow("KE kcal") << "ke_berechnen"
+                                 << ""
+                                 << "sevKalorien" << false << "10.5"
+                                 << ""
+                                 << "sevKCAL"
+                                 << "2,625";
+        QTest::newRow("mg/dl") << "rechner1"
+                               << "Option1_0"
+                               << "sevMG" << false << "100.5"
+                               << "Command1"
+                               << "sevMMOL"
+                               << "5,58";
+        QTest::newRow("mmol/l") << "rechner1"
+                                << "Option1_1"
+                                << "sevMMOL" << true << "5.5"
+                                << "Command1"
+                                << "sevMG"
+                                << "99";
+        QTest::newRow("HbA1c") << "rechner1"
+                               << ""
+                               << "sevBlutzucker" << false << "100.5"
+                               << "Command2"
+                               << "Ergebnis_HbA1c"
                                << "5,59% HbA1c";
-        QTest::newRow("mean") << "rechner1" << "" << "sevHbA1c" << false << "6.5" << "Command3" << "mittlere"
+        QTest::newRow("mean") << "rechner1"
+                              << ""
+                              << "sevHbA1c" << false << "6.5"
+                              << "Command3"
+                              << "mittlere"
                               << "154,1 mg/dl";
     }
     void dotTypedIsTheDecimalComma()

@@ -87,7 +87,8 @@ private slots:
         QCOMPARE(w->objectName(), QStringLiteral("gewichtsliste"));
         QCOMPARE(w->windowTitle(), QStringLiteral("Gewichtsliste"));
         QCOMPARE(w->bannerTitle()->text(), QStringLiteral("Ihr aktuelles Gewicht"));
-        QCOMPARE(w->bannerHint()->text(), QStringLiteral("Bei Gewichtsreduktion bitte einmal pro Woche das aktuelle Gewicht."));
+        QCOMPARE(w->bannerHint()->text(),
+                 QStringLiteral("Bei Gewichtsreduktion bitte einmal pro Woche das aktuelle Gewicht."));
         QCOMPARE(daten(*w), (QStringList{"14.02.2025", "01.02.2025", "03.01.2025", "25.11.2012", "ca. Mai"}));
         QCOMPARE(w->Grid1->CellByKey(5, QStringLiteral("kgGewicht")), QStringLiteral("85"));
         QCOMPARE(w->Grid1->ColumnCaption(1), QStringLiteral("Datum"));
@@ -113,7 +114,8 @@ private slots:
         QStringList keys;
         for (QAction* a : w->Coolbar1->actions())
             keys << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
-        QCOMPARE(keys, (QStringList{"save_grid", "-", "neu_grid", "grid_edit", "grid_weg", "-", "bodymass", "schlie_bar"}));
+        QCOMPARE(keys,
+                 (QStringList{"save_grid", "-", "neu_grid", "grid_edit", "grid_weg", "-", "bodymass", "schlie_bar"}));
         QAction* bmi = w->Coolbar1->findChild<QAction*>(QStringLiteral("bodymass"));
         QCOMPARE(bmi->text(), QStringLiteral("BMI"));
         QVERIFY(bmi->toolTip().contains(QStringLiteral("Aktuelle Datenzeile")));
@@ -150,7 +152,8 @@ private slots:
         QVERIFY(w->Label11->isHidden());
         QVERIFY(w->Label11->text().isEmpty());
         QCOMPARE(daten(*w), (QStringList{"14.02.2025", "5.2.2025", "01.02.2025", "03.01.2025"}));
-        QCOMPARE(readFile(file()), QByteArray("14.02.2025;81,5\r\n5.2.2025;81,9\r\n01.02.2025;82,0\r\n03.01.2025;83\r\n"));
+        QCOMPARE(readFile(file()),
+                 QByteArray("14.02.2025;81,5\r\n5.2.2025;81,9\r\n01.02.2025;82,0\r\n03.01.2025;83\r\n"));
     }
 
     // A changed date moves its row at once; the file follows when the row is saved.
@@ -222,7 +225,8 @@ private slots:
         QTest::addColumn<bool>("error13");
         QTest::newRow("rows") << kDrei << QStringLiteral("26,61") << false;
         // Stored with a dot by an older list: read whole, never in part or as 901 kg.
-        QTest::newRow("weight stored with a dot") << QByteArray("01.02.2025;90.1\r\n") << QStringLiteral("29,42") << false;
+        QTest::newRow("weight stored with a dot")
+            << QByteArray("01.02.2025;90.1\r\n") << QStringLiteral("29,42") << false;
         QTest::newRow("empty list") << QByteArray() << QStringLiteral("n/v") << true;
     }
     void bodymassRightAfterOpening()
@@ -286,8 +290,9 @@ private slots:
         QCOMPARE(w->Grid1->CurrentRow(), row);
         QApplication::processEvents();
         const QRect shown = w->Grid1->visualRect(w->Grid1->model()->index(row - 1, 0));
-        QVERIFY2(w->Grid1->viewport()->rect().contains(shown),
-                 qPrintable(QStringLiteral("row at %1, view %2 high").arg(shown.y()).arg(w->Grid1->viewport()->height())));
+        QVERIFY2(
+            w->Grid1->viewport()->rect().contains(shown),
+            qPrintable(QStringLiteral("row at %1, view %2 high").arg(shown.y()).arg(w->Grid1->viewport()->height())));
     }
 
     void closeKeyWritesEscapeDoesNot()

@@ -95,8 +95,9 @@ private slots:
         QCOMPARE(d->Check_Hausarzt->text(), QStringLiteral("Termin findet beim Hausarzt statt"));
         QCOMPARE(d->Command1->text(), QStringLiteral("&Okay"));
         // The boxes run from top to bottom in the order of the file.
-        QWidget* order[] = {d->roLabel4, d->txtBlutTermin, d->txtBlutUhrzeit, d->roLabel1, d->txtBesprechungTermin,
-                            d->txtBesprechungUhrzeit, d->Check_Hausarzt};
+        QWidget* order[] = {d->roLabel4,      d->txtBlutTermin,        d->txtBlutUhrzeit,
+                            d->roLabel1,      d->txtBesprechungTermin, d->txtBesprechungUhrzeit,
+                            d->Check_Hausarzt};
         for (int i = 1; i < 7; ++i)
             QVERIFY(order[i - 1]->mapTo(d.get(), QPoint()).y() < order[i]->mapTo(d.get(), QPoint()).y());
         // A missing file opens an empty dialog without a report.
@@ -112,13 +113,12 @@ private slots:
         QTest::addColumn<QStringList>("typed"); // the four boxes
         QTest::addColumn<bool>("hausarzt");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("blood test with time, at the doctor's")
-            << QStringList{"12.03.2026", "0815", "", ""} << true
-            << QByteArray("12.03.2026\r\n08:15\r\n\r\n\r\n 1 \r\n");
+        QTest::newRow("blood test with time, at the doctor's") << QStringList{"12.03.2026", "0815", "", ""} << true
+                                                               << QByteArray("12.03.2026\r\n08:15\r\n\r\n\r\n 1 \r\n");
         QTest::newRow("all four") << QStringList{"12.03.2026", "0815", "19.03.2026", "1030"} << false
                                   << QByteArray("12.03.2026\r\n08:15\r\n19.03.2026\r\n10:30\r\n 0 \r\n");
-        QTest::newRow("everything empty") << QStringList{"", "", "", ""} << false
-                                          << QByteArray("\r\n\r\n\r\n\r\n 0 \r\n");
+        QTest::newRow("everything empty")
+            << QStringList{"", "", "", ""} << false << QByteArray("\r\n\r\n\r\n\r\n 0 \r\n");
         QTest::newRow("impossible date and time") << QStringList{"31.02.2014", "2599", "1.1.26", "9"} << false
                                                   << QByteArray("31.02.2014\r\n25:99\r\n1.1.26\r\n9:\r\n 0 \r\n");
     }
@@ -138,8 +138,10 @@ private slots:
         QCOMPARE(readFile(file()), bytes);
         const QList<QByteArray> lines = bytes.split('\n');
         const auto line = [&](int i) { return QString::fromLatin1(lines.at(i).chopped(1)); };
-        QCOMPARE(label7()->text(), QStringLiteral("Am: ") + line(0) + QStringLiteral("\r\n\r\nUm: ") + line(1) + QStringLiteral(" Uhr"));
-        QCOMPARE(label8()->text(), QStringLiteral("Am: ") + line(2) + QStringLiteral("\r\n\r\nUm: ") + line(3) + QStringLiteral(" Uhr"));
+        QCOMPARE(label7()->text(),
+                 QStringLiteral("Am: ") + line(0) + QStringLiteral("\r\n\r\nUm: ") + line(1) + QStringLiteral(" Uhr"));
+        QCOMPARE(label8()->text(),
+                 QStringLiteral("Am: ") + line(2) + QStringLiteral("\r\n\r\nUm: ") + line(3) + QStringLiteral(" Uhr"));
         QVERIFY(m_dialogs->messages.isEmpty());
         QVERIFY(m_dialogs->execs.isEmpty());
     }
@@ -205,9 +207,10 @@ private slots:
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("first");
         QTest::addColumn<bool>("ticked");
-        QTest::newRow("ends inside the record") << QByteArray("12.03.2026\r\n08:15\r\n") << "62" << "12.03.2026" << false;
-        QTest::newRow("flag line no number") << QByteArray("12.03.2026\r\n\r\n\r\n\r\nja\r\n") << "13" << "12.03.2026"
-                                             << false;
+        QTest::newRow("ends inside the record") << QByteArray("12.03.2026\r\n08:15\r\n") << "62"
+                                                << "12.03.2026" << false;
+        QTest::newRow("flag line no number") << QByteArray("12.03.2026\r\n\r\n\r\n\r\nja\r\n") << "13"
+                                             << "12.03.2026" << false;
     }
     void damagedFileIsReportedAndWhatWasReadShows()
     {

@@ -148,8 +148,10 @@ private slots:
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("line");
-        QTest::newRow("another box") << "labor_Puls" << "72" << QByteArray("01.02.2024;Dr. A;80;;;;72;;;;;;;;;extra1;extra2\r\n");
-        QTest::newRow("last box") << "labor_BZnuechtern" << "90;extra1;extra2"
+        QTest::newRow("another box") << "labor_Puls"
+                                     << "72" << QByteArray("01.02.2024;Dr. A;80;;;;72;;;;;;;;;extra1;extra2\r\n");
+        QTest::newRow("last box") << "labor_BZnuechtern"
+                                  << "90;extra1;extra2"
                                   << QByteArray("01.02.2024;Dr. A;80;;;;;;;;;;;;90;extra1;extra2\r\n");
     }
     void editierenKeepsSurplusFields()

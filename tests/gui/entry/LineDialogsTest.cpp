@@ -36,9 +36,9 @@ QByteArray crlfLines(const QList<QByteArray>& lines)
     return out;
 }
 
-const QList<QByteArray> kDoctor{"Herr Dr. med.", "J\xfcrgen", "Wei\xdf",     "Diabetologie",      "K\xf6nigsallee 5",
-                                "40212",         "D\xfcsseldorf", "0211 1",  "0211 2",            "",
-                                "www.praxis.de", "praxis@weiss.de"};
+const QList<QByteArray> kDoctor{"Herr Dr. med.",    "J\xfcrgen", "Wei\xdf",       "Diabetologie",
+                                "K\xf6nigsallee 5", "40212",     "D\xfcsseldorf", "0211 1",
+                                "0211 2",           "",          "www.praxis.de", "praxis@weiss.de"};
 
 } // namespace
 
@@ -99,8 +99,9 @@ private slots:
         QCOMPARE(d.bannerTitle()->text(), QStringLiteral("Ihr Hausarzt / Ihre Hausärztin"));
         QCOMPARE(d.bannerHint()->text(), QStringLiteral("Geben Sie hier die Anschrift Ihres Hausarztes ein."));
         QCOMPARE(d.Command1->text(), QStringLiteral("&Okay"));
-        const QStringList labels{"Anrede:", "Vorname:", "Nachname:", "Facharzt/ Fachärztin für:", "Straße:", "PLZ:",
-                                 "Ort:", "Telefon:", "Fax:", "Mobil:", "Internet:", "eMail:"};
+        const QStringList labels{"Anrede:", "Vorname:", "Nachname:", "Facharzt/ Fachärztin für:",
+                                 "Straße:", "PLZ:",     "Ort:",      "Telefon:",
+                                 "Fax:",    "Mobil:",   "Internet:", "eMail:"};
         for (int line = 1; line <= 12; ++line) {
             TextBox* b = d.box(line);
             QCOMPARE(b->objectName(), Hausarzt::layout().fields.at(line - 1).name);
@@ -243,10 +244,14 @@ private slots:
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("opened"); // empty: nothing opened
         QTest::addColumn<bool>("refusal");
-        QTest::newRow("without scheme") << "www.praxis.de" << "http://www.praxis.de" << false;
-        QTest::newRow("https") << "https://praxis.de/team" << "https://praxis.de/team" << false;
-        QTest::newRow("empty box") << "" << "" << false;
-        QTest::newRow("a local file") << "file:///home" << "" << true;
+        QTest::newRow("without scheme") << "www.praxis.de"
+                                        << "http://www.praxis.de" << false;
+        QTest::newRow("https") << "https://praxis.de/team"
+                               << "https://praxis.de/team" << false;
+        QTest::newRow("empty box") << ""
+                                   << "" << false;
+        QTest::newRow("a local file") << "file:///home"
+                                      << "" << true;
     }
 
     void webButtonOpensOnlyWebPages()
@@ -285,7 +290,8 @@ private slots:
             QCOMPARE(d.windowTitle(), QStringLiteral("Im Notfall zu informieren"));
             QCOMPARE(d.bannerTitle()->text(), QStringLiteral("Ihre Notfallperson"));
             QCOMPARE(d.bannerHint()->text(),
-                     QStringLiteral("Geben Sie hier die Anschrift einer Person ein, die im Notfall informiert werden soll."));
+                     QStringLiteral(
+                         "Geben Sie hier die Anschrift einer Person ein, die im Notfall informiert werden soll."));
             QCOMPARE(d.nfpAnrede->FloskelTitel(), QStringLiteral("Anrede"));
             QCOMPARE(d.nfpAnrede->FloskelDatei(), AppPaths::floskelFile(QStringLiteral("anrede_nfp.dat")));
             for (int line = 1; line <= 9; ++line)

@@ -35,9 +35,17 @@ constexpr quint32 kOwnBlue = 0xFF0000; // the glucose boxes' own text colour
 QStringList settings(const QString& upper = QStringLiteral("180"), const QString& lower = QStringLiteral("70"),
                      const QString& hoch = QStringLiteral("rot"))
 {
-    return {QStringLiteral("Früh"), QStringLiteral("Vormittag"), QStringLiteral("Mittag"),
-            QStringLiteral("Nachmittag"), QStringLiteral("Abend"), QStringLiteral(" 1 "), upper, lower, hoch,
-            QStringLiteral("blau"), QStringLiteral("grün")};
+    return {QStringLiteral("Früh"),
+            QStringLiteral("Vormittag"),
+            QStringLiteral("Mittag"),
+            QStringLiteral("Nachmittag"),
+            QStringLiteral("Abend"),
+            QStringLiteral(" 1 "),
+            upper,
+            lower,
+            hoch,
+            QStringLiteral("blau"),
+            QStringLiteral("grün")};
 }
 
 QString rowOf(const QString& prefix)
@@ -66,10 +74,7 @@ class Messung1Test : public QObject {
     GridModel m_grid;
     Settings m_settings;
 
-    void writeSettings(const QStringList& first16)
-    {
-        Einstellungen::speichern(Einstellungen::path(), first16);
-    }
+    void writeSettings(const QStringList& first16) { Einstellungen::speichern(Einstellungen::path(), first16); }
 
     // The settings as the data model reads them from the file now.
     const Settings& settingsNow()
@@ -98,10 +103,7 @@ class Messung1Test : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY2(m_dir.valid(), m_dir.why());
-    }
+    void initTestCase() { QVERIFY2(m_dir.valid(), m_dir.why()); }
 
     void init()
     {
@@ -255,7 +257,8 @@ private slots:
 
         QVERIFY(!d->isVisible());
         for (int c = 1; c <= 38; ++c)
-            QCOMPARE(m_grid.CellText(2, c), c == 8 ? QStringLiteral("p<ZEILENUMBRUCH>q") : QStringLiteral("neu%1").arg(c));
+            QCOMPARE(m_grid.CellText(2, c),
+                     c == 8 ? QStringLiteral("p<ZEILENUMBRUCH>q") : QStringLiteral("neu%1").arg(c));
         QCOMPARE(m_grid.RowText(1), rowOf(QStringLiteral("r1_")));
         QCOMPARE(m_grid.RowText(3), rowOf(QStringLiteral("r3_")));
         QCOMPARE(m_grid.RowCount(), 3);
@@ -397,7 +400,8 @@ private slots:
         for (QLabel* label : {d->Label2_1, d->Label2_6, d->Label2_2, d->Label2_7, d->Label2_3}) {
             QCOMPARE(label->text(), name);
             const QRect room = label->contentsRect();
-            const QRect needs = QFontMetrics(label->font()).boundingRect(room, int(label->alignment()) | Qt::TextWordWrap, name);
+            const QRect needs =
+                QFontMetrics(label->font()).boundingRect(room, int(label->alignment()) | Qt::TextWordWrap, name);
             if (needs.width() > room.width() || needs.height() > room.height())
                 cut << QStringLiteral("%1: %2x%3 in %4x%5")
                            .arg(label->objectName())
@@ -411,7 +415,10 @@ private slots:
             QVERIFY(label->geometry().right() < d->mess_Morgens->geometry().left());
         }
         QVERIFY(d->Label2_1->geometry().bottom() < d->Label2_6->geometry().top());
-        TextFit::screenshot(d.get(), QStringLiteral("messung1_%1").arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'))));
+        TextFit::screenshot(
+            d.get(),
+            QStringLiteral("messung1_%1")
+                .arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'))));
         QApplication::setFont(before);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
@@ -470,21 +477,51 @@ private slots:
         QTest::addColumn<QString>("lower");
         QTest::addColumn<QString>("value");
         QTest::addColumn<quint32>("colour");
-        QTest::newRow("on the upper limit") << "180" << "70" << "180" << kRot;
-        QTest::newRow("on the lower limit") << "180" << "70" << "70" << kBlau;
-        QTest::newRow("just above the lower") << "180" << "70" << "71" << kGruen;
-        QTest::newRow("just below the upper") << "180" << "70" << "179" << kGruen;
-        QTest::newRow("above") << "180" << "70" << "250" << kRot;
-        QTest::newRow("blanks around") << "180" << "70" << " 100 " << kGruen;
-        QTest::newRow("decimal not rounded onto the limit") << "10" << "3,9" << "3,6" << kBlau;
-        QTest::newRow("decimal between") << "10" << "3,9" << "4,2" << kGruen;
-        QTest::newRow("7,4 under 7,5 stays normal") << "7,5" << "3,9" << "7,4" << kGruen;
-        QTest::newRow("7,5 on 7,5") << "7,5" << "3,9" << "7,5" << kRot;
-        QTest::newRow("value no number") << "180" << "70" << "abc" << kOwnBlue;
-        QTest::newRow("value beyond 16 bits") << "180" << "70" << "40000" << kRot;
-        QTest::newRow("empty box") << "180" << "70" << "" << kOwnBlue;
-        QTest::newRow("upper limit no number") << "viel" << "70" << "100" << kOwnBlue;
-        QTest::newRow("lower limit no number") << "180" << "" << "50" << kOwnBlue;
+        QTest::newRow("on the upper limit") << "180"
+                                            << "70"
+                                            << "180" << kRot;
+        QTest::newRow("on the lower limit") << "180"
+                                            << "70"
+                                            << "70" << kBlau;
+        QTest::newRow("just above the lower") << "180"
+                                              << "70"
+                                              << "71" << kGruen;
+        QTest::newRow("just below the upper") << "180"
+                                              << "70"
+                                              << "179" << kGruen;
+        QTest::newRow("above") << "180"
+                               << "70"
+                               << "250" << kRot;
+        QTest::newRow("blanks around") << "180"
+                                       << "70"
+                                       << " 100 " << kGruen;
+        QTest::newRow("decimal not rounded onto the limit") << "10"
+                                                            << "3,9"
+                                                            << "3,6" << kBlau;
+        QTest::newRow("decimal between") << "10"
+                                         << "3,9"
+                                         << "4,2" << kGruen;
+        QTest::newRow("7,4 under 7,5 stays normal") << "7,5"
+                                                    << "3,9"
+                                                    << "7,4" << kGruen;
+        QTest::newRow("7,5 on 7,5") << "7,5"
+                                    << "3,9"
+                                    << "7,5" << kRot;
+        QTest::newRow("value no number") << "180"
+                                         << "70"
+                                         << "abc" << kOwnBlue;
+        QTest::newRow("value beyond 16 bits") << "180"
+                                              << "70"
+                                              << "40000" << kRot;
+        QTest::newRow("empty box") << "180"
+                                   << "70"
+                                   << "" << kOwnBlue;
+        QTest::newRow("upper limit no number") << "viel"
+                                               << "70"
+                                               << "100" << kOwnBlue;
+        QTest::newRow("lower limit no number") << "180"
+                                               << ""
+                                               << "50" << kOwnBlue;
     }
 
     void colouring()
@@ -634,10 +671,13 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<int>("lines");
         QTest::addColumn<QString>("firstLine");
-        QTest::newRow("Image2") << "Image2" << "Info zu den Messfeldern: Blutdruck" << 13
+        QTest::newRow("Image2") << "Image2"
+                                << "Info zu den Messfeldern: Blutdruck" << 13
                                 << "Der Blutdruck enthält zwei Werte. Einmal den systolischen und einmal";
-        QTest::newRow("Image3") << "Image3" << "Info zu den Messfeldern: IE" << 1 << "IE bedeutet Insulineinheit.";
-        QTest::newRow("Image4") << "Image4" << "Info zu den Messfeldern: BE" << 3 << "BE bedeutet Broteinheit.";
+        QTest::newRow("Image3") << "Image3"
+                                << "Info zu den Messfeldern: IE" << 1 << "IE bedeutet Insulineinheit.";
+        QTest::newRow("Image4") << "Image4"
+                                << "Info zu den Messfeldern: BE" << 3 << "BE bedeutet Broteinheit.";
     }
 
     void explanations()

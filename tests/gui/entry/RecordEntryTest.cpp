@@ -49,10 +49,14 @@ const QString kValue = QStringLiteral("A;B\tC");
 QString fileName(Record r)
 {
     switch (r) {
-    case Record::Diary: return QStringLiteral("messungen.dat");
-    case Record::Lab: return QStringLiteral("laborwerte.dat");
-    case Record::Weight: return QStringLiteral("gewicht.dat");
-    case Record::Medication: return QStringLiteral("weitere_medis.dat");
+    case Record::Diary:
+        return QStringLiteral("messungen.dat");
+    case Record::Lab:
+        return QStringLiteral("laborwerte.dat");
+    case Record::Weight:
+        return QStringLiteral("gewicht.dat");
+    case Record::Medication:
+        return QStringLiteral("weitere_medis.dat");
     }
     return {};
 }
@@ -60,10 +64,14 @@ QString fileName(Record r)
 int fieldCount(Record r)
 {
     switch (r) {
-    case Record::Diary: return Messzeile::FieldCount;
-    case Record::Lab: return Laborzeile::FieldCount;
-    case Record::Weight: return Gewichte::FieldCount;
-    case Record::Medication: return WeitereMedis::FieldCount;
+    case Record::Diary:
+        return Messzeile::FieldCount;
+    case Record::Lab:
+        return Laborzeile::FieldCount;
+    case Record::Weight:
+        return Gewichte::FieldCount;
+    case Record::Medication:
+        return WeitereMedis::FieldCount;
     }
     return 0;
 }
@@ -129,9 +137,8 @@ private slots:
     {
         m_dir = std::make_unique<TempDataFolder>();
         QVERIFY2(m_dir->valid(), m_dir->why());
-        Einstellungen::speichern(Einstellungen::path(),
-                                 {"Morgens", "Vormittags", "Mittags", "Nachmittags", "Abends", " 0 ", "180", "70",
-                                  "rot", "blau", "schwarz"});
+        Einstellungen::speichern(Einstellungen::path(), {"Morgens", "Vormittags", "Mittags", "Nachmittags", "Abends",
+                                                         " 0 ", "180", "70", "rot", "blau", "schwarz"});
         m_settings.load();
         m_dialogs = std::make_unique<TestDialogs>();
         m_errorWindows.clear();
@@ -161,8 +168,10 @@ private slots:
         QTest::addColumn<Record>("record");
         QTest::addColumn<Route>("route");
         QTest::addColumn<QString>("stored"); // empty: the save is refused
-        const std::pair<Record, const char*> records[] = {
-            {Record::Diary, "diary"}, {Record::Lab, "lab"}, {Record::Weight, "weight"}, {Record::Medication, "medication"}};
+        const std::pair<Record, const char*> records[] = {{Record::Diary, "diary"},
+                                                          {Record::Lab, "lab"},
+                                                          {Record::Weight, "weight"},
+                                                          {Record::Medication, "medication"}};
         for (const auto& [record, name] : records) {
             QTest::addRow("%s typed", name) << record << Route::Typed << QStringLiteral("ABC");
             // What is pasted is mapped as a value from elsewhere: a dose "1;2" never becomes "12".
@@ -186,8 +195,8 @@ private slots:
                 QSKIP("no clipboard on this platform");
         }
         const QString file = path(record);
-        int field = 0;       // the field the value goes into
-        int checkField = 0;  // a later field that must stay where it is
+        int field = 0;      // the field the value goes into
+        int checkField = 0; // a later field that must stay where it is
         QString checkValue;
         GridModel table;
 
@@ -344,18 +353,30 @@ private slots:
         QTest::addColumn<Route>("route");
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("text");
-        QTest::newRow("glucose typed") << false << "mess_Morgens" << Route::Typed << "112.5" << "112,5";
-        QTest::newRow("glucose pasted") << false << "mess_Abends" << Route::Pasted << "98.7" << "98,7";
-        QTest::newRow("weight typed") << false << "mess_Gewicht" << Route::Typed << "95.5" << "95,5";
-        QTest::newRow("units pasted") << false << "messIE2" << Route::Pasted << "4.5" << "4,5";
-        QTest::newRow("grouped pasted stays") << false << "mess_Morgens" << Route::Pasted << "1.234,5" << "1.234,5";
-        QTest::newRow("insulin name keeps dot") << false << "mess_IT1" << Route::Typed << "Lantus 1.5" << "Lantus 1.5";
-        QTest::newRow("date keeps dot") << false << "mess_Datum" << Route::Typed << "01.02.2024" << "01.02.2024";
-        QTest::newRow("lab weight typed") << true << "labor_Gewicht" << Route::Typed << "95.5" << "95,5";
-        QTest::newRow("lab HbA1c pasted") << true << "labor_HbA1c" << Route::Pasted << "6.8" << "6,8";
-        QTest::newRow("lab fasting typed") << true << "labor_BZnuechtern" << Route::Typed << "5.6" << "5,6";
-        QTest::newRow("lab doctor keeps dot") << true << "labor_Arzt" << Route::Typed << "Dr. A" << "Dr. A";
-        QTest::newRow("lab date keeps dot") << true << "labor_Datum" << Route::Typed << "01.02.2024" << "01.02.2024";
+        QTest::newRow("glucose typed") << false << "mess_Morgens" << Route::Typed << "112.5"
+                                       << "112,5";
+        QTest::newRow("glucose pasted") << false << "mess_Abends" << Route::Pasted << "98.7"
+                                        << "98,7";
+        QTest::newRow("weight typed") << false << "mess_Gewicht" << Route::Typed << "95.5"
+                                      << "95,5";
+        QTest::newRow("units pasted") << false << "messIE2" << Route::Pasted << "4.5"
+                                      << "4,5";
+        QTest::newRow("grouped pasted stays") << false << "mess_Morgens" << Route::Pasted << "1.234,5"
+                                              << "1.234,5";
+        QTest::newRow("insulin name keeps dot") << false << "mess_IT1" << Route::Typed << "Lantus 1.5"
+                                                << "Lantus 1.5";
+        QTest::newRow("date keeps dot") << false << "mess_Datum" << Route::Typed << "01.02.2024"
+                                        << "01.02.2024";
+        QTest::newRow("lab weight typed") << true << "labor_Gewicht" << Route::Typed << "95.5"
+                                          << "95,5";
+        QTest::newRow("lab HbA1c pasted") << true << "labor_HbA1c" << Route::Pasted << "6.8"
+                                          << "6,8";
+        QTest::newRow("lab fasting typed") << true << "labor_BZnuechtern" << Route::Typed << "5.6"
+                                           << "5,6";
+        QTest::newRow("lab doctor keeps dot") << true << "labor_Arzt" << Route::Typed << "Dr. A"
+                                              << "Dr. A";
+        QTest::newRow("lab date keeps dot") << true << "labor_Datum" << Route::Typed << "01.02.2024"
+                                            << "01.02.2024";
     }
 
     void decimalPointBecomesComma()

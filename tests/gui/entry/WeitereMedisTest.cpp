@@ -181,9 +181,12 @@ private slots:
     {
         QTest::addColumn<QString>("clipboard");
         QTest::addColumn<QString>("cell");
-        QTest::newRow("semicolon") << "1;2" << "1,2";
-        QTest::newRow("tab") << "1\t2" << "1 2";
-        QTest::newRow("line break") << "1\r\n2" << "1 2";
+        QTest::newRow("semicolon") << "1;2"
+                                   << "1,2";
+        QTest::newRow("tab") << "1\t2"
+                             << "1 2";
+        QTest::newRow("line break") << "1\r\n2"
+                                    << "1 2";
         QTest::newRow("all of them, and a character the file cannot hold")
             << QStringLiteral("½;1\tmg\nΩ") << QStringLiteral("½,1 mg ");
     }
@@ -217,7 +220,8 @@ private slots:
         QTest::keyClick(focused(), Qt::Key_Tab);
         QTest::keyClick(focused(), Qt::Key_Tab);
         QTest::keyClick(focused(), Qt::Key_Tab); // past the last cell
-        QCOMPARE(readFile(file()), QByteArray("Ramipril 5 mg;Tablette(n);1;0;0\r\nSimvastatin;Filmtablette(n);1;;1\r\n"));
+        QCOMPARE(readFile(file()),
+                 QByteArray("Ramipril 5 mg;Tablette(n);1;0;0\r\nSimvastatin;Filmtablette(n);1;;1\r\n"));
     }
 
     void deleteKeyWritesAtOnce()
@@ -243,7 +247,8 @@ private slots:
         QCOMPARE(m_dialogs->messages.at(0).title, QStringLiteral("Editieren"));
         QCOMPARE(m_dialogs->messages.at(0).icon, Dialogs::Information);
         QCOMPARE(m_dialogs->messages.at(0).text,
-                 QStringLiteral("Um einen Eintrag zu editieren, klicken Sie mit der Maus\n2 Mal in das entsprechende Feld."));
+                 QStringLiteral(
+                     "Um einen Eintrag zu editieren, klicken Sie mit der Maus\n2 Mal in das entsprechende Feld."));
         QCOMPARE(readFile(file()), kTwo);
         QCOMPARE(w->Grid1->RowCount(), 2);
     }

@@ -86,7 +86,8 @@ private slots:
         QCOMPARE(StatisticsTab::label(*main, 30)->text(), QStringLiteral("mg/dl"));
         QCOMPARE(StatisticsTab::bar(*main, 5)->width(), twips(2450));
         QVERIFY(StatisticsTab::marker(*main)->isVisibleTo(child<QWidget>(*main, "tabStatistik")));
-        QCOMPARE(StatisticsTab::marker(*main)->x(), StatisticsTab::bar(*main, 5)->x() + StatisticsTab::bar(*main, 5)->width());
+        QCOMPARE(StatisticsTab::marker(*main)->x(),
+                 StatisticsTab::bar(*main, 5)->x() + StatisticsTab::bar(*main, 5)->width());
         QVERIFY(!main->findChild<statistik1*>());
         QVERIFY(dialogs.execs.isEmpty());
     }
@@ -167,21 +168,24 @@ private slots:
         QVERIFY(window);
         bool closedWhileRunning = false;
         // Posted at the first step, so it arrives through the run's own event processing.
-        connect(window->ProgressBar1a, &QProgressBar::valueChanged, this, [&, window](int v) {
-            qWarning() << "value" << v;
-            if (closedWhileRunning)
-                return;
-            closedWhileRunning = true;
-            QTimer::singleShot(0, this, [&, window] {
-                QVERIFY(window && window->isRunning());
-                if (how == QLatin1String("Esc"))
-                    QTest::keyClick(window.data(), Qt::Key_Escape);
-                else if (how == QLatin1String("close"))
-                    window->close();
-                else
-                    window->Command2->click();
-            });
-        }, Qt::SingleShotConnection);
+        connect(
+            window->ProgressBar1a, &QProgressBar::valueChanged, this,
+            [&, window](int v) {
+                qWarning() << "value" << v;
+                if (closedWhileRunning)
+                    return;
+                closedWhileRunning = true;
+                QTimer::singleShot(0, this, [&, window] {
+                    QVERIFY(window && window->isRunning());
+                    if (how == QLatin1String("Esc"))
+                        QTest::keyClick(window.data(), Qt::Key_Escape);
+                    else if (how == QLatin1String("close"))
+                        window->close();
+                    else
+                        window->Command2->click();
+                });
+            },
+            Qt::SingleShotConnection);
         QTRY_VERIFY(closedWhileRunning);
         QTRY_VERIFY(StatisticsTab::button(*main)->isEnabled());
         QTRY_VERIFY(!window);
@@ -267,7 +271,8 @@ private slots:
         }
         QVERIFY(StatisticsTab::marker(*main)->isVisible());
         QVERIFY(tab.contains(StatisticsTab::marker(*main)->geometry()));
-        QCOMPARE(StatisticsTab::marker(*main)->x(), StatisticsTab::bar(*main, 5)->x() + StatisticsTab::bar(*main, 5)->width());
+        QCOMPARE(StatisticsTab::marker(*main)->x(),
+                 StatisticsTab::bar(*main, 5)->x() + StatisticsTab::bar(*main, 5)->width());
         // The longest bar reaches the edge; the others keep their proportion to it.
         int longest = 0;
         for (QFrame* bar : StatisticsTab::bars(*main))

@@ -50,7 +50,8 @@ struct OwnTemp {
     // What an export left in the temporary folder.
     QStringList leftInTmp() const
     {
-        return QDir(dir.filePath(QStringLiteral("tmp"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        return QDir(dir.filePath(QStringLiteral("tmp")))
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 };
 

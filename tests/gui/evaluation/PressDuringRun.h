@@ -19,10 +19,13 @@ public:
             if (step != at || m_held)
                 return;
             m_held = true;
-            QMetaObject::invokeMethod(button, [this, button] {
-                button->click();
-                m_pressed.release();
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                button,
+                [this, button] {
+                    button->click();
+                    m_pressed.release();
+                },
+                Qt::QueuedConnection);
             // Bounded: a run on the UI thread itself would never see the press.
             m_pressedInTime = m_pressed.tryAcquire(1, kBoundMs);
         });

@@ -109,13 +109,16 @@ private slots:
     {
         TestFiles::writeFile(m_dir->filePath(QStringLiteral("daten/messungen.dat")), "17.12.2026;100\r\n");
         TestFiles::writeFile(m_dir->filePath(QStringLiteral("daten/laborwerte.dat")), QByteArray());
-        TestFiles::writeFile(m_dir->filePath(QStringLiteral("daten/hausarzt.dat")),
-                             "Frau Dr.\r\nAnna\r\nSchneider\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\nwww.praxis.de\r\npraxis@example.de\r\n");
+        TestFiles::writeFile(
+            m_dir->filePath(QStringLiteral("daten/hausarzt.dat")),
+            "Frau Dr.\r\nAnna\r\nSchneider\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\nwww.praxis.de\r\npraxis@example.de\r\n");
         TestDialogs dialogs;
         TestShell shell;
         Form1 main;
         main.Form_Load();
-        child<PersonPage>(main, "tabPersoenlich")->findChild<TextBox*>(QStringLiteral("perVorname"))->setText(QStringLiteral("Ungespeichert & neu"));
+        child<PersonPage>(main, "tabPersoenlich")
+            ->findChild<TextBox*>(QStringLiteral("perVorname"))
+            ->setText(QStringLiteral("Ungespeichert & neu"));
         dialogs.onExec(QStringLiteral("bericht_an_arzt1"), [](QDialog* d) {
             auto* dialog = static_cast<bericht_an_arzt1*>(d);
             dialog->xpCheck3->setChecked(true);
@@ -125,7 +128,8 @@ private slots:
         main.findChild<QAction*>(QStringLiteral("bericht_an_arzt"))->trigger();
         const QString report = m_dir->filePath(QStringLiteral("daten/anlagen/05032013_140709.html"));
         QCOMPARE(main.dataStore().records().attachments(), QStringList{report});
-        QCOMPARE(child<QTabWidget>(main, "sevTabStrip1")->currentWidget(), static_cast<QWidget*>(child<MailPage>(main, "tabMail")));
+        QCOMPARE(child<QTabWidget>(main, "sevTabStrip1")->currentWidget(),
+                 static_cast<QWidget*>(child<MailPage>(main, "tabMail")));
         const QByteArray html = TestFiles::readFile(report);
         QVERIFY(html.contains("Ungespeichert &amp; neu"));
         QVERIFY(html.contains("praxis@example.de"));
@@ -169,16 +173,19 @@ private slots:
         Messungen::addColumns(diary, QStringList(5, QStringLiteral("Zeit")));
         diary.reserveRows(24000);
         for (int i = 0; i < 24000; ++i)
-            diary.AddRow(QStringLiteral("17.12.2026\t100\t110\t120\t130\t140\t80,5\t\t120\t80\t70\t121\t81\t71\t122\t82\t72\t"
-                                        "123\t83\t73\t124\t84\t74"));
+            diary.AddRow(
+                QStringLiteral("17.12.2026\t100\t110\t120\t130\t140\t80,5\t\t120\t80\t70\t121\t81\t71\t122\t82\t72\t"
+                               "123\t83\t73\t124\t84\t74"));
         TestDialogs dialogs;
         dialogs.queueAnswer(answer);
         TestShell shell;
         QStringList attached;
         bericht_an_arzt1 d({[&] {
                                 Arztbericht::Daten daten;
-                                daten.messwerte = Arztbericht::tabelle(Arztbericht::Art::Messwerte, diary, QStringList(5));
-                                daten.blutdruck = Arztbericht::tabelle(Arztbericht::Art::Blutdruck, diary, QStringList(5));
+                                daten.messwerte =
+                                    Arztbericht::tabelle(Arztbericht::Art::Messwerte, diary, QStringList(5));
+                                daten.blutdruck =
+                                    Arztbericht::tabelle(Arztbericht::Art::Blutdruck, diary, QStringList(5));
                                 return daten;
                             },
                             [&](const QString& path) { attached << path; }});

@@ -125,7 +125,8 @@ private slots:
         for (int i = 1; i <= 11; ++i)
             doctor << QStringLiteral("Zeile %1").arg(i);
         doctor << QStringLiteral("praxis@example.de");
-        TestFiles::writeFile(f.data(QStringLiteral("hausarzt.dat")), TextFile::encode(doctor.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+        TestFiles::writeFile(f.data(QStringLiteral("hausarzt.dat")),
+                             TextFile::encode(doctor.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
 
         kid<TextBox>("sevEmail")->setText(QStringLiteral("alt@example.de"));
         page()->Command14_ButtonMenuClick(QStringLiteral("mnuHausarzt"));
@@ -146,9 +147,12 @@ private slots:
     {
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("mechanism");
-        QTest::newRow("STARTTLS, AUTH PLAIN") << "starttls" << "PLAIN";
-        QTest::newRow("STARTTLS, AUTH LOGIN") << "starttls" << "LOGIN";
-        QTest::newRow("implicit TLS, no login") << "implicit" << "";
+        QTest::newRow("STARTTLS, AUTH PLAIN") << "starttls"
+                                              << "PLAIN";
+        QTest::newRow("STARTTLS, AUTH LOGIN") << "starttls"
+                                              << "LOGIN";
+        QTest::newRow("implicit TLS, no login") << "implicit"
+                                                << "";
     }
     void sendsThroughTheServerAndKeepsTheCopy()
     {
@@ -208,7 +212,8 @@ private slots:
 
         // A second send in the same second keeps the first copy.
         QVERIFY2(sendAndWait(), m_unsent);
-        QCOMPARE(f.copies(), (QStringList{QStringLiteral("20260309 090503 (2).eml"), QStringLiteral("20260309 090503.eml")}));
+        QCOMPARE(f.copies(),
+                 (QStringList{QStringLiteral("20260309 090503 (2).eml"), QStringLiteral("20260309 090503.eml")}));
         QCOMPARE(TestFiles::readFile(f.data(QStringLiteral("emails/20260309 090503 (2).eml"))), peer.message(2));
         QCOMPARE(TestFiles::readFile(f.data(QStringLiteral("emails/20260309 090503.eml"))), copy);
     }
@@ -245,19 +250,22 @@ private slots:
                                 QStringLiteral("richtig")};
         const QString connect = QStringLiteral("Fehler beim Verbinden mit dem Mailserver\n");
         const QString send = QStringLiteral("Fehler beim Versenden der Nachricht\n");
-        QTest::newRow("wrong password") << "starttls" << login << "falsch" << "praxis@example.de" << connect << "Anmeldung";
-        QTest::newRow("no server") << "" << QStringList() << "" << "praxis@example.de" << connect << "nicht erreichbar";
-        QTest::newRow("no TLS offered") << "plain" << QStringList() << "" << "praxis@example.de" << connect << "STARTTLS";
-        QTest::newRow("recipient refused") << "starttls"
-                                           << QStringList{QStringLiteral("--refuse-rcpt"), QStringLiteral("praxis")}
-                                           << "" << "praxis@example.de" << send << "Empfänger";
+        QTest::newRow("wrong password") << "starttls" << login << "falsch"
+                                        << "praxis@example.de" << connect << "Anmeldung";
+        QTest::newRow("no server") << "" << QStringList() << ""
+                                   << "praxis@example.de" << connect << "nicht erreichbar";
+        QTest::newRow("no TLS offered") << "plain" << QStringList() << ""
+                                        << "praxis@example.de" << connect << "STARTTLS";
+        QTest::newRow("recipient refused")
+            << "starttls" << QStringList{QStringLiteral("--refuse-rcpt"), QStringLiteral("praxis")} << ""
+            << "praxis@example.de" << send << "Empfänger";
         QTest::newRow("message refused") << "starttls"
                                          << QStringList{QStringLiteral("--refuse-data"), QStringLiteral("anbei meine")}
-                                         << "" << "praxis@example.de" << send << "Nachricht abgelehnt";
-        QTest::newRow("message too large") << "starttls"
-                                           << QStringList{QStringLiteral("--size-limit"), QStringLiteral("300")} << ""
-                                           << "praxis@example.de" << send
-                                           << "Die Nachricht ist zu groß für den Mailserver.";
+                                         << ""
+                                         << "praxis@example.de" << send << "Nachricht abgelehnt";
+        QTest::newRow("message too large")
+            << "starttls" << QStringList{QStringLiteral("--size-limit"), QStringLiteral("300")} << ""
+            << "praxis@example.de" << send << "Die Nachricht ist zu groß für den Mailserver.";
     }
     void failedSendsKeepEverything()
     {
@@ -320,13 +328,25 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("named");
-        QTest::newRow("empty recipient") << "to" << "" << "„An:“";
-        QTest::newRow("recipient not an address") << "to" << "Hausarzt" << "„An:“";
-        QTest::newRow("copy not an address") << "cc" << "kopie" << "„CC:“";
-        QTest::newRow("missing attachment") << "attachment" << "/nirgends/bericht.html" << "„/nirgends/bericht.html“";
-        QTest::newRow("no account") << "account" << "" << "kein SMTP-Server";
+        QTest::newRow("empty recipient") << "to"
+                                         << ""
+                                         << "„An:“";
+        QTest::newRow("recipient not an address") << "to"
+                                                  << "Hausarzt"
+                                                  << "„An:“";
+        QTest::newRow("copy not an address") << "cc"
+                                             << "kopie"
+                                             << "„CC:“";
+        QTest::newRow("missing attachment") << "attachment"
+                                            << "/nirgends/bericht.html"
+                                            << "„/nirgends/bericht.html“";
+        QTest::newRow("no account") << "account"
+                                    << ""
+                                    << "kein SMTP-Server";
         // The one-line boxes cannot hold a line break; the account file can.
-        QTest::newRow("line break in the account's name") << "name" << "Anna\rBcc: x@example.de" << "„Ihr Name";
+        QTest::newRow("line break in the account's name") << "name"
+                                                          << "Anna\rBcc: x@example.de"
+                                                          << "„Ihr Name";
     }
     void badInputIsRefusedBeforeConnecting()
     {
@@ -347,9 +367,8 @@ private slots:
         else if (field == QLatin1String("account"))
             QFile::remove(MailAccount::defaultPath());
         else if (field == QLatin1String("name"))
-            TestFiles::writeFile(MailAccount::defaultPath(),
-                                 "Anna\rBcc: x@example.de\r\n\r\njuergen@example.de\r\n" + peer.address().toLatin1()
-                                     + "\r\n 0 \r\n\r\n\r\n");
+            TestFiles::writeFile(MailAccount::defaultPath(), "Anna\rBcc: x@example.de\r\n\r\njuergen@example.de\r\n"
+                                                                 + peer.address().toLatin1() + "\r\n 0 \r\n\r\n\r\n");
 
         QSignalSpy finished(page(), &MailPage::sendFinished);
         kid<QPushButton>("Command16")->click();

@@ -64,8 +64,10 @@ class MailWindowsTest : public QObject {
         // Right under the box, starting where its edit field starts, above the next control.
         QVERIFY(hintRect.top() > boxRect.bottom());
         QVERIFY(hintRect.top() - boxRect.bottom() < 12);
-        QVERIFY2(qAbs(text.left() - rectIn(box->lineEdit()).left()) <= 2,
-                 qPrintable(QStringLiteral("hint text at %1, field at %2").arg(text.left()).arg(rectIn(box->lineEdit()).left())));
+        QVERIFY2(
+            qAbs(text.left() - rectIn(box->lineEdit()).left()) <= 2,
+            qPrintable(
+                QStringLiteral("hint text at %1, field at %2").arg(text.left()).arg(rectIn(box->lineEdit()).left())));
         QVERIFY(hintRect.bottom() < rectIn(next).top());
         // Whole: tall enough for its lines, inside its page and the window.
         QVERIFY(hint->heightForWidth(hint->width()) <= hint->height());
@@ -95,11 +97,20 @@ private slots:
 
     void toolbarKeysAndGroups()
     {
-        const QStringList keys{QStringLiteral("fett"), QStringLiteral("kursiv"), QStringLiteral("unterstrichen"),
-                               QStringLiteral("durchgestrichen"), QStringLiteral("schriftart"),
-                               QStringLiteral("schriftfarbe"), QStringLiteral("aufzaehlung"), QStringLiteral("links"),
-                               QStringLiteral("mitte"), QStringLiteral("rechts"), QStringLiteral("anhang_ico"),
-                               QStringLiteral("hoch"), QStringLiteral("normal"), QStringLiteral("niedrig"),
+        const QStringList keys{QStringLiteral("fett"),
+                               QStringLiteral("kursiv"),
+                               QStringLiteral("unterstrichen"),
+                               QStringLiteral("durchgestrichen"),
+                               QStringLiteral("schriftart"),
+                               QStringLiteral("schriftfarbe"),
+                               QStringLiteral("aufzaehlung"),
+                               QStringLiteral("links"),
+                               QStringLiteral("mitte"),
+                               QStringLiteral("rechts"),
+                               QStringLiteral("anhang_ico"),
+                               QStringLiteral("hoch"),
+                               QStringLiteral("normal"),
+                               QStringLiteral("niedrig"),
                                QStringLiteral("lesebestaetigung")};
         for (const QString& key : keys)
             QVERIFY2(page()->toolbarAction(key), qPrintable(key));
@@ -120,7 +131,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
         for (QAction* a : kid<QToolBar>("Coolbar2")->actions())
             if (!a->isSeparator())
-                QVERIFY2(kid<QToolBar>("Coolbar2")->widgetForAction(a) && kid<QToolBar>("Coolbar2")->widgetForAction(a)->isVisible(),
+                QVERIFY2(kid<QToolBar>("Coolbar2")->widgetForAction(a)
+                             && kid<QToolBar>("Coolbar2")->widgetForAction(a)->isVisible(),
                          qPrintable(a->objectName()));
     }
 
@@ -222,10 +234,14 @@ private slots:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("text");
-        QTest::newRow("datumkurz") << "datumkurz" << "09.03.2026";
-        QTest::newRow("datumlang") << "datumlang" << "Montag, den 09.03.2026";
-        QTest::newRow("anrede") << "anrede" << "Guten Tag,\n\n";
-        QTest::newRow("unknown") << "sonstwas" << "";
+        QTest::newRow("datumkurz") << "datumkurz"
+                                   << "09.03.2026";
+        QTest::newRow("datumlang") << "datumlang"
+                                   << "Montag, den 09.03.2026";
+        QTest::newRow("anrede") << "anrede"
+                                << "Guten Tag,\n\n";
+        QTest::newRow("unknown") << "sonstwas"
+                                 << "";
     }
     void insertMenu()
     {
@@ -409,10 +425,20 @@ private slots:
     void bothWindowsShowAndSaveEveryField()
     {
         QFETCH(bool, wizard);
-        const MailAccount stored{QStringLiteral("Anna Alt"), QStringLiteral("Firma Alt"), QStringLiteral("alt@example.de"),
-                                 QStringLiteral("smtp.alt.de"), false, QStringLiteral("anna"), QStringLiteral("altgeheim")};
-        const MailAccount typed{QStringLiteral("Bernd Neu"), QStringLiteral("Firma Neu"), QStringLiteral("neu@example.de"),
-                                QStringLiteral("smtp.neu.de:587"), true, QStringLiteral("bernd"), QStringLiteral("neu€geheim")};
+        const MailAccount stored{QStringLiteral("Anna Alt"),
+                                 QStringLiteral("Firma Alt"),
+                                 QStringLiteral("alt@example.de"),
+                                 QStringLiteral("smtp.alt.de"),
+                                 false,
+                                 QStringLiteral("anna"),
+                                 QStringLiteral("altgeheim")};
+        const MailAccount typed{QStringLiteral("Bernd Neu"),
+                                QStringLiteral("Firma Neu"),
+                                QStringLiteral("neu@example.de"),
+                                QStringLiteral("smtp.neu.de:587"),
+                                true,
+                                QStringLiteral("bernd"),
+                                QStringLiteral("neu€geheim")};
         Mailkonto_speichern(MailAccount::defaultPath(), stored);
         std::unique_ptr<QDialog> window;
         if (wizard)
@@ -420,9 +446,12 @@ private slots:
         else
             window = std::make_unique<einstellungen1>(m_form->dataStore().settings(), nullptr);
         const std::pair<const char*, QString MailAccount::*> fields[] = {
-            {"assiName", &MailAccount::name},           {"assiFirma", &MailAccount::firma},
-            {"assiEMail", &MailAccount::email},         {"assiSMTP", &MailAccount::smtp},
-            {"assiBenutzername", &MailAccount::benutzername}, {"assiPasswort", &MailAccount::passwort}};
+            {"assiName", &MailAccount::name},
+            {"assiFirma", &MailAccount::firma},
+            {"assiEMail", &MailAccount::email},
+            {"assiSMTP", &MailAccount::smtp},
+            {"assiBenutzername", &MailAccount::benutzername},
+            {"assiPasswort", &MailAccount::passwort}};
         for (const auto& [name, field] : fields) {
             auto* box = child<TextBox>(*window, name);
             QVERIFY2(box, name);
@@ -457,7 +486,8 @@ private slots:
                 window = std::make_unique<frmSMTP>(m_form.get());
             else
                 window = std::make_unique<einstellungen1>(m_form->dataStore().settings(), nullptr);
-            QCOMPARE(window->findChild<TextBox*>(QStringLiteral("assiSMTP"))->Text(), QStringLiteral("smtp.example.de"));
+            QCOMPARE(window->findChild<TextBox*>(QStringLiteral("assiSMTP"))->Text(),
+                     QStringLiteral("smtp.example.de"));
             QCOMPARE(errors.numbers, QStringList{"62"});
             QCOMPARE(errors.texts, QStringList{"Einlesen hinter Dateiende: mail.dat"});
         }

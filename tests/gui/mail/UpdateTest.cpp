@@ -23,7 +23,10 @@ class UpdateTest : public QObject {
     // The mail controller, whose commands the menus and the toolbar run.
     MailController* mail() const { return m_form->findChild<MailController*>(); }
 
-    QString url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(m_http.port()).arg(path); }
+    QString url(const QString& path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_http.port()).arg(path);
+    }
 
     // Runs a check against path and waits (bounded) for its end.
     bool check(const QString& path, bool manual)
@@ -77,19 +80,32 @@ private slots:
         QTest::addColumn<bool>("manual");
         QTest::addColumn<QString>("window"); // "" none, "vorhanden", "aktuell"
         QTest::addColumn<QString>("box");    // "" none, else a part of its text
-        QTest::newRow("newer, automatic") << "/v/4.1.0%0D%0A" << false << "vorhanden" << "";
-        QTest::newRow("4.0.10, manual") << "/v/4.0.10%0D%0A" << true << "vorhanden" << "";
-        QTest::newRow("current, automatic") << "/v/4.0.0%0D%0A" << false << "" << "";
-        QTest::newRow("current, manual") << "/v/4.0.0%0D%0A" << true << "aktuell" << "";
-        QTest::newRow("older, manual") << "/v/3.9.9%0D%0A" << true << "aktuell" << "";
-        QTest::newRow("redirect, manual") << "/redirect/v/4.2.0" << true << "vorhanden" << "";
-        QTest::newRow("html page, automatic") << "/html" << false << "" << "";
-        QTest::newRow("html page, manual") << "/html" << true << "" << "keine gültige Versionsnummer";
-        QTest::newRow("oversize, automatic") << "/big" << false << "" << "";
-        QTest::newRow("oversize, manual") << "/big" << true << "" << "zu groß";
-        QTest::newRow("404, automatic") << "/missing" << false << "" << "Fehler beim Download: ";
-        QTest::newRow("404, manual") << "/missing" << true << "" << "Fehler beim Download: ";
-        QTest::newRow("slow, manual") << "/slow" << true << "" << "Zeitüberschreitung";
+        QTest::newRow("newer, automatic") << "/v/4.1.0%0D%0A" << false << "vorhanden"
+                                          << "";
+        QTest::newRow("4.0.10, manual") << "/v/4.0.10%0D%0A" << true << "vorhanden"
+                                        << "";
+        QTest::newRow("current, automatic") << "/v/4.0.0%0D%0A" << false << ""
+                                            << "";
+        QTest::newRow("current, manual") << "/v/4.0.0%0D%0A" << true << "aktuell"
+                                         << "";
+        QTest::newRow("older, manual") << "/v/3.9.9%0D%0A" << true << "aktuell"
+                                       << "";
+        QTest::newRow("redirect, manual") << "/redirect/v/4.2.0" << true << "vorhanden"
+                                          << "";
+        QTest::newRow("html page, automatic") << "/html" << false << ""
+                                              << "";
+        QTest::newRow("html page, manual") << "/html" << true << ""
+                                           << "keine gültige Versionsnummer";
+        QTest::newRow("oversize, automatic") << "/big" << false << ""
+                                             << "";
+        QTest::newRow("oversize, manual") << "/big" << true << ""
+                                          << "zu groß";
+        QTest::newRow("404, automatic") << "/missing" << false << ""
+                                        << "Fehler beim Download: ";
+        QTest::newRow("404, manual") << "/missing" << true << ""
+                                     << "Fehler beim Download: ";
+        QTest::newRow("slow, manual") << "/slow" << true << ""
+                                      << "Zeitüberschreitung";
     }
     void results()
     {

@@ -231,7 +231,8 @@ private slots:
         QCOMPARE(folderSnapshot(AppPaths::dataFolder()), saved);
         QCOMPARE(reloads, 1);
         QCOMPARE(m_dialogs->messages.last().title, QStringLiteral("Rücksicherung"));
-        QVERIFY(m_dialogs->messages.last().text.startsWith(QStringLiteral("Die Rücksicherung Ihrer Daten war erfolgreich.")));
+        QVERIFY(m_dialogs->messages.last().text.startsWith(
+            QStringLiteral("Die Rücksicherung Ihrer Daten war erfolgreich.")));
         // The safety copy of the data as they were lies beside the data folder and is listed.
         const QStringList safety = QDir(base()).entryList({QStringLiteral("GLY_vor_Ruecksicherung_*.dsi")});
         QCOMPARE(safety.size(), 1);
@@ -270,7 +271,8 @@ private slots:
         selectFile(d, QStringLiteral("halb.dsi"));
         d.Command2->click();
         QCOMPARE(messageTitles(), QStringList{QStringLiteral("Fehler - Error")});
-        QVERIFY(m_dialogs->messages.last().text.contains(QStringLiteral("höchste Nummer 5 passt nicht zu 12 Einträgen")));
+        QVERIFY(
+            m_dialogs->messages.last().text.contains(QStringLiteral("höchste Nummer 5 passt nicht zu 12 Einträgen")));
         QCOMPARE(folderSnapshot(base()), before);
     }
 
@@ -395,14 +397,15 @@ private slots:
         const QString ok = QStringLiteral("anna@example.de");
         QTest::newRow("sent") << ok << false << true << int(Dialogs::Ok) << int(BackupMailResult::Sent) << 1
                               << "Vielen Dank!";
-        QTest::newRow("cancelled") << ok << false << true << int(Dialogs::Cancel) << 0 << 0 << "Ihre Datensicherung wurde angelegt.";
+        QTest::newRow("cancelled") << ok << false << true << int(Dialogs::Cancel) << 0 << 0
+                                   << "Ihre Datensicherung wurde angelegt.";
         QTest::newRow("dated") << ok << true << true << int(Dialogs::Ok) << 0 << 0 << "Bitte das Datum deaktivieren!";
-        QTest::newRow("bad address") << "anna@example" << false << true << int(Dialogs::Ok) << 0 << 0
-                                     << "ist ungültig";
+        QTest::newRow("bad address") << "anna@example" << false << true << int(Dialogs::Ok) << 0 << 0 << "ist ungültig";
         QTest::newRow("no address") << "" << false << true << int(Dialogs::Ok) << 0 << 0 << "wurde nicht gesendet";
         QTest::newRow("no account") << ok << false << false << int(Dialogs::Ok) << 0 << 0 << "nicht eingerichtet";
-        QTest::newRow("login refused") << ok << false << true << int(Dialogs::Ok) << int(BackupMailResult::ConnectFailed)
-                                       << 1 << "Fehler beim Verbinden mit dem Mailserver\n535 Anmeldung abgelehnt";
+        QTest::newRow("login refused") << ok << false << true << int(Dialogs::Ok)
+                                       << int(BackupMailResult::ConnectFailed) << 1
+                                       << "Fehler beim Verbinden mit dem Mailserver\n535 Anmeldung abgelehnt";
         QTest::newRow("send refused") << ok << false << true << int(Dialogs::Ok) << int(BackupMailResult::SendFailed)
                                       << 1 << "Fehler beim Versenden der Nachricht\n535 Anmeldung abgelehnt";
     }
@@ -424,8 +427,8 @@ private slots:
         d.xpCheck2->setChecked(true);
         d.xpCheck1->setChecked(dated);
         d.ds_EMAIL->setText(address);
-        m_dialogs->queueAnswer(Dialogs::Ok);  // the backup's message
-        m_dialogs->queueAnswer(answer);       // the question before sending
+        m_dialogs->queueAnswer(Dialogs::Ok); // the backup's message
+        m_dialogs->queueAnswer(answer);      // the question before sending
         d.Command1->click();
         QCOMPARE(sender.mails.size(), mails);
         QCOMPARE(m_dialogs->messages.at(1).title, QStringLiteral("Datensicherung senden"));
@@ -480,7 +483,8 @@ private slots:
             m_dialogs->queueAnswer(Dialogs::Yes);
             d.Command2->click();
         }
-        QVERIFY(m_dialogs->messages.last().text.startsWith(QStringLiteral("Die Rücksicherung Ihrer Daten war erfolgreich.")));
+        QVERIFY(m_dialogs->messages.last().text.startsWith(
+            QStringLiteral("Die Rücksicherung Ihrer Daten war erfolgreich.")));
         QCOMPARE(watch->recordThere, (QList<bool>{false, true}));
         QVERIFY(!QFile::exists(journal));
 
@@ -533,8 +537,8 @@ private slots:
 
         main.findChild<MaintenanceController*>()->reloadAll();
         QCOMPARE(child<TextBox>(main, "perVorname")->Text(), QStringLiteral("Anna"));
-        QCOMPARE(child<QLabel>(main, "Label7")->text(), Termine::Beschriftung(QStringLiteral("05.03.2030"),
-                                                                               QStringLiteral("08:15")));
+        QCOMPARE(child<QLabel>(main, "Label7")->text(),
+                 Termine::Beschriftung(QStringLiteral("05.03.2030"), QStringLiteral("08:15")));
         QCOMPARE(StatisticsTab::label(main, 3)->text(), QStringLiteral("Früh"));
         QCOMPARE(child<Grid>(main, "Grid1")->ColumnCaption(QStringLiteral("messMorgens")), QStringLiteral("Früh"));
         QCOMPARE(main.tabStyle, 2);

@@ -55,9 +55,9 @@ class BackupMailTest : public QObject {
 
     bool startPeer(TestPeers::SmtpPeer& peer, const QStringList& extra = {})
     {
-        return peer.start(QStringLiteral(SCRIPTS_DIR), m_certs.path(),
-                          m_certs.filePath(QStringLiteral("out%1").arg(++m_runs)),
-                          QStringList{QStringLiteral("--user"), kUser, QStringLiteral("--password"), kPassword} + extra);
+        return peer.start(
+            QStringLiteral(SCRIPTS_DIR), m_certs.path(), m_certs.filePath(QStringLiteral("out%1").arg(++m_runs)),
+            QStringList{QStringLiteral("--user"), kUser, QStringLiteral("--password"), kPassword} + extra);
     }
 
     // A backup with "send to the maker" ticked, answered OK twice; returns when the mail has
@@ -85,7 +85,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_certs.isValid());
-        QVERIFY2(TestPeers::makeCertificate(QStringLiteral(SCRIPTS_DIR), m_certs.path()), "openssl made no certificate");
+        QVERIFY2(TestPeers::makeCertificate(QStringLiteral(SCRIPTS_DIR), m_certs.path()),
+                 "openssl made no certificate");
         CurlSupport::setExtraCaFile(m_certs.filePath(QStringLiteral("cert.pem")));
     }
     void cleanupTestCase() { CurlSupport::setExtraCaFile(QString()); }
@@ -148,8 +149,10 @@ private slots:
         QTest::newRow("wrong password") << "starttls" << QStringList() << "falsch" << connect << "Anmeldung abgelehnt";
         QTest::newRow("no server") << "" << QStringList() << kPassword << connect << "nicht erreichbar";
         QTest::newRow("message refused") << "starttls"
-                                         << QStringList{QStringLiteral("--refuse-data"), QStringLiteral("Datensicherung")}
-                                         << kPassword << "Fehler beim Versenden der Nachricht\n" << "Nachricht abgelehnt";
+                                         << QStringList{QStringLiteral("--refuse-data"),
+                                                        QStringLiteral("Datensicherung")}
+                                         << kPassword << "Fehler beim Versenden der Nachricht\n"
+                                         << "Nachricht abgelehnt";
     }
     void failureKeepsTheWindowUsable()
     {
@@ -166,7 +169,8 @@ private slots:
             host = gone.address();
             gone.server.stop();
         } else {
-            QVERIFY2(startPeer(peer, QStringList{QStringLiteral("--mode"), mode} + extra), qPrintable(peer.server.errors()));
+            QVERIFY2(startPeer(peer, QStringList{QStringLiteral("--mode"), mode} + extra),
+                     qPrintable(peer.server.errors()));
             host = peer.address();
         }
         Sicherungsmail::Sicherung_Mailkonto_speichern({host, kUser, password});

@@ -158,7 +158,11 @@ private slots:
         QCOMPARE(readFile(data(QStringLiteral("messungen.dat"))), old);
         QCOMPARE(m_dialogs->messages.size(), 1);
         QVERIFY(m_dialogs->messages.first().text.contains(QStringLiteral("messungen.dat ist unverändert")));
-        QCOMPARE(QDir(data(QString())).entryList(QDir::Hidden | QDir::Files, QDir::Name).filter(QStringLiteral("messungen")).size(), 1);
+        QCOMPARE(QDir(data(QString()))
+                     .entryList(QDir::Hidden | QDir::Files, QDir::Name)
+                     .filter(QStringLiteral("messungen"))
+                     .size(),
+                 1);
     }
 
     void failedWriteIsReported()
@@ -201,7 +205,8 @@ private slots:
                 return d->result();
             });
         main.findChild<QAction*>(QStringLiteral("import2011_daten"))->trigger();
-        QCOMPARE(m_dialogs->execs.mid(0, 2), (QStringList{QStringLiteral("datenreorg"), QStringLiteral("datenreorg2")}));
+        QCOMPARE(m_dialogs->execs.mid(0, 2),
+                 (QStringList{QStringLiteral("datenreorg"), QStringLiteral("datenreorg2")}));
         QVERIFY(HelpWindow::existing());
         QCOMPARE(HelpWindow::existing()->browser()->source().toString(), QStringLiteral("qrc:/help/kontext_220.html"));
         QCOMPARE(readFile(data(QStringLiteral("laborwerte.dat"))),
@@ -251,7 +256,8 @@ private slots:
             });
         main.findChild<QAction*>(QStringLiteral("import2011_daten"))->trigger();
         qApp->removeEventFilter(&order);
-        QCOMPARE(m_dialogs->execs.mid(0, 2), (QStringList{QStringLiteral("datenreorg"), QStringLiteral("datenreorg2")}));
+        QCOMPARE(m_dialogs->execs.mid(0, 2),
+                 (QStringList{QStringLiteral("datenreorg"), QStringLiteral("datenreorg2")}));
         QCOMPARE(seen, (QStringList{QStringLiteral("datenreorg"), QStringLiteral("datenreorg2")}));
         QVERIFY(shown.indexOf(QStringLiteral("datenreorg")) >= 0);
         QVERIFY2(shown.indexOf(QStringLiteral("datenreorg")) < shown.indexOf(QStringLiteral("Hilfe")),

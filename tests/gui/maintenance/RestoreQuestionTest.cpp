@@ -33,7 +33,8 @@ private slots:
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QString>("says");
         QTest::newRow("one") << QStringList{"messungen.dat"} << QStringLiteral("Sie enthält 1 Datei.");
-        QTest::newRow("two") << QStringList{"messungen.dat", "laborwerte.dat"} << QStringLiteral("Sie enthält 2 Dateien.");
+        QTest::newRow("two") << QStringList{"messungen.dat", "laborwerte.dat"}
+                             << QStringLiteral("Sie enthält 2 Dateien.");
     }
     void countOfFiles()
     {

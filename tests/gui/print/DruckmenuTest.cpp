@@ -44,7 +44,6 @@
 #include <cmath>
 #include <memory>
 
-
 // The names of the measuring times as the data model reads them from the settings file now.
 static QStringList zeitNamenNow()
 {
@@ -56,8 +55,8 @@ static QStringList zeitNamenNow()
 namespace {
 
 const QStringList kTitles{QStringLiteral("Patienteninformation"), QStringLiteral("Aktuelle Messwerte"),
-                          QStringLiteral("Letzte Laborwerte"), QStringLiteral("Gewichtsliste in kg"),
-                          QStringLiteral("Blutdrucktabelle"), QStringLiteral("Zusätzliche Bemerkungen")};
+                          QStringLiteral("Letzte Laborwerte"),    QStringLiteral("Gewichtsliste in kg"),
+                          QStringLiteral("Blutdrucktabelle"),     QStringLiteral("Zusätzliche Bemerkungen")};
 
 QString tag(int i)
 {
@@ -136,8 +135,10 @@ class DruckmenuTest : public QObject {
         m_lab->AddRow(QStringList{"12.11.2024", "Frau Dr. Schneider", "84,5", "178", "135", "85", "72", "210", "48",
                                   "130", "160", "0,9", "6,8", "", "118"}
                           .join(QLatin1Char('\t')));
-        TextFile::writeLines(data(QStringLiteral("gewicht.dat")), {QStringLiteral("01.02.2025;82,0"), QStringLiteral("03.01.2025;83")});
-        TextFile::writeLines(data(QStringLiteral("hausarzt.dat")), {QStringLiteral("Frau Dr."), QStringLiteral("Anna"), QStringLiteral("Schneider")});
+        TextFile::writeLines(data(QStringLiteral("gewicht.dat")),
+                             {QStringLiteral("01.02.2025;82,0"), QStringLiteral("03.01.2025;83")});
+        TextFile::writeLines(data(QStringLiteral("hausarzt.dat")),
+                             {QStringLiteral("Frau Dr."), QStringLiteral("Anna"), QStringLiteral("Schneider")});
     }
 
 private slots:
@@ -148,8 +149,9 @@ private slots:
         m_dialogs = std::make_unique<TestDialogs>();
         m_store = std::make_unique<DataStore>();
         m_mess = std::make_unique<GridModel>();
-        Messungen::addColumns(*m_mess, {QStringLiteral("Morgens"), QStringLiteral("Vormittags"), QStringLiteral("Mittags"),
-                                        QStringLiteral("Nachmittags"), QStringLiteral("Abends")});
+        Messungen::addColumns(*m_mess,
+                              {QStringLiteral("Morgens"), QStringLiteral("Vormittags"), QStringLiteral("Mittags"),
+                               QStringLiteral("Nachmittags"), QStringLiteral("Abends")});
         m_lab = std::make_unique<GridModel>();
         Laborwerte::addColumns(*m_lab);
         m_printerFile = m_dir->filePath(QStringLiteral("drucker.pdf"));
@@ -173,8 +175,8 @@ private slots:
     {
         auto d = open(true);
         QCOMPARE(d->windowTitle(), QStringLiteral("Druckmenü"));
-        const QStringList captions{"Patientenblatt", "Aktuelle Messwerte", "Letzte Laborwerte", "Zusätzliche Bemerkungen",
-                                   "Gewichtsliste", "Blutdrucktabelle"};
+        const QStringList captions{"Patientenblatt",          "Aktuelle Messwerte", "Letzte Laborwerte",
+                                   "Zusätzliche Bemerkungen", "Gewichtsliste",      "Blutdrucktabelle"};
         for (int i = 0; i < 6; ++i) {
             QCOMPARE(d->xpCheck1[i]->text(), captions.at(i));
             QCOMPARE(d->xpCheck1[i]->isChecked(), i < 3);
@@ -400,7 +402,8 @@ private slots:
             const double bottom = lines.last().first().yMax;
             QVERIFY2(bottom > page.height - 7 && bottom < page.height, qPrintable(QString::number(bottom)));
         }
-        QCOMPARE(PdfOutput::Fusszeile(), QStringLiteral("Erstellt mit Glycora V4.0.0         © Glycora - Alle Rechte vorbehalten."));
+        QCOMPARE(PdfOutput::Fusszeile(),
+                 QStringLiteral("Erstellt mit Glycora V4.0.0         © Glycora - Alle Rechte vorbehalten."));
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();
@@ -453,13 +456,16 @@ private slots:
             if (held)
                 return;
             held = true;
-            QMetaObject::invokeMethod(menu, [&] {
-                auto* progress = menu->findChild<QProgressDialog*>(QStringLiteral("pdfFortschritt"));
-                // Its own "Abbrechen" button, as the user presses it.
-                if (auto* button = progress ? progress->findChild<QPushButton*>() : nullptr)
-                    button->click();
-                cancelled.release();
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                menu,
+                [&] {
+                    auto* progress = menu->findChild<QProgressDialog*>(QStringLiteral("pdfFortschritt"));
+                    // Its own "Abbrechen" button, as the user presses it.
+                    if (auto* button = progress ? progress->findChild<QPushButton*>() : nullptr)
+                        button->click();
+                    cancelled.release();
+                },
+                Qt::QueuedConnection);
             // Bounded: a printout on the UI thread itself would never see the cancel.
             cancelled.tryAcquire(1, 30000);
         });
@@ -514,9 +520,10 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("number");
         QTest::addColumn<QString>("description");
-        QTest::newRow("folder missing") << QStringLiteral("fehlt/bericht.pdf") << 76 << QStringLiteral("Pfad nicht gefunden");
-        QTest::newRow("a folder of that name") << QStringLiteral("ordner.pdf") << 75
-                                               << QStringLiteral("Fehler beim Zugriff auf Pfad/Datei");
+        QTest::newRow("folder missing") << QStringLiteral("fehlt/bericht.pdf") << 76
+                                        << QStringLiteral("Pfad nicht gefunden");
+        QTest::newRow("a folder of that name")
+            << QStringLiteral("ordner.pdf") << 75 << QStringLiteral("Fehler beim Zugriff auf Pfad/Datei");
         QTest::newRow("name too long") << QString(300, QLatin1Char('x')) + QStringLiteral(".pdf") << 75
                                        << QStringLiteral("Fehler beim Zugriff auf Pfad/Datei");
     }
@@ -533,11 +540,12 @@ private slots:
         d->Command1->click();
         QCOMPARE(m_dialogs->messages.size(), 1);
         QCOMPARE(m_dialogs->messages.first().title, QStringLiteral("Fehler - Error"));
-        QCOMPARE(m_dialogs->messages.first().text,
-                 QStringLiteral("Es ist folgender Fehler aufgetreten:\n\nFehler-Nr.:\n%1\n\nBeschreibung:\nDie PDF-Datei "
-                                "konnte nicht gespeichert werden.\n%2: %3")
-                     .arg(number)
-                     .arg(description, path));
+        QCOMPARE(
+            m_dialogs->messages.first().text,
+            QStringLiteral("Es ist folgender Fehler aufgetreten:\n\nFehler-Nr.:\n%1\n\nBeschreibung:\nDie PDF-Datei "
+                           "konnte nicht gespeichert werden.\n%2: %3")
+                .arg(number)
+                .arg(description, path));
     }
 
     // The print job carries the printout's heading as its name; a PDF printer writes it as the
@@ -549,8 +557,8 @@ private slots:
         QTest::addColumn<QString>("title");
         for (const bool toPdf : {false, true}) {
             const char* const way = toPdf ? "PDF file" : "printer";
-            QTest::addRow("%s: diary", way) << QList<int>{Bericht::AktuelleMesswerte} << toPdf
-                                            << QStringLiteral("Glycora – Aktuelle Messwerte");
+            QTest::addRow("%s: diary", way)
+                << QList<int>{Bericht::AktuelleMesswerte} << toPdf << QStringLiteral("Glycora – Aktuelle Messwerte");
             QTest::addRow("%s: patient sheet and weights", way)
                 << QList<int>{Bericht::Gewichtsliste, Bericht::Patientenblatt} << toPdf
                 << QStringLiteral("Glycora – Patienteninformation, Gewichtsliste in kg");

@@ -108,9 +108,9 @@ const MenuPictureUse kMenuPictures[] = {
     {"info", P::Info, "coppy"},
 };
 
-const char* const kToolKeys[] = {"fett",        "kursiv", "unterstrichen", "durchgestrichen",
-                                 "schriftart",  "schriftfarbe", "aufzaehlung", "links",
-                                 "mitte",       "rechts", "anhang_ico"};
+const char* const kToolKeys[] = {"fett",       "kursiv",       "unterstrichen", "durchgestrichen",
+                                 "schriftart", "schriftfarbe", "aufzaehlung",   "links",
+                                 "mitte",      "rechts",       "anhang_ico"};
 
 } // namespace
 

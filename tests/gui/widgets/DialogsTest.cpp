@@ -139,7 +139,8 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(&window));
         }
         QWidget* parent = owner == QLatin1String("none") ? nullptr : &window;
-        const QPoint expected = owner == QLatin1String("shown") ? window.frameGeometry().center() : screenArea().center();
+        const QPoint expected =
+            owner == QLatin1String("shown") ? window.frameGeometry().center() : screenArea().center();
         QRect seen;
         const auto watch = whenModalShows([&](QWidget* modal) { seen = modal->frameGeometry(); });
         if (kind == QLatin1String("message")) {

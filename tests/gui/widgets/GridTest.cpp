@@ -592,7 +592,7 @@ void GridTest::headsReadWhole()
     grid().AddRow("1\t2\t3\t4\t5");
     QCoreApplication::processEvents();
     VERIFY_READS_WHOLE(&grid());
-    QCOMPARE(grid().columnWidth(4), 200); // a wide column keeps its width
+    QCOMPARE(grid().columnWidth(4), 200);  // a wide column keeps its width
     QCOMPARE(grid().ColumnWidth(1), 1000); // the table's own width stays as set
     grid().setColumnCaption(5, "Bemerkung zum Tag mit einem langen Namen");
     VERIFY_READS_WHOLE(&grid());

@@ -54,7 +54,8 @@ private slots:
     {
         for (double seconds : {0.0, -1.0, std::nan("")}) {
             bool ran = false;
-            QMetaObject::invokeMethod(this, [&] { ran = true; }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [&] { ran = true; }, Qt::QueuedConnection);
             // No event loop ran: a pause that waited at all would have run the queued call.
             Pausemachen(seconds);
             QVERIFY2(!ran, "events were processed");
@@ -230,7 +231,7 @@ private slots:
         QWidget target;
         target.resize(100, 40);
         auto* label = new QLabel(QStringLiteral("x"), &target);
-        label->move(200, 200); // out of the way
+        label->move(200, 200);                                // out of the way
         Verlauf_zeichnen(&target, 0x000000FF, 0x00FF0000, 0); // red to blue, left to right
         const QImage image = target.grab().toImage();
         QVERIFY2(near(image.pixelColor(0, 20), QColor(255, 0, 0)), describe(image.pixelColor(0, 20)));

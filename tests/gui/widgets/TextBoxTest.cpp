@@ -70,15 +70,22 @@ void TextBoxTest::textChangedOnlyOnRealChange_data()
     QTest::addColumn<QString>("written");
     QTest::addColumn<int>("changes");
     QTest::addColumn<QString>("text");
-    QTest::newRow("same text") << false << 0 << "7,5" << "7,5" << 0 << "7,5";
-    QTest::newRow("other text") << false << 0 << "7,5" << "7,6" << 1 << "7,6";
-    QTest::newRow("emptied") << false << 0 << "7,5" << "" << 1 << "";
-    QTest::newRow("empty stays empty") << false << 0 << "" << "" << 0 << "";
-    QTest::newRow("longer than the maximum") << false << 10 << "25.11.2012" << "25.11.2012 14:33" << 1
-                                             << "25.11.2012 14:33";
-    QTest::newRow("multi-line same") << true << 0 << "a\nb" << "a\nb" << 0 << "a\nb";
-    QTest::newRow("multi-line same with CR LF") << true << 0 << "a\r\nb" << "a\r\nb" << 0 << "a\nb";
-    QTest::newRow("multi-line other") << true << 0 << "a\nb" << "a\nc" << 1 << "a\nc";
+    QTest::newRow("same text") << false << 0 << "7,5"
+                               << "7,5" << 0 << "7,5";
+    QTest::newRow("other text") << false << 0 << "7,5"
+                                << "7,6" << 1 << "7,6";
+    QTest::newRow("emptied") << false << 0 << "7,5"
+                             << "" << 1 << "";
+    QTest::newRow("empty stays empty") << false << 0 << ""
+                                       << "" << 0 << "";
+    QTest::newRow("longer than the maximum") << false << 10 << "25.11.2012"
+                                             << "25.11.2012 14:33" << 1 << "25.11.2012 14:33";
+    QTest::newRow("multi-line same") << true << 0 << "a\nb"
+                                     << "a\nb" << 0 << "a\nb";
+    QTest::newRow("multi-line same with CR LF") << true << 0 << "a\r\nb"
+                                                << "a\r\nb" << 0 << "a\nb";
+    QTest::newRow("multi-line other") << true << 0 << "a\nb"
+                                      << "a\nc" << 1 << "a\nc";
 }
 
 void TextBoxTest::textChangedOnlyOnRealChange()
@@ -119,8 +126,9 @@ void TextBoxTest::insertText_data()
     QTest::addColumn<QStringList>("inserts");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("caretAfter");
-    QTest::newRow("protocol lines on top") << true << "alt\n" << 0 << true << QStringList{"eins\r\n", "zwei\r\n"}
-                                           << "zwei\neins\nalt\n" << 5;
+    QTest::newRow("protocol lines on top") << true << "alt\n"
+                                           << 0 << true << QStringList{"eins\r\n", "zwei\r\n"} << "zwei\neins\nalt\n"
+                                           << 5;
     QTest::newRow("emptied box appends") << true << "" << 0 << false
                                          << QStringList{"<tr>", "<td>1</td>", "</tr>\r\n", "<tr>"}
                                          << "<tr><td>1</td></tr>\n<tr>" << 24;
@@ -203,12 +211,24 @@ void TextBoxTest::programTextKeptWhole_data()
     QTest::addColumn<QString>("refused");
     QTest::addColumn<QString>("mask");
     QTest::addColumn<QString>("text");
-    QTest::newRow("beyond the maximum length") << 10 << "" << "" << "01.02.2013 14:33:12";
-    QTest::newRow("refused separators") << 0 << ";\t" << "" << "a;b\tc";
-    QTest::newRow("line break in a one-line box") << 0 << "" << "" << "a\nb";
-    QTest::newRow("not the mask's shape") << 0 << "" << "##:##" << "12:30 Uhr";
-    QTest::newRow("letters in a digit mask") << 0 << "" << "##:##" << "ab:cd";
-    QTest::newRow("the mask's shape") << 0 << "" << "##:##" << "07:15";
+    QTest::newRow("beyond the maximum length") << 10 << ""
+                                               << ""
+                                               << "01.02.2013 14:33:12";
+    QTest::newRow("refused separators") << 0 << ";\t"
+                                        << ""
+                                        << "a;b\tc";
+    QTest::newRow("line break in a one-line box") << 0 << ""
+                                                  << ""
+                                                  << "a\nb";
+    QTest::newRow("not the mask's shape") << 0 << ""
+                                          << "##:##"
+                                          << "12:30 Uhr";
+    QTest::newRow("letters in a digit mask") << 0 << ""
+                                             << "##:##"
+                                             << "ab:cd";
+    QTest::newRow("the mask's shape") << 0 << ""
+                                      << "##:##"
+                                      << "07:15";
 }
 
 void TextBoxTest::programTextKeptWhole()
@@ -382,12 +402,30 @@ void TextBoxTest::refusedTyped_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("dropped");
-    QTest::newRow("separator") << false << ";\t" << "82;5" << "825" << ";";
-    QTest::newRow("not in Windows-1252") << false << "" << "aŁb€" << "ab€" << "Ł";
-    QTest::newRow("character outside the basic plane") << false << "" << "a😀b" << "ab" << "😀";
-    QTest::newRow("multi-line separator") << true << ";" << "x;y" << "xy" << ";";
-    QTest::newRow("multi-line not in Windows-1252") << true << "" << "Grüße→" << "Grüße" << "→";
-    QTest::newRow("nothing refused") << false << ";" << "äöü ß €" << "äöü ß €" << "";
+    QTest::newRow("separator") << false << ";\t"
+                               << "82;5"
+                               << "825"
+                               << ";";
+    QTest::newRow("not in Windows-1252") << false << ""
+                                         << "aŁb€"
+                                         << "ab€"
+                                         << "Ł";
+    QTest::newRow("character outside the basic plane") << false << ""
+                                                       << "a😀b"
+                                                       << "ab"
+                                                       << "😀";
+    QTest::newRow("multi-line separator") << true << ";"
+                                          << "x;y"
+                                          << "xy"
+                                          << ";";
+    QTest::newRow("multi-line not in Windows-1252") << true << ""
+                                                    << "Grüße→"
+                                                    << "Grüße"
+                                                    << "→";
+    QTest::newRow("nothing refused") << false << ";"
+                                     << "äöü ß €"
+                                     << "äöü ß €"
+                                     << "";
 }
 
 void TextBoxTest::refusedTyped()
@@ -418,9 +456,12 @@ void TextBoxTest::refusedPasted_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QChar>("first");
     // A dose "1;2" must not become "12": pasted separators are mapped as in a record cell.
-    QTest::newRow("one line: separators and line breaks mapped") << false << "x;y\r\nz\tŁ" << "x,y z " << QChar(u'Ł');
-    QTest::newRow("multi-line keeps line breaks") << true << "a\r\nb;c\td" << "a\nb,c d" << QChar();
-    QTest::newRow("clean text") << true << "Müller\nStraße" << "Müller\nStraße" << QChar();
+    QTest::newRow("one line: separators and line breaks mapped") << false << "x;y\r\nz\tŁ"
+                                                                 << "x,y z " << QChar(u'Ł');
+    QTest::newRow("multi-line keeps line breaks") << true << "a\r\nb;c\td"
+                                                  << "a\nb,c d" << QChar();
+    QTest::newRow("clean text") << true << "Müller\nStraße"
+                                << "Müller\nStraße" << QChar();
 }
 
 void TextBoxTest::refusedPasted()
@@ -452,12 +493,24 @@ void TextBoxTest::decimalComma_data()
     QTest::addColumn<QString>("held"); // put there by the program
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("text");
-    QTest::newRow("typed") << true << false << "" << "112.5" << "112,5";
-    QTest::newRow("pasted") << true << true << "" << "95.5" << "95,5";
-    QTest::newRow("pasted with a comma: dots group") << true << true << "" << "1.234,5" << "1.234,5";
-    QTest::newRow("typed after held text") << true << false << "7.1" << ".5" << "7.1,5";
-    QTest::newRow("separators still refused") << true << false << "" << "8;2.5" << "82,5";
-    QTest::newRow("off: typed dot stays") << false << false << "" << "112.5" << "112.5";
+    QTest::newRow("typed") << true << false << ""
+                           << "112.5"
+                           << "112,5";
+    QTest::newRow("pasted") << true << true << ""
+                            << "95.5"
+                            << "95,5";
+    QTest::newRow("pasted with a comma: dots group") << true << true << ""
+                                                     << "1.234,5"
+                                                     << "1.234,5";
+    QTest::newRow("typed after held text") << true << false << "7.1"
+                                           << ".5"
+                                           << "7.1,5";
+    QTest::newRow("separators still refused") << true << false << ""
+                                              << "8;2.5"
+                                              << "82,5";
+    QTest::newRow("off: typed dot stays") << false << false << ""
+                                          << "112.5"
+                                          << "112.5";
 }
 
 void TextBoxTest::decimalComma()
@@ -500,7 +553,8 @@ void TextBoxTest::multiLineKeepsLineBreaks()
 
 void TextBoxTest::loadSaveRoundTrip()
 {
-    const QByteArray bytes = "Gr\xFC\xDF" "e\r\n\xC4rger mit \xDF und \x80\r\n\r\nEnde";
+    const QByteArray bytes = "Gr\xFC\xDF"
+                             "e\r\n\xC4rger mit \xDF und \x80\r\n\r\nEnde";
     const QString source = tempPath("vorlage.html");
     TestFiles::writeFile(source, bytes);
     box().setMultiLine(true);

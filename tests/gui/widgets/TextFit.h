@@ -79,8 +79,9 @@ inline void checkButton(const QAbstractButton* button, QStringList& out)
     const QFontMetrics fm(button->font());
     int room = button->width();
     if (qobject_cast<const QPushButton*>(button)) {
-        room -= 2 * (button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) / 2
-                     + button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button));
+        room -= 2
+                * (button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) / 2
+                   + button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button));
         room -= button->icon().isNull() ? 0 : button->iconSize().width() + 4;
     } else if (qobject_cast<const QCheckBox*>(button) || qobject_cast<const QRadioButton*>(button)) {
         room = button->width() - (button->sizeHint().width() - fm.horizontalAdvance(text));
@@ -105,8 +106,8 @@ inline void checkLineEdit(const QLineEdit* edit, QStringList& out)
     option.state |= QStyle::State_Sunken;
     option.features = QStyleOptionFrame::None;
     const QMargins margins = edit->textMargins();
-    const int room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).width()
-                     - margins.left() - margins.right() - 2 * 2; // QLineEdit's own margin on each side
+    const int room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).width() - margins.left()
+                     - margins.right() - 2 * 2; // QLineEdit's own margin on each side
     const int needs = QFontMetrics(edit->font()).horizontalAdvance(text);
     if (needs > room)
         note(out, edit, text, needs, room);
@@ -187,8 +188,8 @@ inline void screenshot(QWidget* widget, const QString& name)
 } // namespace TextFit
 
 // Fails the test with the list of texts of the widget that do not read whole.
-#define VERIFY_READS_WHOLE(widget)                                                                                    \
+#define VERIFY_READS_WHOLE(widget)                                                                                     \
     do {                                                                                                               \
         const QStringList cut_ = TextFit::clipped(widget);                                                             \
-        QVERIFY2(cut_.isEmpty(), qPrintable(cut_.join(QStringLiteral("; "))));                                        \
+        QVERIFY2(cut_.isEmpty(), qPrintable(cut_.join(QStringLiteral("; "))));                                         \
     } while (false)

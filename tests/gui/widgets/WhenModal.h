@@ -73,7 +73,7 @@ private:
 };
 
 [[nodiscard]] inline std::unique_ptr<ModalWatch> whenModalShows(const std::function<void(QWidget*)>& look,
-                                                               const QString& close = QString())
+                                                                const QString& close = QString())
 {
     return std::make_unique<ModalWatch>(look, close);
 }

@@ -27,7 +27,8 @@ inline QList<QByteArray> rows(int variant)
             if (f <= 5 || next(3) == 0)
                 row += QByteArray::number(60 + next(200));
             if (f == 7 && variant == 2)
-                row += "Gr\xfc\xdf" "e"; // Windows-1252 text: "Grüße"
+                row += "Gr\xfc\xdf"
+                       "e"; // Windows-1252 text: "Grüße"
         }
         out.append(row);
         if (--day == 0) { // every month has 28 days here: the dates only need to be valid

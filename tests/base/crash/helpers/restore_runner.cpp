@@ -88,8 +88,8 @@ int main(int argc, char** argv)
         say(Sicherung::Ruecksicherung_vollenden(daten));
     } else {
         try {
-            Sicherung::Sicherung_zuruecklesen(QString::fromLocal8Bit(argv[1]), daten, QString::fromLocal8Bit(argv[3]), {},
-                                              Sicherung::Ausgang::Behalten);
+            Sicherung::Sicherung_zuruecklesen(QString::fromLocal8Bit(argv[1]), daten, QString::fromLocal8Bit(argv[3]),
+                                              {}, Sicherung::Ausgang::Behalten);
             say(QStringLiteral("erfolgreich"));
         } catch (const AppError& e) {
             say(e.description());
