@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/util/AppError.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QDirIterator>
@@ -8,8 +10,57 @@
 #include <QString>
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <fcntl.h>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+
 // Raw file access for tests: the bytes exactly as on disk.
 namespace TestFiles {
+
+// The error number a call throws; 0 when it throws none.
+template <class F>
+int errorOf(F&& f)
+{
+    try {
+        f();
+    } catch (const AppError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+// Runs f; should it still block on the named pipe after a few seconds, a writer opens the pipe
+// (again each time it blocks anew) so that f returns, and the test fails instead of hanging.
+// True when f returned without that help.
+inline bool returnsWithoutWriter(const QString& fifo, const std::function<void()>& f)
+{
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    std::atomic<bool> released{false};
+    std::thread watchdog([&] {
+        std::unique_lock lock(mutex);
+        while (!done.wait_for(lock, std::chrono::seconds(released ? 1 : 5), [&] { return finished; })) {
+            released = true;
+            const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0)
+                ::close(fd);
+        }
+    });
+    f();
+    {
+        std::lock_guard lock(mutex);
+        finished = true;
+    }
+    done.notify_all();
+    watchdog.join();
+    return !released;
+}
 
 inline void writeFile(const QString& path, const QByteArray& bytes)
 {

@@ -22,6 +22,8 @@
 #include <cerrno>
 #include <memory>
 
+using TestFiles::errorOf;
+
 namespace {
 
 enum Table { Diary, Lab };
@@ -57,16 +59,6 @@ QByteArray rowsOf(Table table, int n)
     for (int i = 1; i <= n; ++i)
         out += QByteArray::number(10 + i) + ".03.2024;" + QByteArray::number(i) + QByteArray(fields - 2, ';') + "\r\n";
     return out;
-}
-
-int errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const AppError& e) {
-        return e.number();
-    }
-    return 0;
 }
 
 } // namespace

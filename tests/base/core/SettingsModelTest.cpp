@@ -17,6 +17,8 @@
 
 using TestFiles::writeFile;
 
+using TestFiles::errorOf;
+
 namespace {
 
 QStringList withLine(int n, const QString& text)
@@ -24,17 +26,6 @@ QStringList withLine(int n, const QString& text)
     QStringList lines = Fixtures::defaultSettings();
     lines[n - 1] = text;
     return lines;
-}
-
-// The error number a call throws; 0 when it throws none.
-int errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const AppError& e) {
-        return e.number();
-    }
-    return 0;
 }
 
 } // namespace

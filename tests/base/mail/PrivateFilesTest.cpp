@@ -26,6 +26,7 @@
 
 using Step = TextFile::Testing::Step;
 using TestFiles::readFile;
+using TestFiles::returnsWithoutWriter;
 using TestFiles::writeFile;
 
 namespace {
@@ -50,33 +51,6 @@ const LineFile::Layout& privateLayout()
         {{QStringLiteral("boxA"), QStringLiteral("Name:")}, {QStringLiteral("boxB"), QStringLiteral("Passwort:")}},
         true};
     return l;
-}
-
-// Runs f; should it still block on the named pipe after a few seconds, a writer opens the pipe
-// (again each time it blocks anew) so that f returns, and the test fails instead of hanging.
-bool returnsWithoutWriter(const QString& fifo, const std::function<void()>& f)
-{
-    std::mutex mutex;
-    std::condition_variable done;
-    bool finished = false;
-    std::atomic<bool> released{false};
-    std::thread watchdog([&] {
-        std::unique_lock lock(mutex);
-        while (!done.wait_for(lock, std::chrono::seconds(released ? 1 : 5), [&] { return finished; })) {
-            released = true;
-            const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (fd >= 0)
-                ::close(fd);
-        }
-    });
-    f();
-    {
-        std::lock_guard lock(mutex);
-        finished = true;
-    }
-    done.notify_all();
-    watchdog.join();
-    return !released;
 }
 
 } // namespace

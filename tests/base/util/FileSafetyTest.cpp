@@ -20,6 +20,7 @@
 
 using Step = TextFile::Testing::Step;
 using TestFiles::readFile;
+using TestFiles::returnsWithoutWriter;
 using TestFiles::writeFile;
 
 Q_DECLARE_METATYPE(TextFile::Testing::Step)
@@ -50,33 +51,6 @@ QStringList othersIn(const QString& folder, const QStringList& expected)
     for (const QString& name : expected)
         names.removeAll(name);
     return names;
-}
-
-// Runs f; should it still block on the named pipe after a generous while, a writer opens the pipe
-// so that f returns, and the test fails instead of hanging.
-bool returnsWithoutWriter(const QString& fifo, const std::function<void()>& f)
-{
-    std::mutex mutex;
-    std::condition_variable done;
-    bool finished = false;
-    std::atomic<bool> released{false};
-    std::thread watchdog([&] {
-        std::unique_lock lock(mutex);
-        if (done.wait_for(lock, std::chrono::seconds(10), [&] { return finished; }))
-            return;
-        released = true;
-        const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd >= 0)
-            ::close(fd);
-    });
-    f();
-    {
-        std::lock_guard lock(mutex);
-        finished = true;
-    }
-    done.notify_all();
-    watchdog.join();
-    return !released;
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "TestMain.h"
 #include "base/util/AppError.h"
 #include "base/util/TextFile.h"
@@ -38,18 +39,6 @@ int modeOf(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
 
-// The error number a call throws; 0 when it does not throw.
-template <class F>
-int errorOf(F&& f)
-{
-    try {
-        f();
-    } catch (const AppError& e) {
-        return e.number();
-    }
-    return 0;
-}
-
 // Everything in the folder but the given names (leftovers, temporary files).
 QStringList othersIn(const QString& folder, const QStringList& expected)
 {
@@ -60,6 +49,7 @@ QStringList othersIn(const QString& folder, const QStringList& expected)
 }
 
 using Step = TextFile::Testing::Step;
+using TestFiles::errorOf;
 
 // Descriptors this process still holds on replaced files under folder.
 int replacedStillOpen(const QString& folder)

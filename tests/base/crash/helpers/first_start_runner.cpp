@@ -2,6 +2,7 @@
 // folder made, claimed, filled with the defaults); the first-start crash test kills it. Counts
 // the steps of the file writer that change the disk; with a stop step it prints "halt <n>" just
 // before that step and waits to be killed. Prints "done <steps>" when the start went through.
+#include "StepHalt.h"
 #include "base/util/AppPaths.h"
 #include "base/util/DataFolderLock.h"
 #include "base/util/TextFile.h"
@@ -15,23 +16,7 @@
 #include <cstring>
 #include <unistd.h>
 
-namespace {
-
-int g_steps = 0;
-int g_stopAt = 0;
-
-void step()
-{
-    ++g_steps;
-    if (g_steps == g_stopAt) {
-        std::printf("halt %d\n", g_steps);
-        std::fflush(stdout);
-        for (;;)
-            ::pause();
-    }
-}
-
-} // namespace
+using StepHalt::step;
 
 int main(int argc, char** argv)
 {
@@ -40,7 +25,7 @@ int main(int argc, char** argv)
                              "[nur-links|ohne-links]\n");
         return 2;
     }
-    g_stopAt = std::atoi(argv[2]);
+    StepHalt::stopAt = std::atoi(argv[2]);
     using TextFile::Testing::Step;
     // "nur-links": a file system without a rename that refuses to replace, where a new name is
     // taken by a hard link; "ohne-links": without hard links either, where it is taken through
@@ -65,7 +50,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "start failed: %s\n", qPrintable(error));
         return 1;
     }
-    std::printf("done %d\n", g_steps);
+    std::printf("done %d\n", StepHalt::steps);
     std::fflush(stdout);
     return 0;
 }

@@ -6,6 +6,7 @@
 // read it, lets the journal go, and prints "done <steps>".
 // Options: "ohne-links" (a file system without hard links and unnamed files), "eio=<path>"
 // (the first rename onto that path fails with EIO).
+#include "StepHalt.h"
 #include "base/maintenance/Sicherung.h"
 #include "base/maintenance/SicherungJournal.h"
 #include "base/util/AppError.h"
@@ -22,19 +23,7 @@
 
 namespace {
 
-int g_steps = 0;
-int g_stopAt = 0;
-
-void step()
-{
-    ++g_steps;
-    if (g_steps == g_stopAt) {
-        std::printf("halt %d\n", g_steps);
-        std::fflush(stdout);
-        for (;;)
-            ::pause();
-    }
-}
+using StepHalt::step;
 
 // Telling the user is a moment of its own: the program may die just before it.
 void say(const QString& text)
@@ -53,7 +42,7 @@ int main(int argc, char** argv)
                              "[ohne-links] [start] [eio=<path>]\n");
         return 2;
     }
-    g_stopAt = std::atoi(argv[4]);
+    StepHalt::stopAt = std::atoi(argv[4]);
     static bool fat = false;
     static bool start = false;
     static QString eio;
@@ -97,7 +86,7 @@ int main(int argc, char** argv)
         }
     }
     Sicherung::Ruecksicherung_gemeldet(daten);
-    std::printf("done %d\n", g_steps);
+    std::printf("done %d\n", StepHalt::steps);
     std::fflush(stdout);
     return result;
 }
