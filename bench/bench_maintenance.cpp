@@ -2,6 +2,7 @@
 // and the conversion of a previous-edition diary of the same size.
 #include "base/maintenance/Datenreorg.h"
 #include "base/maintenance/Sicherung.h"
+#include "base/maintenance/SicherungJournal.h"
 #include "base/util/TextFile.h"
 #include "BenchDiary.h"
 
@@ -122,7 +123,10 @@ int main(int argc, char** argv)
     fillDataFolder(targetDaten);
     QDir().mkpath(safety);
     for (int round = 0; round < kRounds; ++round) {
-        oursRestore.push_back(ms([&] { Sicherung::Sicherung_zuruecklesen(dsi, targetDaten, safety); }));
+        oursRestore.push_back(ms([&] {
+            Sicherung::Sicherung_zuruecklesen(dsi, targetDaten, safety);
+            Sicherung::Ruecksicherung_gemeldet(targetDaten);
+        }));
         tarRestore.push_back(ms([&] { tar({QStringLiteral("-xf"), tarFile, QStringLiteral("-C"), target}); }));
         tarRestoreSync.push_back(ms([&] {
             tar({QStringLiteral("-xf"), tarFile, QStringLiteral("-C"), target});

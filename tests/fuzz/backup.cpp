@@ -4,6 +4,7 @@
 // must give the same folder.
 
 #include "base/maintenance/Sicherung.h"
+#include "base/maintenance/SicherungJournal.h"
 #include "base/util/AppError.h"
 
 #include <QByteArray>
@@ -82,6 +83,7 @@ int fuzz_backup(const uint8_t* data, size_t size)
     bool restored = false;
     try {
         Sicherung::Sicherung_zuruecklesen(container, daten, safety);
+        Sicherung::Ruecksicherung_gemeldet(daten);
         restored = true;
     } catch (const AppError& e) {
         check(!e.description().isEmpty());
@@ -102,6 +104,7 @@ int fuzz_backup(const uint8_t* data, size_t size)
     const QString second = dir.filePath(QStringLiteral("daten2"));
     check(QDir().mkpath(second));
     Sicherung::Sicherung_zuruecklesen(again, second, safety);
+    Sicherung::Ruecksicherung_gemeldet(second);
     check(snapshot(second) == snapshot(daten));
     return 0;
 }

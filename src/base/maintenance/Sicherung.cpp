@@ -511,7 +511,7 @@ QList<std::pair<QString, QByteArray>> Sicherung_pruefen(const QString& container
 namespace {
 
 QString restoreInto(const QString& containerPfad, const QString& zielordner, const QString& sicherheitsordner,
-                    const Fortschritt& schritt, Ausgang ausgang, bool& dataTouched)
+                    const Fortschritt& schritt, bool& dataTouched)
 {
     // 1. The whole container, checked before anything is touched; so is every data file it
     //    would replace or remove.
@@ -592,11 +592,6 @@ QString restoreInto(const QString& containerPfad, const QString& zielordner, con
     // 4. Each data file replaced by its staged copy in one rename (the old one kept aside), or
     //    moved aside when the container does not hold it; on any failure every old file goes
     //    back.
-    // The record of how it ended goes once the user has been told, or at once.
-    auto ended = [&](Stand ausgangsstand) {
-        if (Journal::beenden(zielordner, austausch, ausgangsstand) && ausgang == Ausgang::Entfernen)
-            Ruecksicherung_gemeldet(zielordner);
-    };
     try {
         Journal::vorwaerts(zielordner, austausch, advance);
     } catch (...) {
@@ -611,7 +606,8 @@ QString restoreInto(const QString& containerPfad, const QString& zielordner, con
         }
         if (recorded && Journal::zurueck(zielordner, austausch)) {
             // Back as it was: the batch's destructor removes the safety container.
-            ended(Stand::Rueckgaengig);
+            // How it ended stays on record until the user has been told.
+            Journal::beenden(zielordner, austausch, Stand::Rueckgaengig);
             throw;
         }
         // The old files stay in the staging folder, and the journal lets the next start try again;
@@ -635,7 +631,7 @@ QString restoreInto(const QString& containerPfad, const QString& zielordner, con
                                    .arg(reason, what, QDir::toNativeSeparators(safetyPath)));
     }
     written.keep();
-    ended(Stand::Abgeschlossen);
+    Journal::beenden(zielordner, austausch, Stand::Abgeschlossen);
     return safetyPath;
 }
 
@@ -654,11 +650,11 @@ void Schreibschutz_pruefen(const QString& zielordner)
 }
 
 QString Sicherung_zuruecklesen(const QString& containerPfad, const QString& zielordner,
-                               const QString& sicherheitsordner, const Fortschritt& schritt, Ausgang ausgang)
+                               const QString& sicherheitsordner, const Fortschritt& schritt)
 {
     bool dataTouched = false;
     try {
-        return restoreInto(containerPfad, zielordner, sicherheitsordner, schritt, ausgang, dataTouched);
+        return restoreInto(containerPfad, zielordner, sicherheitsordner, schritt, dataTouched);
     } catch (const AppError& e) {
         if (dataTouched)
             throw;

@@ -79,11 +79,6 @@ QList<std::pair<QString, QByteArray>> Sicherung_pruefen(const QString& container
 // restore would replace or remove it.
 void Schreibschutz_pruefen(const QString& zielordner);
 
-// What becomes of the journal's record of how a restore ended. Behalten: it stays until the
-// caller has told the user and calls Ruecksicherung_gemeldet (SicherungJournal.h), so that a
-// crash before then leaves the telling to the next start. Entfernen: it goes at once.
-enum class Ausgang { Entfernen, Behalten };
-
 // Restores a container into the data folder, all or nothing:
 // 1. the whole container is read and checked, and no data file may be write-protected
 //    (nothing touched when it is refused); what an earlier restore left is settled, or set
@@ -97,8 +92,10 @@ enum class Ausgang { Entfernen, Behalten };
 //    is settled by the next start.
 // Returns the safety container's path. Throws AppError with the German reason, which also says
 // whether the data folder is unchanged (always, unless even putting the old files back failed).
+// The journal keeps how the restore ended until the caller has told the user and calls
+// Ruecksicherung_gemeldet (SicherungJournal.h): a crash before then leaves the telling to the
+// next start.
 QString Sicherung_zuruecklesen(const QString& containerPfad, const QString& zielordner,
-                               const QString& sicherheitsordner, const Fortschritt& schritt = {},
-                               Ausgang ausgang = Ausgang::Entfernen);
+                               const QString& sicherheitsordner, const Fortschritt& schritt = {});
 
 } // namespace Sicherung

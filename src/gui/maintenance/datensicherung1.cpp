@@ -576,9 +576,8 @@ void datensicherung1::Ruecksicherung_starten()
         WaitCursor wait;
         ok = guarded(
             [&] {
-                safetyPath = Sicherung::Sicherung_zuruecklesen(
-                    path, Zielordner, safetyFolder, [this](int done, int total) { progress(done, total); },
-                    Sicherung::Ausgang::Behalten);
+                safetyPath = Sicherung::Sicherung_zuruecklesen(path, Zielordner, safetyFolder,
+                                                               [this](int done, int total) { progress(done, total); });
             },
             ReportKind::Box, this);
     }

@@ -109,9 +109,19 @@ class BackupContainerTest : public QObject {
         });
     }
 
-    void restore(const QString& path, const Sicherung::Fortschritt& step = {})
+    // A restore as the window runs it: the user is told how it ended (its message or its error),
+    // then the record of that goes.
+    QString restore(const QString& path, const Sicherung::Fortschritt& step = {})
     {
-        Sicherung::Sicherung_zuruecklesen(path, daten(), safety(), step);
+        QString safetyPath;
+        try {
+            safetyPath = Sicherung::Sicherung_zuruecklesen(path, daten(), safety(), step);
+        } catch (...) {
+            Sicherung::Ruecksicherung_gemeldet(daten());
+            throw;
+        }
+        Sicherung::Ruecksicherung_gemeldet(daten());
+        return safetyPath;
     }
 
     QString journal() const { return Sicherung::Journal::journalPfad(daten()); }
@@ -328,7 +338,7 @@ private slots:
         writeFile(container(), classic(entries, 10));
         const auto before = folderSnapshot(daten());
 
-        const QString safetyPath = Sicherung::Sicherung_zuruecklesen(container(), daten(), safety());
+        const QString safetyPath = restore(container());
         const auto restored = folderSnapshot(daten());
         QCOMPARE(restored.size(), 11);
         QVERIFY(!QFile::exists(data(QStringLiteral("zaehler.dat"))));
@@ -337,7 +347,7 @@ private slots:
         QCOMPARE(QFileInfo(safetyPath).fileName(), QStringLiteral("GLY_vor_Ruecksicherung_05_03_2026_14_30_00.dsi"));
 
         // Again: the same folder.
-        const QString second = Sicherung::Sicherung_zuruecklesen(container(), daten(), safety());
+        const QString second = restore(container());
         QCOMPARE(folderSnapshot(daten()), restored);
         QVERIFY(second != safetyPath);
 
@@ -520,7 +530,7 @@ private slots:
         QFile::remove(data(QStringLiteral("gewicht.dat")));
         writeFile(container(), classic(fullEntries().mid(0, 11), 10));
         withoutLinks();
-        const QString safetyPath = Sicherung::Sicherung_zuruecklesen(container(), daten(), safety());
+        const QString safetyPath = restore(container());
         QMap<QString, QByteArray> expected;
         for (const RawEntry& e : fullEntries().mid(0, 11)) {
             const QString name = Sicherung::Dateiname_von_Pfad(QString::fromLatin1(e.path));
@@ -739,8 +749,7 @@ private slots:
     {
         fillData();
         writeFile(container(), classic(fullEntries(), 11));
-        const QString safetyPath =
-            Sicherung::Sicherung_zuruecklesen(container(), daten(), m_dir->path(), {}, Sicherung::Ausgang::Behalten);
+        const QString safetyPath = Sicherung::Sicherung_zuruecklesen(container(), daten(), m_dir->path());
         const auto restored = dataFiles(folderSnapshot(daten()));
         const QByteArray record = readFile(journal());
         writeFile(journal(), record.left(record.size() - 3));
@@ -848,13 +857,10 @@ private slots:
         writeFile(container(), classic(fullEntries().mid(0, 11), 10));
         const auto old = folderSnapshot(daten());
         try {
-            Sicherung::Sicherung_zuruecklesen(
-                container(), daten(), safety(),
-                [&](int done, int) {
-                    if (done == failAt)
-                        throw AppError(AppError::DeviceIO);
-                },
-                Sicherung::Ausgang::Behalten);
+            Sicherung::Sicherung_zuruecklesen(container(), daten(), safety(), [&](int done, int) {
+                if (done == failAt)
+                    throw AppError(AppError::DeviceIO);
+            });
             QVERIFY(failAt == 0);
         } catch (const AppError& e) {
             QVERIFY2(failAt != 0, qPrintable(e.description()));

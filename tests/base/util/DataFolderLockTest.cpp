@@ -1,6 +1,7 @@
 #include "TestMain.h"
 #include "TestFiles.h"
 #include "base/maintenance/Sicherung.h"
+#include "base/maintenance/SicherungJournal.h"
 #include "base/util/DataFolderLock.h"
 
 #include <QDir>
@@ -135,6 +136,7 @@ private slots:
 
         TestFiles::writeFile(folder() + QStringLiteral("/messungen.dat"), "18.12.2026;200\r\n");
         Sicherung::Sicherung_zuruecklesen(container, folder(), m_dir->path());
+        Sicherung::Ruecksicherung_gemeldet(folder());
         QCOMPARE(TestFiles::readFile(folder() + QStringLiteral("/messungen.dat")), QByteArray("17.12.2026;100\r\n"));
         QVERIFY(QFileInfo(folder() + QLatin1Char('/') + name).isFile());
         DataFolderLock second;

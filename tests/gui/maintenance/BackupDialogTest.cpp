@@ -489,7 +489,7 @@ private slots:
         QVERIFY(!QFile::exists(journal));
 
         // A restore whose program ended before its message: the start tells, then it goes.
-        Sicherung::Sicherung_zuruecklesen(container, AppPaths::dataFolder(), base(), {}, Sicherung::Ausgang::Behalten);
+        Sicherung::Sicherung_zuruecklesen(container, AppPaths::dataFolder(), base());
         watch->recordThere.clear();
         Ruecksicherung_beim_Start(AppPaths::dataFolder());
         QCOMPARE(watch->recordThere, QList<bool>{true});

@@ -77,8 +77,7 @@ int main(int argc, char** argv)
         say(Sicherung::Ruecksicherung_vollenden(daten));
     } else {
         try {
-            Sicherung::Sicherung_zuruecklesen(QString::fromLocal8Bit(argv[1]), daten, QString::fromLocal8Bit(argv[3]),
-                                              {}, Sicherung::Ausgang::Behalten);
+            Sicherung::Sicherung_zuruecklesen(QString::fromLocal8Bit(argv[1]), daten, QString::fromLocal8Bit(argv[3]));
             say(QStringLiteral("erfolgreich"));
         } catch (const AppError& e) {
             say(e.description());
