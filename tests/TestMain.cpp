@@ -6,17 +6,20 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <chrono>
-#include <condition_variable>
+#include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <iterator>
-#include <mutex>
+#include <limits>
 #include <string>
 #include <thread>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -38,13 +41,6 @@ std::vector<TestMain::Factory>& TestMain::registry()
 
 namespace {
 
-// How long a test may run before it counts as hung: the slowest function takes a few seconds.
-// Qt Test's watchdog ends a test function after its limit (QTEST_FUNCTION_TIMEOUT), ours a whole
-// class, whose initTestCase and cleanupTestCase Qt Test's does not watch (GLYCORA_TEST_CLASS_TIMEOUT);
-// both in milliseconds, for a run under a slow checker.
-constexpr int kFunctionMs = 60 * 1000;
-constexpr int kClassMs = 120 * 1000;
-
 void writeError(const char* text)
 {
     for (size_t left = std::strlen(text); left > 0;) {
@@ -56,68 +52,103 @@ void writeError(const char* text)
     }
 }
 
-// A test caught in a busy loop or a deadlock hears no timer, so a thread of its own watches each
-// class. When it ends the program the stuck thread may hold any lock: it only writes and exits.
-class ClassWatchdog {
+// A test caught in a busy loop or a deadlock hears no timer, so a thread of its own watches the
+// program. Qt Test writes a log of each class to a pipe that this thread reads: a function begun,
+// a row ended, a message are progress, and so is what the test reports. When it ends the
+// program the stuck thread may hold any lock: it only writes and exits.
+class Watchdog {
 public:
-    explicit ClassWatchdog(int limitMs) : m_limitMs(limitMs), m_thread([this] { watch(); }) {}
-    ~ClassWatchdog()
+    explicit Watchdog(int stallMs) : m_stallMs(stallMs)
     {
-        {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            m_quit = true;
+        if (::pipe2(m_log, O_CLOEXEC) != 0 || ::pipe2(m_wake, O_CLOEXEC) != 0) {
+            std::perror("watchdog pipe");
+            std::exit(3);
         }
-        m_wake.notify_one();
-        m_thread.join();
+        m_thread = std::thread([this] { watch(); });
     }
+    ~Watchdog()
+    {
+        m_quit = true;
+        wake();
+        m_thread.join();
+        for (int fd : {m_log[0], m_log[1], m_wake[0], m_wake[1]})
+            ::close(fd);
+    }
+
+    // Where Qt Test may write the log the watchdog reads.
+    QByteArray logFile() const { return "/proc/self/fd/" + QByteArray::number(m_log[1]); }
 
     void start(const char* testClass)
     {
-        {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            m_class = testClass;
-            m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_limitMs);
-        }
-        m_wake.notify_one();
+        TestMain::progress();
+        m_class.store(testClass);
+        wake();
     }
-
-    void stop()
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        m_class = nullptr;
-    }
+    void stop() { m_class.store(nullptr); }
 
 private:
+    void wake()
+    {
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t n = ::write(m_wake[1], &byte, 1);
+    }
+
+    void drain(int fd)
+    {
+        char buffer[4096];
+        while (::read(fd, buffer, sizeof buffer) == ssize_t(sizeof buffer)) {}
+    }
+
     void watch()
     {
-        std::unique_lock<std::mutex> lock(m_mutex);
+        for (int fd : {m_log[0], m_wake[0]})
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
         while (!m_quit) {
-            if (!m_class) {
-                m_wake.wait(lock);
-                continue;
+            int timeout = -1;
+            if (m_class.load()) {
+                const std::int64_t left = TestMain::lastProgressMs() + m_stallMs - TestMain::nowMs();
+                if (left <= 0) {
+                    report();
+                    ::_exit(3);
+                }
+                timeout = int(std::min<std::int64_t>(left, 1000 * 1000));
             }
-            if (m_wake.wait_until(lock, m_deadline) != std::cv_status::timeout || !m_class
-                || std::chrono::steady_clock::now() < m_deadline)
+            pollfd fds[2] = {{m_log[0], POLLIN, 0}, {m_wake[0], POLLIN, 0}};
+            if (::poll(fds, 2, timeout) <= 0)
                 continue;
-            // The main thread is stuck in this function, so its name stays valid while we read it.
-            const char* function = QTest::currentTestFunction();
-            char text[512];
-            std::snprintf(text, sizeof text,
-                          "FAIL!  : %s::%s() still ran when its class reached %d ms: a wait without a bound, a "
-                          "window nobody closes or a loop that never ends. The test program stops here.\n",
-                          m_class, function ? function : "(between tests)", m_limitMs);
-            writeError(text);
-            ::_exit(3);
+            if (fds[0].revents & POLLIN) {
+                drain(m_log[0]);
+                TestMain::progress();
+            }
+            if (fds[1].revents & POLLIN)
+                drain(m_wake[0]);
         }
     }
 
-    const int m_limitMs;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    const char* m_class = nullptr;
-    std::chrono::steady_clock::time_point m_deadline;
-    bool m_quit = false;
-    std::thread m_thread; // last: starts when the rest is ready
+    void report()
+    {
+        // The main thread has been stuck in this test for the whole limit, so the names it gives
+        // stay valid while we read them.
+        const char* testClass = m_class.load();
+        const char* function = QTest::currentTestFunction();
+        const char* tag = function ? QTest::currentDataTag() : nullptr;
+        const QByteArray awaited = TestMain::awaited();
+        char text[1024];
+        std::snprintf(text, sizeof text,
+                      "FAIL!  : %s::%s(%s) made no progress for %d ms%s%s. The test program stops here.\n",
+                      testClass ? testClass : "(no test class)", function ? function : "(between tests)",
+                      tag ? tag : "", m_stallMs, awaited.isEmpty() ? "" : " while awaiting ",
+                      awaited.isEmpty() ? ": a wait without end, a window nobody closes or a loop that never ends"
+                                        : awaited.constData());
+        writeError(text);
+    }
+
+    const int m_stallMs;
+    int m_log[2] = {-1, -1};
+    int m_wake[2] = {-1, -1};
+    std::atomic<const char*> m_class{nullptr};
+    std::atomic<bool> m_quit{false};
+    std::thread m_thread;
 };
 
 // The class that runs, for the crash report; set before the report can need it.
@@ -185,40 +216,6 @@ void installCrashReport()
 
 } // namespace
 
-struct TestMain::BlockingBound::Watch {
-    std::mutex mutex;
-    std::condition_variable returned;
-    bool done = false;
-    std::thread thread;
-};
-
-TestMain::BlockingBound::BlockingBound(const char* what, int seconds) : m_watch(std::make_unique<Watch>())
-{
-    const char* function = QTest::currentTestFunction();
-    char text[512];
-    std::snprintf(text, sizeof text, "FAIL!  : %s::%s() %s did not return within %d s. The test program stops here.\n",
-                  g_runningClass ? g_runningClass : "(no test class)", function ? function : "(between tests)", what,
-                  seconds);
-    Watch* watch = m_watch.get();
-    watch->thread = std::thread([watch, seconds, message = std::string(text)] {
-        std::unique_lock<std::mutex> lock(watch->mutex);
-        if (watch->returned.wait_for(lock, std::chrono::seconds(seconds), [watch] { return watch->done; }))
-            return;
-        writeError(message.c_str());
-        ::_exit(3);
-    });
-}
-
-TestMain::BlockingBound::~BlockingBound()
-{
-    {
-        const std::lock_guard<std::mutex> lock(m_watch->mutex);
-        m_watch->done = true;
-    }
-    m_watch->returned.notify_one();
-    m_watch->thread.join();
-}
-
 namespace {
 
 void setDefault(const char* name, const char* value)
@@ -266,16 +263,47 @@ void useTheGuaranteedFonts(const QTemporaryDir& folder)
 
 } // namespace
 
+namespace {
+
+// Qt Test writes its log to standard output unless told otherwise; told to write the watchdog's
+// log too, it writes only where it is told, so standard output is asked for again, in the
+// format that was asked for.
+std::vector<QByteArray> logArguments(const std::vector<char*>& args, const QByteArray& watchdogLog)
+{
+    static const char* const kFormats[] = {"txt", "csv", "junitxml", "xml", "lightxml", "teamcity", "tap"};
+    bool toFile = false;
+    QByteArray format = "txt";
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (qstrcmp(args[i], "-o") == 0)
+            toFile = true;
+        for (const char* f : kFormats)
+            if (args[i][0] == '-' && qstrcmp(args[i] + 1, f) == 0)
+                format = f;
+    }
+    std::vector<QByteArray> added{"-o", watchdogLog + ",lightxml"};
+    if (!toFile) {
+        added.push_back("-o");
+        added.push_back("-," + format);
+    }
+    return added;
+}
+
+} // namespace
+
 // "tst_gui_core StartTest" runs that class alone, "tst_gui_core StartTest secondStartIsRefused"
 // one of its functions; further arguments go to Qt Test as they stand.
 int main(int argc, char** argv)
 {
+    // Our watchdog measures the time since a test's last progress; Qt Test's own the length of
+    // each function, so it is set out of reach.
+    qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(std::numeric_limits<int>::max()));
     // Qt Test's debugger report forks gdb; after a heap corruption the fork waits for the
     // allocator's lock for ever. QTEST_DISABLE_STACK_DUMP=0 asks for the report again.
     setDefault("QTEST_DISABLE_STACK_DUMP", "1");
-    setDefault("QTEST_FUNCTION_TIMEOUT", QByteArray::number(kFunctionMs).constData());
     bool ok = false;
-    const int classMs = qEnvironmentVariableIntValue("GLYCORA_TEST_CLASS_TIMEOUT", &ok);
+    const int stallMs = qEnvironmentVariableIntValue("GLYCORA_TEST_STALL_MS", &ok);
+    if (ok && stallMs > 0)
+        TestMain::setStallMs(stallMs);
     installCrashReport();
     const QTemporaryDir fontFolder;
     useTheGuaranteedFonts(fontFolder);
@@ -290,7 +318,7 @@ int main(int argc, char** argv)
     static char noCrashHandler[] = "-nocrashhandler";
     bool found = false;
     int failed = 0;
-    ClassWatchdog watchdog(ok && classMs > 0 ? classMs : kClassMs);
+    Watchdog watchdog(TestMain::stallMs());
     for (const auto& make : TestMain::registry()) {
         const auto test = make();
         const char* name = test->metaObject()->className();
@@ -301,6 +329,9 @@ int main(int argc, char** argv)
             found = true;
             args.erase(args.begin() + 1);
         }
+        std::vector<QByteArray> added = logArguments(args, watchdog.logFile());
+        for (auto it = added.rbegin(); it != added.rend(); ++it)
+            args.insert(args.begin() + 1, it->data());
         args.insert(args.begin() + 1, noCrashHandler);
         g_runningClass = name;
         watchdog.start(name);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestProgress.h"
+
 #include <QObject>
 
 #include <functional>
@@ -8,6 +10,8 @@
 
 // Every test folder builds one executable from its test classes and TestMain.cpp;
 // each class registers itself with GLYCORA_TEST and runs in turn.
+// A test program fails, it does not hang, and it does not fail for being slow: a watchdog ends
+// it when a test has made no progress for a minute (TestProgress.h).
 namespace TestMain {
 
 using Factory = std::function<std::unique_ptr<QObject>()>;
@@ -16,21 +20,6 @@ std::vector<Factory>& registry();
 
 struct Register {
     explicit Register(Factory make) { registry().push_back(std::move(make)); }
-};
-
-// Bounds a call that blocks the test's own thread, where no timer can fire (a destructor that
-// joins a thread, say): when it has not returned within the bound, the program stops with a
-// failure that names the test and what it waited for.
-class BlockingBound {
-public:
-    BlockingBound(const char* what, int seconds);
-    ~BlockingBound();
-    BlockingBound(const BlockingBound&) = delete;
-    BlockingBound& operator=(const BlockingBound&) = delete;
-
-private:
-    struct Watch;
-    std::unique_ptr<Watch> m_watch;
 };
 
 } // namespace TestMain

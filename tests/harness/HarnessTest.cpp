@@ -1,65 +1,83 @@
 #include "TestMain.h"
 
-#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QProcess>
 #include <QTest>
 
-// The test programs fail, they do not hang: a probe program whose second class crashes, throws,
-// loops or asks a question nobody answers must end within seconds, with a failure that names the
-// test. A hang here is bounded too: the probe is killed after the wait.
+// The test programs fail, they do not hang, and they do not fail for being slow: a probe program
+// whose second class crashes, throws, loops, blocks or asks a question nobody answers ends with a
+// failure that names the test, once it has made no progress for the probe's limit (two seconds
+// here); one that is slow but makes progress passes. The probe is waited for as every wait in
+// the tests is: a probe that hangs is caught by this program's own watchdog, and dies with it.
 class HarnessTest : public QObject {
     Q_OBJECT
+
+    static constexpr int kProbeStallMs = 2000;
+
+    // Runs the probe the way `probe` asks; returns what it wrote, with its exit in *failed.
+    static QString runProbe(const QString& probe, bool* failed)
+    {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("GLYCORA_PROBE"), probe);
+        env.insert(QStringLiteral("GLYCORA_TEST_STALL_MS"), QString::number(kProbeStallMs));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        TestMain::endWithTheTest(child);
+        child.start(QStringLiteral(HARNESS_PROBE), QStringList());
+        const QString what = QStringLiteral("the probe (%1)").arg(probe);
+        if (!TestMain::waitForStarted(child, what))
+            return QStringLiteral("the probe did not start: ") + child.errorString();
+        // No bound of our own: a probe that never ends is this test stalling.
+        {
+            const TestMain::Awaiting awaiting(QStringLiteral("the end of ") + what);
+            child.waitForFinished(-1);
+        }
+        const QByteArray output = child.readAll();
+        *failed = child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0;
+        return QString::fromUtf8(output);
+    }
+
 private slots:
     void faultEndsTheProgramNamingTheTest_data()
     {
         QTest::addColumn<QString>("probe");
         QTest::addColumn<QString>("said");
+        const QString stalled = QStringLiteral("made no progress for %1 ms").arg(kProbeStallMs);
         QTest::newRow("abort") << "abort"
                                << "SecondProbe::fault() ended by SIGABRT";
         QTest::newRow("segmentation fault") << "segv"
                                             << "SecondProbe::fault() ended by SIGSEGV";
         QTest::newRow("exception") << "throw"
                                    << "SecondProbe: \"thrown by the probe\" was thrown and not caught";
-        QTest::newRow("busy loop") << "spin"
-                                   << "SecondProbe::fault() Test function timed out";
-        QTest::newRow("busy loop before the tests") << "spinBeforeTests"
-                                                    << "SecondProbe::initTestCase() still ran when its class reached";
+        QTest::newRow("busy loop") << "spin" << QStringLiteral("SecondProbe::fault() ") + stalled;
+        QTest::newRow("busy loop before the tests")
+            << "spinBeforeTests" << QStringLiteral("SecondProbe::initTestCase() ") + stalled;
         QTest::newRow("unscripted question") << "message"
                                              << "SecondProbe::fault() The message box „Frage“ („Weiter?“) came up "
                                                 "with no TestDialogs to answer it";
         QTest::newRow("blocking call") << "block"
-                                       << "SecondProbe::fault() the probe's sleep did not return within 1 s";
+                                       << QStringLiteral("SecondProbe::fault() ") + stalled
+                                              + QStringLiteral(" while awaiting the probe's sleep");
+        QTest::newRow("deadlock") << "deadlock" << QStringLiteral("SecondProbe::fault() ") + stalled;
+        // A wait that never ends fails its own test; the program goes on.
+        QTest::newRow("endless wait") << "wait"
+                                      << "FAIL!  : SecondProbe::fault() waited in vain for: never";
     }
     void faultEndsTheProgramNamingTheTest()
     {
         QFETCH(QString, probe);
         QFETCH(QString, said);
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("GLYCORA_PROBE"), probe);
-        env.insert(QStringLiteral("QTEST_FUNCTION_TIMEOUT"), QStringLiteral("2000"));
-        env.insert(QStringLiteral("GLYCORA_TEST_CLASS_TIMEOUT"), QStringLiteral("3000"));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        QElapsedTimer clock;
-        clock.start();
-        child.start(QStringLiteral(HARNESS_PROBE), QStringList());
-        QVERIFY2(child.waitForStarted(5000), qPrintable(child.errorString()));
-        const bool ended = child.waitForFinished(15000);
-        if (!ended) {
-            child.kill();
-            child.waitForFinished(5000);
-        }
-        const QString output = QString::fromUtf8(child.readAll());
-        QVERIFY2(ended, qPrintable(QStringLiteral("the probe still ran after 15 s:\n") + output.right(2000)));
-        QVERIFY2(child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0, qPrintable(output.right(2000)));
+        bool failed = false;
+        const QString output = runProbe(probe, &failed);
+        QVERIFY2(failed, qPrintable(output.right(2000)));
         QVERIFY2(output.contains(said), qPrintable(output.right(2000)));
         // The first class ran whole, and nothing was said over and over.
         QVERIFY2(output.contains(QStringLiteral("PASS   : FirstProbe::passes()")), qPrintable(output.right(2000)));
         QVERIFY2(output.size() < 20000, qPrintable(output.right(2000)));
-        QVERIFY2(clock.elapsed() < 12000, qPrintable(QString::number(clock.elapsed())));
+        if (probe == QLatin1String("wait"))
+            QVERIFY2(output.contains(QStringLiteral("PASS   : SecondProbe::after()")), qPrintable(output.right(2000)));
     }
 
     // The fonts a test sees are the ones install-deps guarantees, whatever else the machine has.
@@ -77,19 +95,22 @@ private slots:
                      qPrintable(family));
     }
 
+    // A program that passes ends well, also when it runs slowly: steps and rows that each take
+    // a good part of the limit, for three times the limit in all.
+    void passingProgramEndsWell_data()
+    {
+        QTest::addColumn<QString>("probe");
+        QTest::newRow("quick") << "none";
+        QTest::newRow("slow but progressing") << "slow";
+    }
     void passingProgramEndsWell()
     {
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("GLYCORA_PROBE"), QStringLiteral("none"));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QStringLiteral(HARNESS_PROBE), QStringList());
-        QVERIFY2(child.waitForFinished(15000), "the probe still ran after 15 s");
-        const QString output = QString::fromUtf8(child.readAll());
-        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-        QVERIFY2(child.exitCode() == 0, qPrintable(output));
+        QFETCH(QString, probe);
+        bool failed = true;
+        const QString output = runProbe(probe, &failed);
+        QVERIFY2(!failed, qPrintable(output));
+        QVERIFY2(output.contains(QStringLiteral("PASS   : SecondProbe::slowSteps()")), qPrintable(output));
+        QVERIFY2(output.contains(QStringLiteral("PASS   : SecondProbe::slowRows(row 5)")), qPrintable(output));
         QVERIFY2(output.contains(QStringLiteral("PASS   : SecondProbe::after()")), qPrintable(output));
     }
 };

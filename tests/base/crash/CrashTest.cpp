@@ -33,20 +33,23 @@ private slots:
         for (int trial = 1; trial <= kTrials; ++trial) {
             QProcess writer;
             writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            TestMain::endWithTheTest(writer);
             writer.start(QStringLiteral(CRASH_WRITER), {path});
-            QVERIFY2(writer.waitForStarted(5000), qPrintable(writer.errorString()));
+            QVERIFY2(TestMain::waitForStarted(writer, QStringLiteral("the writer")), qPrintable(writer.errorString()));
             QByteArray output;
             // Every other kill first waits for a save to end, so saves complete on a machine of
             // any speed; the others may strike the very first save.
             const QByteArray waitFor = trial % 2 == 0 ? QByteArray("saved ") : QByteArray("ready\n");
             while (!output.contains(waitFor)) {
-                QVERIFY2(writer.waitForReadyRead(10000), "the writer stopped reporting");
+                QVERIFY2(TestMain::waitForReadyRead(writer, QStringLiteral("the writer")),
+                         "the writer stopped reporting");
                 output += writer.readAllStandardOutput();
             }
             // Then a random moment: anywhere up to a few saves later.
             QThread::msleep(rng.bounded(quint32(std::max<qint64>(20, 3 * saveMs))));
             writer.kill(); // SIGKILL
-            QVERIFY(writer.waitForFinished(5000));
+            QVERIFY(TestMain::waitForFinished(writer, QStringLiteral("the writer, killed")));
+            TestMain::progress();
             QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
             output += writer.readAllStandardOutput();
             for (const QByteArray& line : output.split('\n'))

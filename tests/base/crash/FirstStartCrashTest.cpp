@@ -1,3 +1,4 @@
+#include "KillSweep.h"
 #include "TestMain.h"
 #include "TestFiles.h"
 
@@ -5,7 +6,6 @@
 
 #include <QDir>
 #include <QMap>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -25,26 +25,17 @@ class FirstStartCrashTest : public QObject {
     QTemporaryDir m_dir{scratch()};
     QMap<QString, QByteArray> m_shipped;
     QString m_fileSystem; // as the runner takes it: "", "nur-links", "ohne-links"
-    QString base() const { return m_dir.filePath(QStringLiteral("programm")); }
-    QString daten() const { return base() + QStringLiteral("/daten"); }
+    // The program folder of run `slot` of a sweep.
+    QString base(int slot) const { return m_dir.filePath(QStringLiteral("programm-%1").arg(slot)); }
+    QString daten(int slot) const { return base(slot) + QStringLiteral("/daten"); }
 
-    // Runs a start in a child; stopAt > 0 halts it there. Returns the child's output.
-    QByteArray run(int stopAt, QProcess& child)
+    // The runner's arguments for a start in the folder of `slot`; stopAt > 0 halts it there.
+    QStringList arguments(int slot, int stopAt) const
     {
-        QStringList arguments{base(), QString::number(stopAt)};
+        QStringList a{base(slot), QString::number(stopAt)};
         if (!m_fileSystem.isEmpty())
-            arguments << m_fileSystem;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QStringLiteral(FIRST_START_RUNNER), arguments);
-        if (!child.waitForStarted(5000))
-            return QByteArray();
-        QByteArray out;
-        while (!out.contains("halt ") && !out.contains("done ")) {
-            if (!child.waitForReadyRead(10000))
-                break;
-            out += child.readAllStandardOutput();
-        }
-        return out;
+            a << m_fileSystem;
+        return a;
     }
 
     // The folder a whole start leaves: the defaults and the claim, nothing else.
@@ -79,45 +70,54 @@ private slots:
     {
         QFETCH(QString, fileSystem);
         m_fileSystem = fileSystem;
-        QVERIFY(QDir(base()).removeRecursively());
-        QProcess full;
-        const QByteArray out = run(0, full);
-        QVERIFY2(out.contains("done "), out.constData());
-        QVERIFY(full.waitForFinished(5000));
-        const int steps = out.mid(out.indexOf("done ") + 5).trimmed().toInt();
-        QCOMPARE(TestFiles::filesBelow(daten()), complete());
+        QVERIFY(QDir(base(0)).removeRecursively());
+        const QString runner = QStringLiteral(FIRST_START_RUNNER);
+        const int steps = KillSweep::stepsOf(
+            KillSweep::runAll(runner, {arguments(0, 0)}, KillSweep::Until::Done, QStringLiteral("a whole start"))
+                .first());
+        QCOMPARE(TestFiles::filesBelow(daten(0)), complete());
         QVERIFY(steps > 3 * m_shipped.size());
 
-        // Killed before each step in turn, then started again.
-        for (int k = 1; k <= steps; ++k) {
-            const QString trial = QStringLiteral("step %1").arg(k);
-            QVERIFY(QDir(base()).removeRecursively());
-            QProcess child;
-            const QByteArray o = run(k, child);
-            QVERIFY2(o.contains("halt " + QByteArray::number(k)),
-                     qPrintable(trial + QLatin1Char(' ') + QString::fromLatin1(o)));
-            child.kill(); // SIGKILL
-            QVERIFY(child.waitForFinished(5000));
+        // Killed before each step in turn, then started again; as many side by side as the
+        // machine runs at once.
+        for (int first = 1; first <= steps; first += KillSweep::width()) {
+            const int last = std::min(steps, first + KillSweep::width() - 1);
+            QList<QStringList> killed, next;
+            for (int k = first; k <= last; ++k) {
+                QVERIFY(QDir(base(k - first)).removeRecursively());
+                killed << arguments(k - first, k);
+                next << arguments(k - first, 0);
+            }
+            const QList<QByteArray> halts =
+                KillSweep::runAll(runner, killed, KillSweep::Until::Halt, QStringLiteral("a start killed"));
+            for (int k = first; k <= last; ++k) {
+                const QString trial = QStringLiteral("step %1").arg(k);
+                const QByteArray& o = halts[k - first];
+                QVERIFY2(o.contains("halt " + QByteArray::number(k)),
+                         qPrintable(trial + QLatin1Char(' ') + QString::fromLatin1(o)));
 
-            // Whatever stands under a name of the defaults is that default, whole.
-            const QMap<QString, QByteArray> left = TestFiles::filesBelow(daten());
-            for (auto it = left.begin(); it != left.end(); ++it) {
-                const QString name = QFileInfo(it.key()).fileName();
-                if (name.startsWith(QLatin1Char('.')))
-                    continue; // the claim, the mark, a temporary file: the next start's business
-                QVERIFY2(m_shipped.contains(it.key()), qPrintable(trial + QStringLiteral(": ") + it.key()));
-                QVERIFY2(it.value() == m_shipped.value(it.key()),
-                         qPrintable(trial + QStringLiteral(": a stand-in as ") + it.key()));
+                // Whatever stands under a name of the defaults is that default, whole.
+                const QMap<QString, QByteArray> left = TestFiles::filesBelow(daten(k - first));
+                for (auto it = left.begin(); it != left.end(); ++it) {
+                    const QString name = QFileInfo(it.key()).fileName();
+                    if (name.startsWith(QLatin1Char('.')))
+                        continue; // the claim, the mark, a temporary file: the next start's business
+                    QVERIFY2(m_shipped.contains(it.key()), qPrintable(trial + QStringLiteral(": ") + it.key()));
+                    QVERIFY2(it.value() == m_shipped.value(it.key()),
+                             qPrintable(trial + QStringLiteral(": a stand-in as ") + it.key()));
+                }
             }
 
-            QProcess next;
-            const QByteArray o2 = run(0, next);
-            QVERIFY2(o2.contains("done "),
-                     qPrintable(trial + QStringLiteral(", next start: ") + QString::fromLatin1(o2)));
-            QVERIFY(next.waitForFinished(5000));
-            const QMap<QString, QByteArray> now = TestFiles::filesBelow(daten());
-            QVERIFY2(now == complete(),
-                     qPrintable(trial + QStringLiteral(": ") + QStringList(now.keys()).join(QLatin1Char(' '))));
+            const QList<QByteArray> ends =
+                KillSweep::runAll(runner, next, KillSweep::Until::Done, QStringLiteral("the next start"));
+            for (int k = first; k <= last; ++k) {
+                const QString trial = QStringLiteral("step %1").arg(k);
+                QVERIFY2(ends[k - first].contains("done "),
+                         qPrintable(trial + QStringLiteral(", next start: ") + QString::fromLatin1(ends[k - first])));
+                const QMap<QString, QByteArray> now = TestFiles::filesBelow(daten(k - first));
+                QVERIFY2(now == complete(),
+                         qPrintable(trial + QStringLiteral(": ") + QStringList(now.keys()).join(QLatin1Char(' '))));
+            }
         }
     }
 };

@@ -1,3 +1,4 @@
+#include "KillSweep.h"
 #include "TestMain.h"
 #include "TestFiles.h"
 #include "../maintenance/FolderSnapshot.h"
@@ -35,9 +36,12 @@ class RestoreCrashTest : public QObject {
     QTemporaryDir m_dir{scratch()};
     QMap<QString, QByteArray> m_old;
     QMap<QString, QByteArray> m_new;
-    QString daten() const { return m_dir.filePath(QStringLiteral("daten")); }
+    // Each run of a sweep has a folder of its own; the helpers below work in that of m_slot.
+    int m_slot = 0;
+    QString slotFolder() const { return m_dir.filePath(QStringLiteral("lauf-%1").arg(m_slot)); }
+    QString daten() const { return slotFolder() + QStringLiteral("/daten"); }
     // The safety container goes beside the data folder, as the program puts it.
-    QString safety() const { return m_dir.path(); }
+    QString safety() const { return slotFolder(); }
     QString container() const { return m_dir.filePath(QStringLiteral("neu.dsi")); }
 
     // The old set: eleven files (gewicht.dat is missing), a year of diary among them.
@@ -46,7 +50,7 @@ class RestoreCrashTest : public QObject {
         QDir(daten()).removeRecursively();
         for (const QString& name : QDir(safety()).entryList({QStringLiteral("GLY_vor_*"), QStringLiteral(".GLY_vor_*")},
                                                             QDir::Files | QDir::Hidden | QDir::System))
-            QFile::remove(m_dir.filePath(name));
+            QFile::remove(safety() + QLatin1Char('/') + name);
         QDir().mkpath(daten());
         for (const QString& name : Sicherung::Sicherungsliste())
             if (name != QLatin1String("gewicht.dat"))
@@ -64,58 +68,48 @@ class RestoreCrashTest : public QObject {
     }
 
     // stopAt > 0 halts the child there. options: "start" (the start's repair instead of the
-    // restore), "eio=<path>".
+    // restore). With m_failing, the first rename onto termine.dat fails with EIO.
     QStringList arguments(int stopAt, const QStringList& options = {}) const
     {
         QStringList a{container(), daten(), safety(), QString::number(stopAt)};
         if (m_withoutLinks)
             a << QStringLiteral("ohne-links");
+        if (m_failing)
+            a << QStringLiteral("eio=") + daten() + QStringLiteral("/termine.dat");
         return a + options;
     }
 
-    // Runs the child until it halts or ends; returns its output.
-    QByteArray run(int stopAt, QProcess& child, const QStringList& options = {})
+    // Runs the child to stop step k in the folder of each slot from 0 on, side by side, and kills
+    // each there; each output must say it halted there.
+    bool killAll(const QList<int>& steps, const QStringList& options, const QString& what)
     {
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QStringLiteral(RESTORE_RUNNER), arguments(stopAt, options));
-        if (!child.waitForStarted(5000))
-            return QByteArray();
-        QByteArray out;
-        while (!out.contains("halt ") && !out.contains("done ")) {
-            if (!child.waitForReadyRead(20000))
-                break;
-            out += child.readAllStandardOutput();
+        QList<QStringList> runs;
+        for (int i = 0; i < steps.size(); ++i) {
+            m_slot = i;
+            runs << arguments(steps[i], options);
         }
-        return out;
-    }
-
-    // Runs the child to stop step k and kills it there.
-    bool killAt(int k, const QStringList& options, const QString& trial)
-    {
-        QProcess child;
-        const QByteArray o = run(k, child, options);
-        child.kill(); // SIGKILL
-        const bool ended = child.waitForFinished(5000);
+        const QList<QByteArray> out =
+            KillSweep::runAll(QStringLiteral(RESTORE_RUNNER), runs, KillSweep::Until::Halt, what);
         [&] {
-            QVERIFY2(o.contains("halt " + QByteArray::number(k)),
-                     qPrintable(trial + QStringLiteral(": ") + QString::fromUtf8(o)));
-            QVERIFY2(ended, qPrintable(trial + QStringLiteral(": the child did not end when killed")));
+            for (int i = 0; i < steps.size(); ++i)
+                QVERIFY2(out[i].contains("halt " + QByteArray::number(steps[i])),
+                         qPrintable(
+                             QStringLiteral("%1 step %2: %3").arg(what).arg(steps[i]).arg(QString::fromUtf8(out[i]))));
         }();
         return !QTest::currentTestFailed();
     }
 
-    // Runs the child to its end; returns its steps, -1 when it did not end.
+    // Runs the child to its end in the folder of m_slot; returns its steps, -1 when it did not end.
     int runToEnd(const QStringList& options, QByteArray* told = nullptr)
     {
-        QProcess child;
-        const QByteArray out = run(0, child, options);
-        if (!child.waitForFinished(10000) || !out.contains("done "))
-            return -1;
+        const QByteArray out = KillSweep::runAll(QStringLiteral(RESTORE_RUNNER), {arguments(0, options)},
+                                                 KillSweep::Until::Done, QStringLiteral("a whole run"))
+                                   .first();
         if (told) {
             const qsizetype at = out.indexOf("meldung ");
             *told = at < 0 ? QByteArray() : out.mid(at + 8, out.indexOf('\n', at) - at - 8);
         }
-        return out.mid(out.indexOf("done ") + 5).trimmed().toInt();
+        return KillSweep::stepsOf(out);
     }
 
     // Whether the swapping had begun: an old file kept aside, or a data file changed.
@@ -194,7 +188,7 @@ class RestoreCrashTest : public QObject {
                      qPrintable(trial + QLatin1Char(' ') + name));
             qsizetype entries = -1;
             try {
-                entries = Sicherung::Sicherung_pruefen(m_dir.filePath(name)).size();
+                entries = Sicherung::Sicherung_pruefen(safety() + QLatin1Char('/') + name).size();
             } catch (const AppError& e) {
                 QFAIL(qPrintable(trial + QStringLiteral(": a cut safety container: ") + e.description()));
             }
@@ -205,6 +199,7 @@ class RestoreCrashTest : public QObject {
 
     QByteArray m_oldDiary;
     bool m_withoutLinks = false;
+    bool m_failing = false;
 
 private slots:
     void initTestCase()
@@ -248,13 +243,13 @@ private slots:
         QFETCH(bool, withoutLinks);
         QFETCH(bool, failing);
         m_withoutLinks = withoutLinks;
-        const QStringList options =
-            failing ? QStringList{QStringLiteral("eio=") + daten() + QStringLiteral("/termine.dat")} : QStringList();
+        m_failing = failing;
+        m_slot = 0;
         // One run to the end gives the new set (or the old one back) and the number of steps.
         resetFolders();
         QElapsedTimer fullTime;
         fullTime.start();
-        const int steps = runToEnd(options);
+        const int steps = runToEnd({});
         const quint32 fullMs = quint32(fullTime.elapsed());
         QVERIFY(steps > 20);
         if (m_new.isEmpty() && !failing) {
@@ -270,16 +265,24 @@ private slots:
         total.start();
         int seen[2] = {0, 0};
         // Killed before each step in turn: without a journal nothing had moved yet.
-        for (int k = 1; k <= steps; ++k) {
-            resetFolders();
-            const QString trial = QStringLiteral("step %1").arg(k);
-            if (!killAt(k, options, trial))
+        for (int first = 1; first <= steps; first += KillSweep::width()) {
+            QList<int> batch;
+            for (int k = first; k <= std::min(steps, first + KillSweep::width() - 1); ++k) {
+                m_slot = int(batch.size());
+                resetFolders();
+                batch << k;
+            }
+            if (!killAll(batch, {}, QStringLiteral("a restore killed")))
                 return;
-            m_seenState = journalState();
-            recoverAndCheck(trial, Set::Old);
-            if (QTest::currentTestFailed())
-                return;
-            ++seen[folderSnapshot(daten()) == m_new ? 1 : 0];
+            for (int i = 0; i < batch.size(); ++i) {
+                m_slot = i;
+                const QString trial = QStringLiteral("step %1").arg(batch[i]);
+                m_seenState = journalState();
+                recoverAndCheck(trial, Set::Old);
+                if (QTest::currentTestFailed())
+                    return;
+                ++seen[folderSnapshot(daten()) == m_new ? 1 : 0];
+            }
         }
         QVERIFY2(seen[0] > 0 && seen[1] > 0, "the kills met only one side");
 
@@ -287,15 +290,17 @@ private slots:
         const quint32 seed = QRandomGenerator::global()->generate();
         qInfo("seed %u", seed);
         QRandomGenerator rng(seed);
+        m_slot = 0;
         for (int trial = 0; trial < 4; ++trial) {
             resetFolders();
             QProcess child;
             child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            child.start(QStringLiteral(RESTORE_RUNNER), arguments(0, options));
-            QVERIFY(child.waitForStarted(5000));
+            TestMain::endWithTheTest(child);
+            child.start(QStringLiteral(RESTORE_RUNNER), arguments(0));
+            QVERIFY(TestMain::waitForStarted(child, QStringLiteral("a restore")));
             QThread::msleep(rng.bounded(fullMs + 1));
             child.kill();
-            QVERIFY(child.waitForFinished(5000));
+            QVERIFY(TestMain::waitForFinished(child, QStringLiteral("a restore killed")));
             m_seenState = journalState();
             recoverAndCheck(QStringLiteral("random kill %1").arg(trial), Set::Either);
             if (QTest::currentTestFailed())
@@ -326,6 +331,8 @@ private slots:
         QFETCH(QString, state);
         QFETCH(bool, finishFails);
         m_withoutLinks = withoutLinks;
+        m_failing = false;
+        m_slot = 0;
         if (m_new.isEmpty()) {
             resetFolders();
             QVERIFY(runToEnd({}) > 0);
@@ -335,52 +342,64 @@ private slots:
         // with nothing moved, the first with a file moved, the first after the journal said it
         // had ended.
         QMap<QString, QByteArray> left;
-        for (int k = 1; left.isEmpty(); ++k) {
-            resetFolders();
-            if (!killAt(k, {}, QStringLiteral("restore step %1").arg(k)))
-                return;
-            const QString s = journalState();
-            const bool moved = swapping();
-            if (state == QLatin1String("nothing moved") && s == QLatin1String("vor") && !moved) {
-                // Keep going while the next step still leaves nothing moved.
-                const auto here = folderSnapshot(daten());
+        QMap<QString, QByteArray> nothingMovedBefore; // the step before, when it had moved nothing
+        for (int first = 1; left.isEmpty(); first += KillSweep::width()) {
+            QVERIFY2(first < 200, "no kill left that state");
+            QList<int> batch;
+            for (int k = first; k < first + KillSweep::width(); ++k) {
+                m_slot = int(batch.size());
                 resetFolders();
-                if (!killAt(k + 1, {}, QStringLiteral("restore step %1").arg(k + 1)))
-                    return;
-                if (swapping())
-                    left = here;
-            } else if (state == QLatin1String("moving") && s == QLatin1String("vor") && moved) {
-                left = folderSnapshot(daten());
-            } else if (state == QLatin1String("tidying") && s == QLatin1String("abgeschlossen")) {
-                left = folderSnapshot(daten());
+                batch << k;
             }
-            QVERIFY2(k < 200, "no kill left that state");
+            if (!killAll(batch, {}, QStringLiteral("a restore killed")))
+                return;
+            for (int i = 0; i < batch.size() && left.isEmpty(); ++i) {
+                m_slot = i;
+                const QString s = journalState();
+                const bool moved = swapping();
+                if (state == QLatin1String("nothing moved")) {
+                    if (moved && !nothingMovedBefore.isEmpty())
+                        left = nothingMovedBefore;
+                    nothingMovedBefore =
+                        s == QLatin1String("vor") && !moved ? folderSnapshot(daten()) : QMap<QString, QByteArray>();
+                } else if (state == QLatin1String("moving") && s == QLatin1String("vor") && moved) {
+                    left = folderSnapshot(daten());
+                } else if (state == QLatin1String("tidying") && s == QLatin1String("abgeschlossen")) {
+                    left = folderSnapshot(daten());
+                }
+            }
         }
+        m_failing = finishFails;
         const QStringList options{QStringLiteral("start")};
-        const QStringList failing = finishFails
-                                        ? QStringList{QStringLiteral("eio=") + daten() + QStringLiteral("/termine.dat")}
-                                        : QStringList();
         auto layOut = [&] {
             QDir(daten()).removeRecursively();
             layOutSnapshot(daten(), left);
         };
+        m_slot = 0;
         layOut();
         QByteArray told;
-        const int steps = runToEnd(options + failing, &told);
+        const int steps = runToEnd(options, &told);
         QVERIFY(steps > 0);
         const bool finished = state != QLatin1String("nothing moved") && !finishFails;
         QCOMPARE(folderSnapshot(daten()), finished ? m_new : m_old);
         QVERIFY2(told.contains(finished ? "abgeschlossen" : "rückgängig"), told.constData());
 
-        for (int j = 1; j <= steps; ++j) {
-            layOut();
-            const QString trial = QStringLiteral("repair step %1").arg(j);
-            if (!killAt(j, options + failing, trial))
+        for (int first = 1; first <= steps; first += KillSweep::width()) {
+            QList<int> batch;
+            for (int j = first; j <= std::min(steps, first + KillSweep::width() - 1); ++j) {
+                m_slot = int(batch.size());
+                layOut();
+                batch << j;
+            }
+            if (!killAll(batch, options, QStringLiteral("the start's repair killed")))
                 return;
-            m_seenState = journalState();
-            recoverAndCheck(trial, Set::Either, true);
-            if (QTest::currentTestFailed())
-                return;
+            for (int i = 0; i < batch.size(); ++i) {
+                m_slot = i;
+                m_seenState = journalState();
+                recoverAndCheck(QStringLiteral("repair step %1").arg(batch[i]), Set::Either, true);
+                if (QTest::currentTestFailed())
+                    return;
+            }
         }
         qInfo("%d steps of the repair", steps);
     }

@@ -438,7 +438,7 @@ private slots:
         QVERIFY(client->send(s, "anna@example.de", {"praxis@example.de"}, Mime::build(sample(QStringLiteral("x")))));
         QVERIFY(client->isBusy());
         QVERIFY(!client->send(s, "anna@example.de", {"praxis@example.de"}, "x"));
-        const TestMain::BlockingBound bound("the client's destructor, which cancels the transaction,", 10);
+        const TestMain::Awaiting awaiting(QStringLiteral("the client's destructor, which cancels the transaction"));
         client.reset();
     }
 };

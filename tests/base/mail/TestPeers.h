@@ -3,10 +3,12 @@
 // Real peers on 127.0.0.1 for the mail and update tests (and the mail benchmark): a throwaway
 // certificate made by openssl, the aiosmtpd server and a small HTTP server from scripts/.
 // Each server binds a free port, reports it, and ends by itself after its lifetime; the
-// object stops it earlier. No test waits on a peer without a time limit.
+// object stops it earlier. Waits on a peer are bounded as every wait of the tests is
+// (TestProgress.h).
+
+#include "TestProgress.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -35,7 +37,7 @@ inline bool makeCertificate(const QString& scriptsDir, const QString& folder)
 {
     QProcess p;
     p.start(QStringLiteral("bash"), {scriptsDir + QStringLiteral("/make-test-cert"), folder});
-    if (!p.waitForFinished(30000)) {
+    if (!TestMain::waitForFinished(p, QStringLiteral("make-test-cert"))) {
         p.kill();
         p.waitForFinished(1000);
         return false;
@@ -83,22 +85,19 @@ public:
     Server& operator=(const Server&) = delete;
     ~Server() { stop(); }
 
-    // Starts scriptsDir/script with the arguments and waits (at most 15 s) for its port.
+    // Starts scriptsDir/script with the arguments and waits for its port.
     bool start(const QString& script, const QStringList& arguments)
     {
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        TestMain::endWithTheTest(m_process);
         m_process.start(python(), QStringList{script} + arguments);
-        if (!m_process.waitForStarted(10000))
+        const QString what = QStringLiteral("the test server %1").arg(QFileInfo(script).fileName());
+        if (!TestMain::waitForStarted(m_process, what))
             return false;
-        QElapsedTimer timer;
-        timer.start();
         QByteArray out;
-        while (timer.elapsed() < 15000) {
-            if (!m_process.waitForReadyRead(500)) {
-                if (m_process.state() != QProcess::Running)
-                    return false;
-                continue;
-            }
+        for (;;) {
+            if (!TestMain::waitForReadyRead(m_process, what))
+                return false;
             out += m_process.readAllStandardOutput();
             const qsizetype at = out.indexOf("PORT ");
             const qsizetype end = out.indexOf('\n', at);
@@ -107,7 +106,6 @@ public:
                 return m_port > 0;
             }
         }
-        return false;
     }
 
     void stop()

@@ -27,13 +27,13 @@ public:
     }
     ~Holder() { kill(); }
 
-    // True once the child reports that it holds the lock (bounded wait).
+    // True once the child reports that it holds the lock.
     bool holding()
     {
-        if (!m_process.waitForStarted(10000))
+        if (!TestMain::waitForStarted(m_process, QStringLiteral("the lock's holder")))
             return false;
         while (!m_process.canReadLine())
-            if (!m_process.waitForReadyRead(10000))
+            if (!TestMain::waitForReadyRead(m_process, QStringLiteral("the lock's holder")))
                 return false;
         return m_process.readLine().trimmed() == "locked";
     }
@@ -44,7 +44,7 @@ public:
         if (m_process.state() == QProcess::NotRunning)
             return;
         m_process.kill();
-        m_process.waitForFinished(10000);
+        TestMain::waitForFinished(m_process, QStringLiteral("the lock's holder, killed"));
     }
 
 private:

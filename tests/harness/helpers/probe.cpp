@@ -1,5 +1,6 @@
-// A test program of two classes whose second class fails the way GLYCORA_PROBE asks; the
-// harness test runs it and checks that it ends soon, naming the test.
+// A test program of two classes whose second class fails the way GLYCORA_PROBE asks, or runs
+// slowly but makes progress ("slow"); the harness test runs it and checks that it ends, naming
+// the test, or passes.
 #include "TestMain.h"
 
 #include "gui/widgets/Dialogs.h"
@@ -10,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <stdexcept>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -17,6 +19,11 @@ namespace {
 QByteArray probe()
 {
     return qgetenv("GLYCORA_PROBE");
+}
+
+int stallMs()
+{
+    return qEnvironmentVariableIntValue("GLYCORA_TEST_STALL_MS");
 }
 
 void spin()
@@ -57,9 +64,44 @@ private slots:
             Dialogs::instance().message(nullptr, Dialogs::Question, QStringLiteral("Frage"), QStringLiteral("Weiter?"),
                                         Dialogs::Yes | Dialogs::No);
         if (how == "block") {
-            const TestMain::BlockingBound bound("the probe's sleep", 1);
+            const TestMain::Awaiting awaiting(QStringLiteral("the probe's sleep"));
             std::this_thread::sleep_for(std::chrono::seconds(60));
         }
+        if (how == "deadlock") {
+            std::mutex mutex;
+            const std::lock_guard<std::mutex> held(mutex);
+            std::thread other([&mutex] { const std::lock_guard<std::mutex> lock(mutex); });
+            other.join();
+        }
+        if (how == "wait") {
+            bool never = false;
+            GLYCORA_TRY_VERIFY(never);
+        }
+    }
+
+    // Slow but moving on: each of its steps takes a tenth of the watchdog's limit, and it runs
+    // three times as long as the limit. It must pass.
+    void slowSteps()
+    {
+        if (probe() != "slow")
+            return;
+        const int stepMs = stallMs() / 10;
+        for (int i = 0; i < 30; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(stepMs));
+            TestMain::progress();
+        }
+    }
+    // Slow rows that report nothing themselves: each row begun is progress.
+    void slowRows_data()
+    {
+        QTest::addColumn<int>("row");
+        for (int i = 0; i < 6; ++i)
+            QTest::addRow("row %d", i) << i;
+    }
+    void slowRows()
+    {
+        if (probe() == "slow")
+            std::this_thread::sleep_for(std::chrono::milliseconds(stallMs() / 2));
     }
     void after() {}
 };

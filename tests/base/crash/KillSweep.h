@@ -1,0 +1,71 @@
+#pragma once
+
+#include "TestMain.h"
+
+#include <QList>
+#include <QProcess>
+#include <QStringList>
+#include <QThread>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+// Runs a crash runner many times side by side: each run in a folder of its own, as many at once
+// as the machine has processors. The sweeps of kill points take as long as the machine needs;
+// each run halted or ended is progress for the watchdog.
+namespace KillSweep {
+
+// How many runs go at once; a sweep's folders are numbered 0 to width() - 1.
+inline int width()
+{
+    return std::clamp(QThread::idealThreadCount(), 1, 16);
+}
+
+enum class Until {
+    Halt, // the runner prints "halt <n>" at its stop step; it is killed there
+    Done, // the runner prints "done <steps>" and ends
+};
+
+// Starts the runner once for each argument list, all at once, reads each one's output until it
+// says what `until` asks for, and kills or awaits it; the outputs in order. A run that ended
+// without saying it leaves its output as it was, for the caller's check to name.
+inline QList<QByteArray> runAll(const QString& runner, const QList<QStringList>& arguments, Until until,
+                                const QString& what)
+{
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (const QStringList& a : arguments) {
+        auto child = std::make_unique<QProcess>();
+        child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        TestMain::endWithTheTest(*child);
+        child->start(runner, a);
+        children.push_back(std::move(child));
+    }
+    const QByteArray marker = until == Until::Halt ? "halt " : "done ";
+    QList<QByteArray> outputs;
+    for (size_t i = 0; i < children.size(); ++i) {
+        QProcess& child = *children[i];
+        const QString run = QStringLiteral("%1 (%2)").arg(what, arguments[qsizetype(i)].join(QLatin1Char(' ')));
+        QByteArray out;
+        if (TestMain::waitForStarted(child, run)) {
+            while (!out.contains(marker) && TestMain::waitForReadyRead(child, run))
+                out += child.readAllStandardOutput();
+            out += child.readAllStandardOutput();
+            if (until == Until::Halt)
+                child.kill(); // SIGKILL
+            TestMain::waitForFinished(child, run);
+        }
+        outputs.append(out);
+        TestMain::progress();
+    }
+    return outputs;
+}
+
+// The steps a runner counted, from its "done <steps>"; -1 without it.
+inline int stepsOf(const QByteArray& output)
+{
+    const qsizetype at = output.indexOf("done ");
+    return at < 0 ? -1 : output.mid(at + 5).trimmed().toInt();
+}
+
+} // namespace KillSweep
