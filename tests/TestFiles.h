@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestProgress.h"
 #include "base/util/AppError.h"
 
 #include <QByteArray>
@@ -34,18 +35,28 @@ int errorOf(F&& f)
     return 0;
 }
 
-// Runs f; should it still block on the named pipe after a few seconds, a writer opens the pipe
-// (again each time it blocks anew) so that f returns, and the test fails instead of hanging.
-// True when f returned without that help.
+// Runs f; should it block on the named pipe (opening it, or reading it, with no writer), a
+// writer opens the pipe so that f returns, and the test fails instead of hanging. What the
+// thread running f sleeps on is read from the kernel, so f being slow is no fault. True when f
+// returned without that help.
 inline bool returnsWithoutWriter(const QString& fifo, const std::function<void()>& f)
 {
+    const QString wchan = QStringLiteral("/proc/self/task/%1/wchan").arg(::gettid());
     std::mutex mutex;
     std::condition_variable done;
     bool finished = false;
     std::atomic<bool> released{false};
-    std::thread watchdog([&] {
+    std::thread watcher([&] {
+        // Where the kernel does not say, a wait of the tests' patience stands in.
+        const auto fallback = std::chrono::steady_clock::now() + std::chrono::milliseconds(TestMain::patienceMs());
         std::unique_lock lock(mutex);
-        while (!done.wait_for(lock, std::chrono::seconds(released ? 1 : 5), [&] { return finished; })) {
+        while (!done.wait_for(lock, std::chrono::milliseconds(20), [&] { return finished; })) {
+            QFile file(wchan);
+            const QByteArray on = file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
+            const bool known = !on.isEmpty() && on != "0";
+            const bool onThePipe = on == "wait_for_partner" || on == "pipe_read" || on == "pipe_wait";
+            if (!onThePipe && (known || std::chrono::steady_clock::now() < fallback))
+                continue;
             released = true;
             const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
             if (fd >= 0)
@@ -58,7 +69,7 @@ inline bool returnsWithoutWriter(const QString& fifo, const std::function<void()
         finished = true;
     }
     done.notify_all();
-    watchdog.join();
+    watcher.join();
     return !released;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <atomic>
@@ -108,6 +109,12 @@ bool TestMain::waitUntil(const std::function<bool()>& condition, const QString& 
         QTest::qWait(10);
     }
     return true;
+}
+
+bool TestMain::waitForSignal(QSignalSpy& spy, const QString& what)
+{
+    const Awaiting awaiting(what);
+    return spy.wait(patienceMs());
 }
 
 void TestMain::endWithTheTest(QProcess& child)

@@ -7,6 +7,7 @@
 #include <functional>
 
 class QProcess;
+class QSignalSpy;
 
 // What the tests' watchdog (TestMain.cpp) counts as progress. It ends a test program when a
 // test has made no progress for a minute (GLYCORA_TEST_STALL_MS), naming the test and what it
@@ -45,6 +46,9 @@ int patienceMs();
 bool waitForStarted(QProcess& child, const QString& what);
 bool waitForReadyRead(QProcess& child, const QString& what);
 bool waitForFinished(QProcess& child, const QString& what);
+
+// Waits for the spy's signal to come once more, bounded only by patienceMs().
+bool waitForSignal(QSignalSpy& spy, const QString& what);
 
 // A child started after this call dies with the test program, so a test the watchdog ends
 // leaves no runner behind.

@@ -1,4 +1,5 @@
 #include "PdfTestTools.h"
+#include "TestProgress.h"
 
 #include <QDir>
 #include <QFile>
@@ -205,16 +206,16 @@ QByteArray drawingAfterText(const QByteArray& content)
     return et < 0 ? QByteArray() : content.mid(et + 4);
 }
 
-ToolResult runTool(const QString& program, const QStringList& args, int timeoutMs)
+ToolResult runTool(const QString& program, const QStringList& args)
 {
     ToolResult r;
     QProcess p;
     p.start(program, args);
-    if (!p.waitForStarted(10000))
+    if (!TestMain::waitForStarted(p, program))
         return r;
-    if (!p.waitForFinished(timeoutMs)) {
+    if (!TestMain::waitForFinished(p, program)) {
         p.kill();
-        p.waitForFinished(5000);
+        TestMain::waitForFinished(p, program);
         return r;
     }
     r.out = p.readAllStandardOutput();

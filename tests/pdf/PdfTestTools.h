@@ -37,8 +37,8 @@ struct ToolResult {
     QByteArray err;
 };
 
-// Runs an external checker with a time bound.
-ToolResult runTool(const QString& program, const QStringList& args, int timeoutMs = 30000);
+// Runs an external checker; it may take as long as the tests' watchdog lets it.
+ToolResult runTool(const QString& program, const QStringList& args);
 
 // Writes doc to a temp file and runs qpdf --check, pdfinfo and pdftotext on it;
 // returns the problem or an empty string. pageCount < 0 skips the page count check.

@@ -331,7 +331,7 @@ assert not p.stack, p.stack
 )PY";
         QProcess py;
         py.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(check), report});
-        QVERIFY(py.waitForFinished(20000));
+        QVERIFY(TestMain::waitForFinished(py, QStringLiteral("python's HTML check")));
         QVERIFY2(py.exitCode() == 0, py.readAllStandardError().constData());
 
         // A template of the Windows edition in its code page gets a report in the same code page.

@@ -21,7 +21,7 @@ QStringList python(const char* script, const QString& xlsx)
 {
     QProcess p;
     p.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(script), xlsx});
-    if (!p.waitForFinished(20000) || p.exitCode() != 0)
+    if (!TestMain::waitForFinished(p, QStringLiteral("python's workbook reader")) || p.exitCode() != 0)
         return {QStringLiteral("python failed: ") + QString::fromUtf8(p.readAllStandardError())};
     return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }

@@ -162,10 +162,10 @@ private slots:
                            "        print('text|' + part.get_content().strip())\n");
         QProcess python;
         python.start(TestPeers::python(), {QStringLiteral("-c"), script});
-        QVERIFY(python.waitForStarted(10000));
+        QVERIFY(TestMain::waitForStarted(python, QStringLiteral("python's mail reader")));
         python.write(Mime::build(m));
         python.closeWriteChannel();
-        QVERIFY(python.waitForFinished(30000));
+        QVERIFY(TestMain::waitForFinished(python, QStringLiteral("python's mail reader")));
         QCOMPARE(QString::fromUtf8(python.readAllStandardError()), QString());
         QCOMPARE(QString::fromUtf8(python.readAllStandardOutput()),
                  QStringLiteral("mail|Blutzucker im Mai|Morgens 120\ntext|Grüße aus Köln\ntext|<p>Größe 1,80 m</p>\n"));

@@ -17,12 +17,8 @@ DownloadResult fetch(const QString& url, const DownloadOptions& options)
         done = true;
     });
     download.start(url, options);
-    QElapsedTimer timer;
-    timer.start();
-    while (!done && timer.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    if (!done) {
-        QTest::qFail("the download had not ended after 30 s", __FILE__, __LINE__);
+    if (!TestMain::waitUntil([&] { return done; }, QStringLiteral("the end of the download"))) {
+        QTest::qFail("the download did not end", __FILE__, __LINE__);
         result.status = DownloadResult::Cancelled;
     }
     return result;
@@ -43,7 +39,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(m_http.start(QStringLiteral(SCRIPTS_DIR "/http-test-server"),
-                              {QStringLiteral("--lifetime"), QStringLiteral("300")}),
+                              {QStringLiteral("--lifetime"), TestPeers::lifetime()}),
                  "HTTP peer did not start");
     }
 
@@ -156,8 +152,10 @@ private slots:
         QFETCH(int, status);
         QFETCH(int, kind);
         QFETCH(QString, version);
+        // Only the slow peer meets the time limit: it sends a byte a second for 100 s.
         DownloadOptions options;
-        options.totalTimeoutSeconds = 3;
+        options.connectTimeoutSeconds = TestPeers::kPatientSeconds;
+        options.totalTimeoutSeconds = path == QLatin1String("/slow") ? 3 : TestPeers::kPatientSeconds;
         const DownloadResult d = fetch(url(path), options);
         QCOMPARE(int(d.status), status);
         if (status != DownloadResult::Ok)

@@ -39,10 +39,7 @@ Run sendAndWait(const SmtpSettings& settings, const QByteArray& message,
     });
     if (!client.send(settings, "anna@example.de", recipients, message))
         return run;
-    QElapsedTimer timer;
-    timer.start();
-    while (!run.done && timer.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    TestMain::waitUntil([&] { return run.done; }, QStringLiteral("the end of the send"));
     return run;
 }
 
@@ -75,8 +72,8 @@ class SmtpTest : public QObject {
         SmtpSettings s;
         s.server = *parseSmtpServer((implicitTls ? QStringLiteral("smtps://") : QString()) + peer.address());
         s.caFile = CurlSupport::extraCaFile();
-        s.connectTimeoutSeconds = 10;
-        s.responseTimeoutSeconds = 20;
+        s.connectTimeoutSeconds = TestPeers::kPatientSeconds;
+        s.responseTimeoutSeconds = TestPeers::kPatientSeconds;
         return s;
     }
 

@@ -25,6 +25,14 @@
 
 namespace TestPeers {
 
+// How long a peer lives and a client waits for one in the tests: beyond any machine's slowness.
+// What ends a test whose peer stopped answering is the tests' watchdog; a peer dies with its test.
+inline constexpr int kPatientSeconds = 3600;
+inline QString lifetime()
+{
+    return QString::number(kPatientSeconds);
+}
+
 // The Debian python3 with python3-aiosmtpd; another python3 first in PATH may lack it.
 inline QString python()
 {
@@ -139,7 +147,7 @@ struct SmtpPeer {
         QStringList args{QStringLiteral("--cert"),     certDir + QStringLiteral("/cert.pem"),
                          QStringLiteral("--key"),      certDir + QStringLiteral("/key.pem"),
                          QStringLiteral("--out"),      out,
-                         QStringLiteral("--lifetime"), QStringLiteral("300")};
+                         QStringLiteral("--lifetime"), lifetime()};
         return server.start(scriptsDir + QStringLiteral("/smtp-test-server"), args + extra);
     }
     int port() const { return server.port(); }

@@ -7,7 +7,6 @@
 #include "base/maintenance/SmtpBackupMailSender.h"
 #include "base/maintenance/Sicherungsmail.h"
 
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -26,13 +25,9 @@ struct Answers {
     QStringList protocol;
 };
 
-bool waitFor(const std::function<bool()>& done, int ms = 30000)
+bool waitFor(const std::function<bool()>& done)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    return done();
+    return TestMain::waitUntil(done, QStringLiteral("the backup mail's answer"));
 }
 
 // A little more time for a second, wrong answer to show.
@@ -93,7 +88,7 @@ class BackupMailSenderTest : public QObject {
     static std::unique_ptr<SmtpBackupMailSender> newSender()
     {
         auto sender = std::make_unique<SmtpBackupMailSender>();
-        sender->setTimeouts(10, 20);
+        sender->setTimeouts(TestPeers::kPatientSeconds, TestPeers::kPatientSeconds);
         return sender;
     }
 
@@ -283,7 +278,7 @@ private slots:
         QObject::connect(sender.get(), &SmtpBackupMailSender::Protokoll, [&](const QString& p) { protocol << p; });
         sender->send(mailTo(silent.address()), [&](const BackupMailResult& r) { answers << r; });
         // Connected, now waiting for the greeting.
-        QVERIFY(waitFor([&] { return protocol.join(QString()).contains(QStringLiteral("Connected")); }, 10000));
+        QVERIFY(waitFor([&] { return protocol.join(QString()).contains(QStringLiteral("Connected")); }));
         sender.reset();
         settle();
         QCOMPARE(answers.size(), 1);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestProgress.h"
+
 #include <QList>
 #include <QProcess>
 #include <QRegularExpression>
@@ -24,12 +26,13 @@ struct Page {
     QList<Word> words;
 };
 
-// A tool's standard output; empty (and ok false) when it failed or ran past the time bound.
+// A tool's standard output; empty (and ok false) when it failed or did not end.
 inline QByteArray run(const QString& program, const QStringList& args, bool* ok = nullptr)
 {
     QProcess p;
     p.start(program, args);
-    const bool done = p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    const bool done =
+        TestMain::waitForFinished(p, program) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     if (!done)
         p.kill();
     if (ok)

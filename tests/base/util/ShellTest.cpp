@@ -123,7 +123,7 @@ private slots:
         // Run in its own folder, with the argument as one word: a shell would make two files.
         const QString script = makeFile(dir, QStringLiteral("helfer"), "#!/bin/sh\ntouch \"$1\"\n", true);
         QVERIFY(desktop.startProgram(script, {QStringLiteral("a; touch injected")}));
-        QTRY_VERIFY(QFile::exists(dir.filePath(QStringLiteral("a; touch injected"))));
+        GLYCORA_TRY_VERIFY(QFile::exists(dir.filePath(QStringLiteral("a; touch injected"))));
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("injected"))));
     }
 };

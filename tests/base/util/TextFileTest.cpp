@@ -407,7 +407,7 @@ private slots:
         writeRaw(path, "alt;1\r\n");
         for (int i = 0; i < 20; ++i)
             TextFile::writeAtomic(path, "neu;" + QByteArray::number(i) + "\r\n");
-        QTRY_COMPARE_WITH_TIMEOUT(replacedStillOpen(folder()), 0, 10000);
+        GLYCORA_TRY_COMPARE(replacedStillOpen(folder()), 0);
         const pid_t child = ::fork();
         QVERIFY(child >= 0);
         if (child == 0) {

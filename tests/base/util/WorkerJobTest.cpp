@@ -13,14 +13,12 @@
 
 namespace {
 
-constexpr int kBoundMs = 10000;
-
-// On the worker: waits until the condition holds; false if it never does within the bound, so a
-// broken job fails the test instead of hanging it.
+// On the worker: waits until the condition holds; false if it never does within the tests'
+// patience, so a broken job fails the test instead of hanging it.
 template <class Condition>
 bool waitOnWorker(Condition condition)
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBoundMs);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(TestMain::patienceMs());
     while (!condition()) {
         if (std::chrono::steady_clock::now() > until)
             return false;
@@ -76,7 +74,7 @@ private slots:
                 seen.answerThread = QThread::currentThread();
                 seen.answer = answer;
             }));
-        QTRY_COMPARE_WITH_TIMEOUT(seen.answers, 1, kBoundMs);
+        GLYCORA_TRY_COMPARE(seen.answers, 1);
         QVERIFY(!owner.job.isBusy());
         flushEvents();
         QCOMPARE(seen.answers, 1);
@@ -104,7 +102,7 @@ private slots:
         QVERIFY(owner.job.isBusy());
         QVERIFY(!owner.job.start(work, [&](bool) { ++answers; }));
         release = true;
-        QTRY_COMPARE_WITH_TIMEOUT(answers, 1, kBoundMs);
+        GLYCORA_TRY_COMPARE(answers, 1);
         QVERIFY(released);
         flushEvents();
         QCOMPARE(runs.load(), 1);
@@ -114,7 +112,7 @@ private slots:
         bool restarted = false;
         QVERIFY(owner.job.start([](const WorkerJob::Control&) { return 1; },
                                 [&](int) { restarted = owner.job.start(work, [&](bool) { ++answers; }); }));
-        QTRY_COMPARE_WITH_TIMEOUT(answers, 2, kBoundMs);
+        GLYCORA_TRY_COMPARE(answers, 2);
         QVERIFY(restarted);
         QCOMPARE(runs.load(), 2);
     }
@@ -134,9 +132,9 @@ private slots:
                 sawCancel = cancelled;
                 ++answers;
             }));
-        QTRY_VERIFY_WITH_TIMEOUT(started.load(), kBoundMs);
+        GLYCORA_TRY_VERIFY(started.load());
         owner.job.cancel();
-        QTRY_COMPARE_WITH_TIMEOUT(answers, 1, kBoundMs);
+        GLYCORA_TRY_COMPARE(answers, 1);
         QVERIFY(sawCancel);
         QVERIFY(!owner.job.isBusy());
 
@@ -147,7 +145,7 @@ private slots:
                                     cancelledAtStart = cancelled;
                                     ++answers;
                                 }));
-        QTRY_COMPARE_WITH_TIMEOUT(answers, 2, kBoundMs);
+        GLYCORA_TRY_COMPARE(answers, 2);
         QVERIFY(!cancelledAtStart);
     }
 
@@ -179,7 +177,7 @@ private slots:
                 return cancelled;
             },
             [&](bool) { ++answers; }));
-        QTRY_VERIFY_WITH_TIMEOUT(started.load(), kBoundMs);
+        GLYCORA_TRY_VERIFY(started.load());
         job.reset();
         QVERIFY(ended.load());
         if (ownerGoesToo)

@@ -300,7 +300,7 @@ private slots:
             QCOMPARE(child<QTabWidget>(*m_main, "sevTabStrip1")->currentIndex(), tabBefore);
         // The help that goes with a window comes a turn of the event loop after it.
         if (help)
-            QTRY_VERIFY(HelpWindow::existing() != nullptr && HelpWindow::existing()->isVisible());
+            GLYCORA_TRY_VERIFY(HelpWindow::existing() != nullptr && HelpWindow::existing()->isVisible());
         else
             QVERIFY(!(HelpWindow::existing() != nullptr && HelpWindow::existing()->isVisible()));
         if (result == QLatin1String("help"))

@@ -83,7 +83,8 @@ for info in z.infolist():
     QProcess p;
     p.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(script), xlsx});
     QMap<QString, QByteArray> members;
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+    if (!TestMain::waitForFinished(p, QStringLiteral("python's unzip")) || p.exitStatus() != QProcess::NormalExit
+        || p.exitCode() != 0) {
         members.insert(QStringLiteral("<unzip failed>"), p.readAllStandardError());
         return members;
     }

@@ -15,13 +15,8 @@
 #include <QPointer>
 #include <QtTest>
 
-#include <chrono>
-#include <condition_variable>
-#include <fcntl.h>
 #include <memory>
-#include <mutex>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 // A data file that is missing or no file at all is reported once at the start, by name, with
@@ -73,28 +68,9 @@ private slots:
         ErrorWindowCapture errors(dialogs);
         Form1 main;
 
-        // Should the load wait for a writer of the pipe, one comes after a generous while, so
-        // the test fails instead of hanging.
-        std::mutex mutex;
-        std::condition_variable done;
-        bool loaded = false;
-        bool released = false;
-        std::thread watchdog([&] {
-            std::unique_lock lock(mutex);
-            if (done.wait_for(lock, std::chrono::seconds(10), [&] { return loaded; }))
-                return;
-            released = true;
-            const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (fd >= 0)
-                ::close(fd);
-        });
-        main.Form_Load();
-        {
-            std::lock_guard lock(mutex);
-            loaded = true;
-        }
-        done.notify_all();
-        watchdog.join();
+        // Should the load wait for a writer of the pipe, one comes, so the test fails instead of
+        // hanging.
+        const bool released = !TestFiles::returnsWithoutWriter(path, [&] { main.Form_Load(); });
         QVERIFY2(!released, "the start waited on the named pipe");
 
         QCOMPARE(errors.numbers, QStringList{number});

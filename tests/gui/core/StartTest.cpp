@@ -211,11 +211,11 @@ private slots:
         main->show();
         QVERIFY(QTest::qWaitForWindowExposed(main.get()));
         for (const auto& r : std::as_const(main->reminders)) {
-            QTRY_VERIFY(r && r->isVisible());
+            GLYCORA_TRY_VERIFY(r && r->isVisible());
             QVERIFY(r->windowHandle());
             QCOMPARE(r->windowHandle()->transientParent(), main->windowHandle());
         }
-        QTRY_COMPARE(QApplication::activeWindow(), main->reminders.last().data());
+        GLYCORA_TRY_COMPARE(QApplication::activeWindow(), main->reminders.last().data());
     }
 
     // The help window opens centred over the window the user works in, not in a corner.

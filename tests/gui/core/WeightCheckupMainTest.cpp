@@ -69,7 +69,7 @@ for c in ET.fromstring(z.read('xl/worksheets/sheet1.xml')).iter('{%s}c' % ns['m'
 )PY";
     QProcess p;
     p.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(script), xlsx});
-    if (!p.waitForFinished(20000) || p.exitCode() != 0)
+    if (!TestMain::waitForFinished(p, QStringLiteral("python's workbook reader")) || p.exitCode() != 0)
         return {QStringLiteral("python failed")};
     return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }

@@ -75,7 +75,7 @@ private slots:
         QCOMPARE(StatisticsTab::label(*main, 23)->text(), QStringLiteral("n/v"));
         StatisticsTab::button(*main)->click();
         QVERIFY(!StatisticsTab::button(*main)->isEnabled());
-        QTRY_VERIFY(StatisticsTab::button(*main)->isEnabled());
+        GLYCORA_TRY_VERIFY(StatisticsTab::button(*main)->isEnabled());
         QCOMPARE(StatisticsTab::label(*main, 26)->text(), QStringLiteral("3"));
         QCOMPARE(StatisticsTab::label(*main, 27)->text(), QStringLiteral("11"));
         QCOMPARE(StatisticsTab::label(*main, 28)->text(), QStringLiteral("4"));
@@ -98,7 +98,7 @@ private slots:
         auto main = mainWindow("17.12.2026;100;;;;\r\n", QStringLiteral("MG/DL"));
         const int barWidth = StatisticsTab::bar(*main, 0)->width();
         StatisticsTab::button(*main)->click();
-        QTRY_VERIFY(StatisticsTab::button(*main)->isEnabled());
+        GLYCORA_TRY_VERIFY(StatisticsTab::button(*main)->isEnabled());
         QCOMPARE(StatisticsTab::label(*main, 28)->text(), QStringLiteral("1"));
         QCOMPARE(StatisticsTab::label(*main, 15)->text(), QStringLiteral("n/v"));
         QCOMPARE(StatisticsTab::label(*main, 30)->text(), QStringLiteral("n/v"));
@@ -112,7 +112,7 @@ private slots:
         ErrorWindowCapture errors(dialogs);
         auto main = mainWindow(QByteArray(), QStringLiteral("mg/dl"));
         StatisticsTab::button(*main)->click();
-        QTRY_VERIFY(StatisticsTab::button(*main)->isEnabled());
+        GLYCORA_TRY_VERIFY(StatisticsTab::button(*main)->isEnabled());
         QVERIFY(errors.numbers.isEmpty());
         QCOMPARE(StatisticsTab::label(*main, 26)->text(), QStringLiteral("0"));
         QCOMPARE(StatisticsTab::label(*main, 23)->text(), QStringLiteral("n/v"));
@@ -125,7 +125,7 @@ private slots:
         ErrorWindowCapture errors(dialogs);
         auto main = mainWindow("17.12.2026;100;;;;\r\n16.12.2026;viel;;;;\r\n", QStringLiteral("mg/dl"));
         StatisticsTab::button(*main)->click();
-        QTRY_VERIFY(StatisticsTab::button(*main)->isEnabled());
+        GLYCORA_TRY_VERIFY(StatisticsTab::button(*main)->isEnabled());
         QCOMPARE(errors.numbers, QStringList{QStringLiteral("13")});
         QCOMPARE(StatisticsTab::label(*main, 26)->text(), QStringLiteral("n/v"));
         // The failed run's window stays open; nothing starts again by itself.
@@ -143,7 +143,7 @@ private slots:
         auto* window = main->findChild<statistik1*>();
         QVERIFY(window);
         window->Command2->click();
-        QTRY_VERIFY(StatisticsTab::button(*main)->isEnabled());
+        GLYCORA_TRY_VERIFY(StatisticsTab::button(*main)->isEnabled());
         QApplication::processEvents();
         QCOMPARE(StatisticsTab::label(*main, 26)->text(), QStringLiteral("n/v"));
         QVERIFY(!StatisticsTab::marker(*main)->isVisibleTo(child<QWidget>(*main, "tabStatistik")));
@@ -186,14 +186,14 @@ private slots:
                 });
             },
             Qt::SingleShotConnection);
-        QTRY_VERIFY(closedWhileRunning);
-        QTRY_VERIFY(StatisticsTab::button(*main)->isEnabled());
-        QTRY_VERIFY(!window);
+        GLYCORA_TRY_VERIFY(closedWhileRunning);
+        GLYCORA_TRY_VERIFY(StatisticsTab::button(*main)->isEnabled());
+        GLYCORA_TRY_VERIFY(!window);
         QCOMPARE(StatisticsTab::label(*main, 26)->text(), QStringLiteral("n/v"));
         QVERIFY(!StatisticsTab::marker(*main)->isVisibleTo(child<QWidget>(*main, "tabStatistik")));
 
         StatisticsTab::button(*main)->click();
-        QTRY_VERIFY(StatisticsTab::button(*main)->isEnabled());
+        GLYCORA_TRY_VERIFY(StatisticsTab::button(*main)->isEnabled());
         QCOMPARE(StatisticsTab::label(*main, 26)->text(), QStringLiteral("20000"));
     }
 
@@ -232,13 +232,13 @@ private slots:
                 pressed = true;
             });
         });
-        QTRY_VERIFY(pressed);
+        GLYCORA_TRY_VERIFY(pressed);
         // Compared as addresses: the window may be gone by now.
         QVERIFY2(active == shown, "the run's window is not the active one");
         QVERIFY2(keyboardIn == shown, "the keyboard is not in the run's window");
         // Esc stopped the run: the tab stays as it was.
-        QTRY_VERIFY(StatisticsTab::button(*main)->isEnabled());
-        QTRY_VERIFY(!window);
+        GLYCORA_TRY_VERIFY(StatisticsTab::button(*main)->isEnabled());
+        GLYCORA_TRY_VERIFY(!window);
         QCOMPARE(StatisticsTab::label(*main, 26)->text(), QStringLiteral("n/v"));
     }
 
@@ -262,7 +262,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(main.get()));
         child<QTabWidget>(*main, "sevTabStrip1")->setCurrentWidget(child<QWidget>(*main, "tabStatistik"));
         StatisticsTab::button(*main)->click();
-        QTRY_VERIFY(StatisticsTab::button(*main)->isEnabled());
+        GLYCORA_TRY_VERIFY(StatisticsTab::button(*main)->isEnabled());
         const QRect tab = child<QWidget>(*main, "tabStatistik")->rect();
         const QRect rule = StatisticsTab::rule(*main, 0)->geometry();
         for (QFrame* bar : StatisticsTab::bars(*main)) {

@@ -64,7 +64,7 @@ class ComposerTest : public QObject {
                           m_certs.filePath(QStringLiteral("out%1").arg(++m_runs)), args);
     }
 
-    // Clicks "&Senden" and waits (bounded) until the send has ended; m_unsent says why not.
+    // Clicks "&Senden" and waits until the send has ended; m_unsent says why not.
     bool sendAndWait()
     {
         QSignalSpy done(page(), &MailPage::sendFinished);
@@ -72,8 +72,8 @@ class ComposerTest : public QObject {
         m_unsent = "the send was refused before connecting";
         if (!page()->isSending())
             return false;
-        m_unsent = "the send had not ended after 30 s";
-        return done.wait(30000) || done.count() == 1;
+        m_unsent = "the send did not end";
+        return TestMain::waitForSignal(done, QStringLiteral("the end of the send")) || done.count() == 1;
     }
     const char* m_unsent = "";
 
@@ -180,7 +180,7 @@ private slots:
         // Sending: the button waits, the status line shows.
         QVERIFY(!kid<QPushButton>("Command16")->isEnabled());
         QVERIFY(kid<QLabel>("lblStatus")->isVisible() || !kid<QLabel>("lblStatus")->isHidden());
-        QVERIFY2(done.wait(30000), "the send had not ended after 30 s");
+        QVERIFY2(TestMain::waitForSignal(done, QStringLiteral("the end of the send")), "the send did not end");
 
         QVERIFY2(f.dialogs->messages.isEmpty(), qPrintable(f.dialogs->messages.value(0).text));
         QCOMPARE(f.dialogs->execs, QStringList{QStringLiteral("gesendet1")});

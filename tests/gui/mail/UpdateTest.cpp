@@ -28,7 +28,7 @@ class UpdateTest : public QObject {
         return QStringLiteral("http://127.0.0.1:%1%2").arg(m_http.port()).arg(path);
     }
 
-    // Runs a check against path and waits (bounded) for its end.
+    // Runs a check against path and waits for its end.
     bool check(const QString& path, bool manual)
     {
         setVersionsdatei_Adresse(url(path));
@@ -37,7 +37,7 @@ class UpdateTest : public QObject {
             mail()->Update_pruefen();
         else
             mail()->Update_pruefen_automatisch();
-        return done.wait(20000);
+        return TestMain::waitForSignal(done, QStringLiteral("the end of the update check"));
     }
 
     QString updater() const { return f.dir->filePath(QStringLiteral("update")); }
@@ -51,8 +51,9 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_http.start(QStringLiteral(SCRIPTS_DIR "/http-test-server"),
-                             {QStringLiteral("--lifetime"), QStringLiteral("300")}));
-        UpdateCheck::downloadOptions().totalTimeoutSeconds = 3;
+                             {QStringLiteral("--lifetime"), TestPeers::lifetime()}));
+        UpdateCheck::downloadOptions().connectTimeoutSeconds = TestPeers::kPatientSeconds;
+        UpdateCheck::downloadOptions().totalTimeoutSeconds = TestPeers::kPatientSeconds;
     }
     void cleanupTestCase()
     {
@@ -113,6 +114,9 @@ private slots:
         QFETCH(bool, manual);
         QFETCH(QString, window);
         QFETCH(QString, box);
+        // Only the slow peer meets the time limit: it sends a byte a second for 100 s.
+        UpdateCheck::downloadOptions().totalTimeoutSeconds =
+            path == QLatin1String("/slow") ? 3 : TestPeers::kPatientSeconds;
         QVERIFY(check(path, manual));
         UpdateCheck* u = mail()->updates();
         QCOMPARE(u->vorhanden() != nullptr, window == QLatin1String("vorhanden"));
@@ -207,7 +211,7 @@ private slots:
         m_form->Form_Load();
         QCOMPARE(mail()->updates()->isBusy() || done.count() == 1, checks);
         if (checks) {
-            QVERIFY(done.count() == 1 || done.wait(20000));
+            QVERIFY(done.count() == 1 || TestMain::waitForSignal(done, QStringLiteral("the end of the update check")));
             QCOMPARE(mail()->updates()->vorhanden()->updVersion->text(), QStringLiteral("5.0.0"));
         }
     }
@@ -277,7 +281,7 @@ private slots:
         QVERIFY(check(QStringLiteral("/v/4.1.0"), false));
         QPointer<update_vorhanden> window = mail()->updates()->vorhanden();
         window->Command1->click();
-        QTRY_VERIFY(!window);
+        GLYCORA_TRY_VERIFY(!window);
         QVERIFY(f.shell->programs.isEmpty());
     }
 };

@@ -14,7 +14,6 @@
 #include "gui/widgets/TextBox.h"
 
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
@@ -74,11 +73,7 @@ class BackupMailTest : public QObject {
         QVERIFY(d.xpProgress1->isHidden());
         QVERIFY(!d.Command1->isEnabled());
         QCOMPARE(m_dialogs->messages.size(), 2);
-        QElapsedTimer timer;
-        timer.start();
-        while (d.isBusy() && timer.elapsed() < 30000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QVERIFY2(!d.isBusy(), "the backup mail was still on its way after 30 s");
+        GLYCORA_TRY_VERIFY(!d.isBusy());
     }
 
 private slots:
@@ -105,7 +100,7 @@ private slots:
         SecretBox::setDefaultKeyFile(m_dir->filePath(QStringLiteral("config/mail.key")));
         Sicherungsmail::setKontoPfad(m_dir->filePath(QStringLiteral("config/sicherung_mailkonto.dat")));
         m_sender = std::make_unique<SmtpBackupMailSender>();
-        m_sender->setTimeouts(10, 20);
+        m_sender->setTimeouts(TestPeers::kPatientSeconds, TestPeers::kPatientSeconds);
     }
     void cleanup()
     {

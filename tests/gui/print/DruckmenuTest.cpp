@@ -430,7 +430,7 @@ private slots:
         const QString path = m_dir->filePath(QStringLiteral("bericht.pdf"));
         m_dialogs->queueFileName(path);
         d->Command1->click();
-        QTRY_COMPARE(m_dialogs->messages.size(), 1);
+        GLYCORA_TRY_COMPARE(m_dialogs->messages.size(), 1);
         const QString out = qEnvironmentVariable("GLYCORA_GOLDEN_OUT");
         if (!out.isEmpty())
             QFile::copy(path, out + QStringLiteral("/druckmenu_bericht.pdf"));
@@ -580,7 +580,7 @@ private slots:
             file = m_dir->filePath(QStringLiteral("titel.pdf"));
             m_dialogs->queueFileName(file);
             d->Command1->click();
-            QTRY_COMPARE(m_dialogs->messages.size(), 1); // "PDF-Datei gespeichert" or the like
+            GLYCORA_TRY_COMPARE(m_dialogs->messages.size(), 1); // "PDF-Datei gespeichert" or the like
         } else {
             d->Command1->click();
             QVERIFY(m_dialogs->messages.isEmpty());

@@ -201,7 +201,7 @@ void GridTest::deleteRunShownOnce()
     grid().DeleteRow();
     QCOMPARE(firstCells(), (QStringList{"r1", "r4", "r5"}));
     QCOMPARE(grid().CurrentRow(), 2);
-    QTRY_VERIFY(grid().updatesEnabled());
+    GLYCORA_TRY_VERIFY(grid().updatesEnabled());
     QCOMPARE(grid().model()->isLocked(), false);
     QCOMPARE(grid().currentIndex().row(), 1);
     QCOMPARE(grid().SelectedCount(), 1);

@@ -311,7 +311,7 @@ void TextBoxTest::calendarWritesDate()
     QVERIFY(box().calendar());
     QCOMPARE(box().calendar()->selectedDate(), QDate(2013, 2, 1)); // empty box: today
     box().calendar()->parentWidget()->close();
-    QTRY_VERIFY(!box().calendar());
+    GLYCORA_TRY_VERIFY(!box().calendar());
 
     box().setText("15.03.2012");
     QSignalSpy changed(&box(), &TextBox::TextChanged);
@@ -325,7 +325,7 @@ void TextBoxTest::calendarWritesDate()
     QTest::keyClick(days, Qt::Key_Return);
     QCOMPARE(box().Text(), QString("20.03.2012"));
     QCOMPARE(changed.count(), 1);
-    QTRY_VERIFY(!box().calendar());
+    GLYCORA_TRY_VERIFY(!box().calendar());
     QCOMPARE(clicked.count(), 0);
 }
 
@@ -348,7 +348,7 @@ void TextBoxTest::pickList()
     QCOMPARE(item->text(), QString("Verzögerungsinsulin"));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
     QCOMPARE(box().Text(), QString("Verzögerungsinsulin"));
-    QTRY_VERIFY(!box().pickList());
+    GLYCORA_TRY_VERIFY(!box().pickList());
 
     // Long entries read whole: the list is as wide as they need.
     TestFiles::writeFile(path, "Normalinsulin\r\nLangwirksames Analoginsulin (Basalinsulin am Abend)\r\n");
@@ -356,14 +356,14 @@ void TextBoxTest::pickList()
     QTest::mouseClick(box().button(), Qt::LeftButton);
     list = box().pickList();
     QVERIFY(list);
-    QTRY_VERIFY(list->isVisible());
+    GLYCORA_TRY_VERIFY(list->isVisible());
     VERIFY_READS_WHOLE(list->window());
     TextFit::screenshot(list->window(), "pickList");
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
     QCOMPARE(box().Text(), QString("Langwirksames Analoginsulin (Basalinsulin am Abend)"));
     QCOMPARE(changed.count(), 1);
     QCOMPARE(clicked.count(), 0);
-    QTRY_VERIFY(!box().pickList());
+    GLYCORA_TRY_VERIFY(!box().pickList());
 
     // A locked box offers no list.
     box().setLocked(true);
@@ -600,7 +600,7 @@ void TextBoxTest::colours()
     QLineEdit other(box().window());
     other.show();
     other.setFocus();
-    QTRY_VERIFY(other.hasFocus());
+    GLYCORA_TRY_VERIFY(other.hasFocus());
     box().setDisplayColor(0x0000FF); // red
     QCOMPARE(box().DisplayColor(), quint32(0x0000FF));
     QCOMPARE(box().editor()->palette().color(QPalette::Text), QColor(255, 0, 0));
@@ -608,7 +608,7 @@ void TextBoxTest::colours()
 
     QSignalSpy lost(&box(), &TextBox::LostFocus);
     box().setFocus();
-    QTRY_VERIFY(box().editor()->hasFocus());
+    GLYCORA_TRY_VERIFY(box().editor()->hasFocus());
     QCOMPARE(box().backColorFocus(), quint32(8454143));
     QCOMPARE(box().editor()->palette().color(QPalette::Base), QColor(255, 255, 128));
     QCOMPARE(box().editor()->palette().color(QPalette::Text), QColor(255, 0, 0));
@@ -616,7 +616,7 @@ void TextBoxTest::colours()
     QCOMPARE(box().editor()->palette().color(QPalette::Text), QColor(0, 0, 255));
 
     other.setFocus();
-    QTRY_VERIFY(other.hasFocus());
+    GLYCORA_TRY_VERIFY(other.hasFocus());
     QCOMPARE(lost.count(), 1);
     QCOMPARE(box().editor()->palette().color(QPalette::Base), normalBase);
     QCOMPARE(box().editor()->palette().color(QPalette::Text), QColor(255, 0, 0));
@@ -631,7 +631,7 @@ void TextBoxTest::destroyedWithFocus()
     bool lost = false;
     connect(&box(), &TextBox::LostFocus, this, [&lost] { lost = true; });
     box().setFocus();
-    QTRY_VERIFY(box().editor()->hasFocus());
+    GLYCORA_TRY_VERIFY(box().editor()->hasFocus());
     delete g_box;
     g_box = nullptr;
     QVERIFY(!lost);

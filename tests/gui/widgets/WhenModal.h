@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestProgress.h"
 #include "TextFit.h"
 
 #include "gui/widgets/Dialogs.h"
@@ -19,8 +20,8 @@
 // test programs otherwise refuse every dialog no test scripted), and look runs on the next modal
 // window as soon as it is up, which is then closed: a message box by the button whose text
 // (without "&") is close, or its first button; another window by reject(). A window that has not
-// come up after a few seconds fails the test, and whatever dialog is open then is closed, so
-// nothing is left waiting for a user.
+// come up within the tests' patience fails the test, and whatever dialog is open then is closed,
+// so nothing is left waiting for a user.
 class ModalWatch {
 public:
     ModalWatch(const std::function<void(QWidget*)>& look, const QString& close)
@@ -33,7 +34,7 @@ public:
         QObject::connect(timer, &QTimer::timeout, [this, timer, look, close] {
             QWidget* modal = QApplication::activeModalWidget();
             if (!modal || !modal->isVisible()) {
-                if (m_waited.elapsed() > kBoundMs)
+                if (m_waited.elapsed() > TestMain::patienceMs())
                     giveUp();
                 return;
             }
@@ -56,17 +57,16 @@ public:
     ModalWatch& operator=(const ModalWatch&) = delete;
 
 private:
-    static constexpr int kBoundMs = 5000;
-
     void giveUp()
     {
         m_timer->stop();
-        QTest::qFail("no modal window came up within 5 s", __FILE__, __LINE__);
+        QTest::qFail("no modal window came up", __FILE__, __LINE__);
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible())
                 dialog->reject();
     }
 
+    const TestMain::Awaiting m_awaiting{QStringLiteral("a modal window")};
     Dialogs* m_before;
     std::unique_ptr<QTimer> m_timer;
     QElapsedTimer m_waited;
