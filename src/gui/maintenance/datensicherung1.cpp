@@ -37,7 +37,6 @@ namespace {
 constexpr int kClientWidth = 8745;
 constexpr int kClientHeight = 7515;
 constexpr int kBannerHeight = 1215;
-constexpr int kFooterTop = 6720;
 constexpr int kFooterHeight = 795;
 
 const QString kTitle = QStringLiteral("Glycora");
