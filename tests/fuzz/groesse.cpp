@@ -2,6 +2,7 @@
 // the index computed from it; the height kept must save and read back unchanged.
 #include "base/core/LineFile.h"
 #include "base/core/Groesse.h"
+#include "base/core/Records.h"
 #include "base/entry/Bmi.h"
 #include "base/util/AppError.h"
 #include "base/util/TextFile.h"
@@ -29,8 +30,9 @@ int fuzz_groesse(const uint8_t* data, size_t size)
     const LineFile::Record first = LineFile::laden(path, Groesse::layout());
     if (first.readFailed || first.values.size() != 2)
         std::abort();
-    const QString groesse = first.values.at(0);
-    const bool behalten = LineFile::flagValue(first.values.at(1)).value_or(0) == 1;
+    const HeightRecord kept(first.values);
+    const QString groesse = kept.groesse();
+    const bool behalten = kept.behalten();
 
     // The index from the height read, for a weight and for the file's own text as the weight.
     for (const QString& gewicht : {QStringLiteral("72,5"), groesse, QStringLiteral("n/v")}) {
@@ -49,7 +51,7 @@ int fuzz_groesse(const uint8_t* data, size_t size)
         }
     }
 
-    const QStringList werte = Groesse::dateiWerte(behalten, groesse);
+    const QStringList werte = HeightRecord(behalten, groesse).values();
     try {
         LineFile::speichern(path, Groesse::layout(), werte);
     } catch (...) {

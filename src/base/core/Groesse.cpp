@@ -18,11 +18,4 @@ QString path()
     return layout().path();
 }
 
-QStringList dateiWerte(bool behalten, const QString& groesse)
-{
-    if (behalten)
-        return {groesse, LineFile::flagText(true)};
-    return {QString(), QStringLiteral(" 0")};
-}
-
 } // namespace Groesse

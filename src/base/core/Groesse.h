@@ -3,16 +3,12 @@
 #include "base/core/LineFile.h"
 
 #include <QString>
-#include <QStringList>
 
-// groesse.dat, which keeps the body height for the next body-mass index: line 1 the height as
-// typed, line 2 whether to keep it.
+// groesse.dat, which keeps the body height for the next body-mass index: the height as typed,
+// then whether to keep it. Its record is HeightRecord (Records.h).
 namespace Groesse {
 
 const LineFile::Layout& layout(); // bmi_groesse, xpCheck1
 QString path();
-
-// The file's two lines: kept, the height as typed and " 1 "; not kept, an empty line and " 0".
-QStringList dateiWerte(bool behalten, const QString& groesse);
 
 } // namespace Groesse

@@ -40,6 +40,7 @@ public:
     DoctorRecord hausarzt() const { return DoctorRecord(m_values[Hausarzt]); }
     EmergencyContactRecord notfallperson() const { return EmergencyContactRecord(m_values[Notfallperson]); }
     AppointmentRecord termine() const { return AppointmentRecord(m_values[Termine]); }
+    HeightRecord groesse() const { return HeightRecord(m_values[Groesse]); }
 
     // Writes the values through the file's layout (LineFile::speichern: its checks, its errors,
     // nothing written on failure) and keeps them as written.

@@ -1,5 +1,6 @@
 #include "base/core/Records.h"
 
+#include "base/core/Groesse.h"
 #include "base/core/Hausarzt.h"
 #include "base/core/Kontrolle.h"
 #include "base/core/Notfallperson.h"
@@ -19,6 +20,14 @@ QString LineRecord::value(QStringView name) const
         if (fields.at(i).name == name)
             return m_values.at(i);
     return QString();
+}
+
+void LineRecord::setValue(QStringView name, const QString& value)
+{
+    const auto& fields = m_layout->fields;
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        if (fields.at(i).name == name)
+            m_values[i] = value;
 }
 
 int LineRecord::flag(QStringView name) const
@@ -41,3 +50,11 @@ EmergencyContactRecord::EmergencyContactRecord(QStringList values)
 }
 
 AppointmentRecord::AppointmentRecord(QStringList values) : LineRecord(Kontrolle::layout(), std::move(values)) {}
+
+HeightRecord::HeightRecord(QStringList values) : LineRecord(Groesse::layout(), std::move(values)) {}
+
+HeightRecord::HeightRecord(bool behalten, const QString& groesse) : HeightRecord()
+{
+    setValue(u"bmi_groesse", behalten ? groesse : QString());
+    setValue(u"xpCheck1", behalten ? LineFile::flagText(true) : QStringLiteral(" 0"));
+}

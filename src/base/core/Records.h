@@ -21,6 +21,10 @@ public:
 
     bool operator==(const LineRecord& other) const { return m_layout == other.m_layout && m_values == other.m_values; }
 
+protected:
+    // Sets the value of the field of that name; a name the layout does not have changes nothing.
+    void setValue(QStringView name, const QString& value);
+
 private:
     const LineFile::Layout* m_layout;
     QStringList m_values;
@@ -101,4 +105,18 @@ public:
     QString blutUhrzeit() const { return value(u"txtBlutUhrzeit"); }
     QString besprechungTermin() const { return value(u"txtBesprechungTermin"); }
     QString besprechungUhrzeit() const { return value(u"txtBesprechungUhrzeit"); }
+};
+
+// The body height kept for the next body-mass index: groesse.dat.
+class HeightRecord : public LineRecord {
+public:
+    HeightRecord() : HeightRecord(QStringList()) {}
+    explicit HeightRecord(QStringList values);
+    // The record the window writes: kept, the height as typed and " 1 "; not kept, an empty
+    // height and " 0" (no blank after it, as the Windows edition writes it).
+    HeightRecord(bool behalten, const QString& groesse);
+
+    QString groesse() const { return value(u"bmi_groesse"); }
+    // "Größe speichern" ticked: the flag line holds 1.
+    bool behalten() const { return flag(u"xpCheck1") == 1; }
 };

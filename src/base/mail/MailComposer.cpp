@@ -2,8 +2,8 @@
 
 #include "base/core/Settings.h"
 #include "base/mail/OnlineUpdate.h"
+#include "base/util/Numbers.h"
 
-#include <QLocale>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextList>
@@ -29,13 +29,12 @@ int Prioritaet_Wert(const QString& prioritaet)
 
 QString Datum_kurz(const QDate& date)
 {
-    return date.toString(QStringLiteral("dd.MM.yyyy"));
+    return Numbers::formatDate(date);
 }
 
 QString Datum_lang(const QDate& date)
 {
-    const QString text = QLocale(QLocale::German, QLocale::Germany).toString(date, QStringLiteral("dddd, dd.MM.yyyy"));
-    return QString(text).replace(QStringLiteral(", "), QStringLiteral(", den "));
+    return Numbers::formatLongDate(date);
 }
 
 Body Mailtext(const QTextDocument& document)

@@ -15,7 +15,8 @@ QString Mailer_Text();
 // 0 (none given) while no priority button has been pressed.
 int Prioritaet_Wert(const QString& prioritaet);
 
-// The insert menu's dates: "07.03.2026" and "Samstag, den 07.03.2026".
+// The insert menu's dates, Numbers' short and long form: "07.03.2026" and
+// "Samstag, den 07.03.2026".
 QString Datum_kurz(const QDate& date);
 QString Datum_lang(const QDate& date);
 

@@ -380,6 +380,14 @@ QString formatDate(const QDate& date)
     return date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : QString();
 }
 
+QString formatLongDate(const QDate& date)
+{
+    if (!date.isValid())
+        return QString();
+    return QLocale(QLocale::German, QLocale::Germany).dayName(date.dayOfWeek()) + QStringLiteral(", den ")
+           + formatDate(date);
+}
+
 QString formatTime(const QTime& time)
 {
     return time.isValid() ? time.toString(QStringLiteral("hh:mm")) : QString();

@@ -45,8 +45,11 @@ QString format(double value, const QString& pattern);
 // " n ": the number text of line files (see TextFile::numberText).
 QString numberText(qint64 n);
 
-// "dd.MM.yyyy".
+// "dd.MM.yyyy"; "" for no date.
 QString formatDate(const QDate& date);
+// "Samstag, den 07.03.2026": the weekday and the date as a German letter writes them; "" for no
+// date.
+QString formatLongDate(const QDate& date);
 // "hh:mm".
 QString formatTime(const QTime& time);
 // The date and time as the date boxes take them: "dd.MM.yyyy hh:mm:ss", at exactly midnight

@@ -308,11 +308,11 @@ void einstellungen1::buildPages(QWidget* area)
             QStringLiteral("Sie haben hier die Möglichkeit Einstellungen am Programm vorzunehmen.  Die von Ihnen "
                            "vorgenommenen Einstellungen werden durch einen Mausklick auf die \"OK\"-Schaltfläche "
                            "gespeichert.\n\n"
-                           "Bitte beachten Sie, dass Änderungen an den Einstellungen der Tabellen erst nach einem "
-                           "Neustart vollkommen übernommen werden. Dies trifft besonders auf die Farbnennung der "
-                           "Werte zu.\n\n"
+                           "Bitte beachten Sie, dass Änderungen an den Einstellungen der Tabellen mit dem "
+                           "Mausklick auf \"OK\" sofort übernommen werden, auch die Farbnennung der Werte. Die "
+                           "Anzahl der Spalten ändert sich schon beim Anklicken der Checkbox.\n\n"
                            "Unter dem Menüpunkt SONSTIGES können Sie die automatische Update- prüfung ein-/ und "
-                           "ausschalten."));
+                           "ausschalten. Die Prüfung läuft jeweils beim Programmstart."));
         l->addStretch(1);
     }
 

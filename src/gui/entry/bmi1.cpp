@@ -1,6 +1,5 @@
 #include "gui/entry/bmi1.h"
 
-#include "base/core/Groesse.h"
 #include "base/core/RecordSet.h"
 #include "base/entry/Bmi.h"
 #include "gui/widgets/Fehler.h"
@@ -114,9 +113,9 @@ bmi1::bmi1(RecordSet& records, std::function<QString()> gewicht, QWidget* parent
 void bmi1::Groesse_laden()
 {
     const std::optional<AppError> error = m_records.load(RecordSet::Groesse);
-    const QStringList& values = m_records.values(RecordSet::Groesse);
-    bmi_groesse->setText(values.at(0));
-    xpCheck1->setChecked(LineFile::flagValue(values.at(1)).value_or(0) == 1);
+    const HeightRecord kept = m_records.groesse();
+    bmi_groesse->setText(kept.groesse());
+    xpCheck1->setChecked(kept.behalten());
     if (error)
         Fehler_anzeigen(*error, this);
 }
@@ -125,7 +124,7 @@ bool bmi1::BMI_berechnen()
 {
     return guarded(
         [this] {
-            m_records.save(RecordSet::Groesse, Groesse::dateiWerte(xpCheck1->isChecked(), bmi_groesse->Text()));
+            m_records.save(RecordSet::Groesse, HeightRecord(xpCheck1->isChecked(), bmi_groesse->Text()).values());
             const double bmi = Bmi::berechnen(bmi_groesse->Text(), m_gewicht ? m_gewicht() : QStringLiteral("n/v"));
             const QString wert = Bmi::wertText(bmi);
             const QString klasse = Bmi::klasse(bmi);

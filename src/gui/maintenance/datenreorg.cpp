@@ -334,7 +334,7 @@ Datenimport Datenimport_starten(const QStringList& zeitNamen, QWidget* parent)
 {
     {
         datenreorg teil1(zeitNamen, parent);
-        // The help page says the conversion opens right beside it.
+        // The help page explains the conversion and opens with it, beside it where the screen allows.
         Hilfe_anzeigen(1, 220, &teil1);
         if (Dialogs::instance().exec(&teil1) != QDialog::Accepted)
             return Datenimport::Unveraendert;

@@ -16,6 +16,7 @@ QPointer<HelpWindow> HelpWindow::s_instance;
 namespace {
 
 const QString kHelpFolder = QStringLiteral(":/help");
+const QSize kOwnSize(680, 560);
 
 QString startPage(const QString& folder)
 {
@@ -70,7 +71,9 @@ HelpWindow::HelpWindow() : QWidget(nullptr, Qt::Window)
     setWindowTitle(QStringLiteral("Glycora - Hilfe"));
     // A help window left open must not keep the program alive after the main window closed.
     setAttribute(Qt::WA_QuitOnClose, false);
-    resize(680, 560);
+    resize(kOwnSize);
+    // Beside a window on a small screen it may get narrower, never too narrow to read.
+    setMinimumSize(320, 240);
     m_browser = new QTextBrowser(this);
     m_browser->setObjectName(QStringLiteral("browser"));
     m_browser->setOpenLinks(false);
@@ -111,6 +114,9 @@ void HelpWindow::showPage(const QString& resourcePath)
     // again after standing beside one; left open, it stays where the user put it.
     if (!isVisible() && !m_beside) {
         keepAbove(nullptr);
+        if (m_fitted) // made smaller to stand beside a window: its own size again
+            resize(kOwnSize);
+        m_fitted = false;
         centreOver(this, workingWindow());
     }
     show();
@@ -128,7 +134,9 @@ void HelpWindow::standBeside(QWidget* window)
     if (shown)
         hide();
     keepAbove(window);
-    placeSideBySide({window, this}, window->parentWidget());
+    const QSize before = size();
+    placeBeside(window, this, window->parentWidget());
+    m_fitted = m_fitted || size() != before;
     if (window->isVisible()) {
         if (shown) {
             show();

@@ -33,9 +33,10 @@ public:
     void showPage(const QString& resourcePath);
     QTextBrowser* browser() const { return m_browser; }
 
-    // Stands beside window, a window about to open (or open) that the help explains: the two
-    // side by side, centred over window's owner like one window, and the help kept above
-    // window, so neither falls behind the owner; the help stays usable while window is modal.
+    // Stands beside window, a window about to open (or open) that the help explains: placed by
+    // placeBeside over window's owner, so neither covers the other where the screen allows (the
+    // help narrower or below it on a small screen), and the help kept above window, so neither
+    // falls behind the owner; the help stays usable while window is modal.
     // A help window that is shown moves at once; while window is not shown yet, the help is
     // shown only after it.
     void standBeside(QWidget* window);
@@ -52,6 +53,7 @@ private:
     QTextBrowser* m_browser = nullptr;
     QPointer<QWidget> m_beside;
     bool m_showWithBeside = false; // shown when the window it stands beside is shown
+    bool m_fitted = false;         // resized to stand beside a window
     QMetaObject::Connection m_besideShown;
     static QPointer<HelpWindow> s_instance;
 };

@@ -39,35 +39,93 @@ QPoint centredPosition(const QSize& size, const QWidget* owner, const QWidget* w
     return corner;
 }
 
-void placeSideBySide(const QList<QWidget*>& windows, const QWidget* owner)
+namespace {
+
+// A corner that puts size into area, centred on centre where it can; a size larger than the area
+// starts at its top or left edge.
+int centredIn(int centre, int size, int first, int length)
+{
+    return std::clamp(centre - size / 2, first, std::max(first, first + length - size));
+}
+
+int overlap(const QRect& a, const QRect& b)
+{
+    const QRect both = a.intersected(b);
+    return both.isValid() ? both.width() * both.height() : 0;
+}
+
+} // namespace
+
+BesidePlacement besidePlacement(const QRect& area, const QPoint& centre, const QSize& window, const QSize& helper,
+                                const QSize& helperMin)
 {
     constexpr int kGap = 12;
-    if (windows.isEmpty())
+    // A helper higher or wider than the area would reach beyond it.
+    const QSize wanted = helper.boundedTo(area.size()).expandedTo(helperMin);
+    const int widthLeft = area.width() - window.width() - kGap;
+    const int heightLeft = area.height() - window.height() - kGap;
+
+    // Side by side: the two top-aligned, the pair centred vertically as one.
+    const auto sideBySide = [&](int left, int helperWidth) {
+        const int height = std::max(window.height(), wanted.height());
+        const int top = centredIn(centre.y(), height, area.top(), area.height());
+        const QRect w(QPoint(left, top), window);
+        return BesidePlacement{w, QRect(w.right() + 1 + kGap, top, helperWidth, wanted.height())};
+    };
+    // One below the other: each centred horizontally, the pair centred vertically as one.
+    const auto stacked = [&](int helperHeight) {
+        const int top = centredIn(centre.y(), window.height() + kGap + helperHeight, area.top(), area.height());
+        const QRect w(QPoint(centredIn(centre.x(), window.width(), area.left(), area.width()), top), window);
+        return BesidePlacement{w, QRect(centredIn(centre.x(), wanted.width(), area.left(), area.width()),
+                                        w.bottom() + 1 + kGap, wanted.width(), helperHeight)};
+    };
+
+    if (widthLeft >= wanted.width()) {
+        const int width = window.width() + kGap + wanted.width();
+        return sideBySide(centredIn(centre.x(), width, area.left(), area.width()), wanted.width());
+    }
+    if (widthLeft >= helperMin.width())
+        return sideBySide(area.left(), widthLeft);
+    if (heightLeft >= helperMin.height())
+        return stacked(std::min(wanted.height(), heightLeft));
+
+    // Nothing fits without covering: the window in the top left corner, the helper at its
+    // smallest against the right or the bottom edge.
+    const QRect w(area.topLeft(), window);
+    const int helperTop = centredIn(centre.y(), helperMin.height(), area.top(), area.height());
+    const int helperLeft = centredIn(centre.x(), helperMin.width(), area.left(), area.width());
+    const BesidePlacement right{
+        w, QRect(QPoint(std::max(area.left(), area.right() + 1 - helperMin.width()), helperTop), helperMin)};
+    const BesidePlacement below{
+        w, QRect(QPoint(helperLeft, std::max(area.top(), area.bottom() + 1 - helperMin.height())), helperMin)};
+    return overlap(right.window, right.helper) <= overlap(below.window, below.helper) ? right : below;
+}
+
+void placeBeside(QWidget* window, QWidget* helper, const QWidget* owner)
+{
+    if (!window || !helper)
         return;
-    // A window not shown yet has no frame yet: it is given the frame its owner's window has.
     const QWidget* ownerWindow = owner ? owner->window() : nullptr;
-    const QSize frame =
-        ownerWindow && ownerWindow->isVisible() ? ownerWindow->frameGeometry().size() - ownerWindow->size() : QSize();
-    const auto sizeOf = [&frame](QWidget* w) {
+    const bool overOwner = ownerWindow && ownerWindow->isVisible();
+    // A window not shown yet has no frame yet: it is given the frame its owner's window has.
+    const QSize frame = overOwner ? ownerWindow->frameGeometry().size() - ownerWindow->size() : QSize(0, 0);
+    const auto frameOf = [&frame](QWidget* w) {
         if (!w->isVisible() && !w->testAttribute(Qt::WA_Resized))
             w->adjustSize();
-        return w->isVisible() ? w->frameGeometry().size() : w->size() + frame;
+        return w->isVisible() ? w->frameGeometry().size() - w->size() : frame;
     };
-    int total = kGap * int(windows.size() - 1);
-    int height = 0;
-    for (QWidget* w : windows) {
-        const QSize s = sizeOf(w);
-        total += s.width();
-        height = std::max(height, s.height());
-    }
-    QPoint at = centredPosition(QSize(total, height), owner, windows.first());
-    const QScreen* screen = windows.first()->screen() ? windows.first()->screen() : QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->availableGeometry() : QRect();
-    int step = kGap;
-    if (area.isValid() && total > area.width() && windows.size() > 1)
-        step = kGap - (total - area.width() + int(windows.size() - 1) - 1) / int(windows.size() - 1);
-    for (QWidget* w : windows) {
-        w->move(at);
-        at.rx() += sizeOf(w).width() + step;
-    }
+    const QSize windowFrame = frameOf(window);
+    const QSize helperFrame = frameOf(helper);
+    QScreen* screen = overOwner ? ownerWindow->screen() : window->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const BesidePlacement at = besidePlacement(
+        area, overOwner ? ownerWindow->frameGeometry().center() : area.center(), window->size() + windowFrame,
+        helper->size() + helperFrame, helper->minimumSize().expandedTo(helper->minimumSizeHint()) + helperFrame);
+    window->move(at.window.topLeft());
+    helper->resize(at.helper.size() - helperFrame);
+    helper->move(at.helper.topLeft());
 }

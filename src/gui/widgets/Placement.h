@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 
 class QWidget;
@@ -21,8 +21,22 @@ void centreOver(QWidget* window, QWidget* owner);
 // while the owner is not shown (null: the primary screen).
 QPoint centredPosition(const QSize& size, const QWidget* owner, const QWidget* window = nullptr);
 
-// Places top-level windows side by side, left to right in the given order, the group centred
-// over owner like one window (see centredPosition). A group wider than the screen spreads from
-// its left to its right edge, overlapping as little as it can. Windows not shown yet are placed
-// by their size.
-void placeSideBySide(const QList<QWidget*>& windows, const QWidget* owner);
+// Where a window and a helper window that explains it stand: frames in screen coordinates.
+struct BesidePlacement {
+    QRect window;
+    QRect helper;
+};
+
+// Places the helper beside the window so that neither covers the other, in this order of
+// preference: side by side at full size, the two centred over centre; side by side across the
+// whole area, the helper as wide as the width left (no narrower than helperMin); the helper
+// below the window, as high as the height left. Where none of these fits, the helper takes its
+// smallest size at the area's right or bottom edge, whichever covers less of the window. Sizes
+// are frame sizes; the window keeps its size, and no frame starts outside area.
+BesidePlacement besidePlacement(const QRect& area, const QPoint& centre, const QSize& window, const QSize& helper,
+                                const QSize& helperMin);
+
+// Moves window and helper (top-level windows, shown or about to be) by besidePlacement, centred
+// over owner's window when that is shown, else on the screen; the helper is resized to the size
+// given it. A window not shown yet is taken to get the frame its owner's window has.
+void placeBeside(QWidget* window, QWidget* helper, const QWidget* owner);

@@ -2,6 +2,7 @@
 
 #include "base/util/AppError.h"
 #include "base/util/Clock.h"
+#include "base/util/Numbers.h"
 #include "base/util/TextFile.h"
 
 #include <QCalendarWidget>
@@ -605,13 +606,8 @@ void TextBox::openCalendar()
 {
     if (m_locked || !isEnabled())
         return;
-    const QString format = TextBoxSettings::instance().DateFormat;
-    const QString text = Text().trimmed();
-    QDate day = QDate::fromString(text.left(format.size()), format);
-    if (!day.isValid())
-        day = QDate::fromString(text.section(QLatin1Char(' '), 0, 0), QStringLiteral("d.M.yyyy"));
-    if (!day.isValid())
-        day = Clock::today();
+    // The box's date as every date of the program is read; without one, today.
+    const QDate day = Numbers::parseDate(Text()).value_or(Clock::today());
     delete m_popup;
     m_popup = new QFrame(this, Qt::Popup);
     m_popup->setObjectName(QStringLiteral("kalenderPopup"));
@@ -627,7 +623,7 @@ void TextBox::openCalendar()
     const auto pick = [this](QDate date) {
         if (m_popup)
             m_popup->close();
-        putUserText(date.toString(TextBoxSettings::instance().DateFormat));
+        putUserText(Numbers::formatDate(date));
     };
     connect(calendar, &QCalendarWidget::clicked, this, pick);
     connect(calendar, &QCalendarWidget::activated, this, pick);

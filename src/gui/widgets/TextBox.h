@@ -20,7 +20,8 @@ class RefusingValidator;
 class TextBoxSettings {
 public:
     static TextBoxSettings& instance();
-    // Qt pattern of the date boxes' text (the calendar writes it, and reads the box with it).
+    // The date boxes' format as Datumsformat_setzen sets it. The boxes read and write their
+    // dates through Numbers, German "dd.MM.yyyy" only: this names it and changes nothing.
     QString DateFormat = QStringLiteral("dd.MM.yyyy");
 };
 
@@ -71,7 +72,8 @@ public:
     // Design settings.
     void setMultiLine(bool on);
     bool isMultiLine() const { return m_plain != nullptr; }
-    // 2 = date box: calendar button, text in TextBoxSettings::DateFormat, at most 10 characters.
+    // 2 = date box: calendar button (the calendar opens on the box's date and writes the day
+    // picked, both as Numbers reads and writes dates), at most 10 characters.
     void setFormat(int format);
     int format() const { return m_format; }
     bool isDateBox() const { return m_format == 2; }

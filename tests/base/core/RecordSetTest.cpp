@@ -53,6 +53,8 @@ private slots:
         QTest::newRow("notfallperson.dat")
             << RecordSet::Notfallperson << readFile(windowsFile(QStringLiteral("notfallperson.dat")));
         QTest::newRow("termine.dat") << RecordSet::Termine << kTermine;
+        QTest::newRow("groesse.dat") << RecordSet::Groesse << readFile(windowsFile(QStringLiteral("groesse.dat")));
+        QTest::newRow("groesse.dat not kept") << RecordSet::Groesse << QByteArray("\r\n 0\r\n");
     }
     void roundTripKeepsTheBytes()
     {
@@ -105,6 +107,9 @@ private slots:
         const AppointmentRecord t = records.termine();
         QCOMPARE(t.blutTermin(), QStringLiteral("12.03.2026"));
         QCOMPARE(t.besprechungUhrzeit(), QStringLiteral("10:30"));
+        const HeightRecord g = records.groesse();
+        QCOMPARE(g.groesse(), QStringLiteral("178,5"));
+        QVERIFY(g.behalten());
         // Every field by its name is the line the layout gives it.
         for (RecordSet::File d : RecordSet::files) {
             const LineRecord r(RecordSet::layout(d), records.values(d));

@@ -4,6 +4,7 @@
 #include "base/core/GridModel.h"
 #include "base/core/LineFile.h"
 #include "base/core/Groesse.h"
+#include "base/core/Records.h"
 #include "base/entry/Bmi.h"
 #include "base/core/Gewichte.h"
 #include "base/util/AppError.h"
@@ -260,6 +261,8 @@ private slots:
         QTest::addColumn<QString>("groesse");
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("kept") << true << "175" << QByteArray("175\r\n 1 \r\n");
+        QTest::newRow("kept, Windows edition")
+            << true << "178,5" << readFile(QStringLiteral(TESTS_DATA_DIR "/windows/daten/groesse.dat"));
         QTest::newRow("kept as typed") << true << "1,80 m" << QByteArray("1,80 m\r\n 1 \r\n");
         QTest::newRow("not kept") << false << "175" << QByteArray("\r\n 0\r\n");
     }
@@ -270,12 +273,15 @@ private slots:
         QFETCH(QByteArray, bytes);
         QVERIFY(QDir().mkpath(AppPaths::dataFolder()));
         QCOMPARE(Groesse::path(), AppPaths::dataFile(QStringLiteral("groesse.dat")));
-        LineFile::speichern(Groesse::path(), Groesse::layout(), Groesse::dateiWerte(behalten, groesse));
+        const HeightRecord written(behalten, groesse);
+        LineFile::speichern(Groesse::path(), Groesse::layout(), written.values());
         QCOMPARE(readFile(Groesse::path()), bytes);
-        const LineFile::Record back = LineFile::laden(Groesse::path(), Groesse::layout());
-        QVERIFY(!back.error);
-        QCOMPARE(back.values.at(0), behalten ? groesse : QString());
-        QCOMPARE(LineFile::flagValue(back.values.at(1)), std::optional<int>(behalten ? 1 : 0));
+        const LineFile::Record read = LineFile::laden(Groesse::path(), Groesse::layout());
+        QVERIFY(!read.error);
+        const HeightRecord back(read.values);
+        QCOMPARE(back, written);
+        QCOMPARE(back.groesse(), behalten ? groesse : QString());
+        QCOMPARE(back.behalten(), behalten);
     }
 };
 

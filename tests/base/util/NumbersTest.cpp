@@ -334,6 +334,32 @@ private slots:
         QCOMPARE(Numbers::reformatDate(cell), expected);
     }
 
+    // The long date has the German weekday whatever the system's language.
+    void formatLongDate_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("Montag") << QDate(2026, 3, 9) << "Montag, den 09.03.2026";
+        QTest::newRow("Dienstag") << QDate(2026, 3, 10) << "Dienstag, den 10.03.2026";
+        QTest::newRow("Mittwoch") << QDate(2026, 3, 11) << "Mittwoch, den 11.03.2026";
+        QTest::newRow("Donnerstag") << QDate(2026, 3, 12) << "Donnerstag, den 12.03.2026";
+        QTest::newRow("Freitag") << QDate(2026, 3, 13) << "Freitag, den 13.03.2026";
+        QTest::newRow("Samstag") << QDate(2026, 3, 7) << "Samstag, den 07.03.2026";
+        QTest::newRow("Sonntag, leap day") << QDate(2004, 2, 29) << "Sonntag, den 29.02.2004";
+        QTest::newRow("no date") << QDate() << "";
+    }
+    void formatLongDate()
+    {
+        QFETCH(QDate, date);
+        QFETCH(QString, expected);
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        const QString got = Numbers::formatLongDate(date);
+        QLocale::setDefault(before);
+        QCOMPARE(got, expected);
+        QCOMPARE(Numbers::formatDate(date), expected.right(10));
+    }
+
     void formatDateAndTime()
     {
         QCOMPARE(Numbers::formatDate(QDate(2013, 2, 1)), QStringLiteral("01.02.2013"));

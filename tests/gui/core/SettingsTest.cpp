@@ -9,6 +9,7 @@
 #include "base/core/Einstellungen.h"
 #include "base/core/Settings.h"
 #include "gui/core/Form1.h"
+#include "gui/widgets/AppSetup.h"
 #include "gui/widgets/Grid.h"
 #include "gui/widgets/TextBox.h"
 #include "gui/core/einstellungen1.h"
@@ -521,11 +522,14 @@ private slots:
             QCOMPARE(StatisticsTab::label(*main, 3 + i)->text(), names[i]);
     }
 
-    // What the settings window writes is what every view goes by at once: the statistics tab's
-    // names, the diary's captions and colours, and the day dialog opened next, all from the one
-    // copy the data model read after the save.
+    // What the settings window writes is what every view goes by at once, as its first page
+    // says: the statistics tab's names, the diary's captions, limits and colours, and the day
+    // dialog opened next, all from the one copy the data model read after the save.
     void viewsFollowTheSavedSettings()
     {
+        const QFont fontBefore = QApplication::font();
+        applyProgramFont(*qApp);
+        const auto restoreFont = qScopeGuard([&] { QApplication::setFont(fontBefore); });
         TestDialogs dialogs;
         QVERIFY(AppPaths::installDefaults());
         TestFiles::writeFile(Einstellungen::path(), settingsBytes(kSettings));
@@ -535,11 +539,20 @@ private slots:
         main.Form_Load();
         Grid* diary = child<Grid>(main, "Grid1");
         QCOMPARE(diary->model()->cellColor(1, 2), std::optional<quint32>(255u));      // 200: "rot"
+        QVERIFY(diary->model()->cellColor(1, 4) != std::optional<quint32>(255u));     // 140: normal
         QCOMPARE(diary->model()->cellColor(1, 6), std::optional<quint32>(16711680u)); // 60: "blau"
 
-        dialogs.onExec(QStringLiteral("einstellungen1"), [](QDialog* d) {
+        QString firstPage;
+        QStringList cut;
+        dialogs.onExec(QStringLiteral("einstellungen1"), [&](QDialog* d) {
             auto* s = static_cast<einstellungen1*>(d);
+            d->show();
+            for (QLabel* l : s->Frames[0]->findChildren<QLabel*>())
+                firstPage += l->text();
+            cut = TextFit::clipped(d);
+            TextFit::screenshot(d, QStringLiteral("einstellungen1"));
             s->spalte_Morgens->setText(QStringLiteral("Nüchtern"));
+            s->wert_Hoechster->setText(QStringLiteral("130"));
             s->hoechste_Farbe->setText(QStringLiteral("magenta"));
             s->niedrigste_Farbe->setText(QStringLiteral("Blau")); // no colour word: black
             s->Command1->click();
@@ -549,11 +562,16 @@ private slots:
         QVERIFY(dialogs.execs.contains(QStringLiteral("einstellungen1")));
         QVERIFY(dialogs.messages.isEmpty());
 
+        QVERIFY2(firstPage.contains(QStringLiteral("Tabellen mit dem Mausklick auf \"OK\" sofort übernommen")),
+                 qPrintable(firstPage));
+        QVERIFY2(!firstPage.contains(QStringLiteral("Neustart")), qPrintable(firstPage));
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
         QCOMPARE(StatisticsTab::label(main, 3)->text(), QStringLiteral("Nüchtern"));
         TextFit::screenshot(child<QWidget>(main, "tabStatistik"), QStringLiteral("statistik_nach_einstellungen"));
         QCOMPARE(diary->ColumnCaption(QStringLiteral("messMorgens")), QStringLiteral("Nüchtern"));
         QCOMPARE(diary->model()->cellColor(1, 2), std::optional<quint32>(16711935u));
         QCOMPARE(diary->model()->cellColor(1, 6), std::optional<quint32>(0u));
+        QCOMPARE(diary->model()->cellColor(1, 4), std::optional<quint32>(16711935u)); // 140 over the new 130
 
         QStringList seen;
         dialogs.onExec(QStringLiteral("messung1"), [&](QDialog* d) {

@@ -84,17 +84,57 @@ private slots:
         delete second;
     }
 
-    // Windows side by side: in order, the group centred over the owner; wider than the screen,
-    // spread from edge to edge.
-    void sideBySide_data()
+    // A window and the help beside it (the conversion window's 652 x 338, the help's 680 x 560,
+    // at least 320 x 240) on screens of each common size: side by side where they fit, else the
+    // help as wide as the width left, else below; neither covers the other where the screen
+    // allows, and no frame starts off the screen.
+    void besideOnEachScreen_data()
     {
-        QTest::addColumn<int>("width");
-        QTest::newRow("fits") << screenArea().width() / 3;
-        QTest::newRow("wider than the screen together") << screenArea().width() * 3 / 4;
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<QPoint>("centre");
+        QTest::addColumn<QRect>("window");
+        QTest::addColumn<QRect>("helper");
+        QTest::newRow("1920x1080: side by side, centred")
+            << QRect(0, 0, 1920, 1080) << QPoint(960, 540) << QRect(288, 260, 652, 338) << QRect(952, 260, 680, 560);
+        QTest::newRow("1920x1080, owner near the left edge")
+            << QRect(0, 0, 1920, 1080) << QPoint(300, 200) << QRect(0, 0, 652, 338) << QRect(664, 0, 680, 560);
+        QTest::newRow("1280x1024: the help as wide as the width left")
+            << QRect(0, 0, 1280, 1024) << QPoint(640, 512) << QRect(0, 232, 652, 338) << QRect(664, 232, 616, 560);
+        QTest::newRow("1280x1024 below a panel")
+            << QRect(0, 32, 1280, 992) << QPoint(640, 528) << QRect(0, 248, 652, 338) << QRect(664, 248, 616, 560);
+        QTest::newRow("1024x768: the help as wide as the width left")
+            << QRect(0, 0, 1024, 768) << QPoint(512, 384) << QRect(0, 104, 652, 338) << QRect(664, 104, 360, 560);
+        QTest::newRow("800x600: the help below")
+            << QRect(0, 0, 800, 600) << QPoint(400, 300) << QRect(74, 0, 652, 338) << QRect(60, 350, 680, 250);
+        QTest::newRow("640x480: nothing fits, the help at its smallest where it covers least")
+            << QRect(0, 0, 640, 480) << QPoint(320, 240) << QRect(0, 0, 652, 338) << QRect(160, 240, 320, 240);
     }
-    void sideBySide()
+    void besideOnEachScreen()
     {
-        QFETCH(int, width);
+        QFETCH(QRect, area);
+        QFETCH(QPoint, centre);
+        QFETCH(QRect, window);
+        QFETCH(QRect, helper);
+        const BesidePlacement at = besidePlacement(area, centre, QSize(652, 338), QSize(680, 560), QSize(320, 240));
+        QCOMPARE(at.window, window);
+        QCOMPARE(at.helper, helper);
+        QVERIFY2(area.contains(at.window.topLeft()) && area.contains(at.helper.topLeft()),
+                 where(at.window) + " " + where(at.helper));
+        QVERIFY2(area.contains(at.helper), where(at.helper));
+        if (area.width() >= 652 + 12 + 320 || area.height() >= 338 + 12 + 240)
+            QVERIFY2(!at.window.intersects(at.helper), where(at.window) + " " + where(at.helper));
+    }
+
+    // Placed as windows: the help resized to what it was given, the two apart on the screen.
+    void besideAsWindows_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("both fit") << QSize(screenArea().width() / 4, 200);
+        QTest::newRow("the help narrower") << QSize(screenArea().width() - 12 - 350, 200);
+    }
+    void besideAsWindows()
+    {
+        QFETCH(QSize, window);
         QWidget owner;
         owner.resize(400, 300);
         owner.move(screenArea().center() - QPoint(200, 150));
@@ -102,9 +142,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&owner));
         QWidget left(&owner, Qt::Dialog);
         QWidget right(nullptr, Qt::Window);
-        left.resize(width, 200);
-        right.resize(width, 260);
-        placeSideBySide({&left, &right}, &owner);
+        left.setFixedSize(window);
+        right.setMinimumSize(300, 200);
+        right.resize(screenArea().width() / 2, 260);
+        placeBeside(&left, &right, &owner);
         left.show();
         right.show();
         QVERIFY(QTest::qWaitForWindowExposed(&right));
@@ -113,13 +154,11 @@ private slots:
         QVERIFY2(a.left() < b.left(), where(a) + " " + where(b));
         QCOMPARE(a.top(), b.top());
         QVERIFY2(screenArea().contains(a) && screenArea().contains(b), where(a) + " " + where(b));
-        if (2 * width < screenArea().width() - 20) {
-            QVERIFY2(!a.intersects(b), where(a) + " " + where(b));
+        QVERIFY2(!a.intersects(b), where(a) + " " + where(b));
+        if (window.width() + 12 + screenArea().width() / 2 <= screenArea().width())
             QVERIFY(qAbs(a.united(b).center().x() - owner.frameGeometry().center().x()) <= 4);
-        } else {
-            QCOMPARE(a.left(), screenArea().left());
+        else
             QCOMPARE(b.right(), screenArea().right());
-        }
     }
 
     void errorWindowCentred_data()

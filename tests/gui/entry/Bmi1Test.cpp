@@ -128,6 +128,21 @@ private slots:
         QVERIFY(m_dialogs->messages.isEmpty());
     }
 
+    // The height the Windows edition kept: the window shows it ticked, computes at once, and the
+    // file it writes again is the same byte for byte.
+    void windowsFileKeptUnchanged()
+    {
+        const QByteArray bytes = readFile(QStringLiteral(TESTS_DATA_DIR "/windows/daten/groesse.dat"));
+        QVERIFY(!bytes.isEmpty());
+        writeFile(file(), bytes);
+        auto w = open();
+        QCOMPARE(w->bmi_groesse->Text(), QStringLiteral("178,5"));
+        QVERIFY(w->xpCheck1->isChecked());
+        QCOMPARE(w->Label4->text(), QStringLiteral("22,75"));
+        QCOMPARE(readFile(file()), bytes);
+        QVERIFY(m_dialogs->messages.isEmpty());
+    }
+
     // The height typed the English way is read whole: "162.5" is 162,5 cm.
     void heightTypedWithADot()
     {

@@ -216,7 +216,7 @@ private slots:
 
     // The help the import shows stands beside each conversion window, shown after it and
     // belonging to it, so the window system keeps it above it and above the main window; both
-    // stay on the screen, the conversion window to the left.
+    // stay on the screen and neither covers the other (on the test screen the help stands below).
     void helpStandsBesideTheConversion()
     {
         Form1 main;
@@ -248,8 +248,8 @@ private slots:
                 const QRect h = help->frameGeometry();
                 const QRect c = d->frameGeometry();
                 if (help->beside() == d && help->windowType() == Qt::Dialog
-                    && help->windowHandle()->transientParent() == d->windowHandle() && c.left() < h.left()
-                    && c.top() == h.top() && area.contains(h) && area.contains(c))
+                    && help->windowHandle()->transientParent() == d->windowHandle() && !c.intersects(h)
+                    && area.contains(h) && area.contains(c))
                     seen << d->objectName();
                 static_cast<ReorgWindow*>(d)->Command1->click();
                 return d->result();
@@ -263,10 +263,12 @@ private slots:
         QVERIFY2(shown.indexOf(QStringLiteral("datenreorg")) < shown.indexOf(QStringLiteral("Hilfe")),
                  qPrintable(shown.join(QLatin1Char(' '))));
 
-        // Opened on its own again, the help is a window of its own, over the main window.
+        // Opened on its own again, the help is a window of its own, over the main window, in its
+        // own size again after it was fitted beside the conversion.
         HelpWindow::existing()->close();
         Hilfe_Startseite();
         QCOMPARE(HelpWindow::existing()->windowType(), Qt::Window);
+        QCOMPARE(HelpWindow::existing()->size(), QSize(680, 560));
         QVERIFY(!HelpWindow::existing()->windowHandle()->transientParent());
     }
 

@@ -53,6 +53,8 @@ private slots:
     void typingStillFollowsTheRules();
     void pickIsInput();
     void calendarWritesDate();
+    void calendarOpensOnTheBoxDate_data();
+    void calendarOpensOnTheBoxDate();
     void pickList();
     void pickListMissingFile();
     void buttonClick();

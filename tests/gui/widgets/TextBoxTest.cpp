@@ -329,6 +329,36 @@ void TextBoxTest::calendarWritesDate()
     QCOMPARE(clicked.count(), 0);
 }
 
+void TextBoxTest::calendarOpensOnTheBoxDate_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDate>("shown");
+    const QDate today(2013, 2, 1);
+    QTest::newRow("dd.MM.yyyy") << "15.03.2012" << QDate(2012, 3, 15);
+    QTest::newRow("d.M.yyyy") << "5.6.2012" << QDate(2012, 6, 5);
+    QTest::newRow("two-digit year") << "5.6.98" << QDate(1998, 6, 5);
+    QTest::newRow("with a time") << "25.11.2012 14:33:12" << QDate(2012, 11, 25);
+    QTest::newRow("impossible date") << "31.02.2012" << today;
+    QTest::newRow("no date") << "morgen" << today;
+    QTest::newRow("empty") << "" << today;
+}
+
+// The calendar reads the box as every date of the program is read (Numbers::parseDate).
+void TextBoxTest::calendarOpensOnTheBoxDate()
+{
+    QFETCH(QString, text);
+    QFETCH(QDate, shown);
+    Clock::setFixed(QDateTime(QDate(2013, 2, 1), QTime(10, 0)));
+    box().setFormat(2);
+    box().setText(text);
+    QTest::mouseClick(box().button(), Qt::LeftButton);
+    QVERIFY(box().calendar());
+    QCOMPARE(box().calendar()->selectedDate(), shown);
+    box().calendar()->parentWidget()->close();
+    QTRY_VERIFY(!box().calendar());
+    QCOMPARE(box().Text(), text);
+}
+
 void TextBoxTest::pickList()
 {
     const QString path = tempPath("insulintherapie.dat");
