@@ -355,7 +355,7 @@ void TextBoxTest::calendarOpensOnTheBoxDate()
     QVERIFY(box().calendar());
     QCOMPARE(box().calendar()->selectedDate(), shown);
     box().calendar()->parentWidget()->close();
-    QTRY_VERIFY(!box().calendar());
+    GLYCORA_TRY_VERIFY(!box().calendar());
     QCOMPARE(box().Text(), text);
 }
 
