@@ -89,9 +89,12 @@ bool sealInPlace(const QString& path, const QByteArray& bytes)
     revealPassword(TextFile::decode(bytes.constData() + span.begin, span.length), probe);
     if (!probe.passwordInClear)
         return false;
+    // As a save: the file must be one we may replace before the password is sealed.
+    TextFile::AtomicWriter writer(path, TextFile::FileMode::OwnerOnly);
     QByteArray sealed = bytes;
     sealed.replace(span.begin, span.length, sealPassword(probe.account.passwort).toLatin1());
-    TextFile::writeAtomic(path, sealed, TextFile::FileMode::OwnerOnly);
+    writer.write(sealed.constData(), sealed.size());
+    writer.commit();
     return true;
 }
 
@@ -212,19 +215,15 @@ void Mailkonto_speichern(const QString& path, const MailAccount& account)
     const QString problem = MailAccount::invalidFieldMessage(account);
     if (!problem.isEmpty())
         throw AppError(AppError::InvalidCall, problem);
-    // Before a key is made for the password: an unreadable mail.dat is not replaced.
-    TextFile::checkSavable(path);
-
-    const QStringList lines{account.name,
-                            account.firma,
-                            account.email,
-                            account.smtp,
-                            TextFile::numberText(account.auth ? 1 : 0),
-                            account.benutzername,
-                            sealPassword(account.passwort)};
-
-    // Owner-only from the first byte; a write-protected mail.dat is refused like every other file.
-    TextFile::writeLines(path, lines, TextFile::FileMode::OwnerOnly);
+    // The writer first, owner-only from the first byte: it refuses a mail.dat it may not
+    // replace (unreadable before, write-protected like every other file, in a folder that takes
+    // no new file) before the password is sealed, so a refused save makes no key.
+    TextFile::AtomicWriter writer(path, TextFile::FileMode::OwnerOnly);
+    const QByteArray bytes = TextFile::encodeLines({account.name, account.firma, account.email, account.smtp,
+                                                    TextFile::numberText(account.auth ? 1 : 0), account.benutzername,
+                                                    sealPassword(account.passwort)});
+    writer.write(bytes.constData(), bytes.size());
+    writer.commit();
 }
 
 void Mailkonto_speichern(const MailAccount& account)

@@ -9,8 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSet>
-#include <QTemporaryDir>
 
 #include <cerrno>
 #include <cstdio>
@@ -180,9 +181,9 @@ public:
             if (f.fd >= 0)
                 ::close(f.fd);
             if (!f.temp.isEmpty())
-                ::unlink(f.temp.constData());
+                Datei::loeschen(f.temp);
             else if (!m_keep && f.named && !f.handedOver)
-                ::unlink(f.path.constData());
+                Datei::loeschen(f.path);
         }
     }
 
@@ -215,7 +216,7 @@ public:
     void sync()
     {
         for (File& f : m_files) {
-            bool ok = ::fsync(f.fd) == 0;
+            bool ok = Datei::syncen(f.fd, f.temp.isEmpty() ? f.path : f.temp) == 0;
             int err = errno;
             if (ok && !f.named) {
                 const QByteArray self = "/proc/self/fd/" + QByteArray::number(f.fd);
@@ -227,7 +228,7 @@ public:
             f.fd = -1;
             if (ok && !f.temp.isEmpty()) {
                 // Never over a container of the same name: its name is taken, so this one fails.
-                ok = ::renameat2(AT_FDCWD, f.temp.constData(), AT_FDCWD, f.path.constData(), RENAME_NOREPLACE) == 0;
+                ok = Datei::umbenennenOhneErsetzen(f.temp, f.path) == 0;
                 if (!ok && errno == EINVAL) { // a file system without it: take the name only while it is free
                     if (::access(f.path.constData(), F_OK) == 0)
                         errno = EEXIST;
@@ -262,6 +263,47 @@ private:
         bool handedOver = false;
     };
     QList<File> m_files;
+    bool m_keep = false;
+};
+
+// The restore's hidden folder ".ruecksicherung-XXXXXX" in the data folder, with "neu" in it,
+// made through the restore's steps, so a refusal keeps its cause. Until keep(), it goes again
+// with what is in it.
+class StagingFolder {
+public:
+    explicit StagingFolder(const QString& datenordner)
+    {
+        static const QLatin1String chars("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+        int err = EEXIST;
+        for (int tries = 0; err == EEXIST && tries < 100; ++tries) {
+            QString name = QStringLiteral(".ruecksicherung-");
+            for (int i = 0; i < 6; ++i)
+                name += chars.at(QRandomGenerator::global()->bounded(int(chars.size())));
+            m_path = datenordner + QLatin1Char('/') + name;
+            // The owner's only, as the staged mail.dat is.
+            err = Datei::ordnerAnlegen(QFile::encodeName(m_path), 0700) == 0 ? 0 : errno;
+        }
+        if (err == 0 && Datei::ordnerAnlegen(QFile::encodeName(filePath(QStringLiteral("neu")))) != 0) {
+            err = errno;
+            ::rmdir(QFile::encodeName(m_path).constData());
+        }
+        if (err != 0)
+            systemError(err, QStringLiteral("Im Datenordner kann nicht geschrieben werden"), datenordner);
+    }
+    StagingFolder(const StagingFolder&) = delete;
+    StagingFolder& operator=(const StagingFolder&) = delete;
+    ~StagingFolder()
+    {
+        if (!m_keep)
+            QDir(m_path).removeRecursively();
+    }
+
+    QString path() const { return m_path; }
+    QString filePath(const QString& name) const { return m_path + QLatin1Char('/') + name; }
+    void keep() { m_keep = true; }
+
+private:
+    QString m_path;
     bool m_keep = false;
 };
 
@@ -474,15 +516,32 @@ void Sicherung_schreiben(const QStringList& pfade, const QString& containerPfad,
     }
 }
 
-int Reste_entfernen(const QString& ordner)
+QString Sicherungsname(const QString& datumsstempel)
+{
+    return datumsstempel.isEmpty() ? QStringLiteral("GLY_Datensicherung.dsi")
+                                   : QStringLiteral("GLY_") + datumsstempel + QStringLiteral("_Sicherung.dsi");
+}
+
+bool istSicherungsname(const QString& name)
+{
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(
+        QStringLiteral("GLY_(Datensicherung|[0-9]{2}_[0-9]{2}_[0-9]{4}_Sicherung)\\.dsi")));
+    return re.match(name).hasMatch();
+}
+
+int Reste_entfernen(const QString& ordner, const std::function<bool(const QString& name)>& gehoert)
 {
     int removed = 0;
     const QStringList names =
         QDir(ordner).entryList({QStringLiteral(".*.dsi.glycora-tmp")}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
         const QString path = ordner + QLatin1Char('/') + name;
-        // Only the writer's own name for a container: "." + the container's name + the suffix.
-        if (TextFile::leftoverPath(ordner + QLatin1Char('/') + name.mid(1, name.size() - 13)) == path
+        const QString container = name.mid(1, name.size() - 13);
+        struct stat st {};
+        // Only the writer's own name for such a container: "." + the container's name + the
+        // suffix, and only a file it wrote.
+        if ((!gehoert || gehoert(container)) && TextFile::leftoverPath(ordner + QLatin1Char('/') + container) == path
+            && ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode)
             && Datei::loeschen(QFile::encodeName(path)) == 0)
             ++removed;
     }
@@ -554,10 +613,7 @@ QString restoreInto(const QString& containerPfad, const QString& zielordner, con
     };
 
     // The staging folder outlives the batch, so a failed batch takes its journal away first.
-    QTemporaryDir stage(zielordner + QStringLiteral("/.ruecksicherung-XXXXXX"));
-    if (!stage.isValid() || !QDir(stage.path()).mkdir(QStringLiteral("neu")))
-        broken(AppError::PathFileAccess, QStringLiteral("Im Datenordner kann nicht geschrieben werden (%1): %2")
-                                             .arg(stage.errorString(), QDir::toNativeSeparators(zielordner)));
+    StagingFolder stage(zielordner);
     austausch.Stagingordner = QFileInfo(stage.path()).fileName();
 
     const QString safetyPath = safetyName(sicherheitsordner);
@@ -565,8 +621,9 @@ QString restoreInto(const QString& containerPfad, const QString& zielordner, con
     try {
         written.add(safetyPath, packen(safety), false, true);
     } catch (const AppError& e) {
-        throw AppError(e.number(), QStringLiteral("Ihre aktuellen Daten konnten vorher nicht gesichert werden (%1): %2")
-                                       .arg(e.description(), QDir::toNativeSeparators(safetyPath)));
+        // Its description names the safety container already.
+        throw AppError(e.number(), QStringLiteral("Ihre aktuellen Daten konnten vorher nicht gesichert werden. ")
+                                       + e.description());
     }
     safety = Sicherungsdatei();
 
@@ -586,7 +643,7 @@ QString restoreInto(const QString& containerPfad, const QString& zielordner, con
     Datei::ordnerSyncen(zielordner);
     // From here on the journal owns the staging folder and itself: the next start finishes
     // what we do not. Only the safety container stays the batch's, until the restore is done.
-    stage.setAutoRemove(false);
+    stage.keep();
     written.handOver(Journal::journalPfad(zielordner));
 
     // 4. Each data file replaced by its staged copy in one rename (the old one kept aside), or

@@ -67,9 +67,17 @@ using Fortschritt = std::function<void(int erledigt, int gesamt)>;
 // written whole and atomically: a failure leaves an existing container as it was.
 void Sicherung_schreiben(const QStringList& pfade, const QString& containerPfad, const Fortschritt& schritt = {});
 
-// Removes what a backup cut off by a crash left in the folder (".<name>.dsi.glycora-tmp"), only
-// there, not below it. Returns how many were removed.
-int Reste_entfernen(const QString& ordner);
+// The name a backup is written under: "GLY_Datensicherung.dsi", or with the day's stamp
+// ("05_03_2026") "GLY_05_03_2026_Sicherung.dsi".
+QString Sicherungsname(const QString& datumsstempel = QString());
+// Whether name is one that Sicherungsname gives.
+bool istSicherungsname(const QString& name);
+
+// Removes what a write of a container cut off by a crash left in the folder, only there, not
+// below it: a regular file (never a link or a folder) under the writer's own leftover name
+// (".<name>.dsi.glycora-tmp") for a container name that gehoert takes; without gehoert, for
+// every container name. Returns how many were removed.
+int Reste_entfernen(const QString& ordner, const std::function<bool(const QString& name)>& gehoert = {});
 
 // Reads and checks a container file as a restore would, touching nothing: the files it would
 // write. Throws AppError with the German reason.

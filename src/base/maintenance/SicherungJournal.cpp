@@ -12,6 +12,9 @@
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -237,11 +240,42 @@ QStringList stagingFolders(const QString& folder)
     return out;
 }
 
-// Whether data files may have moved: "alt" is made just before the first one does.
+// Whether a folder has an entry; a folder that cannot be listed may have.
+bool holdsEntries(const QString& folder)
+{
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return true;
+    bool any = false;
+    while (const dirent* e = ::readdir(dir))
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) {
+            any = true;
+            break;
+        }
+    ::closedir(dir);
+    return any;
+}
+
+// What a staged file put in place leaves in "alt" just before it moves when no old file was
+// set aside for it (an added file): so every move shows in "alt" before the data folder changes.
+const QLatin1String kPlacedMark("/alt/.eingesetzt");
+
+// Whether data files may have moved, by what the staging folder shows: "alt" is made just before
+// the first one does, and each move leaves its entry there (an old file, or the mark) before
+// the data folder changes. Without "alt", or with it empty, none has.
 bool mayHaveMoved(const QString& stage)
 {
-    return kindOf(stage + QStringLiteral("/alt")) != Kind::Missing
-           || kindOf(stage + QStringLiteral("/neu")) == Kind::Other;
+    if (kindOf(stage + QStringLiteral("/neu")) == Kind::Other)
+        return true;
+    switch (kindOf(stage + QStringLiteral("/alt"))) {
+    case Kind::Missing:
+        return false;
+    case Kind::Other:
+        return true;
+    case Kind::Folder:
+        break;
+    }
+    return holdsEntries(stage + QStringLiteral("/alt"));
 }
 
 bool holdsStaged(const QString& stage)
@@ -265,23 +299,15 @@ QStringList safetyFolders(const QString& datenordner)
     return {QFileInfo(datenordner).absolutePath(), datenordner};
 }
 
-// What a write of a safety container cut off by a crash left: only a regular file under the
-// writer's own leftover name for one of ours.
-void removeSafetyLeftovers(const QString& datenordner)
+// What writes cut off by a crash left: of a safety container beside the data folder or in it
+// (where it goes when the folder beside cannot be written), and of a backup beside it, where
+// the backup window writes by default. Only the writer's own leftover names of those names.
+void removeLeftovers(const QString& datenordner)
 {
-    for (const QString& folder : safetyFolders(datenordner)) {
-        const QStringList names = QDir(folder).entryList({QStringLiteral(".GLY_vor_Ruecksicherung_*.dsi.*")},
-                                                         QDir::Files | QDir::Hidden | QDir::System);
-        for (const QString& name : names) {
-            const QString path = folder + QLatin1Char('/') + name;
-            const QString container = name.mid(1, name.indexOf(QLatin1String(".dsi.")) + 3);
-            struct stat st {};
-            if (safetyNamePattern().match(container).hasMatch()
-                && TextFile::leftoverPath(folder + QLatin1Char('/') + container) == path
-                && ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode))
-                Datei::loeschen(QFile::encodeName(path));
-        }
-    }
+    const auto safety = [](const QString& name) { return safetyNamePattern().match(name).hasMatch(); };
+    for (const QString& folder : safetyFolders(datenordner))
+        Reste_entfernen(folder, safety);
+    Reste_entfernen(QFileInfo(datenordner).absolutePath(), istSicherungsname);
 }
 
 // The newest safety container, "" when there is none.
@@ -312,6 +338,15 @@ const QString& undoneText()
     static const QString t =
         QStringLiteral("Die beim letzten Mal unterbrochene Rücksicherung wurde rückgängig gemacht, "
                        "Ihre Daten sind wieder so wie vor der Rücksicherung.");
+    return t;
+}
+
+// A restore that no data file had moved for: dropped, as if it had not been started.
+const QString& droppedText()
+{
+    static const QString t =
+        QStringLiteral("Die beim letzten Mal unterbrochene Rücksicherung wurde nicht ausgeführt: sie wurde rückgängig "
+                       "gemacht, bevor sie eine Ihrer Dateien verändert hatte. Ihre Daten sind unverändert.");
     return t;
 }
 
@@ -365,6 +400,13 @@ int umbenennen(const QByteArray& von, const QByteArray& nach)
     return ::rename(von.constData(), nach.constData());
 }
 
+int umbenennenOhneErsetzen(const QByteArray& von, const QByteArray& nach)
+{
+    if (!mayRun(Schritt::UmbenennenOhneErsetzen, nach))
+        return -1;
+    return ::renameat2(AT_FDCWD, von.constData(), AT_FDCWD, nach.constData(), RENAME_NOREPLACE);
+}
+
 int loeschen(const QByteArray& pfad)
 {
     if (!mayRun(Schritt::Loeschen, pfad))
@@ -372,11 +414,18 @@ int loeschen(const QByteArray& pfad)
     return ::unlink(pfad.constData());
 }
 
-int ordnerAnlegen(const QByteArray& pfad)
+int syncen(int fd, const QByteArray& pfad)
+{
+    if (!mayRun(Schritt::Syncen, pfad))
+        return -1;
+    return ::fsync(fd);
+}
+
+int ordnerAnlegen(const QByteArray& pfad, int mode)
 {
     if (!mayRun(Schritt::OrdnerAnlegen, pfad))
         return -1;
-    return ::mkdir(pfad.constData(), 0777);
+    return ::mkdir(pfad.constData(), mode_t(mode));
 }
 
 void ordnerSyncen(const QString& ordner)
@@ -412,11 +461,7 @@ QByteArray inhalt(const Austausch& austausch)
     QStringList lines{kHead, kFolderKey + austausch.Stagingordner, kStateKey + stateWord(austausch.Zustand)};
     for (const auto& [name, aktion] : austausch.Dateien)
         lines << letter(aktion) + QLatin1Char(' ') + name;
-    QByteArray out;
-    for (const QString& line : lines) {
-        TextFile::encodeAppend(out, line);
-        out.append("\r\n", 2);
-    }
+    QByteArray out = TextFile::encodeLines(lines);
     out += QByteArray(kEnd.data(), kEnd.size()) + ' ' + checksum(out) + "\r\n";
     return out;
 }
@@ -463,6 +508,21 @@ bool lesen(const QString& datenordner, Austausch& austausch)
     return true;
 }
 
+namespace {
+
+void markPlaced(const QString& stage)
+{
+    const QByteArray mark = QFile::encodeName(stage + kPlacedMark);
+    if (exists(mark))
+        return;
+    const int fd = Datei::anlegen(mark, O_WRONLY | O_CREAT, 0600);
+    if (fd < 0)
+        failed(errno, QStringLiteral("Die Datei konnte nicht angelegt werden"), mark);
+    ::close(fd);
+}
+
+} // namespace
+
 void vorwaerts(const QString& datenordner, const Austausch& austausch, const std::function<void()>& schritt)
 {
     // "alt" shows, even to a start that cannot read the journal, that data files may have moved.
@@ -481,6 +541,8 @@ void vorwaerts(const QString& datenordner, const Austausch& austausch, const std
         } else if (exists(p.fresh)) {
             if (aktion == Aktion::Ersetzen)
                 keepOld(p);
+            if (!exists(p.old))
+                markPlaced(stage);
             if (Datei::umbenennen(p.fresh, p.target) != 0)
                 failed(errno, QStringLiteral("Die Datei konnte nicht ersetzt werden"), p.target);
         } else if (!exists(p.target)) {
@@ -494,6 +556,9 @@ void vorwaerts(const QString& datenordner, const Austausch& austausch, const std
 
 bool zurueck(const QString& datenordner, const Austausch& austausch)
 {
+    // Without "alt" no data file has moved: none is taken for an added one.
+    if (kindOf(datenordner + QLatin1Char('/') + austausch.Stagingordner + QStringLiteral("/alt")) != Kind::Folder)
+        return true;
     bool ok = true;
     for (const auto& [name, aktion] : austausch.Dateien) {
         const Paths p = pathsOf(datenordner, austausch, name);
@@ -524,16 +589,18 @@ bool beenden(const QString& datenordner, Austausch& austausch, Stand ausgang)
 
 bool begonnen(const QString& datenordner, const Austausch& austausch)
 {
-    bool staged = false;
-    for (const auto& [name, aktion] : austausch.Dateien) {
-        const Paths p = pathsOf(datenordner, austausch, name);
-        // An old file kept aside, or an added file in place: only the swapping does either.
-        if (exists(p.old) || (aktion == Aktion::Anlegen && exists(p.target)))
+    // Only what the disk shows, never what is missing: a staging folder without its files
+    // proves nothing.
+    const QString stage = datenordner + QLatin1Char('/') + austausch.Stagingordner;
+    if (kindOf(stage + QStringLiteral("/alt")) != Kind::Folder)
+        return false;
+    if (mayHaveMoved(stage))
+        return true;
+    // An added file in place: an earlier version put it there without a mark.
+    for (const auto& [name, aktion] : austausch.Dateien)
+        if (aktion == Aktion::Anlegen && exists(pathsOf(datenordner, austausch, name).target))
             return true;
-        staged = staged || exists(p.fresh);
-    }
-    // The journal is written after every staged file: none left means all of them moved.
-    return !staged;
+    return false;
 }
 
 } // namespace Journal
@@ -549,8 +616,13 @@ QString settle(const QString& datenordner, Austausch& a)
         removeStaging(stage);
         return a.Zustand == Stand::Abgeschlossen ? finishedText() : undoneText();
     }
-    // Until a data file moved, the staged files may be incomplete: the restore is dropped.
+    // Until a data file moved, the staged files may be incomplete: the restore is dropped, and
+    // no data file is touched, whatever the staging folder holds.
     const bool begun = a.Zustand == Stand::Vor && Journal::begonnen(datenordner, a);
+    if (a.Zustand == Stand::Vor && !begun) {
+        Journal::beenden(datenordner, a, Stand::Rueckgaengig);
+        return droppedText();
+    }
     bool back = !begun;
     if (begun) {
         try {
@@ -585,13 +657,14 @@ QString settle(const QString& datenordner, Austausch& a)
 
 QString Ruecksicherung_vollenden(const QString& datenordner)
 {
-    removeSafetyLeftovers(datenordner);
+    removeLeftovers(datenordner);
     const QString journal = Journal::journalPfad(datenordner);
     // What a write of the journal cut off left.
     Datei::loeschen(QFile::encodeName(TextFile::leftoverPath(journal)));
 
     QString message;
-    QString settled; // the staging folder the journal took care of
+    QString settled;             // the staging folder the journal took care of
+    bool journalDropped = false; // a journal that cannot be read, of a restore no file moved for
     if (exists(journal)) {
         Austausch a;
         if (Journal::lesen(datenordner, a)) {
@@ -608,8 +681,10 @@ QString Ruecksicherung_vollenden(const QString& datenordner)
             for (const QString& name : stagingFolders(datenordner))
                 if (mayHaveMoved(datenordner + QLatin1Char('/') + name))
                     return unsettledText(datenordner, name);
-            // None had: the journal names nothing we may follow. Without any staging folder the
-            // restore had ended, but how is lost with the journal.
+            // None had: the journal names nothing we may follow, and its restore is dropped with
+            // the staging folders below. Without any staging folder the restore had ended, but how
+            // is lost with the journal.
+            journalDropped = true;
             if (stagingFolders(datenordner).isEmpty())
                 message = QStringLiteral("Eine beim letzten Mal unterbrochene Rücksicherung lässt sich nicht mehr "
                                          "klären, weil ihr Protokoll beschädigt ist: ob sie abgeschlossen oder "
@@ -631,8 +706,8 @@ QString Ruecksicherung_vollenden(const QString& datenordner)
             continue;
         }
         const bool staged = holdsStaged(path);
-        if (removeStaging(path) && staged && message.isEmpty())
-            message = undoneText();
+        if (removeStaging(path) && (staged || journalDropped) && message.isEmpty())
+            message = droppedText();
     }
     return unsettled.isEmpty() ? message : unsettled;
 }

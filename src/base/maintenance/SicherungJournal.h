@@ -10,7 +10,9 @@
 //
 // The staging folder ".ruecksicherung-XXXXXX" inside the data folder holds "neu/<name>" (the
 // container's files, synced) and, from just before the first data file moves, "alt/<name>" (each
-// replaced or removed data file). A journal ".ruecksicherung.journal" beside the data files names
+// replaced or removed data file, set aside before the data folder changes) and "alt/.eingesetzt"
+// (made before a staged file goes in place with no old one set aside): an empty or missing "alt"
+// shows that no data file has moved. A journal ".ruecksicherung.journal" beside the data files names
 // the staging folder, the way the restore is going and what happens to each listed file; it is
 // synced with the staged files, folders included, before the first data file moves. Its last
 // line carries a checksum of the lines before it, so a damaged or edited journal is never
@@ -52,14 +54,16 @@ void schreiben(const QString& datenordner, const Austausch& austausch);
 bool lesen(const QString& datenordner, Austausch& austausch);
 
 // Puts the staged files in place and moves the replaced ones aside; schritt runs after each
-// file. Makes "alt" first, so the staging folder shows that data files may have moved. Can be
-// run again on a folder it stopped in. Throws AppError.
+// file. Makes "alt" first, and each move leaves its entry there before the data folder changes,
+// so the staging folder shows that data files may have moved. Can be run again on a folder it
+// stopped in. Throws AppError.
 void vorwaerts(const QString& datenordner, const Austausch& austausch, const std::function<void()>& schritt = {});
-// Puts every moved data file back and removes the ones that were added; false when one of them
-// could not be put back.
+// Puts every moved data file back and removes the ones that were added (none without "alt");
+// false when one of them could not be put back.
 bool zurueck(const QString& datenordner, const Austausch& austausch);
-// Whether a data file has moved: from then on the staged files are known to be whole and the
-// restore can be finished.
+// Whether a data file has moved, by what the disk shows (an entry in "alt", or an added file in
+// place; never by what is missing, so without "alt" none has): from then on the staged files
+// are known to be whole and the restore can be finished.
 bool begonnen(const QString& datenordner, const Austausch& austausch);
 // Once the folder holds one whole set: the folder synced, how the restore ended (Abgeschlossen
 // or Rueckgaengig) written to the journal, then the staging folder removed. False, with nothing
@@ -70,9 +74,10 @@ bool beenden(const QString& datenordner, Austausch& austausch, Stand ausgang);
 
 // At the start, before anything is loaded: finishes a restore that a crash or a kill cut off
 // once a data file had moved (or undoes it when it had failed or cannot be finished), drops one
-// that had not moved any yet, and removes staging folders no journal names and what a cut-off
-// write of a safety container left beside the data folder. A restore whose journal cannot be
-// read while data files may have moved is left exactly as it is. Returns the German text that
+// that had not moved any yet (also when its journal cannot be read), and removes staging folders
+// no journal names and what a cut-off write of a safety container, or of a backup, left beside
+// the data folder. A restore whose journal cannot be read while data files may have moved is
+// left exactly as it is. Returns the German text that
 // tells the user which it did, or how a restore that ended before ended; "" when there was
 // nothing to say. Call Ruecksicherung_gemeldet once the user has read it.
 QString Ruecksicherung_vollenden(const QString& datenordner);
@@ -88,14 +93,27 @@ void Ungeklaertes_beiseitelegen(const QString& datenordner);
 
 // The file-system calls of a restore, each asked first of the test hook.
 namespace Datei {
-enum class Schritt { Anlegen, Verknuepfen, Umbenennen, Loeschen, OrdnerSyncen, OrdnerAnlegen };
+enum class Schritt {
+    Anlegen,
+    Verknuepfen,
+    Umbenennen,
+    UmbenennenOhneErsetzen,
+    Loeschen,
+    Syncen,
+    OrdnerSyncen,
+    OrdnerAnlegen
+};
 // 0 or -1 with errno set, like the system calls they wrap.
 int anlegen(const QByteArray& pfad, int flags, int mode);
 // folgen: von is a link to follow (an unnamed file's /proc entry), not a name to link again.
 int verknuepfen(const QByteArray& von, const QByteArray& nach, bool folgen = false);
 int umbenennen(const QByteArray& von, const QByteArray& nach);
+// Takes the name only while it is free (EEXIST otherwise); EINVAL where the file system cannot.
+int umbenennenOhneErsetzen(const QByteArray& von, const QByteArray& nach);
 int loeschen(const QByteArray& pfad);
-int ordnerAnlegen(const QByteArray& pfad);
+// fsync of an open file; pfad is the name it has or gets, for the hook.
+int syncen(int fd, const QByteArray& pfad);
+int ordnerAnlegen(const QByteArray& pfad, int mode = 0777);
 void ordnerSyncen(const QString& ordner);
 } // namespace Datei
 

@@ -581,14 +581,19 @@ void writeAtomic(const QString& path, const QByteArray& bytes, FileMode mode, Re
     writer.commit();
 }
 
-void writeLines(const QString& path, const QStringList& lines, FileMode mode)
+QByteArray encodeLines(const QStringList& lines)
 {
     QByteArray out;
     for (const QString& line : lines) {
         encodeAppend(out, line);
         out.append("\r\n", 2);
     }
-    writeAtomic(path, out, mode);
+    return out;
+}
+
+void writeLines(const QString& path, const QStringList& lines, FileMode mode)
+{
+    writeAtomic(path, encodeLines(lines), mode);
 }
 
 QString numberText(qint64 n)

@@ -116,6 +116,8 @@ private:
 void writeAtomic(const QString& path, const QByteArray& bytes, FileMode mode = FileMode::Keep,
                  Replace replace = Replace::Allowed);
 // Each line followed by CR LF, encoded as Windows-1252.
+QByteArray encodeLines(const QStringList& lines);
+// The file of encodeLines(lines), written through writeAtomic.
 void writeLines(const QString& path, const QStringList& lines, FileMode mode = FileMode::Keep);
 
 // The temporary file a write of path uses; a crash can leave at most this one beside it. (A

@@ -40,7 +40,6 @@ constexpr int kBannerHeight = 1215;
 constexpr int kFooterHeight = 795;
 
 const QString kTitle = QStringLiteral("Glycora");
-const QString kPlainName = QStringLiteral("GLY_Datensicherung.dsi");
 
 QRect bodyRect(int x, int y, int w, int h)
 {
@@ -345,9 +344,7 @@ void datensicherung1::updateButtons()
 
 QString datensicherung1::containerPfad() const
 {
-    const QString name =
-        xpCheck1->isChecked() ? QStringLiteral("GLY_") + Datumsstempel + QStringLiteral("_Sicherung.dsi") : kPlainName;
-    return joined(Dir1->path(), name);
+    return joined(Dir1->path(), Sicherung::Sicherungsname(xpCheck1->isChecked() ? Datumsstempel : QString()));
 }
 
 QString datensicherung1::gewaehlterContainer() const
@@ -474,7 +471,8 @@ void datensicherung1::Sicherung_senden()
         backupFertig();
         return;
     }
-    const BackupMail mail = Sicherungsmail::erstellen(load.account, ds_EMAIL->Text(), joined(Dir1->path(), kPlainName));
+    const BackupMail mail =
+        Sicherungsmail::erstellen(load.account, ds_EMAIL->Text(), joined(Dir1->path(), Sicherung::Sicherungsname()));
     QPointer<datensicherung1> self(this);
     // The backup's state (buttons disabled, no closing) lasts until the sender has answered.
     QGuiApplication::setOverrideCursor(Qt::BusyCursor);

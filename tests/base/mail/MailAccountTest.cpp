@@ -504,6 +504,8 @@ void TestMailAccount::failedWriteKeepsOldFile()
         QVERIFY(!e.description().isEmpty());
     }
 
+    // Refused before the password was sealed: no key for it.
+    QCOMPARE(QFileInfo::exists(keyPath()), false);
     switch (failure) {
     case PathIsFolder:
         QVERIFY(QFileInfo(path).isDir());
@@ -582,17 +584,35 @@ void TestMailAccount::unreadableFileIsNotReplaced()
     QCOMPARE(Mailkonto_laden().account, changed);
 }
 
-// A write-protected mail.dat is refused like every other data file, and its mode stays.
+// A write-protected mail.dat is refused like every other data file, and its mode stays: by a
+// save, and by the sealing of a password kept in clear. Neither makes a key for a password that
+// is never written.
+void TestMailAccount::writeProtectedFileIsRefused_data()
+{
+    QTest::addColumn<bool>("seal");
+    QTest::newRow("save") << false;
+    QTest::newRow("password in clear sealed") << true;
+}
+
 void TestMailAccount::writeProtectedFileIsRefused()
 {
-    Mailkonto_speichern(sample());
+    QFETCH(bool, seal);
+    MailAccount noPassword = sample();
+    noPassword.passwort.clear();
+    Mailkonto_speichern(noPassword);
+    if (seal)
+        replaceLine7(mailPath(), "geheim");
+    QVERIFY(!QFile::exists(keyPath()));
     const QByteArray old = fileBytes(mailPath());
     QVERIFY(::chmod(QFile::encodeName(mailPath()).constData(), 0444) == 0);
 
     MailAccount changed = sample();
     changed.smtp = QStringLiteral("smtp.anders.de");
     try {
-        Mailkonto_speichern(changed);
+        if (seal)
+            sealPasswordInClear(mailPath());
+        else
+            Mailkonto_speichern(changed);
         QFAIL("a write-protected mail.dat was replaced");
     } catch (const AppError& e) {
         QCOMPARE(e.number(), 75);
@@ -601,6 +621,7 @@ void TestMailAccount::writeProtectedFileIsRefused()
     QCOMPARE(fileBytes(mailPath()), old);
     QCOMPARE(QDir(m_dir->path() + QStringLiteral("/daten")).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("mail.dat")});
+    QVERIFY(!QFileInfo::exists(QFileInfo(keyPath()).absolutePath()));
 }
 
 GLYCORA_TEST(TestMailAccount)

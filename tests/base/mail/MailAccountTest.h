@@ -34,6 +34,7 @@ private slots:
     void readOnlyFolderKeepsOldFile();
     void unreadableFileIsNotReplaced_data();
     void unreadableFileIsNotReplaced();
+    void writeProtectedFileIsRefused_data();
     void writeProtectedFileIsRefused();
 
 private:

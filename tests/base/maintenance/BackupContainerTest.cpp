@@ -125,6 +125,13 @@ class BackupContainerTest : public QObject {
     }
 
     QString journal() const { return Sicherung::Journal::journalPfad(daten()); }
+    // What the start says of a restore that no data file had moved for.
+    static QString droppedText()
+    {
+        return QStringLiteral("Die beim letzten Mal unterbrochene Rücksicherung wurde nicht ausgeführt: sie wurde "
+                              "rückgängig gemacht, bevor sie eine Ihrer Dateien verändert hatte. Ihre Daten sind "
+                              "unverändert.");
+    }
     static QString stagingName() { return QStringLiteral(".ruecksicherung-abc123"); }
     // The safety container of a restore, beside the data folder as the program puts it.
     QString besideSafety() const
@@ -523,6 +530,57 @@ private slots:
         QVERIFY(QDir(safety()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     }
 
+    // The batch that writes the staged files and the safety container runs its own steps through
+    // the restore's hook too (the crash test kills it there): a sync or the naming of the safety
+    // container that fails refuses the restore with its cause, and the batch removes what it
+    // wrote, through the hook as well. Nothing is changed.
+    void batchStepThatFailsRefusesTheRestore_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<QString>("on");
+        QTest::addColumn<bool>("noLinks");
+        QTest::addColumn<int>("err");
+        QTest::addColumn<int>("number");
+        using S = Sicherung::Datei::Schritt;
+        QTest::newRow("sync of a staged file")
+            << int(S::Syncen) << QStringLiteral("/neu/messungen.dat") << false << EIO << 57;
+        QTest::newRow("sync of the safety container")
+            << int(S::Syncen) << QStringLiteral("GLY_vor_Ruecksicherung_") << false << ENOSPC << 61;
+        QTest::newRow("safety container's name taken, no hard links")
+            << int(S::UmbenennenOhneErsetzen) << QStringLiteral("GLY_vor_Ruecksicherung_") << true << EEXIST << 58;
+    }
+    void batchStepThatFailsRefusesTheRestore()
+    {
+        QFETCH(int, step);
+        QFETCH(QString, on);
+        QFETCH(bool, noLinks);
+        QFETCH(int, err);
+        QFETCH(int, number);
+        fillData();
+        writeFile(container(), classic(fullEntries(), 11));
+        QStringList removed;
+        Sicherung::Testing::setSchrittHook([&](Sicherung::Datei::Schritt s, const QString& path) {
+            if (noLinks && s == Sicherung::Datei::Schritt::Verknuepfen)
+                return EPERM;
+            if (noLinks && s == Sicherung::Datei::Schritt::Anlegen && QFileInfo(path).isDir())
+                return EOPNOTSUPP;
+            if (s == Sicherung::Datei::Schritt::Loeschen)
+                removed << path;
+            return int(s) == step && path.contains(on) ? err : 0;
+        });
+        const auto before = folderSnapshot(m_dir->path());
+        try {
+            restore(container());
+            QFAIL("the failed step was passed over");
+        } catch (const AppError& e) {
+            QCOMPARE(e.number(), number);
+            QVERIFY2(e.description().endsWith(QStringLiteral("Ihre Daten wurden nicht verändert.")),
+                     qPrintable(e.description()));
+        }
+        QCOMPARE(folderSnapshot(m_dir->path()), before);
+        QVERIFY2(!removed.filter(QStringLiteral("/neu/messungen.dat")).isEmpty(), qPrintable(removed.join(' ')));
+    }
+
     // FAT and exFAT sticks, some network shares: no hard links, no unnamed files, no exchange.
     void restoreWithoutHardLinks()
     {
@@ -760,17 +818,102 @@ private slots:
         QCOMPARE(Sicherung::Ruecksicherung_vollenden(daten()), QString());
     }
 
-    // Where nothing had moved yet, a journal that cannot be read is dropped with its staging
-    // folder, and the data stay.
+    // Where nothing had moved yet, a journal that cannot be read, or none, is dropped with its
+    // staging folder, the data stay, and the start says the restore was not carried out. So
+    // also once "alt" is made, just before the first data file moves, while it is still empty.
+    void unreadableJournalBeforeFilesMovedIsDropped_data()
+    {
+        QTest::addColumn<bool>("altMade");
+        QTest::addColumn<bool>("gone");
+        QTest::newRow("all staged, journal damaged") << false << false;
+        QTest::newRow("all staged, journal gone") << false << true;
+        QTest::newRow("alt made, journal damaged") << true << false;
+        QTest::newRow("alt made, journal gone") << true << true;
+    }
     void unreadableJournalBeforeFilesMovedIsDropped()
     {
+        QFETCH(bool, altMade);
+        QFETCH(bool, gone);
         const auto old = interruptedRestore(0);
+        if (altMade)
+            QVERIFY(QDir().mkdir(data(stagingName() + QStringLiteral("/alt"))));
         const QByteArray whole = readFile(journal());
-        writeFile(journal(), whole.left(whole.size() / 2));
-        QCOMPARE(Sicherung::Ruecksicherung_vollenden(daten()),
-                 QStringLiteral("Die beim letzten Mal unterbrochene Rücksicherung wurde rückgängig gemacht, Ihre Daten "
-                                "sind wieder so wie vor der Rücksicherung."));
+        if (gone)
+            QVERIFY(QFile::remove(journal()));
+        else
+            writeFile(journal(), whole.left(whole.size() / 2));
+        QCOMPARE(Sicherung::Ruecksicherung_vollenden(daten()), droppedText());
         QCOMPARE(folderSnapshot(daten()), old);
+    }
+
+    // A restore whose first move puts an added file in place, stopped right after it: "alt" holds
+    // nothing old, yet a file moved. The move marked "alt" first, so a start that cannot read
+    // the journal does not take it for one that had not begun, and changes nothing.
+    void addedFileMovedFirstIsNotTakenForNothingMoved()
+    {
+        fillData();
+        QFile::remove(data(QStringLiteral("gewicht.dat")));
+        Sicherung::Austausch a;
+        a.Stagingordner = stagingName();
+        a.Dateien = {{QStringLiteral("gewicht.dat"), Sicherung::Aktion::Anlegen},
+                     {QStringLiteral("person.dat"), Sicherung::Aktion::Ersetzen}};
+        QDir().mkpath(data(a.Stagingordner + QStringLiteral("/neu")));
+        for (const auto& [name, aktion] : a.Dateien)
+            writeFile(data(a.Stagingordner + QStringLiteral("/neu/") + name), "neu " + name.toLatin1());
+        Sicherung::Journal::schreiben(daten(), a);
+        try {
+            Sicherung::Journal::vorwaerts(daten(), a, [] { throw std::runtime_error("killed"); });
+        } catch (const std::runtime_error&) {
+        }
+        QCOMPARE(readFile(data(QStringLiteral("gewicht.dat"))), QByteArray("neu gewicht.dat"));
+        writeFile(journal(), "Glycora-Ruecksicherung 2\r\n");
+        const auto before = folderSnapshot(m_dir->path());
+        const QString message = Sicherung::Ruecksicherung_vollenden(daten());
+        QVERIFY2(message.contains(QStringLiteral("lässt sich nicht klären")), qPrintable(message));
+        QCOMPARE(folderSnapshot(m_dir->path()), before);
+    }
+
+    // A journal that reads whole, but no "alt": no data file has moved, whatever the staging
+    // folder holds or lacks. The restore is dropped, no data file is touched, and the start
+    // says it was not carried out, never that it was finished.
+    void restoreWithoutAltIsDroppedWhateverItStaged_data()
+    {
+        QTest::addColumn<QStringList>("staged");
+        QTest::addColumn<bool>("withNeu");
+        QTest::addColumn<bool>("addedInPlace");
+        QTest::newRow("every file staged")
+            << QStringList{QStringLiteral("person.dat"), QStringLiteral("termine.dat")} << true << false;
+        QTest::newRow("nothing staged") << QStringList() << true << false;
+        QTest::newRow("no neu") << QStringList() << false << false;
+        QTest::newRow("the added file in place, not staged")
+            << QStringList{QStringLiteral("person.dat")} << true << true;
+    }
+    void restoreWithoutAltIsDroppedWhateverItStaged()
+    {
+        QFETCH(QStringList, staged);
+        QFETCH(bool, withNeu);
+        QFETCH(bool, addedInPlace);
+        fillData();
+        QFile::remove(data(QStringLiteral("gewicht.dat")));
+        if (addedInPlace)
+            writeFile(data(QStringLiteral("gewicht.dat")), "von Hand");
+        const auto old = folderSnapshot(daten());
+        Sicherung::Austausch a;
+        a.Stagingordner = stagingName();
+        a.Dateien = {{QStringLiteral("person.dat"), Sicherung::Aktion::Ersetzen},
+                     {QStringLiteral("termine.dat"), Sicherung::Aktion::Ersetzen},
+                     {QStringLiteral("zaehler.dat"), Sicherung::Aktion::Entfernen}};
+        if (addedInPlace)
+            a.Dateien.append({QStringLiteral("gewicht.dat"), Sicherung::Aktion::Anlegen});
+        QDir().mkpath(data(a.Stagingordner + (withNeu ? QStringLiteral("/neu") : QString())));
+        for (const QString& name : staged)
+            writeFile(data(a.Stagingordner + QStringLiteral("/neu/") + name), "neu");
+        Sicherung::Journal::schreiben(daten(), a);
+
+        QCOMPARE(Sicherung::Ruecksicherung_vollenden(daten()), droppedText());
+        Sicherung::Ruecksicherung_gemeldet(daten());
+        QCOMPARE(folderSnapshot(daten()), old);
+        QCOMPARE(Sicherung::Ruecksicherung_vollenden(daten()), QString());
     }
 
     // A staging folder that is a link is never followed: not acted on, not read, not removed
@@ -877,21 +1020,31 @@ private slots:
     }
 
     // What a kill while the safety container was written left beside the data folder (or in it,
-    // where it goes when the folder beside cannot be written) goes at the next start; nothing
-    // else does, however alike.
-    void safetyContainerLeftoversGoAtTheStart()
+    // where it goes when the folder beside cannot be written) goes at the next start, and so
+    // does what a killed backup left beside the data folder, where the backup window writes by
+    // default (the plain name and the dated one); nothing else does, however alike.
+    void cutOffContainerLeftoversGoAtTheStart()
     {
         fillData();
         const QStringList ours{
             m_dir->filePath(QStringLiteral(".GLY_vor_Ruecksicherung_05_03_2026_14_30_00.dsi.glycora-tmp")),
-            data(QStringLiteral(".GLY_vor_Ruecksicherung_05_03_2026_14_30_00_2.dsi.glycora-tmp"))};
+            data(QStringLiteral(".GLY_vor_Ruecksicherung_05_03_2026_14_30_00_2.dsi.glycora-tmp")),
+            m_dir->filePath(QStringLiteral(".GLY_Datensicherung.dsi.glycora-tmp")),
+            m_dir->filePath(QStringLiteral(".GLY_05_03_2026_Sicherung.dsi.glycora-tmp"))};
         const QStringList others{
             m_dir->filePath(QStringLiteral(".GLY_vor_Ruecksicherung_Notizen.dsi.glycora-tmp")),
             m_dir->filePath(QStringLiteral("GLY_vor_Ruecksicherung_05_03_2026_14_30_00.dsi")),
             m_dir->filePath(QStringLiteral(".GLY_vor_Ruecksicherung_05_03_2026_14_30_00.dsi")),
             m_dir->filePath(QStringLiteral(".GLY_vor_Ruecksicherung_05_03_2026_14_30_00.dsi.glycora-tmp.txt")),
-            m_dir->filePath(QStringLiteral(".GLY_Datensicherung.dsi.glycora-tmp")),
+            m_dir->filePath(QStringLiteral("GLY_Datensicherung.dsi")),
+            m_dir->filePath(QStringLiteral(".GLY_Datensicherung.dsi")),
+            m_dir->filePath(QStringLiteral(".GLY_Datensicherung_alt.dsi.glycora-tmp")),
+            m_dir->filePath(QStringLiteral(".GLY_5_3_2026_Sicherung.dsi.glycora-tmp")),
+            m_dir->filePath(QStringLiteral(".Meine_Datensicherung.dsi.glycora-tmp")),
+            m_dir->filePath(QStringLiteral(".GLY_Datensicherung.dsi.glycora-tmp.txt")),
+            data(QStringLiteral(".GLY_Datensicherung.dsi.glycora-tmp")),
             m_dir->filePath(QStringLiteral("unten/.GLY_vor_Ruecksicherung_05_03_2026_14_30_00.dsi.glycora-tmp")),
+            m_dir->filePath(QStringLiteral("unten/.GLY_Datensicherung.dsi.glycora-tmp")),
             m_dir->filePath(QStringLiteral("ziel.txt"))};
         for (const QString& path : ours + others) {
             QDir().mkpath(QFileInfo(path).absolutePath());
@@ -902,6 +1055,9 @@ private slots:
                             data(QStringLiteral(".GLY_vor_Ruecksicherung_05_03_2026_14_30_01.dsi.glycora-tmp"))));
         QVERIFY(QDir().mkpath(
             m_dir->filePath(QStringLiteral(".GLY_vor_Ruecksicherung_05_03_2026_14_30_02.dsi.glycora-tmp"))));
+        QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("ziel.txt")),
+                            m_dir->filePath(QStringLiteral(".GLY_06_03_2026_Sicherung.dsi.glycora-tmp"))));
+        QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral(".GLY_07_03_2026_Sicherung.dsi.glycora-tmp"))));
         auto before = folderSnapshot(m_dir->path());
         for (const QString& path : ours)
             before.remove(QDir(m_dir->path()).relativeFilePath(path));
@@ -930,6 +1086,51 @@ private slots:
         }
     }
 
+    // The staging folder (or its "neu") cannot be made: the cause has its own number and German
+    // text, as every other write reports it, and nothing is left behind. (The causes are played
+    // through the restore's step hook: the tests run as the superuser, whom no mode bit stops.)
+    void stagingFolderThatCannotBeMadeSaysWhy_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<int>("err");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("reason");
+        const QString denied = QStringLiteral("Zugriff verweigert");
+        const QString full = QStringLiteral("Datenträger voll");
+        QTest::newRow("read-only file system") << QStringLiteral("stage") << EROFS << 70 << denied;
+        QTest::newRow("no write permission") << QStringLiteral("stage") << EACCES << 70 << denied;
+        QTest::newRow("disk full") << QStringLiteral("stage") << ENOSPC << 61 << full;
+        QTest::newRow("quota exceeded") << QStringLiteral("stage") << EDQUOT << 61 << full;
+        QTest::newRow("no inodes for neu") << QStringLiteral("neu") << ENOSPC << 61 << full;
+    }
+    void stagingFolderThatCannotBeMadeSaysWhy()
+    {
+        QFETCH(QString, where);
+        QFETCH(int, err);
+        QFETCH(int, number);
+        QFETCH(QString, reason);
+        fillData();
+        writeFile(container(), classic(fullEntries(), 11));
+        Sicherung::Testing::setSchrittHook([&](Sicherung::Datei::Schritt s, const QString& path) {
+            const bool stage = QFileInfo(path).fileName().startsWith(QStringLiteral(".ruecksicherung-"));
+            const bool neu = path.endsWith(QStringLiteral("/neu"));
+            return s == Sicherung::Datei::Schritt::OrdnerAnlegen && (where == QLatin1String("neu") ? neu : stage) ? err
+                                                                                                                  : 0;
+        });
+        const auto before = folderSnapshot(m_dir->path());
+        try {
+            restore(container());
+            QFAIL("restored without a staging folder");
+        } catch (const AppError& e) {
+            QCOMPARE(e.number(), number);
+            QCOMPARE(e.description(),
+                     QStringLiteral("Im Datenordner kann nicht geschrieben werden (%1): %2\nIhre Daten "
+                                    "wurden nicht verändert.")
+                         .arg(reason, QDir::toNativeSeparators(daten())));
+        }
+        QCOMPARE(folderSnapshot(m_dir->path()), before);
+    }
+
     void unwritableSafetyFolderRefusesTheRestore()
     {
         fillData();
@@ -941,6 +1142,8 @@ private slots:
             QFAIL("restored without a safety copy");
         } catch (const AppError& e) {
             QVERIFY2(e.description().contains(QStringLiteral("vorher nicht gesichert")), qPrintable(e.description()));
+            // The safety container named once, with the reason.
+            QCOMPARE(e.description().count(QStringLiteral("GLY_vor_Ruecksicherung_")), 1);
         }
         QCOMPARE(folderSnapshot(daten()), before);
     }

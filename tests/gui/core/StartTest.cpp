@@ -11,6 +11,7 @@
 #include "gui/core/Form1.h"
 #include "gui/core/hinweis_arzttermin.h"
 #include "gui/evaluation/statistik1.h"
+#include "gui/maintenance/datensicherung1.h"
 #include "gui/widgets/AppSetup.h"
 #include "doubles/TestDialogs.h"
 #include "gui/widgets/Help.h"
@@ -195,6 +196,22 @@ private slots:
         QCOMPARE(m_dialogs->messages.size(), 1);
         QCOMPARE(TestFiles::readFile(data(QStringLiteral("mail.dat"))), before);
         QVERIFY(QFileInfo::exists(data(QStringLiteral("zaehler.dat"))));
+    }
+
+    // What a backup killed while it wrote left beside the data folder, where the backup window
+    // writes by default, goes at the next start, which says nothing of it; a file of the user's
+    // named alike stays.
+    void startRemovesWhatAKilledBackupLeft()
+    {
+        const QString left = m_dir->filePath(QStringLiteral(".GLY_Datensicherung.dsi.glycora-tmp"));
+        const QString alike = m_dir->filePath(QStringLiteral(".GLY_Datensicherung.dsi.glycora-tmp.txt"));
+        TestFiles::writeFile(left, QByteArray(4096, 'x'));
+        TestFiles::writeFile(alike, "Notiz");
+        DataFolderLock lock;
+        QVERIFY(openDataFolder(lock, [](const QString& folder) { Ruecksicherung_beim_Start(folder); }));
+        QVERIFY(!QFileInfo::exists(left));
+        QCOMPARE(TestFiles::readFile(alike), QByteArray("Notiz"));
+        QVERIFY(m_dialogs->messages.isEmpty());
     }
 
     // A reminder made while the main window loads hidden shows only after it, owned by it in

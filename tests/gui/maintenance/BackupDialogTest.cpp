@@ -318,8 +318,9 @@ private slots:
         QCOMPARE(messageTitles(), QStringList{QStringLiteral("Rücksicherung")});
         QCOMPARE(m_dialogs->messages.last().icon, Dialogs::Information);
         QCOMPARE(m_dialogs->messages.last().text,
-                 QStringLiteral("Die beim letzten Mal unterbrochene Rücksicherung wurde rückgängig gemacht, Ihre Daten "
-                                "sind wieder so wie vor der Rücksicherung."));
+                 QStringLiteral("Die beim letzten Mal unterbrochene Rücksicherung wurde nicht ausgeführt: sie wurde "
+                                "rückgängig gemacht, bevor sie eine Ihrer Dateien verändert hatte. Ihre Daten sind "
+                                "unverändert."));
         Ruecksicherung_beim_Start(AppPaths::dataFolder());
         QCOMPARE(m_dialogs->messages.size(), 1);
     }
