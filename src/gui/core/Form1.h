@@ -50,10 +50,6 @@ public:
     // Makes tab n (1-based) the current one, as a click on it would.
     void showTab(int n) override;
 
-    int tabStyle = 1;
-    int menuStyle = 2;
-    int toolbarStyle = 1;
-
     QList<QPointer<hinweis_arzttermin>> reminders;
 
 signals:
@@ -98,6 +94,10 @@ private:
     // Shows the reminders not shown yet, above this window; nothing while it is hidden.
     void showReminders();
 
+    // The looks of the tab strip, the menu bar and the toolbar (settings lines 12 to 14).
+    int tabStyle = 1;
+    int menuStyle = 2;
+    int toolbarStyle = 1;
     QTabWidget* sevTabStrip1 = nullptr;
     // The six tabs, each its own page.
     WelcomePage* welcomePage = nullptr;

@@ -12,10 +12,6 @@
 
 #include <QStringList>
 
-namespace {
-constexpr int MailTab = 5;
-}
-
 MailController::MailController(MainWindow& main, MailPage& page, QObject* parent)
     : QObject(parent), m_main(main), m_page(page)
 {
@@ -26,7 +22,7 @@ MailController::MailController(MainWindow& main, MailPage& page, QObject* parent
 
 void MailController::showComposer()
 {
-    m_main.showTab(MailTab);
+    m_main.showTab(MainWindow::MailTab);
 }
 
 void MailController::openAccountWizard()

@@ -31,6 +31,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QMenuBar>
+#include <QTabWidget>
+#include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
 
@@ -485,8 +488,11 @@ private slots:
         TestDialogs dialogs;
         std::unique_ptr<Form1> main = loadedMain(dialogs);
         QVERIFY(main);
-        const int toolbarBefore = main->toolbarStyle;
-        QCOMPARE(toolbarBefore, 1); // "Flat-Style"
+        // The looks the styles give: "XP-Style" tabs, "Office 2007" menus, a "Flat-Style" toolbar.
+        auto* tabs = child<QTabWidget>(*main, "sevTabStrip1");
+        QVERIFY(!tabs->documentMode());
+        QVERIFY(!main->menuBar()->styleSheet().isEmpty());
+        const QString toolbarBefore = child<QToolBar>(*main, "Coolbar1")->styleSheet();
         const QString statistikBefore = StatisticsTab::label(*main, 3)->text();
 
         auto dialog = settingsDialog(*main);
@@ -510,9 +516,10 @@ private slots:
                                QStringLiteral("messAbends")};
         for (int i = 0; i < 5; ++i)
             QCOMPARE(child<Grid>(*main, "Grid1")->ColumnCaption(keys[i]), names[i]);
-        QCOMPARE(main->tabStyle, 2);
-        QCOMPARE(main->menuStyle, 3);
-        QCOMPARE(main->toolbarStyle, toolbarBefore); // "xp-style" is no toolbar word
+        QVERIFY(tabs->documentMode());
+        QCOMPARE(main->menuBar()->styleSheet(), QString());
+        // "xp-style" is no toolbar word.
+        QCOMPARE(child<QToolBar>(*main, "Coolbar1")->styleSheet(), toolbarBefore);
         QCOMPARE(Zeile_lesen(Einstellungen::path(), Einstellungen::StyleLeiste), QStringLiteral("xp-style"));
         QCOMPARE(Zeile_lesen(Einstellungen::path(), Einstellungen::NameMorgens), QStringLiteral("06:00"));
         // The evaluation tab follows the settings at once.
@@ -600,7 +607,7 @@ private slots:
         const QByteArray settingsBefore = snapshot(settings);
         const QByteArray mailBefore = snapshot(mail);
         const QString captionBefore = child<Grid>(*main, "Grid1")->ColumnCaption(QStringLiteral("messMorgens"));
-        const int tabStyleBefore = main->tabStyle;
+        const bool tabLookBefore = child<QTabWidget>(*main, "sevTabStrip1")->documentMode();
 
         auto dialog = settingsDialog(*main);
         einstellungen1& d = *dialog;
@@ -631,7 +638,7 @@ private slots:
         QCOMPARE(snapshot(settings), settingsBefore);
         QCOMPARE(snapshot(mail), mailBefore);
         QCOMPARE(child<Grid>(*main, "Grid1")->ColumnCaption(QStringLiteral("messMorgens")), captionBefore);
-        QCOMPARE(main->tabStyle, tabStyleBefore);
+        QCOMPARE(child<QTabWidget>(*main, "sevTabStrip1")->documentMode(), tabLookBefore);
         // No temporary files are left behind.
         QCOMPARE(
             QDir(AppPaths::dataFolder()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("einstellungen")),
