@@ -87,10 +87,6 @@ private:
     // The one table from menu, toolbar and entry-point keys to what they run.
     void bindCommands();
     void wirePersonPage();
-    // Runs a list window, modal, over its table; closing it drops the table's rows, so the
-    // next use reads the file again.
-    template <class Window>
-    void openList();
     // Shows the reminders not shown yet, above this window; nothing while it is hidden.
     void showReminders();
 

@@ -9,6 +9,7 @@
 #include "gui/mail/frmSMTP.h"
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/Fehler.h"
+#include "gui/widgets/Modal.h"
 
 #include <QStringList>
 
@@ -27,13 +28,7 @@ void MailController::showComposer()
 
 void MailController::openAccountWizard()
 {
-    QWidget* owner = m_main.window();
-    guarded(
-        [owner] {
-            frmSMTP wizard(owner);
-            Dialogs::instance().exec(&wizard);
-        },
-        ReportKind::Window, owner);
+    openModal<frmSMTP>(m_main.window());
 }
 
 void MailController::manageAttachments()
@@ -43,12 +38,7 @@ void MailController::manageAttachments()
 
 void MailController::showProtocol()
 {
-    guarded(
-        [this] {
-            frmLog window(*m_protocol, m_main.window());
-            Dialogs::instance().exec(&window);
-        },
-        ReportKind::Window, m_main.window());
+    openModal<frmLog>(m_main.window(), *m_protocol);
     // Closing the window ends this protocol; the next piece starts a new one.
     m_protocol->clear();
 }

@@ -128,6 +128,7 @@ private slots:
         doctor << QStringLiteral("praxis@example.de");
         TestFiles::writeFile(f.data(QStringLiteral("hausarzt.dat")),
                              TextFile::encode(doctor.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+        m_form->dataStore().records().load(RecordSet::Hausarzt); // as the start reads it
 
         kid<TextBox>("sevEmail")->setText(QStringLiteral("alt@example.de"));
         page()->Command14_ButtonMenuClick(QStringLiteral("mnuHausarzt"));
@@ -139,9 +140,11 @@ private slots:
         kid<QToolButton>("Command15")->click();
         QCOMPARE(kid<TextBox>("sevEmailCC")->Text(), QString());
 
+        // The address is the record set's: a file removed behind the program's back changes nothing.
         QFile::remove(f.data(QStringLiteral("hausarzt.dat")));
+        kid<TextBox>("sevEmail")->setText(QString());
         page()->Command14_ButtonMenuClick(QStringLiteral("mnuHausarzt"));
-        QCOMPARE(kid<TextBox>("sevEmail")->Text(), QString());
+        QCOMPARE(kid<TextBox>("sevEmail")->Text(), QStringLiteral("praxis@example.de"));
     }
 
     void sendsThroughTheServerAndKeepsTheCopy_data()
