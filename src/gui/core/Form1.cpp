@@ -12,7 +12,6 @@
 #include "gui/evaluation/StatisticsPage.h"
 #include "gui/mail/MailController.h"
 #include "gui/mail/MailPage.h"
-#include "base/core/GlucoseRules.h"
 #include "base/core/Settings.h"
 #include "gui/widgets/Fehler.h"
 #include "gui/core/einstellungen1.h"
@@ -147,7 +146,11 @@ void Form1::Form_Load()
     step([this] { m_store->settings().load(); });
     m_diaryTab->load();
     m_labTab->load();
-    step([this] { Spalten_anpassen(); });
+    // The diary's column mode follows the settings; a file that cannot tell it is reported here.
+    step([this] {
+        if (const DataStore::Result& failure = m_store->columnModeFailure())
+            Fehler_anzeigen(*failure, this);
+    });
     step([this] {
         GridModel& messungen = m_store->messungen();
         for (int col = 8; col <= Messungen::FieldCount; ++col)
@@ -262,13 +265,6 @@ void Form1::openCheckup()
 void Form1::openSettings()
 {
     openModal<einstellungen1>(this, m_store->settings(), &m_store->messungen());
-}
-
-void Form1::Spalten_anpassen()
-{
-    if (m_store->settings().threeColumns()) {
-        GlucoseRules::spaltenSetzen(m_store->messungen(), true);
-    }
 }
 
 void Form1::Startzaehler_Hinweis()

@@ -77,7 +77,6 @@ private:
     // The styles of settings lines 12 to 14; a word that is not known leaves its control as it
     // is. Runs whenever the settings were read.
     void Einstellungen_anwenden();
-    void Spalten_anpassen();
     void Startzaehler_Hinweis();
     void showAppointments();
     // Makes the reminders of appointments due today; they show once the main window does.

@@ -425,14 +425,44 @@ private slots:
         QCOMPARE(visibleFrame(d), 4);
     }
 
+    // "&OK" with the other column mode: the diary follows the settings it has read again, with
+    // no click on the box and no further call.
+    void okMovesTheDiaryToTheSavedColumnMode_data()
+    {
+        QTest::addColumn<QString>("line6");
+        QTest::addColumn<bool>("three"); // what is saved
+        QTest::newRow("five to three") << QStringLiteral(" 0 ") << true;
+        QTest::newRow("three to five") << QStringLiteral(" 1 ") << false;
+    }
+    void okMovesTheDiaryToTheSavedColumnMode()
+    {
+        QFETCH(QString, line6);
+        QFETCH(bool, three);
+        TestDialogs dialogs;
+        std::unique_ptr<Form1> main = loadedMain(dialogs, line6);
+        QVERIFY(main);
+        Grid* grid = child<Grid>(*main, "Grid1");
+        QCOMPARE(grid->ColumnVisible(3), three);
+        auto d = settingsDialog(*main);
+        d->Check_Spalten->setChecked(three);
+        QCOMPARE(grid->ColumnVisible(3), three); // no preview without a click
+        d->show();
+        d->Command1->click();
+        QCOMPARE(d->result(), int(QDialog::Accepted));
+        QCOMPARE(grid->ColumnVisible(3), !three);
+        QCOMPARE(grid->ColumnVisible(5), !three);
+        QCOMPARE(grid->ColumnWidth(1), three ? 2900 : 2350);
+        QVERIFY(dialogs.messages.isEmpty());
+    }
+
     void columnModeActsAtOnceAndCancelWritesNothing()
     {
         TestDialogs dialogs;
         std::unique_ptr<Form1> main = loadedMain(dialogs);
         QVERIFY(main);
         Mailkonto_speichern(MailAccount::defaultPath(), sampleAccount());
-        // The stored mode is three columns, but loading it into the box is no click (and reading
-        // the settings again does not set the column mode either).
+        // The stored mode is three columns: the diary follows the settings as they are read, and
+        // loading the mode into the box is no click.
         QStringList lines = kSettings;
         lines[5] = QStringLiteral(" 1 ");
         TestFiles::writeFile(Einstellungen::path(), settingsBytes(lines));
@@ -447,13 +477,13 @@ private slots:
             return w;
         };
         const QList<int> five{2350, 1000, 1000, 1000, 1000, 1000, 1700, 1715};
-        QCOMPARE(widths(8), five);
+        QVERIFY(!grid->ColumnVisible(3) && !grid->ColumnVisible(5));
 
         auto d = settingsDialog(*main);
         QVERIFY(d->Check_Spalten->isChecked());
-        QVERIFY(grid->ColumnVisible(3) && grid->ColumnVisible(5));
+        QVERIFY(!grid->ColumnVisible(3) && !grid->ColumnVisible(5));
 
-        d->Check_Spalten->click(); // unticked: five columns
+        d->Check_Spalten->click(); // unticked: five columns at once
         QVERIFY(grid->ColumnVisible(3) && grid->ColumnVisible(5));
         QCOMPARE(widths(8), five);
         d->Check_Spalten->click(); // ticked: three columns at once
