@@ -45,7 +45,6 @@ public:
     void setPictureLoader(PictureLoader loader) { m_pictureLoader = std::move(loader); }
 
     // Properties
-    std::int32_t DrawColor() const { return m_s.drawColor; }
     void setDrawColor(std::int32_t value);
     float DrawWidth() const { return m_s.drawWidth; }
     void setDrawWidth(float value);
@@ -129,8 +128,6 @@ private:
         std::int32_t pageNumber = 0;
         std::int32_t objectCount = 0;
         std::size_t streamStart = 0;
-        std::size_t documentLength = 0;
-        std::size_t graphicsLength = 0;
         int treeWidth = 0; // size of the pages tree: the first page's, 0 while there is none
         int treeHeight = 0;
         bool isFinished = false;

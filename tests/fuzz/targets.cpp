@@ -290,8 +290,6 @@ int fuzz_settings(const uint8_t* data, size_t size)
     } catch (const AppError&) {
         // A line 6 that is no number is refused with its error; nothing else may escape.
     }
-    for (int n : {-1, -64, 0, 64, 65})
-        settings.line(n);
     // The lines are the file's as the line reader gives them.
     for (int n = 1; n <= 16; ++n)
         FUZZ_CHECK(first16.at(n - 1) == Zeile_lesen(path, n));
@@ -302,9 +300,9 @@ int fuzz_settings(const uint8_t* data, size_t size)
     Einstellungen::speichern(path, first16);
     settings.load();
     FUZZ_CHECK(settings.firstLines() == first16);
-    FUZZ_CHECK(settings.line(64) == Einstellungen::fixedLine(64, Settings::Hersteller_Webadresse()));
-    FUZZ_CHECK(settings.line(65).isEmpty());
-    FUZZ_CHECK(TextFile::splitLines(TextFile::readText(path)).size() == 64);
+    const QStringList written = TextFile::splitLines(TextFile::readText(path));
+    FUZZ_CHECK(written.size() == 64);
+    FUZZ_CHECK(written.last() == Einstellungen::fixedLine(64, Settings::Hersteller_Webadresse()));
     return 0;
 }
 

@@ -99,6 +99,7 @@ void DataStore::setUpColumns(Table table)
     switch (table) {
     case Table::Messungen:
         Messungen::addColumns(grid, m_settings->timeNames());
+        followColumnMode();
         break;
     case Table::Laborwerte:
         Laborwerte::addColumns(grid);
@@ -201,6 +202,12 @@ void DataStore::followSettings()
     for (int row = 1; row <= diary.RowCount(); ++row)
         Messungen::colourRow(diary, row, limits, colours);
     diary.LockRedraw(false);
+    followColumnMode();
+}
+
+void DataStore::followColumnMode()
+{
+    m_columnModeFailure = caught([this] { GlucoseRules::spaltenSetzen(messungen(), m_settings->threeColumns()); });
 }
 
 std::array<DataStore::Result, 3> DataStore::reload(const Reporter& report)
@@ -220,7 +227,8 @@ std::array<DataStore::Result, 3> DataStore::reload(const Reporter& report)
     m_settings->load();
     met(failures[0], load(Table::Messungen));
     met(failures[1], load(Table::Laborwerte));
-    met(failures[2], caught([this] { GlucoseRules::spaltenSetzen(messungen(), m_settings->threeColumns()); }));
+    // The column set followed the settings as they were read.
+    met(failures[2], m_columnModeFailure);
     // The run count goes on from the restored file, not from the one read at the start.
     loadStartzaehler();
     m_records->loadAll();

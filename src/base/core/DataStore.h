@@ -44,10 +44,15 @@ public:
     RecordSet& records() { return *m_records; }
     const RecordSet& records() const { return *m_records; }
 
-    // The settings. Once read, the diary follows them: its glucose captions, and the colours
-    // of its rows by the limits and colours in force.
+    // The settings. Once read, the diary follows them: its glucose captions, the colours of its
+    // rows by the limits and colours in force, and its column mode (three glucose columns or
+    // five), also when its columns are made.
     Settings& settings() { return *m_settings; }
     const Settings& settings() const { return *m_settings; }
+    // Why the diary could not follow the settings' column mode the last time it tried (the file
+    // missing or unreadable, line 6 no number), for the window to report; its columns then stay
+    // as they were.
+    const Result& columnModeFailure() const { return m_columnModeFailure; }
 
     // The number of finished program runs, zaehler.dat: read at the start and after a restore;
     // a missing file, or one whose line 1 is no count in 0..32767, counts 0 without a word.
@@ -78,7 +83,7 @@ public:
 
     // After a restore replaced the files: the settings and the run count are read again, the diary and the lab
     // values are emptied and loaded again, the diary's column set follows the restored
-    // settings, and the lists are dropped to be read on their next use. Nothing loaded before
+    // settings (columnModeFailure), and the lists are dropped to be read on their next use. Nothing loaded before
     // the restore can then be written back over restored data. The records are read again too
     // (their problems are reported by the views that show them, on reloaded()). The failures
     // in the order met: diary load, lab load, column set; each is handed to report as it is
@@ -99,11 +104,13 @@ private:
     static int index(Table table) { return int(table); }
     void setUpColumns(Table table);
     void followSettings();
+    void followColumnMode();
 
     std::array<GridModel*, 4> m_models{};
     std::array<State, 4> m_state{State::Unloaded, State::Unloaded, State::Unloaded, State::Unloaded};
     RecordSet* m_records = nullptr;
     Settings* m_settings = nullptr;
+    Result m_columnModeFailure;
     qint16 m_startzaehler = 0;
     QString m_startzaehlerText;
 };

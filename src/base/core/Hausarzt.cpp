@@ -32,11 +32,6 @@ QString path()
     return layout().path();
 }
 
-QString arztName(const QString& file)
-{
-    return DoctorRecord(LineFile::laden(file, layout()).values).name();
-}
-
 QUrl webUrl(const QString& address)
 {
     const QString text = address.trimmed();

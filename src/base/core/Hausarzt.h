@@ -11,10 +11,6 @@ namespace Hausarzt {
 const LineFile::Layout& layout();
 QString path();
 
-// "Anrede Vorname Nachname" from the file's record, with both blanks always there (the lab
-// dialog's "Mein &Hausarzt"). A missing file or line gives empty parts.
-QString arztName(const QString& path);
-
 // The web address as a link to open: http and https only; an address without a scheme gets
 // "http://". Invalid (not to be opened) for anything else or an empty text.
 QUrl webUrl(const QString& address);

@@ -39,6 +39,7 @@ std::optional<AppError> RecordSet::load(File file)
 {
     LineFile::Record record = LineFile::laden(layout(file));
     m_values[file] = std::move(record.values);
+    m_problems[file] = record.error;
     if (file == Person) {
         m_draft = m_values[Person];
         emit draftChanged();
@@ -58,6 +59,7 @@ void RecordSet::save(File file, const QStringList& values)
 {
     LineFile::speichern(layout(file), values);
     m_values[file] = LineFile::storedValues(layout(file), values);
+    m_problems[file].reset();
     emit saved(file);
 }
 

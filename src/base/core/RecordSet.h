@@ -12,8 +12,10 @@
 // The records of the open data folder that one dialog or page edits whole: the patient, the
 // family doctor, the emergency contact, the next check-up and the body height kept for the
 // body-mass index, each read and written through its file's one layout; and the attachments of
-// the mail being written. Windows show and edit
-// them here; the printout, the report and the mail read them here, never from a window.
+// the mail being written. The person, the doctor, the emergency contact and the check-up are
+// read at the start and again only after a restore, never behind that (the body height when
+// its window opens): windows show and edit them here, and the printout, the report and the
+// mail read them here, never from a window or the file.
 class RecordSet : public QObject {
     Q_OBJECT
 public:
@@ -27,15 +29,18 @@ public:
     static QString path(File file);
 
     // Reads the file's first record. A missing file gives an empty record; a damaged or short
-    // one keeps what was read. The first problem met is returned for the caller to report.
-    // The person's draft becomes what was read.
+    // one keeps what was read. The first problem met is returned for the caller to report, and
+    // kept (problem()) until the file is read or written again. The person's draft becomes what
+    // was read.
     std::optional<AppError> load(File file);
-    // Every file, as after a restore; the problems are dropped, the views report their own when
-    // they read again on reloaded().
+    // Every file, as after a restore; the views show them, and report their problems, on
+    // reloaded().
     void loadAll();
 
     // The values as the file holds them (last read or written).
     const QStringList& values(File file) const { return m_values[file]; }
+    // What the last read of the file met: its window reports it whenever it shows the record.
+    const std::optional<AppError>& problem(File file) const { return m_problems[file]; }
     PersonRecord person() const { return PersonRecord(m_values[Person]); }
     DoctorRecord hausarzt() const { return DoctorRecord(m_values[Hausarzt]); }
     EmergencyContactRecord notfallperson() const { return EmergencyContactRecord(m_values[Notfallperson]); }
@@ -68,6 +73,7 @@ signals:
 
 private:
     std::array<QStringList, 5> m_values;
+    std::array<std::optional<AppError>, 5> m_problems;
     QStringList m_draft;
     QStringList m_attachments;
 };

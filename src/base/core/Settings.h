@@ -30,9 +30,6 @@ public:
     // and its error is kept for the one reader that cannot do without the file (threeColumns).
     void load();
 
-    // Line n (1 = the first) as the file holds it, without its line end and untrimmed; "" when
-    // the file has no such line.
-    QString line(int n) const;
     // Lines 1 to 16, missing ones empty: what the settings window edits.
     QStringList firstLines() const;
 
@@ -60,6 +57,10 @@ signals:
     void changed();
 
 private:
+    // Line n (1 = the first) as the file holds it, without its line end and untrimmed; "" when
+    // the file has no such line.
+    QString line(int n) const;
+
     QStringList m_lines;
     std::optional<AppError> m_readError;
 };

@@ -12,7 +12,6 @@
 #include "gui/evaluation/StatisticsPage.h"
 #include "gui/mail/MailController.h"
 #include "gui/mail/MailPage.h"
-#include "base/core/GlucoseRules.h"
 #include "base/core/Settings.h"
 #include "gui/widgets/Fehler.h"
 #include "gui/core/einstellungen1.h"
@@ -28,6 +27,7 @@
 #include "gui/widgets/TextBox.h"
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/DialogFrame.h"
+#include "gui/widgets/Modal.h"
 #include "gui/widgets/WaitCursor.h"
 
 #include <QApplication>
@@ -146,7 +146,11 @@ void Form1::Form_Load()
     step([this] { m_store->settings().load(); });
     m_diaryTab->load();
     m_labTab->load();
-    step([this] { Spalten_anpassen(); });
+    // The diary's column mode follows the settings; a file that cannot tell it is reported here.
+    step([this] {
+        if (const DataStore::Result& failure = m_store->columnModeFailure())
+            Fehler_anzeigen(*failure, this);
+    });
     step([this] {
         GridModel& messungen = m_store->messungen();
         for (int col = 8; col <= Messungen::FieldCount; ++col)
@@ -154,6 +158,12 @@ void Form1::Form_Load()
     });
     step([this] { mailPage->resetStatus(); });
     step([this] { personPage->Person_laden(); });
+    // The doctor and the emergency contact, for the printout, the report and the mail; their
+    // windows report a damaged file when they open.
+    step([this] {
+        m_store->records().load(RecordSet::Hausarzt);
+        m_store->records().load(RecordSet::Notfallperson);
+    });
     step([this] { Startzaehler_Hinweis(); });
     step([this] {
         const Settings& settings = m_store->settings();
@@ -227,72 +237,34 @@ void Form1::wirePersonPage()
 
 void Form1::openDoctor()
 {
-    guarded(
-        [this] {
-            hausarzt dialog(m_store->records(), this);
-            Dialogs::instance().exec(&dialog);
-        },
-        ReportKind::Window, this);
+    openModal<hausarzt>(this, m_store->records());
 }
 
 void Form1::openEmergencyContact()
 {
-    guarded(
-        [this] {
-            notfallperson dialog(m_store->records(), this);
-            Dialogs::instance().exec(&dialog);
-        },
-        ReportKind::Window, this);
-}
-
-template <class Window>
-void Form1::openList()
-{
-    guarded(
-        [this] {
-            Window window(*m_store, this);
-            Dialogs::instance().exec(&window);
-        },
-        ReportKind::Window, this);
+    openModal<notfallperson>(this, m_store->records());
 }
 
 void Form1::openMedicationList()
 {
-    openList<weitere_medis1>();
+    openModal<weitere_medis1>(this, *m_store);
     m_store->release(DataStore::Table::WeitereMedis);
 }
 
 void Form1::openWeightList()
 {
-    openList<::gewichtsliste>();
+    openModal<::gewichtsliste>(this, *m_store);
     m_store->release(DataStore::Table::Gewichte);
 }
 
 void Form1::openCheckup()
 {
-    guarded(
-        [this] {
-            kontrolle1 dialog(m_store->records(), this);
-            Dialogs::instance().exec(&dialog);
-        },
-        ReportKind::Window, this);
+    openModal<kontrolle1>(this, m_store->records());
 }
 
 void Form1::openSettings()
 {
-    guarded(
-        [this] {
-            einstellungen1 dialog(m_store->settings(), &m_store->messungen(), this);
-            Dialogs::instance().exec(&dialog);
-        },
-        ReportKind::Window, this);
-}
-
-void Form1::Spalten_anpassen()
-{
-    if (m_store->settings().threeColumns()) {
-        GlucoseRules::spaltenSetzen(m_store->messungen(), true);
-    }
+    openModal<einstellungen1>(this, m_store->settings(), &m_store->messungen());
 }
 
 void Form1::Startzaehler_Hinweis()

@@ -50,10 +50,6 @@ public:
     // Makes tab n (1-based) the current one, as a click on it would.
     void showTab(int n) override;
 
-    int tabStyle = 1;
-    int menuStyle = 2;
-    int toolbarStyle = 1;
-
     QList<QPointer<hinweis_arzttermin>> reminders;
 
 signals:
@@ -81,7 +77,6 @@ private:
     // The styles of settings lines 12 to 14; a word that is not known leaves its control as it
     // is. Runs whenever the settings were read.
     void Einstellungen_anwenden();
-    void Spalten_anpassen();
     void Startzaehler_Hinweis();
     void showAppointments();
     // Makes the reminders of appointments due today; they show once the main window does.
@@ -91,13 +86,13 @@ private:
     // The one table from menu, toolbar and entry-point keys to what they run.
     void bindCommands();
     void wirePersonPage();
-    // Runs a list window, modal, over its table; closing it drops the table's rows, so the
-    // next use reads the file again.
-    template <class Window>
-    void openList();
     // Shows the reminders not shown yet, above this window; nothing while it is hidden.
     void showReminders();
 
+    // The looks of the tab strip, the menu bar and the toolbar (settings lines 12 to 14).
+    int tabStyle = 1;
+    int menuStyle = 2;
+    int toolbarStyle = 1;
     QTabWidget* sevTabStrip1 = nullptr;
     // The six tabs, each its own page.
     WelcomePage* welcomePage = nullptr;

@@ -5,7 +5,6 @@
 #include "base/core/DataStore.h"
 #include "base/core/Settings.h"
 #include "base/util/ShellExe.h"
-#include "gui/widgets/Fehler.h"
 #include "gui/core/MainMenu.h"
 #include "gui/core/WelcomePage.h"
 #include "gui/core/copyright1.h"
@@ -17,8 +16,8 @@
 #include "gui/entry/UnitCalculatorWindow.h"
 #include "gui/entry/kalorien1.h"
 #include "gui/entry/rechner1.h"
-#include "gui/widgets/Dialogs.h"
 #include "gui/widgets/Help.h"
+#include "gui/widgets/Modal.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -27,18 +26,6 @@
 #include <utility>
 
 namespace {
-
-// A window of its own made for this opening, run modal, and gone when it closes.
-template <class Window>
-void modal(QWidget* owner)
-{
-    guarded(
-        [owner] {
-            Window window(owner);
-            Dialogs::instance().exec(&window);
-        },
-        ReportKind::Window, owner);
-}
 
 void Supportforum()
 {
@@ -67,30 +54,22 @@ void Form1::bindCommands()
     const std::pair<const char*, MainMenu::Handler> befehle[] = {
         // menu bar
         {"beenden", quit},
-        {"umre", [this] { modal<rechner1>(this); }},
-        {"taeglkal", [this] { modal<kalorien1>(this); }},
-        {"brotermi", [this] { modal<be_rechner>(this); }},
-        {"kohleerm", [this] { modal<ke_berechnen>(this); }},
+        {"umre", [this] { openModal<rechner1>(this); }},
+        {"taeglkal", [this] { openModal<kalorien1>(this); }},
+        {"brotermi", [this] { openModal<be_rechner>(this); }},
+        {"kohleerm", [this] { openModal<ke_berechnen>(this); }},
         {"gewich", [this] { openWeightList(); }},
         {"koun", [this] { openCheckup(); }},
         {"einstellungen_programm", [this] { openSettings(); }},
         {"hilfeeee", [] { Hilfe_Startseite(); }},
         {"suppforum", [] { Supportforum(); }},
-        {"coppy",
-         [this] {
-             guarded(
-                 [this] {
-                     copyright1 window(m_store->startzaehlerText(), this);
-                     Dialogs::instance().exec(&window);
-                 },
-                 ReportKind::Window, this);
-         }},
+        {"coppy", [this] { openModal<copyright1>(this, m_store->startzaehlerText()); }},
         // toolbar buttons
         {"person_daten", tab(2)},
         {"blutzuckertabelle", tab(3)},
         {"laborwerte", tab(4)},
         {"statistik_anzeigen", tab(6)},
-        {"rechner", [this] { modal<rechner1>(this); }},
+        {"rechner", [this] { openModal<rechner1>(this); }},
         {"mailen", [this] { m_mail->showComposer(); }},
         {"hilfee", [] { Hilfe_Startseite(); }},
         {"ende", quit},
@@ -108,9 +87,9 @@ void Form1::bindCommands()
         {"update", [this] { m_mail->Update_pruefen(); }},
         {"extraupdate", [this] { m_mail->Update_Modul_starten(); }},
         // toolbar drop-down entries
-        {"kalbedarf", [this] { modal<kalorien1>(this); }},
-        {"be_ermitteln", [this] { modal<be_rechner>(this); }},
-        {"ke_ermitteln", [this] { modal<ke_berechnen>(this); }},
+        {"kalbedarf", [this] { openModal<kalorien1>(this); }},
+        {"be_ermitteln", [this] { openModal<be_rechner>(this); }},
+        {"ke_ermitteln", [this] { openModal<ke_berechnen>(this); }},
     };
     for (const auto& [key, handler] : befehle)
         mainMenu->setHandler(QLatin1String(key), handler);

@@ -1,6 +1,7 @@
 #include "gui/core/MainMenu.h"
 
 #include "gui/widgets/Artwork.h"
+#include "gui/widgets/Fehler.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -113,7 +114,7 @@ constexpr int kTrennerBreite = 20;
 
 } // namespace
 
-MainMenu::MainMenu(QMainWindow* window) : QObject(window)
+MainMenu::MainMenu(QMainWindow* window) : QObject(window), m_window(window)
 {
     buildMenus(window);
     buildToolbar(window);
@@ -253,7 +254,7 @@ bool MainMenu::run(const QString& key)
         return false;
     // A copy: the handler may replace itself while it runs.
     const Handler handler = it.value();
-    handler();
+    guarded(handler, ReportKind::Window, m_window);
     return true;
 }
 

@@ -24,6 +24,8 @@ class QToolButton;
 //
 // A key runs the one handler set for it. An entry whose key has no handler is shown disabled,
 // so nothing on screen is a silent no-op; setting a handler enables every entry of its key.
+// Whatever a handler throws is reported in the error window over the main window, here for
+// every key, so that nothing leaves the menu's slot and ends the program.
 class MainMenu : public QObject {
     Q_OBJECT
 public:
@@ -39,7 +41,7 @@ public:
     // False (and nothing changes) for a key that no entry reports.
     bool setHandler(const QString& key, Handler handler);
     bool hasHandler(const QString& key) const;
-    // Runs the key's handler; false when there is none.
+    // Runs the key's handler, reporting what it throws; false when there is none.
     bool run(const QString& key);
 
     // The toolbar reports a clicked button's key, or a drop-down entry's key; a key that is not
@@ -70,6 +72,7 @@ private:
     void addKey(const QString& key);
     void updateEnabled(const QString& key);
 
+    QMainWindow* m_window;
     QHash<QString, Handler> m_handlers;
     QHash<QString, QList<QAction*>> m_actions;
     QHash<QString, QAbstractButton*> m_buttons;

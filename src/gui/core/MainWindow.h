@@ -9,6 +9,9 @@ class MainWindow {
 public:
     virtual ~MainWindow() = default;
 
+    // The tab of the mail being written.
+    static constexpr int MailTab = 5;
+
     // The parent of the windows a command opens.
     virtual QWidget* window() = 0;
     // Makes tab n (1-based) the current one, as a click on it would.

@@ -6,6 +6,7 @@
 #include "gui/widgets/Fehler.h"
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/Draw.h"
+#include "gui/widgets/LineFileDialog.h"
 #include "gui/widgets/TextBox.h"
 #include "gui/widgets/Twips.h"
 
@@ -205,12 +206,12 @@ PersonPage::PersonPage(RecordSet& records, QWidget* parent) : QWidget(parent), m
             connect(static_cast<QCheckBox*>(w), &QCheckBox::toggled, this, &PersonPage::pushDraft);
     }
     pushDraft();
-    connect(&m_records, &RecordSet::reloaded, this, &PersonPage::Person_laden);
+    connect(&m_records, &RecordSet::reloaded, this, &PersonPage::showPerson);
 }
 
 void PersonPage::pushDraft()
 {
-    m_records.setPersonDraft(values());
+    m_records.setPersonDraft(LineFileDialog::fieldValues(m_fields));
 }
 
 void PersonPage::setPickLists()
@@ -222,41 +223,24 @@ void PersonPage::setPickLists()
     }
 }
 
-QStringList PersonPage::values() const
-{
-    QStringList shown;
-    for (QWidget* w : m_fields) {
-        if (auto* box = qobject_cast<TextBox*>(w))
-            shown << box->Text();
-        else
-            shown << LineFile::flagText(static_cast<QCheckBox*>(w)->isChecked());
-    }
-    return shown;
-}
-
-void PersonPage::setValues(const QStringList& values)
-{
-    for (qsizetype i = 0; i < m_fields.size(); ++i) {
-        if (auto* box = qobject_cast<TextBox*>(m_fields.at(i)))
-            box->setText(values.value(i));
-        else
-            static_cast<QCheckBox*>(m_fields.at(i))->setChecked(LineFile::flagValue(values.value(i)).value_or(0) == 1);
-    }
-}
-
 void PersonPage::Person_laden()
 {
-    const std::optional<AppError> error = m_records.load(RecordSet::Person);
-    setValues(m_records.values(RecordSet::Person));
+    m_records.load(RecordSet::Person);
+    showPerson();
+}
+
+void PersonPage::showPerson()
+{
+    LineFileDialog::setFieldValues(m_fields, m_records.values(RecordSet::Person));
     // The draft is what the boxes show, not what the file held.
     pushDraft();
-    if (error)
-        Fehler_anzeigen(*error, window());
+    if (const std::optional<AppError>& problem = m_records.problem(RecordSet::Person))
+        Fehler_anzeigen(*problem, window());
 }
 
 bool PersonPage::Person_speichern()
 {
-    const QStringList shown = values();
+    const QStringList shown = LineFileDialog::fieldValues(m_fields);
     const QString problem = LineFile::invalidFieldMessage(Person::layout(), shown);
     if (!problem.isEmpty()) {
         Dialogs::instance().message(window(), Dialogs::Warning, QStringLiteral("Fehler!"), problem, Dialogs::Ok);

@@ -24,16 +24,11 @@ public:
 
     // The pick lists of perAnrede, perArt, perMedikament and perDosierung.
     void setPickLists();
-    // Fills the tab from person.dat; a damaged file is reported and the boxes keep what was read.
+    // Reads person.dat into the record set and fills the tab from it; a damaged file is reported
+    // and the boxes keep what was read.
     void Person_laden();
     // Writes person.dat from the tab; false (and reported) when nothing was written.
     bool Person_speichern();
-    // The explanation of icon Image2(index): 0, 2 or 3.
-    void Image2_Click(int index);
-
-    // The 29 values in file order, as Person_speichern writes them.
-    QStringList values() const;
-    void setValues(const QStringList& values);
 
 signals:
     // The buttons "Mein Hausarzt", "Im Notfall informieren", "Aktuelle Laborwerte" and
@@ -44,6 +39,10 @@ signals:
     void medicationRequested();
 
 private:
+    // The tab from the record set's person as it was read, its problem reported (after a restore).
+    void showPerson();
+    // The explanation of icon Image2(index): 0, 2 or 3.
+    void Image2_Click(int index);
     // The draft follows every change of a box.
     void pushDraft();
 

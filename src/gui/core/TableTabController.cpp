@@ -7,6 +7,7 @@
 #include "gui/entry/labor1.h"
 #include "gui/entry/messung1.h"
 #include "gui/widgets/Fehler.h"
+#include "gui/widgets/Modal.h"
 #include "gui/widgets/TableFile.h"
 #include "gui/widgets/TextBox.h"
 
@@ -15,29 +16,31 @@ namespace {
 void dayDialog(DataStore& store, TableTabController::Mode mode, int row, QWidget* parent)
 {
     const bool edit = mode == TableTabController::Mode::Edit;
-    messung1 dialog(&store.messungen(), store.settings(), parent);
-    dialog.leeren();
-    if (edit) {
-        dialog.fuellen(row);
-    } else {
-        // The date box keeps the date of the date-and-time text.
-        dialog.mess_Datum->setText(Numbers::formatDateTime(Clock::now()));
-    }
-    dialog.setMode(edit);
-    Dialogs::instance().exec(&dialog);
+    const auto setUp = [&](messung1& dialog) {
+        dialog.leeren();
+        if (edit) {
+            dialog.fuellen(row);
+        } else {
+            // The date box keeps the date of the date-and-time text.
+            dialog.mess_Datum->setText(Numbers::formatDateTime(Clock::now()));
+        }
+        dialog.setMode(edit);
+    };
+    openModalSetUp<messung1>(parent, setUp, &store.messungen(), store.settings());
 }
 
 void labDialog(DataStore& store, TableTabController::Mode mode, int row, QWidget* parent)
 {
-    labor1 dialog(&store.laborwerte(), parent);
-    dialog.leeren();
-    if (mode == TableTabController::Mode::Edit)
-        dialog.fuellen(row);
-    else if (mode == TableTabController::Mode::New)
-        // The date box keeps the date of the date-and-time text.
-        dialog.labor_Datum->setText(Numbers::formatDateTime(Clock::now()));
-    dialog.setMode(mode == TableTabController::Mode::Edit);
-    Dialogs::instance().exec(&dialog);
+    const auto setUp = [&](labor1& dialog) {
+        dialog.leeren();
+        if (mode == TableTabController::Mode::Edit)
+            dialog.fuellen(row);
+        else if (mode == TableTabController::Mode::New)
+            // The date box keeps the date of the date-and-time text.
+            dialog.labor_Datum->setText(Numbers::formatDateTime(Clock::now()));
+        dialog.setMode(mode == TableTabController::Mode::Edit);
+    };
+    openModalSetUp<labor1>(parent, setUp, &store.laborwerte(), store.records());
 }
 
 } // namespace
@@ -94,7 +97,7 @@ void TableTabController::run(Mode mode)
     const int row = table.CurrentRow();
     if (mode == Mode::Edit && (row < 1 || row > table.RowCount()))
         return;
-    guarded([&] { m_kind.dialog(m_store, mode, row, m_main.window()); }, ReportKind::Window, m_main.window());
+    m_kind.dialog(m_store, mode, row, m_main.window());
     save();
 }
 

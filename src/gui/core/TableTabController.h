@@ -27,7 +27,8 @@ public:
         QString clearAllQuestion;        // its question
         Dialogs::Button clearAllDefault; // the question's default answer
         int printPreset;                 // the print menu's preset section
-        // Runs the entry dialog, modal, on the kind's table of the data model.
+        // Runs the entry dialog, modal, on the kind's table of the data model (through
+        // openModalSetUp, which reports what it throws).
         std::function<void(DataStore& store, Mode mode, int row, QWidget* parent)> dialog;
     };
     static const Kind& diary();

@@ -3,7 +3,7 @@
 #include "base/core/Gewichte.h"
 #include "gui/widgets/Fehler.h"
 #include "gui/entry/bmi1.h"
-#include "gui/widgets/Dialogs.h"
+#include "gui/widgets/Modal.h"
 #include "gui/widgets/Grid.h"
 
 #include <QAction>
@@ -88,7 +88,7 @@ void gewichtsliste::Gewicht_laden()
 void gewichtsliste::Coolbar1_ButtonClick(const QString& key)
 {
     if (key == QLatin1String("bodymass"))
-        guarded([this] { bodymass(); }, ReportKind::Window, this);
+        bodymass();
     else
         ListWindow::Coolbar1_ButtonClick(key);
 }
@@ -100,9 +100,7 @@ QString gewichtsliste::ersteSpalte() const
 
 void gewichtsliste::bodymass()
 {
-    bmi1 fenster(
-        m_store.records(), [this] { return gewicht->text(); }, this);
-    Dialogs::instance().exec(&fenster);
+    openModal<bmi1>(this, m_store.records(), [this] { return gewicht->text(); });
 }
 
 void gewichtsliste::gewichtUebernehmen(int row)

@@ -2,7 +2,7 @@
 
 #include "base/core/GridModel.h"
 #include "base/core/LineFile.h"
-#include "base/core/Hausarzt.h"
+#include "base/core/RecordSet.h"
 #include "base/entry/Laborzeile.h"
 #include "gui/widgets/Artwork.h"
 #include "gui/widgets/TextBox.h"
@@ -40,7 +40,8 @@ const RowDialog::Layout kLabor{Laborzeile::FieldCount, &Laborzeile::boxText,
 
 } // namespace
 
-labor1::labor1(GridModel* table, QWidget* parent) : RowDialog(table, kLabor, parent)
+labor1::labor1(GridModel* table, const RecordSet& records, QWidget* parent)
+    : RowDialog(table, kLabor, parent), m_records(records)
 {
     setObjectName(QStringLiteral("labor1"));
     setWindowTitle(QStringLiteral("Laborwerte"));
@@ -178,6 +179,6 @@ void labor1::Labor_editieren()
 
 void labor1::Hausarzt_uebernehmen()
 {
-    // The doctor's file may hold ";" or TAB, which a cell of the lab table cannot.
-    labor_Arzt->setText(LineFile::oneCell(Hausarzt::arztName(Hausarzt::path())));
+    // The doctor's record may hold ";" or TAB, which a cell of the lab table cannot.
+    labor_Arzt->setText(LineFile::oneCell(m_records.hausarzt().name()));
 }

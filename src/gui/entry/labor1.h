@@ -4,20 +4,22 @@
 
 class GridModel;
 class QPushButton;
+class RecordSet;
 class TextBox;
 
 // The lab dialog: one set of lab values in 15 boxes, a row of the lab table (the row editor of
-// RowDialog, the lab row's rules of Laborzeile), and the doctor's name at a click.
+// RowDialog, the lab row's rules of Laborzeile), and the doctor's name of the record set at a
+// click.
 class labor1 : public RowDialog {
     Q_OBJECT
 public:
-    explicit labor1(GridModel* table, QWidget* parent = nullptr);
+    labor1(GridModel* table, const RecordSet& records, QWidget* parent = nullptr);
 
     // "&Eintragen": the set as row 1 of the lab table; the dialog closes.
     void Labor_eintragen();
     // "&Editieren": the changed fields over the lab table's current row; the dialog closes.
     void Labor_editieren();
-    // "Mein &Hausarzt": the doctor's salutation and name from hausarzt.dat.
+    // "Mein &Hausarzt": the doctor's salutation and name.
     void Hausarzt_uebernehmen();
 
     TextBox* labor_Datum = nullptr;
@@ -41,4 +43,6 @@ public:
 private:
     void buildBody();
     void buildFooter();
+
+    const RecordSet& m_records;
 };

@@ -28,8 +28,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
-// A caption bar painted with a gradient (the dialog's section bars).
-
 } // namespace DayDialog
 
 // The day dialog: one day's values in 38 boxes, a row of the measurement table (the row editor

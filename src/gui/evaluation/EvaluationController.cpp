@@ -7,16 +7,11 @@
 #include "gui/evaluation/bericht_an_arzt1.h"
 #include "gui/evaluation/export_excel.h"
 #include "gui/evaluation/statistik1.h"
-#include "gui/widgets/Dialogs.h"
 #include "gui/widgets/Fehler.h"
+#include "gui/widgets/Modal.h"
 #include "gui/widgets/TableFile.h"
 
 #include <QPushButton>
-
-namespace {
-// The tab of the mail being written.
-constexpr int MailTab = 5;
-} // namespace
 
 EvaluationController::EvaluationController(DataStore& store, MainWindow& main, StatisticsPage& page, QObject* parent)
     : QObject(parent), m_store(store), m_main(main), m_page(page)
@@ -49,38 +44,23 @@ void EvaluationController::Command5_Click()
 void EvaluationController::openReport()
 {
     QWidget* owner = m_main.window();
-    guarded(
-        [&] {
-            bericht_an_arzt1::Quellen quellen;
-            quellen.daten = [this, owner] {
-                // The doctor and the emergency contact as their files hold them at the run.
-                RecordSet& records = m_store.records();
-                records.load(RecordSet::Hausarzt);
-                records.load(RecordSet::Notfallperson);
-                return Arztbericht::daten(TableFile::sources(m_store, owner), records, m_store.settings().timeNames());
-            };
-            quellen.anhaengen = [this](const QString& path) {
-                m_store.records().addAttachment(path);
-                m_main.showTab(MailTab);
-            };
-            bericht_an_arzt1 dialog(quellen, owner);
-            Dialogs::instance().exec(&dialog);
-        },
-        ReportKind::Window, owner);
+    bericht_an_arzt1::Quellen quellen;
+    quellen.daten = [this, owner] {
+        return Arztbericht::daten(TableFile::sources(m_store, owner), m_store.records(),
+                                  m_store.settings().timeNames());
+    };
+    quellen.anhaengen = [this](const QString& path) {
+        m_store.records().addAttachment(path);
+        m_main.showTab(MainWindow::MailTab);
+    };
+    openModal<bericht_an_arzt1>(owner, std::move(quellen));
 }
 
 void EvaluationController::openExport()
 {
     QWidget* owner = m_main.window();
-    guarded(
-        [&] {
-            export_excel dialog(
-                [this, owner](ExcelExport::Art art) {
-                    return ExcelExport::blatt(art, m_store.messungen(), TableFile::sources(m_store, owner).gewichte,
-                                              m_store.settings().timeNames());
-                },
-                owner);
-            Dialogs::instance().exec(&dialog);
-        },
-        ReportKind::Window, owner);
+    openModal<export_excel>(owner, [this, owner](ExcelExport::Art art) {
+        return ExcelExport::blatt(art, m_store.messungen(), TableFile::sources(m_store, owner).gewichte,
+                                  m_store.settings().timeNames());
+    });
 }

@@ -9,12 +9,9 @@
 #include "gui/mail/frmSMTP.h"
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/Fehler.h"
+#include "gui/widgets/Modal.h"
 
 #include <QStringList>
-
-namespace {
-constexpr int MailTab = 5;
-}
 
 MailController::MailController(MainWindow& main, MailPage& page, QObject* parent)
     : QObject(parent), m_main(main), m_page(page)
@@ -26,18 +23,12 @@ MailController::MailController(MainWindow& main, MailPage& page, QObject* parent
 
 void MailController::showComposer()
 {
-    m_main.showTab(MailTab);
+    m_main.showTab(MainWindow::MailTab);
 }
 
 void MailController::openAccountWizard()
 {
-    QWidget* owner = m_main.window();
-    guarded(
-        [owner] {
-            frmSMTP wizard(owner);
-            Dialogs::instance().exec(&wizard);
-        },
-        ReportKind::Window, owner);
+    openModal<frmSMTP>(m_main.window());
 }
 
 void MailController::manageAttachments()
@@ -47,12 +38,7 @@ void MailController::manageAttachments()
 
 void MailController::showProtocol()
 {
-    guarded(
-        [this] {
-            frmLog window(*m_protocol, m_main.window());
-            Dialogs::instance().exec(&window);
-        },
-        ReportKind::Window, m_main.window());
+    openModal<frmLog>(m_main.window(), *m_protocol);
     // Closing the window ends this protocol; the next piece starts a new one.
     m_protocol->clear();
 }

@@ -14,6 +14,7 @@
 #include "gui/mail/gesendet1.h"
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/Draw.h"
+#include "gui/widgets/Modal.h"
 #include "gui/widgets/TextBox.h"
 #include "gui/widgets/Twips.h"
 
@@ -172,15 +173,11 @@ void MailPage::Command15_Click()
 }
 
 namespace {
-// The doctor's address is read from its file at the click, as the doctor's window may just have
-// written it.
-QString recipientFor(RecordSet& records, const QString& key, bool* known)
+QString recipientFor(const RecordSet& records, const QString& key, bool* known)
 {
     *known = true;
-    if (key == QLatin1String("mnuHausarzt")) {
-        records.load(RecordSet::Hausarzt);
+    if (key == QLatin1String("mnuHausarzt"))
         return records.hausarzt().email();
-    }
     if (key == QLatin1String("mnuHersteller"))
         return Settings::Hersteller_Supportadresse();
     *known = false;
@@ -335,10 +332,7 @@ void MailPage::sevSMTP1_Finished(const SmtpResult& result)
                                        "werden:\n")
                             + e.description());
                 }
-                {
-                    gesendet1 confirmation(window());
-                    Dialogs::instance().exec(&confirmation);
-                }
+                openModal<gesendet1>(window());
                 break;
             case SmtpResult::ConnectFailed:
                 Dialogs::instance().message(window(), Dialogs::NoIcon, programTitle(),

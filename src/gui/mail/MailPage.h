@@ -48,8 +48,6 @@ public:
     void Coolbar2_ButtonClick(const QString& key);
     void Coolbar2_ButtonMenuClick(const QString& key);
     void Schriftart_waehlen();
-    // The toolbar button of a key (null for none).
-    QAction* toolbarAction(const QString& key) const;
 
     // The attachment dialog on the record set's attachments; they change only when it closes by
     // "&Schließen".
@@ -95,6 +93,7 @@ private:
     QMenu* m_recipientMenu15 = nullptr;
     QActionGroup* m_alignGroup = nullptr;
     QActionGroup* m_priorityGroup = nullptr;
+    QAction* m_receipt = nullptr;     // the read-receipt toggle
     QColor m_dialogColor = Qt::black; // the colour dialog keeps its colour between uses
     QByteArray m_sending;             // the message while it is on its way
     QString m_copyPath;

@@ -130,8 +130,8 @@ void MailPage::buildToolbar()
     m_alignGroup = new QActionGroup(this);
     for (const auto& [key, tip] : {std::pair{u"links", u"Linksbündig"}, std::pair{u"mitte", u"Zentriert"},
                                    std::pair{u"rechts", u"Rechtsbündig"}})
-        m_alignGroup->addAction(add(QString::fromUtf16(key), QString::fromUtf16(tip), true));
-    toolbarAction(QStringLiteral("links"))->setChecked(true);
+        m_alignGroup->addAction(add(QString::fromUtf16(key), QString::fromUtf16(tip), true))
+            ->setChecked(QStringView(key) == u"links");
     Coolbar2->addSeparator();
 
     Einfuegen = new QToolButton(Coolbar2);
@@ -165,20 +165,12 @@ void MailPage::buildToolbar()
         QAction* a = add(QString::fromUtf16(key), QString::fromUtf16(text), true, false);
         a->setToolTip(QStringLiteral("<b>Priorität</b><br>") + QString::fromUtf16(text));
         m_priorityGroup->addAction(a);
+        // "Normal" shows pressed, yet no priority is given until a button is pressed.
+        a->setChecked(QStringView(key) == u"normal");
     }
-    // "Normal" shows pressed, yet no priority is given until a button is pressed.
-    toolbarAction(QStringLiteral("normal"))->setChecked(true);
     Coolbar2->addSeparator();
-    QAction* receipt = add(QStringLiteral("lesebestaetigung"), QStringLiteral("Lesebestätigung"), true, false);
-    receipt->setToolTip(QStringLiteral("Lesebestätigung ein/aus"));
-}
-
-QAction* MailPage::toolbarAction(const QString& key) const
-{
-    for (QAction* a : Coolbar2->actions())
-        if (a->objectName() == key)
-            return a;
-    return nullptr;
+    m_receipt = add(QStringLiteral("lesebestaetigung"), QStringLiteral("Lesebestätigung"), true, false);
+    m_receipt->setToolTip(QStringLiteral("Lesebestätigung ein/aus"));
 }
 
 void MailPage::Coolbar2_ButtonClick(const QString& key)
@@ -257,7 +249,7 @@ void MailPage::Coolbar2_ButtonClick(const QString& key)
     } else if (key == QLatin1String("niedrig")) {
         Prioritaet = QStringLiteral("Low");
     } else if (key == QLatin1String("lesebestaetigung")) {
-        mit_Lesebestaetigung = toolbarAction(key)->isChecked();
+        mit_Lesebestaetigung = m_receipt->isChecked();
     }
 }
 

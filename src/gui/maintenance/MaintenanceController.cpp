@@ -5,8 +5,8 @@
 #include "gui/core/MainWindow.h"
 #include "gui/maintenance/datenreorg.h"
 #include "gui/maintenance/datensicherung1.h"
-#include "gui/widgets/Dialogs.h"
 #include "gui/widgets/Fehler.h"
+#include "gui/widgets/Modal.h"
 #include "gui/widgets/WaitCursor.h"
 
 MaintenanceController::MaintenanceController(DataStore& store, MainWindow& main, QObject* parent)
@@ -17,13 +17,9 @@ MaintenanceController::MaintenanceController(DataStore& store, MainWindow& main,
 
 void MaintenanceController::openBackup()
 {
-    guarded(
-        [this] {
-            datensicherung1 dialog(m_main.window());
-            connect(&dialog, &datensicherung1::datenZurueckgesichert, this, &MaintenanceController::reloadAll);
-            Dialogs::instance().exec(&dialog);
-        },
-        ReportKind::Window, m_main.window());
+    openModalSetUp<datensicherung1>(m_main.window(), [this](datensicherung1& dialog) {
+        connect(&dialog, &datensicherung1::datenZurueckgesichert, this, &MaintenanceController::reloadAll);
+    });
 }
 
 void MaintenanceController::openImport()

@@ -86,10 +86,10 @@ QCheckBox* LineFileDialog::checkBox(int line) const
     return line >= 1 && line <= m_fields.size() ? qobject_cast<QCheckBox*>(m_fields.at(line - 1)) : nullptr;
 }
 
-QStringList LineFileDialog::werte() const
+QStringList LineFileDialog::fieldValues(const QList<QWidget*>& fields)
 {
     QStringList values;
-    for (QWidget* w : m_fields) {
+    for (QWidget* w : fields) {
         if (auto* b = qobject_cast<TextBox*>(w))
             values << b->Text();
         else if (auto* c = qobject_cast<QCheckBox*>(w))
@@ -100,22 +100,31 @@ QStringList LineFileDialog::werte() const
     return values;
 }
 
-void LineFileDialog::setWerte(const QStringList& values)
+void LineFileDialog::setFieldValues(const QList<QWidget*>& fields, const QStringList& values)
 {
-    for (int i = 0; i < m_fields.size(); ++i) {
-        if (auto* b = qobject_cast<TextBox*>(m_fields.at(i)))
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (auto* b = qobject_cast<TextBox*>(fields.at(i)))
             b->setText(values.value(i));
-        else if (auto* c = qobject_cast<QCheckBox*>(m_fields.at(i)))
+        else if (auto* c = qobject_cast<QCheckBox*>(fields.at(i)))
             c->setChecked(LineFile::flagValue(values.value(i)).value_or(0) == 1);
     }
 }
 
+QStringList LineFileDialog::werte() const
+{
+    return fieldValues(m_fields);
+}
+
+void LineFileDialog::setWerte(const QStringList& values)
+{
+    setFieldValues(m_fields, values);
+}
+
 void LineFileDialog::dateiLaden()
 {
-    const std::optional<AppError> error = m_records.load(m_file);
     setWerte(m_records.values(m_file));
-    if (error)
-        Fehler_anzeigen(*error, this);
+    if (const std::optional<AppError>& problem = m_records.problem(m_file))
+        Fehler_anzeigen(*problem, this);
 }
 
 bool LineFileDialog::dateiSpeichern()

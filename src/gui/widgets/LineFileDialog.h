@@ -12,8 +12,8 @@ class TextBox;
 
 // A dialog that shows one record of the record set: a labelled box for every line of its file,
 // one under the other in file order (a check box for a flag line), the banner and the gradient
-// footer with "&Okay". It has the record read from its file when it is made; "&Okay" checks and
-// writes it through the record set and closes the dialog, Esc
+// footer with "&Okay". It shows the record as the record set holds it when it is made; "&Okay"
+// checks and writes it through the record set and closes the dialog, Esc
 // and the close box close it without writing. A write that fails is reported and the dialog
 // stays open, so nothing typed is lost.
 class LineFileDialog : public DialogFrame {
@@ -32,6 +32,11 @@ public:
     virtual QStringList werte() const;
     virtual void setWerte(const QStringList& values);
 
+    // The values of a record's controls, one a line in file order (a TextBox's text, a check
+    // box's flag text), and back: these dialogs and the personal-data tab share them.
+    static QStringList fieldValues(const QList<QWidget*>& fields);
+    static void setFieldValues(const QList<QWidget*>& fields, const QStringList& values);
+
     QPushButton* Command1 = nullptr; // "&Okay"
 
 protected:
@@ -39,8 +44,8 @@ protected:
     // narrow a short box. Called once by the derived dialog's constructor.
     void buildBoxes(int labelWidthTwips, const QList<int>& separatorsBefore, const QList<int>& narrow);
 
-    // Reads the file into the boxes; a file that is damaged or short is reported in the error
-    // window and the boxes keep what was read.
+    // The record set's record into the boxes; a file that was damaged or short when it was read
+    // is reported in the error window, and the boxes show what was read.
     void dateiLaden();
     // Writes the file and closes the dialog; false (and reported) when nothing was written.
     bool dateiSpeichern();

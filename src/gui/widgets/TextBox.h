@@ -84,7 +84,6 @@ public:
     QString mask() const { return m_mask; }
     void setPasswordChar(QChar c);
     void setLocked(bool locked);
-    bool Locked() const { return m_locked; }
     // 0 left, 1 right, 2 centred.
     void setAlignment(int alignment);
     void setCaption(const QString& caption);

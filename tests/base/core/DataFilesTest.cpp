@@ -343,11 +343,8 @@ private slots:
         QCOMPARE(whole.size(), 64);
         Settings settings;
         settings.load();
-        for (int n = 1; n <= 64; ++n)
-            QCOMPARE(settings.line(n), whole.at(n - 1));
-        QCOMPARE(settings.line(Einstellungen::NameMorgens), QStringLiteral("Wert 1"));
-        QCOMPARE(settings.line(Einstellungen::UpdatePruefung), QStringLiteral("Wert 16"));
         QCOMPARE(settings.firstLines(), first16);
+        QCOMPARE(settings.firstLines(), whole.mid(0, 16));
 
         // Written back, always with CR LF.
         Einstellungen::speichern(Einstellungen::path(), whole.mid(0, 16));
@@ -389,16 +386,16 @@ private slots:
         Settings settings;
         TextFile::Testing::failStep(TextFile::Testing::Step::Read, path, EACCES);
         settings.load();
-        QCOMPARE(settings.line(1), QString());
+        QCOMPARE(settings.firstLines().first(), QString());
         QCOMPARE(errorOf([&] { settings.threeColumns(); }), 70);
         TextFile::Testing::failStep(TextFile::Testing::Step::Read, path, 0);
         QCOMPARE(errorOf([&] { Einstellungen::speichern(path, QStringList()); }), 55);
         QCOMPARE(TestFiles::readFile(path), old);
         settings.load();
-        QCOMPARE(settings.line(1), QStringLiteral("Morgens"));
+        QCOMPARE(settings.firstLines().first(), QStringLiteral("Morgens"));
         Einstellungen::speichern(path, {QStringLiteral("Früh")});
         settings.load();
-        QCOMPARE(settings.line(1), QStringLiteral("Früh"));
+        QCOMPARE(settings.firstLines().first(), QStringLiteral("Früh"));
     }
 };
 

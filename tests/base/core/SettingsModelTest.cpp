@@ -55,7 +55,7 @@ private slots:
         writeFile(Settings::path(), Fixtures::settingsBytes(Fixtures::defaultSettings()));
         Settings settings;
         QSignalSpy changed(&settings, &Settings::changed);
-        QCOMPARE(settings.line(1), QString());
+        QCOMPARE(settings.timeNames().first(), QString());
         settings.load();
         QCOMPARE(changed.size(), 1);
         QCOMPARE(settings.timeNames(), Fixtures::defaultSettings().mid(0, 5));
@@ -97,7 +97,6 @@ private slots:
         QCOMPARE(settings.unit(), QStringLiteral("mmol/l"));
         QVERIFY(settings.checksForUpdates());
         QVERIFY(!settings.olderLayout());
-        QCOMPARE(settings.line(61), QString(73, QLatin1Char('#')));
     }
 
     // Only the column mode cannot do without the file; every other value of a missing,

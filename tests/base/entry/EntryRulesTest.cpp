@@ -4,6 +4,7 @@
 #include "base/core/GridModel.h"
 #include "base/core/Hausarzt.h"
 #include "base/core/LineFile.h"
+#include "base/core/RecordSet.h"
 #include "base/entry/Laborzeile.h"
 #include "base/entry/Messzeile.h"
 #include "base/core/WeitereMedis.h"
@@ -100,11 +101,16 @@ private slots:
     {
         const QString path = data(QStringLiteral("hausarzt.dat"));
         QFile::remove(path);
-        QCOMPARE(Hausarzt::arztName(path), QStringLiteral("  "));
+        const auto name = [] {
+            RecordSet records;
+            records.load(RecordSet::Hausarzt);
+            return records.hausarzt().name();
+        };
+        QCOMPARE(name(), QStringLiteral("  "));
         writeFile(path, "\r\n\r\nWei\xdf\r\n");
-        QCOMPARE(Hausarzt::arztName(path), QStringLiteral("  Weiß"));
+        QCOMPARE(name(), QStringLiteral("  Weiß"));
         writeFile(path, "Frau Dr. med.\r\nGrete\r\nWei\xdf\r\nInnere\r\n");
-        QCOMPARE(Hausarzt::arztName(path), QStringLiteral("Frau Dr. med. Grete Weiß"));
+        QCOMPARE(name(), QStringLiteral("Frau Dr. med. Grete Weiß"));
     }
 
     void labRowJoinsFifteenFields()

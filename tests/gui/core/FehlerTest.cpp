@@ -2,6 +2,7 @@
 #include "gui/widgets/Fehler.h"
 #include "doubles/TestDialogs.h"
 #include "gui/widgets/Draw.h"
+#include "gui/widgets/Modal.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -11,6 +12,20 @@
 #include <stdexcept>
 
 namespace {
+
+// A window for openModal: it counts the ones alive, and its making fails when told.
+class ProbeWindow : public QDialog {
+public:
+    static inline int alive = 0;
+    ProbeWindow(const QString& name, int failWith, QWidget* parent) : QDialog(parent)
+    {
+        if (failWith)
+            throw AppError(failWith);
+        setObjectName(name);
+        ++alive;
+    }
+    ~ProbeWindow() override { --alive; }
+};
 
 struct Seen {
     QString caption;
@@ -146,6 +161,37 @@ private slots:
         QVERIFY(!guarded([] { throw AppError(9); }, ReportKind::Window));
         QCOMPARE(seen.number, QStringLiteral("9"));
         QCOMPARE(dialogs.execs, QStringList{QStringLiteral("Fehler")});
+    }
+
+    // A window opened by openModal: made over its owner, set up, run through the Dialogs seam
+    // and gone when it closes; a failure to make or run it is reported in the error window and
+    // goes no further.
+    void openModalRunsTheWindowAndReportsWhatItThrows()
+    {
+        TestDialogs dialogs;
+        QWidget owner;
+        QStringList seen;
+        dialogs.onExec(QStringLiteral("probe"), [&](QDialog* d) {
+            seen << (d->parentWidget() == &owner ? QStringLiteral("owned") : QStringLiteral("stray"))
+                        + d->windowTitle();
+            return int(QDialog::Accepted);
+        });
+        openModalSetUp<ProbeWindow>(
+            &owner, [](ProbeWindow& w) { w.setWindowTitle(QStringLiteral(", set up")); }, QStringLiteral("probe"), 0);
+        QCOMPARE(seen, QStringList{QStringLiteral("owned, set up")});
+        QCOMPARE(ProbeWindow::alive, 0);
+
+        Seen made;
+        dialogs.onExec(QStringLiteral("Fehler"), reader(made));
+        openModal<ProbeWindow>(&owner, QStringLiteral("probe"), 53);
+        QCOMPARE(made.number, QStringLiteral("53"));
+        Seen ran;
+        dialogs.onExec(QStringLiteral("Fehler"), reader(ran));
+        dialogs.onExec(QStringLiteral("probe"), [](QDialog*) -> int { throw std::runtime_error("kaputt"); });
+        openModal<ProbeWindow>(&owner, QStringLiteral("probe"), 0);
+        QCOMPARE(ran.text, QStringLiteral("kaputt"));
+        QCOMPARE(ProbeWindow::alive, 0);
+        QCOMPARE(dialogs.execs, (QStringList{"probe", "Fehler", "probe", "Fehler"}));
     }
 };
 

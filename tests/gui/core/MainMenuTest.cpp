@@ -2,6 +2,7 @@
 #include "GuiFixtures.h"
 #include "TestMain.h"
 #include "TempDataFolder.h"
+#include "base/util/AppError.h"
 #include "doubles/TestShell.h"
 #include "gui/core/Form1.h"
 #include "gui/core/WelcomePage.h"
@@ -24,6 +25,7 @@
 #include <QToolButton>
 
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -359,6 +361,47 @@ private slots:
         QVERIFY(!StatisticsTab::button(*m_main)->isEnabled());
         QTest::ignoreMessage(QtWarningMsg, "MainMenu: no entry reports the key gewicht");
         QVERIFY(!menu->setHandler(QStringLiteral("gewicht"), [] {}));
+    }
+
+    // Whatever a handler throws, run from whichever entry, is reported in the error window, and
+    // the program goes on: the window stays and the next key runs.
+    void throwingHandlerIsReported_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("thrown"); // 0: AppError 53, 1: std::runtime_error, 2: an int
+        QTest::addColumn<QString>("number");
+        QTest::newRow("help, menu entry") << "hilfeeee" << 0 << "53";
+        QTest::newRow("update module, drop-down entry") << "extraupdate" << 1 << "5";
+        QTest::newRow("print, toolbar button") << "drucken" << 2 << "5";
+        QTest::newRow("evaluate button") << "Command5" << 0 << "53";
+        QTest::newRow("appointment label") << "Label7" << 1 << "5";
+    }
+    void throwingHandlerIsReported()
+    {
+        QFETCH(QString, key);
+        QFETCH(int, thrown);
+        QFETCH(QString, number);
+        MainMenu* menu = child<MainMenu>(*m_main, "mainMenu");
+        QVERIFY(menu->setHandler(key, [thrown] {
+            if (thrown == 0)
+                throw AppError(53);
+            if (thrown == 1)
+                throw std::runtime_error("kaputt");
+            throw 7;
+        }));
+        ErrorWindowCapture errors(*m_dialogs);
+        if (QToolButton* button = menu->toolButton(key))
+            QTest::mouseClick(button, Qt::LeftButton);
+        else if (QAction* entry = menu->action(key))
+            entry->trigger();
+        else if (key == QLatin1String("Command5"))
+            QTest::mouseClick(StatisticsTab::button(*m_main), Qt::LeftButton);
+        else
+            QTest::mouseClick(welcomeLabel(*m_main, "Label7"), Qt::LeftButton);
+        QCOMPARE(errors.numbers, QStringList{number});
+        QVERIFY(m_main->isVisible());
+        QVERIFY(menu->run(QStringLiteral("laborwerte")));
+        QCOMPARE(child<QTabWidget>(*m_main, "sevTabStrip1")->currentIndex(), 3);
     }
 
     // The toolbar's click handling takes only its own keys, each in its own place.

@@ -490,9 +490,7 @@ private slots:
                 d->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
                 return 0;
             });
-        // The files are read when the dialogs open: put them back for that.
-        writeFile(data(QStringLiteral("hausarzt.dat")), golden(QStringLiteral("hausarzt.dat")) + "x\r\n");
-        writeFile(data(QStringLiteral("notfallperson.dat")), golden(QStringLiteral("notfallperson.dat")) + "x\r\n");
+        // The dialogs show the records as the start read them, whatever the files hold now.
         button(child<PersonPage>(*main, "tabPersoenlich"), "Command1")->click();
         button(child<PersonPage>(*main, "tabPersoenlich"), "Command2")->click();
         writeFile(data(QStringLiteral("weitere_medis.dat")),

@@ -32,6 +32,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QMenuBar>
+#include <QTabWidget>
+#include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
 
@@ -423,14 +426,44 @@ private slots:
         QCOMPARE(visibleFrame(d), 4);
     }
 
+    // "&OK" with the other column mode: the diary follows the settings it has read again, with
+    // no click on the box and no further call.
+    void okMovesTheDiaryToTheSavedColumnMode_data()
+    {
+        QTest::addColumn<QString>("line6");
+        QTest::addColumn<bool>("three"); // what is saved
+        QTest::newRow("five to three") << QStringLiteral(" 0 ") << true;
+        QTest::newRow("three to five") << QStringLiteral(" 1 ") << false;
+    }
+    void okMovesTheDiaryToTheSavedColumnMode()
+    {
+        QFETCH(QString, line6);
+        QFETCH(bool, three);
+        TestDialogs dialogs;
+        std::unique_ptr<Form1> main = loadedMain(dialogs, line6);
+        QVERIFY(main);
+        Grid* grid = child<Grid>(*main, "Grid1");
+        QCOMPARE(grid->ColumnVisible(3), three);
+        auto d = settingsDialog(*main);
+        d->Check_Spalten->setChecked(three);
+        QCOMPARE(grid->ColumnVisible(3), three); // no preview without a click
+        d->show();
+        d->Command1->click();
+        QCOMPARE(d->result(), int(QDialog::Accepted));
+        QCOMPARE(grid->ColumnVisible(3), !three);
+        QCOMPARE(grid->ColumnVisible(5), !three);
+        QCOMPARE(grid->ColumnWidth(1), three ? 2900 : 2350);
+        QVERIFY(dialogs.messages.isEmpty());
+    }
+
     void columnModeActsAtOnceAndCancelWritesNothing()
     {
         TestDialogs dialogs;
         std::unique_ptr<Form1> main = loadedMain(dialogs);
         QVERIFY(main);
         Mailkonto_speichern(MailAccount::defaultPath(), sampleAccount());
-        // The stored mode is three columns, but loading it into the box is no click (and reading
-        // the settings again does not set the column mode either).
+        // The stored mode is three columns: the diary follows the settings as they are read, and
+        // loading the mode into the box is no click.
         QStringList lines = kSettings;
         lines[5] = QStringLiteral(" 1 ");
         TestFiles::writeFile(Einstellungen::path(), settingsBytes(lines));
@@ -445,13 +478,13 @@ private slots:
             return w;
         };
         const QList<int> five{2350, 1000, 1000, 1000, 1000, 1000, 1700, 1715};
-        QCOMPARE(widths(8), five);
+        QVERIFY(!grid->ColumnVisible(3) && !grid->ColumnVisible(5));
 
         auto d = settingsDialog(*main);
         QVERIFY(d->Check_Spalten->isChecked());
-        QVERIFY(grid->ColumnVisible(3) && grid->ColumnVisible(5));
+        QVERIFY(!grid->ColumnVisible(3) && !grid->ColumnVisible(5));
 
-        d->Check_Spalten->click(); // unticked: five columns
+        d->Check_Spalten->click(); // unticked: five columns at once
         QVERIFY(grid->ColumnVisible(3) && grid->ColumnVisible(5));
         QCOMPARE(widths(8), five);
         d->Check_Spalten->click(); // ticked: three columns at once
@@ -486,8 +519,11 @@ private slots:
         TestDialogs dialogs;
         std::unique_ptr<Form1> main = loadedMain(dialogs);
         QVERIFY(main);
-        const int toolbarBefore = main->toolbarStyle;
-        QCOMPARE(toolbarBefore, 1); // "Flat-Style"
+        // The looks the styles give: "XP-Style" tabs, "Office 2007" menus, a "Flat-Style" toolbar.
+        auto* tabs = child<QTabWidget>(*main, "sevTabStrip1");
+        QVERIFY(!tabs->documentMode());
+        QVERIFY(!main->menuBar()->styleSheet().isEmpty());
+        const QString toolbarBefore = child<QToolBar>(*main, "Coolbar1")->styleSheet();
         const QString statistikBefore = StatisticsTab::label(*main, 3)->text();
 
         auto dialog = settingsDialog(*main);
@@ -511,9 +547,10 @@ private slots:
                                QStringLiteral("messAbends")};
         for (int i = 0; i < 5; ++i)
             QCOMPARE(child<Grid>(*main, "Grid1")->ColumnCaption(keys[i]), names[i]);
-        QCOMPARE(main->tabStyle, 2);
-        QCOMPARE(main->menuStyle, 3);
-        QCOMPARE(main->toolbarStyle, toolbarBefore); // "xp-style" is no toolbar word
+        QVERIFY(tabs->documentMode());
+        QCOMPARE(main->menuBar()->styleSheet(), QString());
+        // "xp-style" is no toolbar word.
+        QCOMPARE(child<QToolBar>(*main, "Coolbar1")->styleSheet(), toolbarBefore);
         QCOMPARE(Zeile_lesen(Einstellungen::path(), Einstellungen::StyleLeiste), QStringLiteral("xp-style"));
         QCOMPARE(Zeile_lesen(Einstellungen::path(), Einstellungen::NameMorgens), QStringLiteral("06:00"));
         // The evaluation tab follows the settings at once.
@@ -618,7 +655,7 @@ private slots:
         const QByteArray settingsBefore = snapshot(settings);
         const QByteArray mailBefore = snapshot(mail);
         const QString captionBefore = child<Grid>(*main, "Grid1")->ColumnCaption(QStringLiteral("messMorgens"));
-        const int tabStyleBefore = main->tabStyle;
+        const bool tabLookBefore = child<QTabWidget>(*main, "sevTabStrip1")->documentMode();
 
         auto dialog = settingsDialog(*main);
         einstellungen1& d = *dialog;
@@ -649,7 +686,7 @@ private slots:
         QCOMPARE(snapshot(settings), settingsBefore);
         QCOMPARE(snapshot(mail), mailBefore);
         QCOMPARE(child<Grid>(*main, "Grid1")->ColumnCaption(QStringLiteral("messMorgens")), captionBefore);
-        QCOMPARE(main->tabStyle, tabStyleBefore);
+        QCOMPARE(child<QTabWidget>(*main, "sevTabStrip1")->documentMode(), tabLookBefore);
         // No temporary files are left behind.
         QCOMPARE(
             QDir(AppPaths::dataFolder()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("einstellungen")),

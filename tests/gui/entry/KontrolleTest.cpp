@@ -37,6 +37,12 @@ class KontrolleTest : public QObject {
     QLabel* label8() const { return m_welcome->findChild<QLabel*>(QStringLiteral("Label8")); }
 
     QString file() const { return Kontrolle::path(); }
+    // The file as the program finds it at the start, read into the record set then.
+    void startWith(const QByteArray& bytes)
+    {
+        writeFile(file(), bytes);
+        m_records->load(RecordSet::Termine);
+    }
 
     std::unique_ptr<kontrolle1> open()
     {
@@ -164,7 +170,7 @@ private slots:
 
     void reopeningShowsTheFileAgain()
     {
-        writeFile(file(), "12.03.2026\r\n08:15\r\nbald\r\n\r\n 1 \r\n");
+        startWith("12.03.2026\r\n08:15\r\nbald\r\n\r\n 1 \r\n");
         auto d = open();
         QCOMPARE(d->txtBlutTermin->Text(), QStringLiteral("12.03.2026"));
         QCOMPARE(d->txtBlutUhrzeit->Text(), QStringLiteral("08:15"));
@@ -178,7 +184,7 @@ private slots:
 
     void escapeWritesNothing()
     {
-        writeFile(file(), "01.01.2026\r\n\r\n\r\n\r\n 0 \r\n");
+        startWith("01.01.2026\r\n\r\n\r\n\r\n 0 \r\n");
         auto d = open();
         tippen(d->txtBlutTermin, QStringLiteral("02.02.2026"));
         d->Check_Hausarzt->click();
@@ -192,8 +198,8 @@ private slots:
     // Only the first record is read: a file holding it twice does not run the two together.
     void secondRecordIsNotRunTogether()
     {
-        writeFile(file(), "01.01.2026\r\n08:00\r\n02.01.2026\r\n09:00\r\n 0 \r\n"
-                          "05.05.2026\r\n10:00\r\n06.05.2026\r\n11:00\r\n 1 \r\n");
+        startWith("01.01.2026\r\n08:00\r\n02.01.2026\r\n09:00\r\n 0 \r\n"
+                  "05.05.2026\r\n10:00\r\n06.05.2026\r\n11:00\r\n 1 \r\n");
         auto d = open();
         QCOMPARE(d->txtBlutTermin->Text(), QStringLiteral("01.01.2026"));
         QCOMPARE(d->txtBesprechungUhrzeit->Text(), QStringLiteral("09:00"));
@@ -218,7 +224,7 @@ private slots:
         QFETCH(QString, number);
         QFETCH(QString, first);
         QFETCH(bool, ticked);
-        writeFile(file(), bytes);
+        startWith(bytes);
         ErrorWindowCapture errors(*m_dialogs);
         auto d = open();
         QCOMPARE(errors.numbers, QStringList{number});

@@ -3,6 +3,7 @@
 #include "TestMain.h"
 #include "base/core/GridModel.h"
 #include "base/core/Laborwerte.h"
+#include "base/core/RecordSet.h"
 #include "base/entry/Laborzeile.h"
 #include "base/util/AppPaths.h"
 #include "gui/entry/labor1.h"
@@ -24,6 +25,7 @@ class Labor1Test : public QObject {
     TempDataFolder m_dir;
     std::unique_ptr<TestDialogs> m_dialogs;
     GridModel m_grid;
+    RecordSet m_records;
 
     QString row(const QString& prefix) const
     {
@@ -51,7 +53,7 @@ private slots:
 
     void fifteenBoxesAndTheLook()
     {
-        labor1 d(&m_grid);
+        labor1 d(&m_grid, m_records);
         QCOMPARE(d.objectName(), QStringLiteral("labor1"));
         QCOMPARE(d.windowTitle(), QStringLiteral("Laborwerte"));
         QCOMPARE(d.bannerTitle()->text(), QStringLiteral("Ihre Laborwerte"));
@@ -80,7 +82,7 @@ private slots:
 
     void modeShowsExactlyOneConfirmButton()
     {
-        labor1 d(&m_grid);
+        labor1 d(&m_grid, m_records);
         d.setMode(true);
         QVERIFY(d.editMode());
         QVERIFY(!d.Command3->isHidden());
@@ -94,7 +96,7 @@ private slots:
     void eintragenPutsTheSetOnTop()
     {
         m_grid.AddRow(row(QStringLiteral("alt")));
-        labor1 d(&m_grid);
+        labor1 d(&m_grid, m_records);
         d.show();
         d.labor_Datum->setText(QStringLiteral("12.03.2014"));
         d.labor_HbA1c->setText(QStringLiteral("6,8"));
@@ -112,7 +114,7 @@ private slots:
 
     void eintragenWithEmptyBoxesAddsAnEmptyRow()
     {
-        labor1 d(&m_grid);
+        labor1 d(&m_grid, m_records);
         QTest::mouseClick(d.Command1, Qt::LeftButton);
         QCOMPARE(m_grid.RowCount(), 1);
         QCOMPARE(m_grid.RowText(1), QString(14, QLatin1Char('\t')));
@@ -125,7 +127,7 @@ private slots:
         m_grid.AddRow(row(QStringLiteral("c")));
         m_grid.setCellByKey(2, QStringLiteral("labSonstiges"), QStringLiteral("x<ZEILENUMBRUCH>y"));
         m_grid.setCurrentRow(2);
-        labor1 d(&m_grid);
+        labor1 d(&m_grid, m_records);
         d.fuellen(2);
         QCOMPARE(d.labor_Datum->Text(), QStringLiteral("b1"));
         QCOMPARE(d.labor_BZnuechtern->Text(), QStringLiteral("b15"));
@@ -163,7 +165,7 @@ private slots:
         writeFile(path, "01.02.2024;Dr. A;80;;;;;;;;;;;;;extra1;extra2\r\n");
         Laborwerte::load(m_grid, path);
         m_grid.setCurrentRow(1);
-        labor1 d(&m_grid);
+        labor1 d(&m_grid, m_records);
         d.fuellen(1);
         QCOMPARE(d.labor_BZnuechtern->Text(), QStringLiteral(";extra1;extra2"));
         d.findChild<TextBox*>(box)->setText(text);
@@ -175,7 +177,7 @@ private slots:
 
     void editierenWithoutCurrentRowWritesNothing()
     {
-        labor1 d(&m_grid);
+        labor1 d(&m_grid, m_records);
         d.labor_Puls->setText(QStringLiteral("72"));
         d.setMode(true);
         QTest::mouseClick(d.Command3, Qt::LeftButton);
@@ -187,7 +189,7 @@ private slots:
     {
         m_grid.AddRow(row(QStringLiteral("a")));
         for (bool escape : {false, true}) {
-            labor1 d(&m_grid);
+            labor1 d(&m_grid, m_records);
             d.show();
             QVERIFY(QTest::qWaitForWindowExposed(&d));
             d.labor_HDL->setText(QStringLiteral("55"));
@@ -220,7 +222,9 @@ private slots:
         QFETCH(QString, arzt);
         if (!file.isEmpty())
             writeFile(AppPaths::dataFile(QStringLiteral("hausarzt.dat")), file);
-        labor1 d(&m_grid);
+        // Read as at the start; the button takes the record set's doctor.
+        m_records.load(RecordSet::Hausarzt);
+        labor1 d(&m_grid, m_records);
         d.show();
         d.labor_Arzt->setText(QStringLiteral("vorher"));
         QTest::mouseClick(d.Command4, Qt::LeftButton);

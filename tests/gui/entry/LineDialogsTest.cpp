@@ -49,11 +49,17 @@ class LineDialogsTest : public QObject {
     std::unique_ptr<TempDataFolder> m_dir;
     std::unique_ptr<TestDialogs> m_dialogs;
     std::unique_ptr<TestShell> m_shell;
-    RecordSet m_records;
+    std::unique_ptr<RecordSet> m_records;
     QStringList m_errors; // "number: description" of each error window shown
 
     QString doctorFile() const { return AppPaths::dataFile(QStringLiteral("hausarzt.dat")); }
     QString contactFile() const { return AppPaths::dataFile(QStringLiteral("notfallperson.dat")); }
+    // A file as the program finds it at the start, read into the record set then.
+    void startWith(RecordSet::File record, const QByteArray& bytes)
+    {
+        writeFile(RecordSet::path(record), bytes);
+        m_records->load(record);
+    }
 
     void captureErrors()
     {
@@ -80,12 +86,14 @@ private slots:
         QVERIFY2(m_dir->valid(), m_dir->why());
         m_dialogs = std::make_unique<TestDialogs>();
         m_shell = std::make_unique<TestShell>();
+        m_records = std::make_unique<RecordSet>();
         m_errors.clear();
         captureErrors();
     }
 
     void cleanup()
     {
+        m_records.reset();
         m_shell.reset();
         m_dialogs.reset();
         m_dir.reset();
@@ -93,7 +101,7 @@ private slots:
 
     void doctorDialogLooksAsDesigned()
     {
-        hausarzt d(m_records);
+        hausarzt d(*m_records);
         QCOMPARE(d.objectName(), QStringLiteral("hausarzt"));
         QCOMPARE(d.windowTitle(), QStringLiteral("Mein Hausarzt"));
         QCOMPARE(d.bannerTitle()->text(), QStringLiteral("Ihr Hausarzt / Ihre Hausärztin"));
@@ -124,7 +132,7 @@ private slots:
     void okayWritesTwelveLinesAndReopens()
     {
         {
-            hausarzt d(m_records);
+            hausarzt d(*m_records);
             d.show();
             for (int line = 1; line <= 12; ++line)
                 d.box(line)->setText(TextFile::decode(kDoctor.at(line - 1)));
@@ -135,7 +143,7 @@ private slots:
         QCOMPARE(readFile(doctorFile()), crlfLines(kDoctor));
         QCOMPARE(Zeile_lesen(doctorFile(), 11), QStringLiteral("www.praxis.de"));
         QCOMPARE(Zeile_lesen(doctorFile(), 12), QStringLiteral("praxis@weiss.de"));
-        hausarzt again(m_records);
+        hausarzt again(*m_records);
         QCOMPARE(again.docVorname->Text(), QStringLiteral("Jürgen"));
         QCOMPARE(again.docOrt->Text(), QStringLiteral("Düsseldorf"));
         QCOMPARE(again.docMobil->Text(), QString());
@@ -144,15 +152,15 @@ private slots:
 
     void emptyOkayWritesTwelveEmptyLines()
     {
-        hausarzt d(m_records);
+        hausarzt d(*m_records);
         QTest::mouseClick(d.Command1, Qt::LeftButton);
         QCOMPARE(readFile(doctorFile()), QByteArray(12 * 2, '\0').replace(QByteArray(2, '\0'), "\r\n"));
     }
 
     void escapeAndCloseBoxDoNotWrite()
     {
-        writeFile(doctorFile(), crlfLines(kDoctor));
-        hausarzt d(m_records);
+        startWith(RecordSet::Hausarzt, crlfLines(kDoctor));
+        hausarzt d(*m_records);
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         d.docNachname->setText(QStringLiteral("Anders"));
@@ -187,8 +195,8 @@ private slots:
         QFETCH(QString, email);
         QFETCH(QStringList, errors);
         QFETCH(QByteArray, written);
-        writeFile(doctorFile(), file);
-        hausarzt d(m_records);
+        startWith(RecordSet::Hausarzt, file);
+        hausarzt d(*m_records);
         QCOMPARE(m_errors, errors);
         QCOMPARE(d.docNachname->Text(), nachname);
         QCOMPARE(d.docEmail->Text(), email);
@@ -199,7 +207,7 @@ private slots:
 
     void lineBreaksBecomeBlanksAndUnstorableIsRefused()
     {
-        hausarzt d(m_records);
+        hausarzt d(*m_records);
         d.show();
         // Pasted text with a line break lands in the one-line box on one line.
         QApplication::clipboard()->setText(QStringLiteral("Haupt\nstraße 1"));
@@ -214,7 +222,7 @@ private slots:
 
         // A character the file cannot hold is named, and nothing is written.
         const QByteArray before = readFile(doctorFile());
-        hausarzt again(m_records);
+        hausarzt again(*m_records);
         again.show();
         again.docVorname->setText(QStringLiteral("Łukasz"));
         QTest::mouseClick(again.Command1, Qt::LeftButton);
@@ -227,8 +235,8 @@ private slots:
 
     void failedWriteIsReportedAndKeepsTheDialogOpen()
     {
-        writeFile(doctorFile(), crlfLines(kDoctor));
-        hausarzt d(m_records);
+        startWith(RecordSet::Hausarzt, crlfLines(kDoctor));
+        hausarzt d(*m_records);
         d.show();
         d.docNachname->setText(QStringLiteral("Neu"));
         QVERIFY(QDir(AppPaths::dataFolder()).removeRecursively());
@@ -259,7 +267,7 @@ private slots:
         QFETCH(QString, address);
         QFETCH(QString, opened);
         QFETCH(bool, refusal);
-        hausarzt d(m_records);
+        hausarzt d(*m_records);
         d.show();
         d.docInternet->setText(address);
         QTest::mouseClick(d.docInternet->button(), Qt::LeftButton);
@@ -273,7 +281,7 @@ private slots:
 
     void mailButtonOpensAnEncodedMailtoLink()
     {
-        hausarzt d(m_records);
+        hausarzt d(*m_records);
         d.show();
         d.docEmail->setText(QStringLiteral("praxis@weiss.de?body=Hallo"));
         QTest::mouseClick(d.docEmail->button(), Qt::LeftButton);
@@ -285,7 +293,7 @@ private slots:
     void contactDialogSavesNineLines()
     {
         {
-            notfallperson d(m_records);
+            notfallperson d(*m_records);
             QCOMPARE(d.objectName(), QStringLiteral("notfallperson"));
             QCOMPARE(d.windowTitle(), QStringLiteral("Im Notfall zu informieren"));
             QCOMPARE(d.bannerTitle()->text(), QStringLiteral("Ihre Notfallperson"));
@@ -302,14 +310,14 @@ private slots:
         }
         QCOMPARE(readFile(contactFile()), QByteArray("\r\nGrete\r\n\r\n\r\n\r\n\r\n\r\n0211 55\r\n\r\n"));
         QCOMPARE(Zeile_lesen(contactFile(), 8), QStringLiteral("0211 55"));
-        notfallperson again(m_records);
+        notfallperson again(*m_records);
         QCOMPARE(again.nfpArbeit->Text(), QStringLiteral("0211 55"));
     }
 
     void contactFileOfEightLinesReports62()
     {
-        writeFile(contactFile(), "Frau\r\nGrete\r\nWei\xdf\r\nA\r\n1\r\nB\r\n2\r\n3\r\n");
-        notfallperson d(m_records);
+        startWith(RecordSet::Notfallperson, "Frau\r\nGrete\r\nWei\xdf\r\nA\r\n1\r\nB\r\n2\r\n3\r\n");
+        notfallperson d(*m_records);
         QCOMPARE(m_errors, QStringList{"62"});
         QCOMPARE(d.nfpArbeit->Text(), QStringLiteral("3"));
         QCOMPARE(d.nfpMobil->Text(), QString());

@@ -216,11 +216,13 @@ private slots:
             Messungen::save(table, file);
         } else if (record == Record::Lab) {
             Laborwerte::addColumns(table);
-            labor1 d(&table);
+            RecordSet records;
+            labor1 d(&table, records);
             d.show();
             field = 2;
             if (route == Route::Program) {
                 writeFile(AppPaths::dataFile(QStringLiteral("hausarzt.dat")), "A;B\tC\r\n\r\n\r\n");
+                records.load(RecordSet::Hausarzt);
                 QTest::mouseClick(d.Command4, Qt::LeftButton);
                 TextFit::screenshot(&d, QStringLiteral("labor1_hausarzt"));
             } else {
@@ -392,10 +394,11 @@ private slots:
                 QSKIP("no clipboard on this platform");
         }
         GridModel table;
+        const RecordSet records;
         std::unique_ptr<DialogFrame> d;
         if (lab) {
             Laborwerte::addColumns(table);
-            d = std::make_unique<labor1>(&table);
+            d = std::make_unique<labor1>(&table, records);
         } else {
             Messungen::addColumns(table, {"M", "V", "Mi", "N", "A"});
             d = std::make_unique<messung1>(&table, m_settings);

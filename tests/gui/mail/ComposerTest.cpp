@@ -47,6 +47,7 @@ class ComposerTest : public QObject {
     int m_runs = 0;
     std::unique_ptr<Form1> m_form;
     MailPage* page() const { return child<MailPage>(*m_form, "tabMail"); }
+    QAction* tool(const QString& key) const { return MailFixture::toolbarAction(page(), key); }
     // The SMTP dialogue the mail controller keeps for the protocol window.
     const SmtpLog& protocol() const { return m_form->findChild<MailController*>()->protocol(); }
     // Runs a key of the menu bar or the toolbar, as a click on its entry does.
@@ -112,8 +113,8 @@ private slots:
         QVERIFY(kid<QProgressBar>("xpProgress1")->isHidden());
         QCOMPARE(page()->Prioritaet, QString());
         QVERIFY(!page()->mit_Lesebestaetigung);
-        QVERIFY(page()->toolbarAction(QStringLiteral("normal"))->isChecked());
-        QVERIFY(page()->toolbarAction(QStringLiteral("links"))->isChecked());
+        QVERIFY(tool(QStringLiteral("normal"))->isChecked());
+        QVERIFY(tool(QStringLiteral("links"))->isChecked());
         // The attachments are the record set's, not a hidden list on the page.
         QVERIFY(m_form->dataStore().records().attachments().isEmpty());
         QVERIFY(!page()->findChild<QListWidget*>(QStringLiteral("lstAttachments")));
@@ -127,6 +128,7 @@ private slots:
         doctor << QStringLiteral("praxis@example.de");
         TestFiles::writeFile(f.data(QStringLiteral("hausarzt.dat")),
                              TextFile::encode(doctor.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+        m_form->dataStore().records().load(RecordSet::Hausarzt); // as the start reads it
 
         kid<TextBox>("sevEmail")->setText(QStringLiteral("alt@example.de"));
         page()->Command14_ButtonMenuClick(QStringLiteral("mnuHausarzt"));
@@ -138,9 +140,11 @@ private slots:
         kid<QToolButton>("Command15")->click();
         QCOMPARE(kid<TextBox>("sevEmailCC")->Text(), QString());
 
+        // The address is the record set's: a file removed behind the program's back changes nothing.
         QFile::remove(f.data(QStringLiteral("hausarzt.dat")));
+        kid<TextBox>("sevEmail")->setText(QString());
         page()->Command14_ButtonMenuClick(QStringLiteral("mnuHausarzt"));
-        QCOMPARE(kid<TextBox>("sevEmail")->Text(), QString());
+        QCOMPARE(kid<TextBox>("sevEmail")->Text(), QStringLiteral("praxis@example.de"));
     }
 
     void sendsThroughTheServerAndKeepsTheCopy_data()
@@ -173,7 +177,7 @@ private slots:
         TestFiles::writeFile(report, "<html>Bericht</html>\r\n");
         m_form->dataStore().records().setAttachments({report, report});
         page()->Coolbar2_ButtonClick(QStringLiteral("hoch"));
-        page()->toolbarAction(QStringLiteral("lesebestaetigung"))->trigger();
+        tool(QStringLiteral("lesebestaetigung"))->trigger();
 
         QSignalSpy done(page(), &MailPage::sendFinished);
         kid<QPushButton>("Command16")->click();
@@ -230,8 +234,8 @@ private slots:
 
         page()->Coolbar2_ButtonClick(QStringLiteral("hoch"));
         page()->Coolbar2_ButtonClick(QStringLiteral("normal"));
-        page()->toolbarAction(QStringLiteral("lesebestaetigung"))->trigger();
-        page()->toolbarAction(QStringLiteral("lesebestaetigung"))->trigger();
+        tool(QStringLiteral("lesebestaetigung"))->trigger();
+        tool(QStringLiteral("lesebestaetigung"))->trigger();
         QVERIFY(!page()->mit_Lesebestaetigung);
         QVERIFY2(sendAndWait(), m_unsent);
         QCOMPARE(headerOf(peer.message(2), "X-Priority"), QByteArray("3 (Normal)"));

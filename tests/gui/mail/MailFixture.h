@@ -15,9 +15,11 @@
 #include "doubles/TestShell.h"
 #include "doubles/TestDialogs.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QPointer>
+#include <QToolBar>
 #include <QtTest>
 
 #include <memory>
@@ -47,6 +49,16 @@ public:
         shell.reset();
         dialogs.reset();
         dir.reset();
+    }
+
+    // The composer's toolbar button of a key, found as a user finds it: on the toolbar.
+    static QAction* toolbarAction(const QWidget* page, const QString& key)
+    {
+        const auto* bar = page->findChild<QToolBar*>(QStringLiteral("Coolbar2"));
+        for (QAction* a : bar ? bar->actions() : QList<QAction*>())
+            if (a->objectName() == key)
+                return a;
+        return nullptr;
     }
 
     QString data(const QString& name) const { return dir->filePath(QStringLiteral("daten/") + name); }

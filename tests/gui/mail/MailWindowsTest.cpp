@@ -35,6 +35,7 @@ class MailWindowsTest : public QObject {
     MailFixture f;
     std::unique_ptr<Form1> m_form;
     MailPage* page() const { return child<MailPage>(*m_form, "tabMail"); }
+    QAction* tool(const QString& key) const { return MailFixture::toolbarAction(page(), key); }
     // A control of the composer, by its name.
     template <class T>
     T* kid(const char* name) const
@@ -113,18 +114,18 @@ private slots:
                                QStringLiteral("niedrig"),
                                QStringLiteral("lesebestaetigung")};
         for (const QString& key : keys)
-            QVERIFY2(page()->toolbarAction(key), qPrintable(key));
-        QCOMPARE(page()->toolbarAction(QStringLiteral("hoch"))->text(), QStringLiteral("Hoch"));
-        QCOMPARE(page()->toolbarAction(QStringLiteral("lesebestaetigung"))->text(), QStringLiteral("Lesebestätigung"));
+            QVERIFY2(tool(key), qPrintable(key));
+        QCOMPARE(tool(QStringLiteral("hoch"))->text(), QStringLiteral("Hoch"));
+        QCOMPARE(tool(QStringLiteral("lesebestaetigung"))->text(), QStringLiteral("Lesebestätigung"));
         QCOMPARE(kid<QToolButton>("Einfuegen")->text(), QStringLiteral("Einfügen"));
         // One of each of the two exclusive groups is always down; the styles may all be up.
-        page()->toolbarAction(QStringLiteral("mitte"))->trigger();
-        QVERIFY(!page()->toolbarAction(QStringLiteral("links"))->isChecked());
-        page()->toolbarAction(QStringLiteral("mitte"))->trigger();
-        QVERIFY(page()->toolbarAction(QStringLiteral("mitte"))->isChecked());
-        page()->toolbarAction(QStringLiteral("fett"))->trigger();
-        page()->toolbarAction(QStringLiteral("fett"))->trigger();
-        QVERIFY(!page()->toolbarAction(QStringLiteral("fett"))->isChecked());
+        tool(QStringLiteral("mitte"))->trigger();
+        QVERIFY(!tool(QStringLiteral("links"))->isChecked());
+        tool(QStringLiteral("mitte"))->trigger();
+        QVERIFY(tool(QStringLiteral("mitte"))->isChecked());
+        tool(QStringLiteral("fett"))->trigger();
+        tool(QStringLiteral("fett"))->trigger();
+        QVERIFY(!tool(QStringLiteral("fett"))->isChecked());
         // Every button fits the toolbar: nothing hides behind its extension arrow.
         m_form->findChild<QAction*>(QStringLiteral("mailen"))->trigger();
         m_form->show();
@@ -265,7 +266,7 @@ private slots:
         QCOMPARE(page()->Prioritaet, QStringLiteral("Low"));
         page()->Coolbar2_ButtonClick(QStringLiteral("hoch"));
         QCOMPARE(page()->Prioritaet, QStringLiteral("High"));
-        QAction* receipt = page()->toolbarAction(QStringLiteral("lesebestaetigung"));
+        QAction* receipt = tool(QStringLiteral("lesebestaetigung"));
         receipt->trigger();
         QVERIFY(page()->mit_Lesebestaetigung);
         receipt->trigger();

@@ -34,6 +34,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QtTest>
 
 #include <functional>
@@ -542,7 +543,7 @@ private slots:
                  Termine::Beschriftung(QStringLiteral("05.03.2030"), QStringLiteral("08:15")));
         QCOMPARE(StatisticsTab::label(main, 3)->text(), QStringLiteral("Früh"));
         QCOMPARE(child<Grid>(main, "Grid1")->ColumnCaption(QStringLiteral("messMorgens")), QStringLiteral("Früh"));
-        QCOMPARE(main.tabStyle, 2);
+        QVERIFY(child<QTabWidget>(main, "sevTabStrip1")->documentMode()); // "Vista-Style"
     }
 
     // After a restore the main window shows the restored data, and what it saves next holds them.

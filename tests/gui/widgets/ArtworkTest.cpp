@@ -164,7 +164,8 @@ class ArtworkTest : public QObject {
         });
         addDrawn(QStringLiteral("erklaerung"), [] { return Artwork::explanation(twips(240)).toImage(); });
         add(QStringLiteral("hausarzt_32"), [this] {
-            labor1 window(&m_grid);
+            const RecordSet records;
+            labor1 window(&m_grid, records);
             return iconImage(window.findChild<QPushButton*>(QStringLiteral("Command4"))->icon(), 32);
         });
         addDrawn(QStringLiteral("hausarzt_32"), [] { return iconImage(Artwork::doctor(), 32); });
