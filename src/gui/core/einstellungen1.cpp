@@ -197,6 +197,15 @@ einstellungen1::einstellungen1(Settings& settings, GridModel* messungen, QWidget
     connect(Command1, &QPushButton::clicked, this, [this] { Einstellungen_speichern(); });
     connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
     connect(Check_Spalten, &QCheckBox::clicked, this, [this] { Check_Spalten_Click(); });
+    // A preview the user did not keep: the diary goes back to the mode the settings hold.
+    connect(this, &QDialog::rejected, this, [this] {
+        guarded(
+            [this] {
+                if (m_messungen)
+                    GlucoseRules::spaltenSetzen(*m_messungen, m_settings.threeColumns());
+            },
+            ReportKind::Window, this);
+    });
 
     Form_Load();
 }

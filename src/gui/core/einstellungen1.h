@@ -42,8 +42,9 @@ void speichern(const QString& settingsPath, const QStringList& first16, const QS
 
 // The settings dialog: settings lines 1 to 16 and the mail account, on seven pages chosen in
 // the navigation bar on the left. The settings come from the data model's Settings; the column
-// mode acts on the diary table at once; "&OK" writes both files and has the settings read
-// again, which every view of them follows; "&Abbrechen", Esc and the close box write nothing.
+// mode acts on the diary table at once, as a preview; "&OK" writes both files and has the
+// settings read again, which every view of them follows; "&Abbrechen", Esc and the close box
+// write nothing and put the diary back into the mode the settings hold.
 class einstellungen1 : public DialogFrame {
     Q_OBJECT
 public:

@@ -492,10 +492,14 @@ private slots:
         QVERIFY(grid->ColumnVisible(2) && grid->ColumnVisible(4) && grid->ColumnVisible(6));
         QCOMPARE(widths(6), (QList<int>{2900, 1500, 1500, 1500, 1700, 1715}));
 
+        // A preview not kept: "&Abbrechen" puts the diary back into the stored mode.
+        d->Check_Spalten->click();
+        QVERIFY(grid->ColumnVisible(3) && grid->ColumnVisible(5));
         d->show();
         d->Command2->click();
         QCOMPARE(d->result(), int(QDialog::Rejected));
         QVERIFY(!grid->ColumnVisible(3) && !grid->ColumnVisible(5));
+        QCOMPARE(widths(6), (QList<int>{2900, 1500, 1500, 1500, 1700, 1715}));
 
         // Esc and the close box write nothing either.
         d = settingsDialog(*main);
