@@ -49,6 +49,7 @@ class FirstStartCrashTest : public QObject {
 private slots:
     void initTestCase()
     {
+        KillSweep::keepBigBuffersOnTheHeap();
         QVERIFY(m_dir.isValid());
         m_shipped = TestFiles::filesBelow(QStringLiteral(":/defaults"));
         // The stand-in an interrupted write could leave would be empty: the settings are not.

@@ -4,12 +4,15 @@
 
 #include <QList>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
 #include <QThread>
 
 #include <algorithm>
 #include <memory>
 #include <vector>
+
+#include <malloc.h>
 
 // Runs a crash runner many times side by side: each run in a folder of its own, as many at once
 // as the machine has processors. The sweeps of kill points take as long as the machine needs;
@@ -20,6 +23,26 @@ namespace KillSweep {
 inline int width()
 {
     return std::clamp(QThread::idealThreadCount(), 1, 16);
+}
+
+// The runners and the checks read and copy files of megabytes over and over. glibc serves each
+// such buffer with fresh pages from the kernel and hands them back when it is freed, which
+// costs several times the copying; below this size buffers stay on the heap for reuse, in the
+// test and in its runners.
+constexpr int kHeapBufferBytes = 32 * 1024 * 1024;
+
+inline void keepBigBuffersOnTheHeap()
+{
+    mallopt(M_MMAP_THRESHOLD, kHeapBufferBytes);
+    mallopt(M_TRIM_THRESHOLD, 2 * kHeapBufferBytes);
+}
+
+inline QProcessEnvironment runnerEnvironment()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MALLOC_MMAP_THRESHOLD_"), QString::number(kHeapBufferBytes));
+    env.insert(QStringLiteral("MALLOC_TRIM_THRESHOLD_"), QString::number(2 * kHeapBufferBytes));
+    return env;
 }
 
 enum class Until {
@@ -34,8 +57,10 @@ inline QList<QByteArray> runAll(const QString& runner, const QList<QStringList>&
                                 const QString& what)
 {
     std::vector<std::unique_ptr<QProcess>> children;
+    const QProcessEnvironment env = runnerEnvironment();
     for (const QStringList& a : arguments) {
         auto child = std::make_unique<QProcess>();
+        child->setProcessEnvironment(env);
         child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         TestMain::endWithTheTest(*child);
         child->start(runner, a);

@@ -204,6 +204,7 @@ class RestoreCrashTest : public QObject {
 private slots:
     void initTestCase()
     {
+        KillSweep::keepBigBuffersOnTheHeap();
         QVERIFY(m_dir.isValid());
         // A year of old diary is enough: the container carries the ten years.
         m_oldDiary = CrashDiary::fileBytes(1);
@@ -294,6 +295,7 @@ private slots:
         for (int trial = 0; trial < 4; ++trial) {
             resetFolders();
             QProcess child;
+            child.setProcessEnvironment(KillSweep::runnerEnvironment());
             child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             TestMain::endWithTheTest(child);
             child.start(QStringLiteral(RESTORE_RUNNER), arguments(0));
