@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestProgress.h"
 #include "base/util/TextFile.h"
 
 #include <QAbstractButton>
@@ -10,7 +11,7 @@
 
 // "Abbrechen" in the middle of a run: the first time the run reaches the step, the button is
 // pressed through the window's event loop, and the run waits there until the press went through,
-// a few seconds at most. The hook goes away with TextFile::Testing::clearFailures().
+// within the tests' patience. The hook goes away with TextFile::Testing::clearFailures().
 class PressDuringRun {
 public:
     PressDuringRun(TextFile::Testing::Step at, QAbstractButton* button)
@@ -27,7 +28,7 @@ public:
                 },
                 Qt::QueuedConnection);
             // Bounded: a run on the UI thread itself would never see the press.
-            m_pressedInTime = m_pressed.tryAcquire(1, kBoundMs);
+            m_pressedInTime = m_pressed.tryAcquire(1, TestMain::patienceMs());
         });
     }
     PressDuringRun(const PressDuringRun&) = delete;
@@ -38,12 +39,11 @@ public:
     const char* why() const
     {
         return !m_held ? "the run never reached the step where \"Abbrechen\" is pressed"
-                       : "\"Abbrechen\" was not pressed within 5 s while the run waited: the window's event loop "
-                         "did not run meanwhile";
+                       : "\"Abbrechen\" was not pressed while the run waited: the window's event loop did not "
+                         "run meanwhile";
     }
 
 private:
-    static constexpr int kBoundMs = 5000;
     QSemaphore m_pressed;
     std::atomic<bool> m_held{false};
     std::atomic<bool> m_pressedInTime{false};

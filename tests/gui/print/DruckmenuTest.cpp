@@ -467,7 +467,7 @@ private slots:
                 },
                 Qt::QueuedConnection);
             // Bounded: a printout on the UI thread itself would never see the cancel.
-            cancelled.tryAcquire(1, 30000);
+            cancelled.tryAcquire(1, TestMain::patienceMs());
         });
         d->Command1->click();
         druckmenu1::setPageHook({});
