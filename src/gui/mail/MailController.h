@@ -17,7 +17,7 @@ public:
 
     void showComposer();      // toolbar "mailen": the composer's tab
     void openAccountWizard(); // toolbar drop-down "emaileinst": the account wizard
-    void manageAttachments(); // menu "&Anlagen verwalten", composer toolbar "anhang_ico"
+    void manageAttachments(); // menu "&Anlagen verwalten"
     // Menu "E-Mail-&Logbuch ansehen...": the protocol window, modal; closing it drops the
     // protocol gathered so far, and the next piece starts a new one.
     void showProtocol();

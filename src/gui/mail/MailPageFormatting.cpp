@@ -6,6 +6,7 @@
 #include "base/util/Clock.h"
 #include "gui/widgets/Artwork.h"
 #include "gui/widgets/Dialogs.h"
+#include "gui/widgets/Fehler.h"
 #include "gui/widgets/Twips.h"
 
 #include <QActionGroup>
@@ -113,7 +114,8 @@ void MailPage::buildToolbar()
         a->setData(key);
         a->setToolTip(tip);
         a->setCheckable(checkable);
-        connect(a, &QAction::triggered, this, [this, key] { Coolbar2_ButtonClick(key); });
+        connect(a, &QAction::triggered, this,
+                [this, key] { guarded([this, &key] { Coolbar2_ButtonClick(key); }, ReportKind::Window, this); });
         return a;
     };
 

@@ -448,6 +448,18 @@ private slots:
         QVERIFY(shown.contains(QStringLiteral("dritte@example.de")));
         QVERIFY(!shown.contains(QStringLiteral("zweite@example.de")));
     }
+
+    // Whatever a button of the composer's own toolbar throws is shown in the error window, and
+    // the composer goes on.
+    void throwingToolbarButtonIsReported()
+    {
+        ErrorWindowCapture errors(*f.dialogs);
+        f.dialogs->onExec(QStringLiteral("anlagen1"), [](QDialog*) -> int { throw AppError(AppError::FileNotFound); });
+        tool(QStringLiteral("anhang_ico"))->trigger();
+        QCOMPARE(errors.numbers, QStringList{QStringLiteral("53")});
+        tool(QStringLiteral("hoch"))->trigger();
+        QCOMPARE(page()->Prioritaet, QStringLiteral("High"));
+    }
 };
 
 GLYCORA_TEST(ComposerTest)
