@@ -241,6 +241,7 @@ const NamedTarget* targets(size_t* count)
         {"groesse", fuzz_groesse},
         {"bericht_vorlage", fuzz_bericht_vorlage},
         {"mail_anlage", fuzz_mail_anlage},
+        {"journal", fuzz_journal},
     };
     *count = sizeof all / sizeof all[0];
     return all;

@@ -44,3 +44,4 @@ int fuzz_gewicht(const uint8_t* data, size_t size);
 int fuzz_groesse(const uint8_t* data, size_t size);
 int fuzz_bericht_vorlage(const uint8_t* data, size_t size);
 int fuzz_mail_anlage(const uint8_t* data, size_t size);
+int fuzz_journal(const uint8_t* data, size_t size);
