@@ -319,7 +319,8 @@ void einstellungen1::buildPages(QWidget* area)
                            "gespeichert.\n\n"
                            "Bitte beachten Sie, dass Änderungen an den Einstellungen der Tabellen mit dem "
                            "Mausklick auf \"OK\" sofort übernommen werden, auch die Farbnennung der Werte. Die "
-                           "Anzahl der Spalten ändert sich schon beim Anklicken der Checkbox.\n\n"
+                           "Anzahl der Spalten ändert sich schon beim Anklicken der Checkbox, \"Abbrechen\" nimmt das "
+                           "zurück.\n\n"
                            "Unter dem Menüpunkt SONSTIGES können Sie die automatische Update- prüfung ein-/ und "
                            "ausschalten. Die Prüfung läuft jeweils beim Programmstart."));
         l->addStretch(1);
