@@ -16,13 +16,7 @@ class FirstStartCrashTest : public QObject {
     Q_OBJECT
 
     // A kill is not a power loss: the folders live in memory where there is such a file system.
-    static QString scratch()
-    {
-        const QFileInfo shm(QStringLiteral("/dev/shm"));
-        const QString base = shm.isDir() && shm.isWritable() ? shm.filePath() : QDir::tempPath();
-        return base + QStringLiteral("/glycora-erster-start-XXXXXX");
-    }
-    QTemporaryDir m_dir{scratch()};
+    QTemporaryDir m_dir{KillSweep::scratchTemplate(QStringLiteral("glycora-erster-start"))};
     QMap<QString, QByteArray> m_shipped;
     QString m_fileSystem; // as the runner takes it: "", "nur-links", "ohne-links"
     // The program folder of run `slot` of a sweep.

@@ -2,9 +2,12 @@
 
 #include "TestMain.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QList>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStorageInfo>
 #include <QStringList>
 #include <QThread>
 
@@ -43,6 +46,17 @@ inline QProcessEnvironment runnerEnvironment()
     env.insert(QStringLiteral("MALLOC_MMAP_THRESHOLD_"), QString::number(kHeapBufferBytes));
     env.insert(QStringLiteral("MALLOC_TRIM_THRESHOLD_"), QString::number(2 * kHeapBufferBytes));
     return env;
+}
+
+// A template for the sweep's temporary folder. A kill is not a power loss, so the disk's syncs
+// change nothing here: the folders live in memory where there is such a file system with room
+// for every run side by side (a container's /dev/shm may hold only a few megabytes).
+inline QString scratchTemplate(const QString& name)
+{
+    const QFileInfo shm(QStringLiteral("/dev/shm"));
+    const bool roomy = shm.isDir() && shm.isWritable()
+                       && QStorageInfo(shm.filePath()).bytesAvailable() > qint64(width()) * 64 * 1024 * 1024;
+    return (roomy ? shm.filePath() : QDir::tempPath()) + QLatin1Char('/') + name + QStringLiteral("-XXXXXX");
 }
 
 enum class Until {

@@ -27,13 +27,7 @@ class RestoreCrashTest : public QObject {
 
     // A kill is not a power loss: the disk's syncs change nothing here, so the folders live in
     // memory where there is such a file system, and the many restores stay quick.
-    static QString scratch()
-    {
-        const QFileInfo shm(QStringLiteral("/dev/shm"));
-        const QString base = shm.isDir() && shm.isWritable() ? shm.filePath() : QDir::tempPath();
-        return base + QStringLiteral("/glycora-ruecksicherung-XXXXXX");
-    }
-    QTemporaryDir m_dir{scratch()};
+    QTemporaryDir m_dir{KillSweep::scratchTemplate(QStringLiteral("glycora-ruecksicherung"))};
     QMap<QString, QByteArray> m_old;
     QMap<QString, QByteArray> m_new;
     // Each run of a sweep has a folder of its own; the helpers below work in that of m_slot.
