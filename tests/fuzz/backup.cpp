@@ -7,6 +7,8 @@
 #include "base/maintenance/SicherungJournal.h"
 #include "base/util/AppError.h"
 
+#include "FolderBytes.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QDirIterator>
@@ -19,30 +21,6 @@
 #include <cstdlib>
 
 namespace {
-
-QMap<QString, QByteArray> snapshot(const QString& folder)
-{
-    QMap<QString, QByteArray> out;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString rel = QDir(folder).relativeFilePath(path);
-        if (QFileInfo(path).isDir()) {
-            out.insert(rel, "<folder>");
-            continue;
-        }
-        QFile f(path);
-        out.insert(rel, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>"));
-    }
-    return out;
-}
-
-bool put(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
 
 void check(bool ok)
 {
@@ -75,10 +53,10 @@ int fuzz_backup(const uint8_t* data, size_t size)
     const QString safety = dir.filePath(QStringLiteral("sicher"));
     check(QDir().mkpath(daten) && QDir().mkpath(safety));
     for (const QString& name : Sicherung::Sicherungsliste())
-        check(put(daten + QLatin1Char('/') + name, "vorher " + name.toLatin1() + "\r\n"));
+        check(putFile(daten + QLatin1Char('/') + name, "vorher " + name.toLatin1() + "\r\n"));
     const QString container = dir.filePath(QStringLiteral("eingabe.dsi"));
-    check(put(container, bytes));
-    const auto before = snapshot(daten);
+    check(putFile(container, bytes));
+    const auto before = folderBytes(daten);
 
     bool restored = false;
     try {
@@ -90,13 +68,13 @@ int fuzz_backup(const uint8_t* data, size_t size)
     }
     check(restored == accepted);
     if (!restored) {
-        check(snapshot(daten) == before);
+        check(folderBytes(daten) == before);
         return 0;
     }
     QMap<QString, QByteArray> expected;
     for (const auto& [name, content] : files)
         expected.insert(name, content);
-    check(snapshot(daten) == expected);
+    check(folderBytes(daten) == expected);
 
     // Save and load again: the folder packed and restored into a second one reads the same.
     const QString again = dir.filePath(QStringLiteral("wieder.dsi"));
@@ -105,6 +83,6 @@ int fuzz_backup(const uint8_t* data, size_t size)
     check(QDir().mkpath(second));
     Sicherung::Sicherung_zuruecklesen(again, second, safety);
     Sicherung::Ruecksicherung_gemeldet(second);
-    check(snapshot(second) == snapshot(daten));
+    check(folderBytes(second) == folderBytes(daten));
     return 0;
 }

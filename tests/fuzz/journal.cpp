@@ -11,6 +11,8 @@
 #include "base/maintenance/SicherungJournal.h"
 #include "base/util/AppError.h"
 
+#include "FolderBytes.h"
+
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QDir>
@@ -26,28 +28,9 @@
 
 namespace {
 
-QMap<QString, QByteArray> snapshot(const QString& folder)
-{
-    QMap<QString, QByteArray> out;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString rel = QDir(folder).relativeFilePath(path);
-        if (QFileInfo(path).isDir()) {
-            out.insert(rel, "<folder>");
-            continue;
-        }
-        QFile f(path);
-        out.insert(rel, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>"));
-    }
-    return out;
-}
-
 void put(const QString& path, const QByteArray& bytes)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+    if (!putFile(path, bytes))
         std::abort();
 }
 
@@ -134,7 +117,7 @@ int fuzz_journal(const uint8_t* data, size_t size)
         if (name != QLatin1String("daten") && name != QLatin1String("eigene.dat"))
             std::abort();
     // Every data file whole: the old one or the staged one, and only names of the list.
-    const QMap<QString, QByteArray> after = snapshot(daten);
+    const QMap<QString, QByteArray> after = folderBytes(daten);
     for (auto it = after.cbegin(); it != after.cend(); ++it) {
         const QString name = it.key();
         if (name.startsWith(QLatin1Char('.')))
@@ -152,7 +135,7 @@ int fuzz_journal(const uint8_t* data, size_t size)
             std::abort();
     } catch (const AppError&) {
     }
-    if (snapshot(daten) != after)
+    if (folderBytes(daten) != after)
         std::abort();
     return 0;
 }
