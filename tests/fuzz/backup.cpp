@@ -7,11 +7,10 @@
 #include "base/maintenance/SicherungJournal.h"
 #include "base/util/AppError.h"
 
-#include "FolderBytes.h"
+#include "../base/maintenance/FolderSnapshot.h"
 
 #include <QByteArray>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -21,6 +20,12 @@
 #include <cstdlib>
 
 namespace {
+
+bool put(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
 
 void check(bool ok)
 {
@@ -53,10 +58,10 @@ int fuzz_backup(const uint8_t* data, size_t size)
     const QString safety = dir.filePath(QStringLiteral("sicher"));
     check(QDir().mkpath(daten) && QDir().mkpath(safety));
     for (const QString& name : Sicherung::Sicherungsliste())
-        check(putFile(daten + QLatin1Char('/') + name, "vorher " + name.toLatin1() + "\r\n"));
+        check(put(daten + QLatin1Char('/') + name, "vorher " + name.toLatin1() + "\r\n"));
     const QString container = dir.filePath(QStringLiteral("eingabe.dsi"));
-    check(putFile(container, bytes));
-    const auto before = folderBytes(daten);
+    check(put(container, bytes));
+    const auto before = folderSnapshot(daten, false);
 
     bool restored = false;
     try {
@@ -68,13 +73,13 @@ int fuzz_backup(const uint8_t* data, size_t size)
     }
     check(restored == accepted);
     if (!restored) {
-        check(folderBytes(daten) == before);
+        check(folderSnapshot(daten, false) == before);
         return 0;
     }
     QMap<QString, QByteArray> expected;
     for (const auto& [name, content] : files)
         expected.insert(name, content);
-    check(folderBytes(daten) == expected);
+    check(folderSnapshot(daten, false) == expected);
 
     // Save and load again: the folder packed and restored into a second one reads the same.
     const QString again = dir.filePath(QStringLiteral("wieder.dsi"));
@@ -83,6 +88,6 @@ int fuzz_backup(const uint8_t* data, size_t size)
     check(QDir().mkpath(second));
     Sicherung::Sicherung_zuruecklesen(again, second, safety);
     Sicherung::Ruecksicherung_gemeldet(second);
-    check(folderBytes(second) == folderBytes(daten));
+    check(folderSnapshot(second, false) == folderSnapshot(daten, false));
     return 0;
 }

@@ -11,12 +11,11 @@
 #include "base/maintenance/SicherungJournal.h"
 #include "base/util/AppError.h"
 
-#include "FolderBytes.h"
+#include "../base/maintenance/FolderSnapshot.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -30,7 +29,8 @@ namespace {
 
 void put(const QString& path, const QByteArray& bytes)
 {
-    if (!putFile(path, bytes))
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
         std::abort();
 }
 
@@ -117,7 +117,7 @@ int fuzz_journal(const uint8_t* data, size_t size)
         if (name != QLatin1String("daten") && name != QLatin1String("eigene.dat"))
             std::abort();
     // Every data file whole: the old one or the staged one, and only names of the list.
-    const QMap<QString, QByteArray> after = folderBytes(daten);
+    const QMap<QString, QByteArray> after = folderSnapshot(daten, false);
     for (auto it = after.cbegin(); it != after.cend(); ++it) {
         const QString name = it.key();
         if (name.startsWith(QLatin1Char('.')))
@@ -135,7 +135,7 @@ int fuzz_journal(const uint8_t* data, size_t size)
             std::abort();
     } catch (const AppError&) {
     }
-    if (folderBytes(daten) != after)
+    if (folderSnapshot(daten, false) != after)
         std::abort();
     return 0;
 }

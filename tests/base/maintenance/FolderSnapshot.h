@@ -7,9 +7,10 @@
 #include <QMap>
 #include <QString>
 
-// Every file and folder below a folder, hidden ones included, with each file's bytes and mode:
-// two equal snapshots mean the folder is unchanged byte for byte.
-inline QMap<QString, QByteArray> folderSnapshot(const QString& folder)
+// Every file and folder below a folder, hidden ones included, with each file's bytes and mode
+// ("<mode>:<bytes>"; with withModes false the bytes alone): two equal snapshots mean the folder
+// is unchanged byte for byte.
+inline QMap<QString, QByteArray> folderSnapshot(const QString& folder, bool withModes = true)
 {
     QMap<QString, QByteArray> out;
     QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
@@ -23,8 +24,8 @@ inline QMap<QString, QByteArray> folderSnapshot(const QString& folder)
             continue;
         }
         QFile f(path);
-        const QByteArray mode = QByteArray::number(int(info.permissions()), 16);
-        out.insert(rel, f.open(QIODevice::ReadOnly) ? mode + ':' + f.readAll() : QByteArray("<unreadable>"));
+        const QByteArray mode = withModes ? QByteArray::number(int(info.permissions()), 16) + ':' : QByteArray();
+        out.insert(rel, f.open(QIODevice::ReadOnly) ? mode + f.readAll() : QByteArray("<unreadable>"));
     }
     return out;
 }
