@@ -12,9 +12,6 @@
 #include <QRegularExpression>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -187,14 +184,15 @@ void keepOld(const Paths& p)
         failed(errno, QStringLiteral("Die Datei konnte nicht ersetzt werden"), p.target);
 }
 
+constexpr QDir::Filters kEveryEntry = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+
 bool removeTree(const QString& path)
 {
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
         return true;
     if (info.isDir() && !info.isSymLink()) {
-        const QStringList entries =
-            QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        const QStringList entries = QDir(path).entryList(kEveryEntry);
         bool ok = true;
         for (const QString& e : entries)
             ok = removeTree(path + QLatin1Char('/') + e) && ok;
@@ -232,8 +230,7 @@ bool stagingSound(const QString& folder, const Austausch& a)
 QStringList stagingFolders(const QString& folder)
 {
     QStringList out;
-    const QStringList names = QDir(folder).entryList(
-        {QStringLiteral(".ruecksicherung-*")}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList names = QDir(folder).entryList({QStringLiteral(".ruecksicherung-*")}, kEveryEntry);
     for (const QString& name : names)
         if (isStagingName(name) && kindOf(folder + QLatin1Char('/') + name) == Kind::Folder)
             out << name;
@@ -243,17 +240,8 @@ QStringList stagingFolders(const QString& folder)
 // Whether a folder has an entry; a folder that cannot be listed may have.
 bool holdsEntries(const QString& folder)
 {
-    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
-    if (!dir)
-        return true;
-    bool any = false;
-    while (const dirent* e = ::readdir(dir))
-        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) {
-            any = true;
-            break;
-        }
-    ::closedir(dir);
-    return any;
+    const QDir dir(folder);
+    return !dir.isReadable() || !dir.isEmpty(kEveryEntry);
 }
 
 // What a staged file put in place leaves in "alt" just before it moves when no old file was
@@ -281,8 +269,7 @@ bool mayHaveMoved(const QString& stage)
 bool holdsStaged(const QString& stage)
 {
     const QString neu = stage + QStringLiteral("/neu");
-    return kindOf(neu) == Kind::Folder
-           && !QDir(neu).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    return kindOf(neu) == Kind::Folder && !QDir(neu).isEmpty(kEveryEntry);
 }
 
 const QRegularExpression& safetyNamePattern()
@@ -616,32 +603,32 @@ QString settle(const QString& datenordner, Austausch& a)
         removeStaging(stage);
         return a.Zustand == Stand::Abgeschlossen ? finishedText() : undoneText();
     }
-    // Until a data file moved, the staged files may be incomplete: the restore is dropped, and
-    // no data file is touched, whatever the staging folder holds.
-    const bool begun = a.Zustand == Stand::Vor && Journal::begonnen(datenordner, a);
-    if (a.Zustand == Stand::Vor && !begun) {
-        Journal::beenden(datenordner, a, Stand::Rueckgaengig);
-        return droppedText();
-    }
-    bool back = !begun;
-    if (begun) {
+    bool back = a.Zustand == Stand::Zurueck;
+    if (!back) {
+        // Until a data file moved, the staged files may be incomplete: the restore is dropped,
+        // and no data file is touched, whatever the staging folder holds.
+        if (!Journal::begonnen(datenordner, a)) {
+            Journal::beenden(datenordner, a, Stand::Rueckgaengig);
+            return droppedText();
+        }
         try {
             Journal::vorwaerts(datenordner, a);
         } catch (const AppError&) {
             back = true;
         }
-    }
-    if (back && begun) {
-        // The way back is written down before the first file goes back: a start that comes
-        // after a crash in the middle goes on going back, never forward over old files.
-        a.Zustand = Stand::Zurueck;
-        try {
-            Journal::schreiben(datenordner, a);
-        } catch (const AppError& e) {
-            return QStringLiteral("Die beim letzten Mal unterbrochene Rücksicherung konnte weder abgeschlossen noch "
-                                  "rückgängig gemacht werden (%1). Beim nächsten Start wird es erneut versucht. ")
-                       .arg(e.description())
-                   + oldDataIn(datenordner, a.Stagingordner);
+        if (back) {
+            // The way back is written down before the first file goes back: a start that comes
+            // after a crash in the middle goes on going back, never forward over old files.
+            a.Zustand = Stand::Zurueck;
+            try {
+                Journal::schreiben(datenordner, a);
+            } catch (const AppError& e) {
+                return QStringLiteral("Die beim letzten Mal unterbrochene Rücksicherung konnte weder abgeschlossen "
+                                      "noch rückgängig gemacht werden (%1). Beim nächsten Start wird es erneut "
+                                      "versucht. ")
+                           .arg(e.description())
+                       + oldDataIn(datenordner, a.Stagingordner);
+            }
         }
     }
     if (back && !Journal::zurueck(datenordner, a))

@@ -198,14 +198,7 @@ einstellungen1::einstellungen1(Settings& settings, GridModel* messungen, QWidget
     connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
     connect(Check_Spalten, &QCheckBox::clicked, this, [this] { Check_Spalten_Click(); });
     // A preview the user did not keep: the diary goes back to the mode the settings hold.
-    connect(this, &QDialog::rejected, this, [this] {
-        guarded(
-            [this] {
-                if (m_messungen)
-                    GlucoseRules::spaltenSetzen(*m_messungen, m_settings.threeColumns());
-            },
-            ReportKind::Window, this);
-    });
+    connect(this, &QDialog::rejected, this, [this] { showColumns(m_settings.threeColumns()); });
 
     Form_Load();
 }
@@ -543,10 +536,15 @@ void einstellungen1::OutBar1_ItemClick(int group, int item)
 
 void einstellungen1::Check_Spalten_Click()
 {
+    showColumns(Check_Spalten->isChecked());
+}
+
+void einstellungen1::showColumns(bool three)
+{
     guarded(
-        [this] {
+        [this, three] {
             if (m_messungen)
-                GlucoseRules::spaltenSetzen(*m_messungen, Check_Spalten->isChecked());
+                GlucoseRules::spaltenSetzen(*m_messungen, three);
         },
         ReportKind::Window, this);
 }

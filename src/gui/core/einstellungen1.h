@@ -104,6 +104,8 @@ private:
     void buildPages(QWidget* area);
     void Form_Load();
     void showPage(int frame); // 1..7
+    // The diary in three glucose columns or five (the preview, or back to the saved mode).
+    void showColumns(bool three);
 
     Settings& m_settings;
     QPointer<GridModel> m_messungen;

@@ -6,6 +6,35 @@
 
 #include <algorithm>
 
+namespace {
+
+// Where a window is placed: the free area of its screen, and the point it is centred on (its
+// owner's window when that is shown, else the middle of the area). No screen at all: no area.
+struct Ground {
+    QRect area;
+    QPoint centre;
+};
+
+Ground groundFor(const QWidget* owner, const QWidget* window)
+{
+    const QWidget* ownerWindow = owner ? owner->window() : nullptr;
+    const bool overOwner = ownerWindow && ownerWindow->isVisible();
+    QScreen* screen = overOwner ? ownerWindow->screen() : window ? window->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    return {area, overOwner ? ownerWindow->frameGeometry().center() : area.center()};
+}
+
+// A corner that puts size into area, centred on centre where it can; a size larger than the area
+// starts at its top or left edge.
+int centredIn(int centre, int size, int first, int length)
+{
+    return std::clamp(centre - size / 2, first, std::max(first, first + length - size));
+}
+
+} // namespace
+
 void centreOnScreen(QWidget* window)
 {
     centreOver(window, nullptr);
@@ -24,29 +53,14 @@ void centreOver(QWidget* window, QWidget* owner)
 
 QPoint centredPosition(const QSize& size, const QWidget* owner, const QWidget* window)
 {
-    const QWidget* ownerWindow = owner ? owner->window() : nullptr;
-    const bool overOwner = ownerWindow && ownerWindow->isVisible();
-    QScreen* screen = overOwner ? ownerWindow->screen() : window ? window->screen() : nullptr;
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->availableGeometry() : QRect();
-    const QPoint centre = overOwner ? ownerWindow->frameGeometry().center() : area.center();
-    QPoint corner(centre.x() - size.width() / 2, centre.y() - size.height() / 2);
-    if (area.isValid()) {
-        corner.setX(std::clamp(corner.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width())));
-        corner.setY(std::clamp(corner.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height())));
-    }
-    return corner;
+    const Ground ground = groundFor(owner, window);
+    if (!ground.area.isValid())
+        return ground.centre - QPoint(size.width() / 2, size.height() / 2);
+    return QPoint(centredIn(ground.centre.x(), size.width(), ground.area.left(), ground.area.width()),
+                  centredIn(ground.centre.y(), size.height(), ground.area.top(), ground.area.height()));
 }
 
 namespace {
-
-// A corner that puts size into area, centred on centre where it can; a size larger than the area
-// starts at its top or left edge.
-int centredIn(int centre, int size, int first, int length)
-{
-    return std::clamp(centre - size / 2, first, std::max(first, first + length - size));
-}
 
 int overlap(const QRect& a, const QRect& b)
 {
@@ -116,15 +130,12 @@ void placeBeside(QWidget* window, QWidget* helper, const QWidget* owner)
     };
     const QSize windowFrame = frameOf(window);
     const QSize helperFrame = frameOf(helper);
-    QScreen* screen = overOwner ? ownerWindow->screen() : window->screen();
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (!screen)
+    const Ground ground = groundFor(owner, window);
+    if (!ground.area.isValid())
         return;
-    const QRect area = screen->availableGeometry();
-    const BesidePlacement at = besidePlacement(
-        area, overOwner ? ownerWindow->frameGeometry().center() : area.center(), window->size() + windowFrame,
-        helper->size() + helperFrame, helper->minimumSize().expandedTo(helper->minimumSizeHint()) + helperFrame);
+    const BesidePlacement at =
+        besidePlacement(ground.area, ground.centre, window->size() + windowFrame, helper->size() + helperFrame,
+                        helper->minimumSize().expandedTo(helper->minimumSizeHint()) + helperFrame);
     window->move(at.window.topLeft());
     helper->resize(at.helper.size() - helperFrame);
     helper->move(at.helper.topLeft());
