@@ -52,6 +52,10 @@ void writeError(const char* text)
     }
 }
 
+// The class that runs, for the crash report and the watchdog, which watches while there is one;
+// set before either can need it (lock-free, so the signal handler may read it).
+std::atomic<const char*> g_runningClass{nullptr};
+
 // A test caught in a busy loop or a deadlock hears no timer, so a thread of its own watches the
 // program. Qt Test writes a log of each class to a pipe that this thread reads: a function begun,
 // a row ended, a message are progress, and so is what the test reports. When it ends the
@@ -81,10 +85,10 @@ public:
     void start(const char* testClass)
     {
         TestMain::progress();
-        m_class.store(testClass);
+        g_runningClass.store(testClass);
         wake();
     }
-    void stop() { m_class.store(nullptr); }
+    void stop() { g_runningClass.store(nullptr); }
 
 private:
     void wake()
@@ -105,7 +109,7 @@ private:
             ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
         while (!m_quit) {
             int timeout = -1;
-            if (m_class.load()) {
+            if (g_runningClass.load()) {
                 const std::int64_t left = TestMain::lastProgressMs() + m_stallMs - TestMain::nowMs();
                 if (left <= 0) {
                     report();
@@ -129,7 +133,7 @@ private:
     {
         // The main thread has been stuck in this test for the whole limit, so the names it gives
         // stay valid while we read them.
-        const char* testClass = m_class.load();
+        const char* testClass = g_runningClass.load();
         const char* function = QTest::currentTestFunction();
         const char* tag = function ? QTest::currentDataTag() : nullptr;
         const QByteArray awaited = TestMain::awaited();
@@ -146,13 +150,9 @@ private:
     const int m_stallMs;
     int m_log[2] = {-1, -1};
     int m_wake[2] = {-1, -1};
-    std::atomic<const char*> m_class{nullptr};
     std::atomic<bool> m_quit{false};
     std::thread m_thread;
 };
-
-// The class that runs, for the crash report; set before the report can need it.
-const char* volatile g_runningClass = nullptr;
 
 const char* signalName(int signal)
 {
@@ -333,7 +333,6 @@ int main(int argc, char** argv)
         for (auto it = added.rbegin(); it != added.rend(); ++it)
             args.insert(args.begin() + 1, it->data());
         args.insert(args.begin() + 1, noCrashHandler);
-        g_runningClass = name;
         watchdog.start(name);
         // Qt Test reports an exception that leaves a test function, then throws it on: caught
         // here, it fails the class instead of ending the program.
@@ -349,7 +348,6 @@ int main(int argc, char** argv)
             ++failed;
         }
         watchdog.stop();
-        g_runningClass = nullptr;
     }
     if (only && !found) {
         qWarning("No test class %s in this program", only);

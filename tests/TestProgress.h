@@ -36,8 +36,8 @@ private:
     const Awaiting* const m_outer;
 };
 
-// The bound for a wait whose call wants one (QProcess, QSignalSpy, QTRY_..._WITH_TIMEOUT): a
-// little less than the watchdog's, so a wait that never ends fails its own test and the program
+// The bound for a wait whose call wants one (QProcess, QSignalSpy, a semaphore): a little less
+// than the watchdog's, so a wait that never ends fails its own test and the program
 // goes on with the next. Not a measure of speed: a wait begun is progress, so this is how long
 // nothing at all may happen.
 int patienceMs();
