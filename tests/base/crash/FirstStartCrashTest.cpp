@@ -73,47 +73,40 @@ private slots:
         QCOMPARE(TestFiles::filesBelow(daten(0)), complete());
         QVERIFY(steps > 3 * m_shipped.size());
 
-        // Killed before each step in turn, then started again; as many side by side as the
-        // machine runs at once.
-        for (int first = 1; first <= steps; first += KillSweep::width()) {
-            const int last = std::min(steps, first + KillSweep::width() - 1);
-            QList<QStringList> killed, next;
-            for (int k = first; k <= last; ++k) {
-                QVERIFY(QDir(base(k - first)).removeRecursively());
-                killed << arguments(k - first, k);
-                next << arguments(k - first, 0);
-            }
-            const QList<QByteArray> halts =
-                KillSweep::runAll(runner, killed, KillSweep::Until::Halt, QStringLiteral("a start killed"));
-            for (int k = first; k <= last; ++k) {
+        // Killed before each step in turn, as many side by side as the machine runs at once, then
+        // started again.
+        KillSweep::sweep(
+            runner, 1, steps, QStringLiteral("a start killed"),
+            [&](int slot, int k) {
+                [&] { QVERIFY(QDir(base(slot)).removeRecursively()); }();
+                return arguments(slot, k);
+            },
+            [&](int slot, int k) {
                 const QString trial = QStringLiteral("step %1").arg(k);
-                const QByteArray& o = halts[k - first];
-                QVERIFY2(o.contains("halt " + QByteArray::number(k)),
-                         qPrintable(trial + QLatin1Char(' ') + QString::fromLatin1(o)));
-
                 // Whatever stands under a name of the defaults is that default, whole.
-                const QMap<QString, QByteArray> left = TestFiles::filesBelow(daten(k - first));
+                const QMap<QString, QByteArray> left = TestFiles::filesBelow(daten(slot));
                 for (auto it = left.begin(); it != left.end(); ++it) {
                     const QString name = QFileInfo(it.key()).fileName();
                     if (name.startsWith(QLatin1Char('.')))
                         continue; // the claim, the mark, a temporary file: the next start's business
-                    QVERIFY2(m_shipped.contains(it.key()), qPrintable(trial + QStringLiteral(": ") + it.key()));
-                    QVERIFY2(it.value() == m_shipped.value(it.key()),
-                             qPrintable(trial + QStringLiteral(": a stand-in as ") + it.key()));
+                    if (!m_shipped.contains(it.key()) || it.value() != m_shipped.value(it.key())) {
+                        QTest::qFail(qPrintable(trial + QStringLiteral(": a stand-in as ") + it.key()), __FILE__,
+                                     __LINE__);
+                        return false;
+                    }
                 }
-            }
-
-            const QList<QByteArray> ends =
-                KillSweep::runAll(runner, next, KillSweep::Until::Done, QStringLiteral("the next start"));
-            for (int k = first; k <= last; ++k) {
-                const QString trial = QStringLiteral("step %1").arg(k);
-                QVERIFY2(ends[k - first].contains("done "),
-                         qPrintable(trial + QStringLiteral(", next start: ") + QString::fromLatin1(ends[k - first])));
-                const QMap<QString, QByteArray> now = TestFiles::filesBelow(daten(k - first));
-                QVERIFY2(now == complete(),
-                         qPrintable(trial + QStringLiteral(": ") + QStringList(now.keys()).join(QLatin1Char(' '))));
-            }
-        }
+                const QByteArray next = KillSweep::runAll(runner, {arguments(slot, 0)}, KillSweep::Until::Done,
+                                                          QStringLiteral("the next start"))
+                                            .first();
+                const QMap<QString, QByteArray> now = TestFiles::filesBelow(daten(slot));
+                if (!next.contains("done ") || now != complete()) {
+                    QTest::qFail(qPrintable(trial + QStringLiteral(", next start: ") + QString::fromLatin1(next)
+                                            + QStringList(now.keys()).join(QLatin1Char(' '))),
+                                 __FILE__, __LINE__);
+                    return false;
+                }
+                return true;
+            });
     }
 };
 

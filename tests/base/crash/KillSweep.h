@@ -11,7 +11,10 @@
 #include <QStringList>
 #include <QThread>
 
+#include <QTest>
+
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -64,6 +67,15 @@ enum class Until {
     Done, // the runner prints "done <steps>" and ends
 };
 
+// Starts a runner as the sweeps do: the heap setting, its errors on ours, dying with the test.
+inline void start(QProcess& child, const QString& runner, const QStringList& arguments)
+{
+    child.setProcessEnvironment(runnerEnvironment());
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    TestMain::endWithTheTest(child);
+    child.start(runner, arguments);
+}
+
 // Starts the runner once for each argument list, all at once, reads each one's output until it
 // says what `until` asks for, and kills or awaits it; the outputs in order. A run that ended
 // without saying it leaves its output as it was, for the caller's check to name.
@@ -71,14 +83,9 @@ inline QList<QByteArray> runAll(const QString& runner, const QList<QStringList>&
                                 const QString& what)
 {
     std::vector<std::unique_ptr<QProcess>> children;
-    const QProcessEnvironment env = runnerEnvironment();
     for (const QStringList& a : arguments) {
-        auto child = std::make_unique<QProcess>();
-        child->setProcessEnvironment(env);
-        child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        TestMain::endWithTheTest(*child);
-        child->start(runner, a);
-        children.push_back(std::move(child));
+        children.push_back(std::make_unique<QProcess>());
+        start(*children.back(), runner, a);
     }
     const QByteArray marker = until == Until::Halt ? "halt " : "done ";
     QList<QByteArray> outputs;
@@ -98,6 +105,36 @@ inline QList<QByteArray> runAll(const QString& runner, const QList<QStringList>&
         TestMain::progress();
     }
     return outputs;
+}
+
+// Kills the runner at each stop step k from first to last (last 0: until check stops it), width()
+// at a time: prepare(slot, k) lays out the folder of that slot and gives the runner's arguments;
+// every run must halt at its step; then check(slot, k) looks at each folder in order and says
+// whether to go on. Ends at the first failure.
+inline void sweep(const QString& runner, int first, int last, const QString& what,
+                  const std::function<QStringList(int slot, int k)>& prepare,
+                  const std::function<bool(int slot, int k)>& check)
+{
+    for (int from = first; last == 0 || from <= last; from += width()) {
+        const int to = last == 0 ? from + width() - 1 : std::min(last, from + width() - 1);
+        QList<QStringList> runs;
+        for (int k = from; k <= to; ++k)
+            runs << prepare(k - from, k);
+        if (QTest::currentTestFailed())
+            return;
+        const QList<QByteArray> out = runAll(runner, runs, Until::Halt, what);
+        for (int k = from; k <= to; ++k) {
+            const QByteArray& o = out[k - from];
+            if (!o.contains("halt " + QByteArray::number(k))) {
+                QTest::qFail(qPrintable(QStringLiteral("%1 at step %2: %3").arg(what).arg(k).arg(QString::fromUtf8(o))),
+                             __FILE__, __LINE__);
+                return;
+            }
+        }
+        for (int k = from; k <= to; ++k)
+            if (!check(k - from, k) || QTest::currentTestFailed())
+                return;
+    }
 }
 
 // The steps a runner counted, from its "done <steps>"; -1 without it.

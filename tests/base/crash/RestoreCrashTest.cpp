@@ -73,24 +73,23 @@ class RestoreCrashTest : public QObject {
         return a + options;
     }
 
-    // Runs the child to stop step k in the folder of each slot from 0 on, side by side, and kills
-    // each there; each output must say it halted there.
-    bool killAll(const QList<int>& steps, const QStringList& options, const QString& what)
+    // Kills the child at each stop step from first to last (0: until check stops it), side by side
+    // (KillSweep::sweep); prepare lays out the folder of m_slot for a step, check looks at it
+    // afterwards, with m_slot set, and says whether to go on.
+    void killSweep(int first, int last, const QStringList& options, const QString& what,
+                   const std::function<void()>& prepare, const std::function<bool(int k)>& check)
     {
-        QList<QStringList> runs;
-        for (int i = 0; i < steps.size(); ++i) {
-            m_slot = i;
-            runs << arguments(steps[i], options);
-        }
-        const QList<QByteArray> out =
-            KillSweep::runAll(QStringLiteral(RESTORE_RUNNER), runs, KillSweep::Until::Halt, what);
-        [&] {
-            for (int i = 0; i < steps.size(); ++i)
-                QVERIFY2(out[i].contains("halt " + QByteArray::number(steps[i])),
-                         qPrintable(
-                             QStringLiteral("%1 step %2: %3").arg(what).arg(steps[i]).arg(QString::fromUtf8(out[i]))));
-        }();
-        return !QTest::currentTestFailed();
+        KillSweep::sweep(
+            QStringLiteral(RESTORE_RUNNER), first, last, what,
+            [&](int slot, int k) {
+                m_slot = slot;
+                prepare();
+                return arguments(k, options);
+            },
+            [&](int slot, int k) {
+                m_slot = slot;
+                return check(k);
+            });
     }
 
     // Runs the child to its end in the folder of m_slot; returns its steps, -1 when it did not end.
@@ -260,25 +259,16 @@ private slots:
         total.start();
         int seen[2] = {0, 0};
         // Killed before each step in turn: without a journal nothing had moved yet.
-        for (int first = 1; first <= steps; first += KillSweep::width()) {
-            QList<int> batch;
-            for (int k = first; k <= std::min(steps, first + KillSweep::width() - 1); ++k) {
-                m_slot = int(batch.size());
-                resetFolders();
-                batch << k;
-            }
-            if (!killAll(batch, {}, QStringLiteral("a restore killed")))
-                return;
-            for (int i = 0; i < batch.size(); ++i) {
-                m_slot = i;
-                const QString trial = QStringLiteral("step %1").arg(batch[i]);
+        killSweep(
+            1, steps, {}, QStringLiteral("a restore killed"), [&] { resetFolders(); },
+            [&](int k) {
                 m_seenState = journalState();
-                recoverAndCheck(trial, Set::Old);
-                if (QTest::currentTestFailed())
-                    return;
+                recoverAndCheck(QStringLiteral("step %1").arg(k), Set::Old);
                 ++seen[folderSnapshot(daten()) == m_new ? 1 : 0];
-            }
-        }
+                return true;
+            });
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY2(seen[0] > 0 && seen[1] > 0, "the kills met only one side");
 
         // And at a few random moments, the child left to run.
@@ -289,10 +279,7 @@ private slots:
         for (int trial = 0; trial < 4; ++trial) {
             resetFolders();
             QProcess child;
-            child.setProcessEnvironment(KillSweep::runnerEnvironment());
-            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            TestMain::endWithTheTest(child);
-            child.start(QStringLiteral(RESTORE_RUNNER), arguments(0));
+            KillSweep::start(child, QStringLiteral(RESTORE_RUNNER), arguments(0));
             QVERIFY(TestMain::waitForStarted(child, QStringLiteral("a restore")));
             QThread::msleep(rng.bounded(fullMs + 1));
             child.kill();
@@ -339,18 +326,9 @@ private slots:
         // had ended.
         QMap<QString, QByteArray> left;
         QMap<QString, QByteArray> nothingMovedBefore; // the step before, when it had moved nothing
-        for (int first = 1; left.isEmpty(); first += KillSweep::width()) {
-            QVERIFY2(first < 200, "no kill left that state");
-            QList<int> batch;
-            for (int k = first; k < first + KillSweep::width(); ++k) {
-                m_slot = int(batch.size());
-                resetFolders();
-                batch << k;
-            }
-            if (!killAll(batch, {}, QStringLiteral("a restore killed")))
-                return;
-            for (int i = 0; i < batch.size() && left.isEmpty(); ++i) {
-                m_slot = i;
+        killSweep(
+            1, 0, {}, QStringLiteral("a restore killed"), [&] { resetFolders(); },
+            [&](int k) {
                 const QString s = journalState();
                 const bool moved = swapping();
                 if (state == QLatin1String("nothing moved")) {
@@ -363,8 +341,11 @@ private slots:
                 } else if (state == QLatin1String("tidying") && s == QLatin1String("abgeschlossen")) {
                     left = folderSnapshot(daten());
                 }
-            }
-        }
+                [&] { QVERIFY2(k < 200, "no kill left that state"); }();
+                return left.isEmpty();
+            });
+        if (QTest::currentTestFailed())
+            return;
         m_failing = finishFails;
         const QStringList options{QStringLiteral("start")};
         auto layOut = [&] {
@@ -380,23 +361,11 @@ private slots:
         QCOMPARE(folderSnapshot(daten()), finished ? m_new : m_old);
         QVERIFY2(told.contains(finished ? "abgeschlossen" : "rückgängig"), told.constData());
 
-        for (int first = 1; first <= steps; first += KillSweep::width()) {
-            QList<int> batch;
-            for (int j = first; j <= std::min(steps, first + KillSweep::width() - 1); ++j) {
-                m_slot = int(batch.size());
-                layOut();
-                batch << j;
-            }
-            if (!killAll(batch, options, QStringLiteral("the start's repair killed")))
-                return;
-            for (int i = 0; i < batch.size(); ++i) {
-                m_slot = i;
-                m_seenState = journalState();
-                recoverAndCheck(QStringLiteral("repair step %1").arg(batch[i]), Set::Either, true);
-                if (QTest::currentTestFailed())
-                    return;
-            }
-        }
+        killSweep(1, steps, options, QStringLiteral("the start's repair killed"), layOut, [&](int j) {
+            m_seenState = journalState();
+            recoverAndCheck(QStringLiteral("repair step %1").arg(j), Set::Either, true);
+            return true;
+        });
         qInfo("%d steps of the repair", steps);
     }
 };
